@@ -1,0 +1,34 @@
+# Compiler settings for the project's own targets.
+
+if(COB_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(WIN32)
+  # The C library's formatting and scanning follow C99 exactly, as on Linux,
+  # so both builds write the same bytes.
+  add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
+  # Nothing but Windows' own DLLs at run time.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()
+
+function(cob_our_code target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+                         -Wnon-virtual-dtor -Wno-missing-field-initializers)
+  if(COB_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# The plug-in module: one exported entry, everything else hidden.
+function(cob_plugin_module target)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME cobfilter
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(WIN32)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/plugin/cobfilter.def)
+  else()
+    set_target_properties(${target} PROPERTIES PREFIX "lib")
+  endif()
+endfunction()

@@ -1,0 +1,189 @@
+#include "format/chunk.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "format/text.h"
+#include "host/services.h"
+#include "host/stream.h"
+
+namespace {
+
+constexpr char kSignature[] = "Caligari V";
+constexpr int kSignatureLength = 10;
+constexpr int kFormByte = 15;
+constexpr int kEndianByte = 16;
+constexpr int kLastByte = 31;
+constexpr int kBinaryChunkHeaderSize = 20;
+constexpr int kAsciiSizeDigits = 8;
+
+constexpr char kHeaderNotFound[] = "Caligari header NOT found!";
+constexpr char kIntelOnly[] = "Intel based machines only";
+constexpr char kHeaderCorrupted[] = "Caligari header corrupted!";
+
+uint32_t TypeValue(const char* four) {
+  uint32_t value;
+  std::memcpy(&value, four, 4);
+  return value;
+}
+
+void StoreLe16(uint8_t* at, int16_t value) {
+  const auto v = static_cast<uint16_t>(value);
+  at[0] = static_cast<uint8_t>(v);
+  at[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void StoreLe32(uint8_t* at, int32_t value) {
+  const auto v = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+int16_t LoadLe16(const uint8_t* at) {
+  return static_cast<int16_t>(at[0] | (at[1] << 8));
+}
+
+int32_t LoadLe32(const uint8_t* at) {
+  return static_cast<int32_t>(static_cast<uint32_t>(at[0]) |
+                              (static_cast<uint32_t>(at[1]) << 8) |
+                              (static_cast<uint32_t>(at[2]) << 16) |
+                              (static_cast<uint32_t>(at[3]) << 24));
+}
+
+}  // namespace
+
+bool ChunkHeader::IsType(const char* fourCharacters) const {
+  return TypeValue(type) == TypeValue(fourCharacters);
+}
+
+void ChunkHeader::Set(const char* fourCharacters, int16_t majorVersion,
+                      int16_t minorVersion, int32_t chunkId,
+                      int32_t parentChunkId) {
+  std::memcpy(type, fourCharacters, 4);
+  major = majorVersion;
+  minor = minorVersion;
+  id = chunkId;
+  parentId = parentChunkId;
+  size = 0;
+  dataStart = 0;
+}
+
+int CheckFileHeader(HostStream& stream, HostServices& services, bool* ascii) {
+  // A short file leaves the missing bytes zero, never uninitialised.
+  uint8_t header[kFileHeaderSize] = {};
+  stream.Read(header, kFileHeaderSize);
+
+  bool failed = false;
+  for (int i = 0; i < kSignatureLength; ++i) {
+    if (header[i] != static_cast<uint8_t>(kSignature[i])) {
+      services.ReportMessage(kSeverityError, kHeaderNotFound);
+      failed = true;
+    }
+  }
+  if (header[kEndianByte] == 'L' && header[kEndianByte + 1] == 'H') {
+    *ascii = header[kFormByte] == 'A';
+    if (!failed && header[kLastByte] != '\n' && header[kLastByte] != '\r') {
+      failed = true;
+    }
+  } else {
+    services.ReportMessage(kSeverityError, kIntelOnly);
+    failed = true;
+  }
+  if (header[kLastByte] == '\r') {
+    uint8_t next = 0;
+    if (stream.Read(&next, 1) == 1 && next != '\n') {
+      stream.Seek(-1, kSeekFromCurrent);
+    }
+  }
+  if (failed) services.ReportMessage(kSeverityError, kHeaderCorrupted);
+  return failed ? 0 : 1;
+}
+
+void WriteFileHeader(HostStream& stream, bool ascii) {
+  char header[kFileHeaderSize];
+  std::memcpy(header, "Caligari V00.01", 15);
+  header[kFormByte] = ascii ? 'A' : 'B';
+  header[kEndianByte] = 'L';
+  header[kEndianByte + 1] = 'H';
+  std::memset(header + 18, ' ', 13);
+  header[kLastByte] = '\n';
+  stream.Write(header, kFileHeaderSize);
+}
+
+int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header) {
+  *header = ChunkHeader{};
+  if (stream.AtEnd()) return 0;
+  bool ok = false;
+  if (ascii) {
+    char line[kLineBufferSize];
+    if (stream.ReadLine(line, kLineBufferSize) != kLineNone) {
+      int major = 0, minor = 0;
+      long id = 0, parentId = 0, size = 0;
+      ok = ScanLine(line, "%4c V%d.%d Id %ld Parent %ld Size %ld", header->type,
+                    &major, &minor, &id, &parentId, &size) == 6;
+      header->major = static_cast<int16_t>(major);
+      header->minor = static_cast<int16_t>(minor);
+      header->id = static_cast<int32_t>(id);
+      header->parentId = static_cast<int32_t>(parentId);
+      header->size = static_cast<int32_t>(size);
+    }
+  } else {
+    uint8_t raw[kBinaryChunkHeaderSize];
+    ok = stream.Read(raw, kBinaryChunkHeaderSize) == kBinaryChunkHeaderSize;
+    if (ok) {
+      std::memcpy(header->type, raw, 4);
+      header->major = LoadLe16(raw + 4);
+      header->minor = LoadLe16(raw + 6);
+      header->id = LoadLe32(raw + 8);
+      header->parentId = LoadLe32(raw + 12);
+      header->size = LoadLe32(raw + 16);
+    }
+  }
+  // ASCII sizes count from the header line's line feed.
+  header->dataStart = stream.Tell() - (ascii ? 1 : 0);
+  return ok ? 1 : 0;
+}
+
+int SkipChunk(HostStream& stream, const ChunkHeader& header) {
+  const int64_t end = header.End();
+  return stream.Seek(end, kSeekFromStart) == end ? 1 : 0;
+}
+
+void BeginChunk(HostStream& stream, bool ascii, ChunkHeader* header) {
+  if (ascii) {
+    char type[5];
+    std::memcpy(type, header->type, 4);
+    type[4] = '\0';
+    LineFormatter line;
+    line.Format("%s V%d.%02d Id %ld Parent %ld Size %08ld", type,
+                static_cast<int>(header->major), static_cast<int>(header->minor),
+                static_cast<long>(header->id), static_cast<long>(header->parentId),
+                0L);
+    WriteLine(stream, line.data(), line.size());
+  } else {
+    uint8_t raw[kBinaryChunkHeaderSize];
+    std::memcpy(raw, header->type, 4);
+    StoreLe16(raw + 4, header->major);
+    StoreLe16(raw + 6, header->minor);
+    StoreLe32(raw + 8, header->id);
+    StoreLe32(raw + 12, header->parentId);
+    StoreLe32(raw + 16, 0);
+    stream.Write(raw, kBinaryChunkHeaderSize);
+  }
+  header->dataStart = stream.Tell();
+}
+
+void EndChunk(HostStream& stream, bool ascii, const ChunkHeader& header) {
+  const int64_t end = stream.Tell();
+  const int64_t body = end - header.dataStart;
+  if (ascii) {
+    // The eight size digits stand just before the header line's line feed.
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%08ld", static_cast<long>(body + 1));
+    stream.Seek(header.dataStart - 1 - kAsciiSizeDigits, kSeekFromStart);
+    stream.Write(digits, kAsciiSizeDigits);
+  } else {
+    stream.Seek(header.dataStart - 4, kSeekFromStart);
+    stream.WriteInt32(static_cast<int32_t>(body));
+  }
+  stream.Seek(end, kSeekFromStart);
+}

@@ -1,0 +1,46 @@
+// File header and chunk framing shared by reading and writing.
+#pragma once
+
+#include <cstdint>
+
+class HostServices;
+class HostStream;
+
+constexpr int kFileHeaderSize = 32;
+// ASCII lines are read through a buffer of this size.
+constexpr int kLineBufferSize = 256;
+
+// The decoded header of one chunk. The chunk ends at dataStart + size.
+struct ChunkHeader {
+  char type[4];
+  int16_t major;
+  int16_t minor;
+  int32_t id;
+  int32_t parentId;
+  int32_t size;
+  int64_t dataStart;  // where the counting of size begins; not on file
+
+  // Compares the four type characters, e.g. IsType("PolH").
+  bool IsType(const char* fourCharacters) const;
+  // Fills type, version, id and parent id; clears size and dataStart.
+  void Set(const char* fourCharacters, int16_t majorVersion,
+           int16_t minorVersion, int32_t chunkId, int32_t parentChunkId);
+  int64_t End() const { return dataStart + size; }
+};
+
+// Reads and tests the 32-byte file header, reporting each failure with
+// severity 1. Sets *ascii for the ASCII form. Returns non-zero when the file
+// may be read.
+int CheckFileHeader(HostStream& stream, HostServices& services, bool* ascii);
+void WriteFileHeader(HostStream& stream, bool ascii);
+
+// Reads the next chunk header; returns non-zero on success. dataStart is set
+// in either case.
+int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header);
+// Moves to the chunk's end; non-zero when the stream got there.
+int SkipChunk(HostStream& stream, const ChunkHeader& header);
+
+// Writes the header with size 0 and records dataStart; EndChunk writes the
+// real size over it and returns to the end of the body.
+void BeginChunk(HostStream& stream, bool ascii, ChunkHeader* header);
+void EndChunk(HostStream& stream, bool ascii, const ChunkHeader& header);

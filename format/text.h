@@ -1,0 +1,58 @@
+// Line scanning and formatting with the file's own format strings. Both
+// follow the C library exactly (sscanf / snprintf), because stored files
+// depend on every byte.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class HostStream;
+
+#if defined(__GNUC__)
+#define COB_SCANF(f, a) __attribute__((format(scanf, f, a)))
+#define COB_PRINTF(f, a) __attribute__((format(printf, f, a)))
+#else
+#define COB_SCANF(f, a)
+#define COB_PRINTF(f, a)
+#endif
+
+// sscanf: the number of fields assigned (EOF counts as 0).
+int ScanLine(const char* line, const char* format, ...) COB_SCANF(2, 3);
+
+// The first position in text that is neither a blank nor a tab.
+const char* SkipBlanks(const char* text);
+
+// Case-insensitive comparison of the first length characters.
+bool StartsWithNoCase(const char* text, const char* prefix);
+bool EqualsNoCase(const char* a, const char* b);
+
+// One formatted line, kept in a fixed buffer when it fits and on the heap
+// when it does not: a text is never cut and never overruns.
+class LineFormatter {
+ public:
+  const char* Format(const char* format, ...) COB_PRINTF(2, 3);
+  const char* data() const { return text_; }
+  size_t size() const { return length_; }
+
+ private:
+  char small_[256];
+  std::string large_;
+  const char* text_ = small_;
+  size_t length_ = 0;
+};
+
+constexpr int kLinePieceSize = 256;
+
+// Reads one whole line, however long, through HostStream::ReadLine pieces.
+// Returns false at the end of the stream (nothing read).
+bool ReadWholeLine(HostStream& stream, std::string* line);
+
+// ASCII form: one line parsed with format (a single %ld), 0 when it does not
+// match; binary form: a little-endian int32.
+int32_t ReadCount(HostStream& stream, bool ascii, const char* format);
+
+// Writes the text and the line terminator (one line feed).
+void WriteLine(HostStream& stream, const char* text, size_t length);
+void WriteLine(HostStream& stream, const char* text);

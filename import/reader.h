@@ -1,0 +1,72 @@
+// The state of one import and its chunk readers.
+#pragma once
+
+#include <cstdint>
+
+#include "format/chunk.h"
+#include "host/types.h"
+
+class HostMaterial;
+class HostObject;
+class HostScene;
+class HostServices;
+class HostStream;
+
+// The per-object import record, kept in the object's plug-in slot from its
+// creation until ReleaseAxisRecord.
+struct AxisRecord {
+  Matrix4d axes;             // rows x, y, z axis and centre
+  HostObject* axisObject;    // the "Axis." object above an animated object
+  uint32_t parentId;         // 0: no parent
+  int32_t hidden;            // 1: becomes property 223 on a polyhedron
+};
+
+class CobReader {
+ public:
+  CobReader(HostServices& services, HostStream& stream, HostScene& scene);
+
+  // Tests the file header and sets the form; non-zero when it may be read.
+  int CheckHeader();
+  // Reads every chunk and runs the finishing passes; returns 1.
+  int ReadFile();
+
+  bool ascii() const { return ascii_; }
+
+  // The object whose id is parentId; null for 0 or when none has it.
+  HostObject* FindParentObject(uint32_t parentId) const;
+
+  // Object blocks and chunk readers (import/polyhedron.cpp).
+  int ReadName(HostObject* object);
+  int ReadAxes(Matrix4d* axes);
+  int ReadTransform(HostObject* object);
+  int ReadGroup(const ChunkHeader& header);
+  int ReadBone(const ChunkHeader& header);
+  int ReadPolyhedron(const ChunkHeader& header);
+  int ReadHidden(const ChunkHeader& header);
+  int NegateTextureV(HostObject* polyhedron);
+
+  // Materials (import/material.cpp).
+  int ReadMaterial(const ChunkHeader& header);
+  void ResolveFaceMaterials(HostObject* polyhedron);
+
+ private:
+  void DispatchChunk(const ChunkHeader& header, bool* sceneFlag);
+  void RunFinishingPasses(bool sceneFile);
+  void LinkParents();
+  // Attaches a zeroed record with the chunk's parent id to a new object.
+  AxisRecord* AttachAxisRecord(HostObject* object, uint32_t parentId);
+  // Reads one line into line_ through the 256-byte buffer; false at the end.
+  bool ReadLine();
+
+  HostServices& services_;
+  HostStream& stream_;
+  HostScene& scene_;
+  bool ascii_ = false;
+  float frameRate_ = 30.0f;
+  bool readAnimation_ = true;
+  char line_[kLineBufferSize] = {};
+};
+
+// ForEachObject callback: frees an object's record (turning its hidden flag
+// into property 223 on polyhedra) and clears the slot. Returns 1.
+int ReleaseAxisRecord(HostObject* object, void* context);
