@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs from Debian's packages whatever the build and the tests need and
+# this machine lacks. Quiet when everything is there; idempotent.
+set -euo pipefail
+
+packages=(g++ clang cmake make googletest libbenchmark-dev
+          g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb)
+
+need_i386=0
+if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [[ $need_i386 -eq 0 && ${#missing[@]} -eq 0 ]]; then exit 0; fi
+
+if [[ $(id -u) -ne 0 ]]; then
+  sudo=""
+  command -v sudo >/dev/null 2>&1 && sudo="sudo "
+  echo "Missing packages: ${missing[*]:-(none)}" >&2
+  [[ $need_i386 -eq 1 ]] && echo "Run: ${sudo}dpkg --add-architecture i386" >&2
+  echo "Run: ${sudo}apt-get update && ${sudo}apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+[[ $need_i386 -eq 1 ]] && dpkg --add-architecture i386
+echo "Installing: ${missing[*]}" >&2
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
