@@ -49,9 +49,14 @@ class CobReader {
   int ReadMaterial(const ChunkHeader& header);
   void ResolveFaceMaterials(HostObject* polyhedron);
 
+  // A "Scen" chunk: the file is a scene file; its body is not read.
+  int MarkSceneFile(const ChunkHeader& header);
+
  private:
-  void DispatchChunk(const ChunkHeader& header, bool* sceneFlag);
-  void RunFinishingPasses(bool sceneFile);
+  void DispatchChunk(const ChunkHeader& header);
+  void RunFinishingPasses();
+  // Links every object to the object its chunk named as parent, unless the
+  // link would close a cycle; such an object keeps no parent.
   void LinkParents();
   // Attaches a zeroed record with the chunk's parent id to a new object.
   AxisRecord* AttachAxisRecord(HostObject* object, uint32_t parentId);
@@ -64,6 +69,7 @@ class CobReader {
   bool ascii_ = false;
   float frameRate_ = 30.0f;
   bool readAnimation_ = true;
+  bool sceneFile_ = false;
   char line_[kLineBufferSize] = {};
 };
 

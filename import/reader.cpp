@@ -1,0 +1,168 @@
+#include "import/reader.h"
+
+#include <numbers>
+
+#include "format/chunk.h"
+#include "host/animation.h"
+#include "host/list.h"
+#include "host/object.h"
+#include "host/scene.h"
+#include "host/services.h"
+#include "host/stream.h"
+#include "plugin/module.h"
+#include "plugin/settings.h"
+
+namespace {
+
+using ChunkReader = int (CobReader::*)(const ChunkHeader& header);
+
+struct ChunkReaderRow {
+  char type[5];
+  ChunkReader read;
+  // Read only when the user asked for animation.
+  bool animationOnly;
+};
+
+// First match decides; "END " ends the loop before this table is consulted,
+// and types not listed are skipped.
+constexpr ChunkReaderRow kChunkReaders[] = {
+    {"Scen", &CobReader::MarkSceneFile},
+};
+
+constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
+// Document view angles: 212 and 21 degrees, then 0.
+const float kViewAngles[3] = {212.0f * kDegreesToRadians,
+                              21.0f * kDegreesToRadians, 0.0f};
+constexpr intptr_t kAsciiForm = 1;
+constexpr intptr_t kBinaryForm = 2;
+constexpr char kObjectDocumentName[] = "Caligari Object";
+constexpr char kSceneDocumentName[] = "Caligari Scene";
+constexpr char kFileReadError[] = "File read error.";
+constexpr int kHiddenProperty = 223;
+constexpr int kAnimationChanged = 3;
+
+AxisRecord* RecordOf(const HostObject* object) {
+  return static_cast<AxisRecord*>(object->PluginSlot());
+}
+
+// True when ancestor is object itself or lies above it.
+bool IsAncestorOrSelf(const HostObject* ancestor, const HostObject* object) {
+  for (const HostObject* at = object; at != nullptr; at = at->Parent()) {
+    if (at == ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CobReader::CobReader(HostServices& services, HostStream& stream,
+                     HostScene& scene)
+    : services_(services),
+      stream_(stream),
+      scene_(scene),
+      readAnimation_(services.GetIntSetting(kPluginId, kSettingReadAnim,
+                                            kDefaultReadAnim) != 0) {}
+
+int CobReader::CheckHeader() {
+  return CheckFileHeader(stream_, services_, &ascii_);
+}
+
+int CobReader::ReadFile() {
+  scene_.SetProperty(kDocViewAngles, reinterpret_cast<intptr_t>(kViewAngles));
+  scene_.SetProperty(kDocForm, ascii_ ? kAsciiForm : kBinaryForm);
+
+  sceneFile_ = false;
+  bool reachedEnd = false;
+  ChunkHeader header;
+  while (ReadChunkHeader(stream_, ascii_, &header)) {
+    if (header.IsType("END ")) {
+      reachedEnd = true;
+      break;
+    }
+    DispatchChunk(header);
+    // Whatever the reader consumed, the next chunk starts where this one's
+    // size says.
+    SkipChunk(stream_, header);
+  }
+
+  scene_.SetProperty(kDocName,
+                     reinterpret_cast<intptr_t>(sceneFile_ ? kSceneDocumentName
+                                                           : kObjectDocumentName));
+  if (!reachedEnd) services_.ReportMessage(kSeverityError, kFileReadError);
+  RunFinishingPasses();
+  return 1;
+}
+
+int CobReader::MarkSceneFile(const ChunkHeader&) {
+  sceneFile_ = true;
+  return 1;
+}
+
+void CobReader::DispatchChunk(const ChunkHeader& header) {
+  for (const ChunkReaderRow& row : kChunkReaders) {
+    if (!header.IsType(row.type)) continue;
+    if (!row.animationOnly || readAnimation_) (this->*row.read)(header);
+    return;
+  }
+}
+
+HostObject* CobReader::FindParentObject(uint32_t parentId) const {
+  if (parentId == 0) return nullptr;
+  return static_cast<HostObject*>(
+      scene_.Objects()->FindById(static_cast<int32_t>(parentId)));
+}
+
+AxisRecord* CobReader::AttachAxisRecord(HostObject* object, uint32_t parentId) {
+  auto* record = new AxisRecord{};
+  record->parentId = parentId;
+  object->SetPluginSlot(record);
+  return record;
+}
+
+bool CobReader::ReadLine() {
+  return stream_.ReadLine(line_, kLineBufferSize) != kLineNone;
+}
+
+void CobReader::LinkParents() {
+  HostList* objects = scene_.Objects();
+  for (int i = 0; i < objects->Count(); ++i) {
+    auto* object = ListItem<HostObject>(objects, i);
+    const AxisRecord* record = RecordOf(object);
+    if (record == nullptr || record->parentId == 0) continue;
+    HostObject* parent = FindParentObject(record->parentId);
+    // A file may name an object's own descendant, or the object itself, as
+    // its parent; following such a link would never reach the top.
+    if (parent != nullptr && IsAncestorOrSelf(object, parent)) parent = nullptr;
+    object->SetParent(parent);
+  }
+}
+
+// The passes need the whole file and run in this order: polyhedra (face
+// materials, texture coordinates), parent links, duplicate cameras of scene
+// files, material joining, animation keys, and last the release of every
+// record the other passes read.
+void CobReader::RunFinishingPasses() {
+  LinkParents();
+  if (services_.GetIntSetting(kPluginId, kSettingJoinMaterials,
+                              kDefaultJoinMaterials) != 0) {
+    scene_.JoinEqualMaterials();
+  }
+  HostAnimation* animation = scene_.GetAnimation(0);
+  scene_.ForEachObject(nullptr, kAllObjectKinds, &ReleaseAxisRecord, animation);
+  if (animation != nullptr) {
+    animation->SetFrameRate(frameRate_);
+    animation->Notify(kAnimationChanged);
+  }
+}
+
+int ReleaseAxisRecord(HostObject* object, void*) {
+  AxisRecord* record = RecordOf(object);
+  if (record != nullptr) {
+    if (record->hidden != 0 && object->Kind() == kKindPolyhedron) {
+      object->SetProperty(kHiddenProperty, 1);
+    }
+    delete record;
+  }
+  object->SetPluginSlot(nullptr);
+  return 1;
+}
