@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the native debug build and the Windows build and runs every test:
+# the native ones directly, the Windows ones under Wine. Exits non-zero when
+# anything fails.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+bash scripts/deps.sh || exit 1
+
+failed=()
+step() {
+  echo "== $*"
+  "$@" || { failed+=("$*"); return 1; }
+}
+
+if step cmake --preset dev && step cmake --build --preset dev; then
+  step ctest --preset dev
+fi
+
+# One Wine prefix inside build/ and one wineserver for the whole run, so a
+# Windows program starts in milliseconds; the server goes when we do.
+export WINEPREFIX=$root/build/wineprefix
+export WINEDLLOVERRIDES=mscoree,mshtml=
+export WINEDEBUG=-all
+export WINEARCH=win32
+mkdir -p "$WINEPREFIX"
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+
+if step cmake --preset win32 && step cmake --build --preset win32; then
+  if step wineserver -p && step cmake/wine-run cmd /c exit 0; then
+    step ctest --preset win32
+  fi
+fi
+
+if ((${#failed[@]})); then
+  printf 'FAILED: %s\n' "${failed[@]}" >&2
+  exit 1
+fi
+echo "All builds and tests passed."
