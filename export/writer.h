@@ -1,7 +1,10 @@
 // The state of one export and its chunk writers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "format/chunk.h"
 #include "format/text.h"
@@ -12,6 +15,7 @@ class HostKeyframes;
 class HostList;
 class HostMaterial;
 class HostMesh;
+class HostObject;
 class HostReleasable;
 class HostScene;
 class HostServices;
@@ -36,7 +40,8 @@ class CobWriter {
   void WriteTree(HostList* nodes);
   void WriteNode(HostKeyframeNode* node);
 
-  // Geometry (export/polyhedron.cpp).
+  // Geometry (export/polyhedron.cpp). A node's chunk id N is its item id;
+  // the chunks derived from it use N + 1 to N + 15.
   void WriteGroup(HostKeyframeNode* node);
   void WritePolyhedron(HostKeyframeNode* node, HostMesh* mesh,
                        int32_t parentId);
@@ -45,17 +50,44 @@ class CobWriter {
   void WriteHiddenChunk(int32_t chunkId, int16_t value);
   void WriteUnit(HostKeyframeNode* node);
 
-  // Materials and shader boxes (export/material.cpp).
+  // Materials and shader boxes (export/material.cpp). The material's chunk
+  // ids are its item id M (Mat1) and M + 1 (ShBx).
   void WriteMaterial(int32_t number, HostMaterial* material, HostMesh* mesh,
                      int32_t polyhedronId);
 
-  // Animation channels (export/animation.cpp, later); call sites are kept.
+  // Animation channels (export/animation.cpp).
   void WriteChannels(HostKeyframeNode* node);
 
   bool ascii() const { return ascii_; }
+  const Matrix4d& globalTransform() const { return globalTransform_; }
+  bool moveAxis() const { return moveAxis_; }
+  bool animation() const { return animation_; }
 
  private:
+  // Where a re-centred object's axis goes: centre c in object space, and d,
+  // the move of its transform's translation.
+  struct Recentring {
+    Vec3f centre;
+    Vec3f translation;
+  };
+
+  // Lines of the ASCII form, formatted whole however long.
   void WriteLine(const char* text);
+  // Binary fields, gathered little-endian and written at once by Flush.
+  void PutByte(uint8_t value);
+  void PutInt16(int16_t value);
+  void PutInt32(int32_t value);
+  void PutFloats(const float* values, size_t count);
+  void PutCountedString(const char* text);
+  void Flush();
+  void BeginChunk(ChunkHeader* header, const char* type, int16_t major,
+                  int16_t minor, int32_t id, int32_t parentId);
+  void EndChunk(const ChunkHeader& header);
+
+  Recentring ComputeRecentring(const HostObject& object) const;
+  // Name, axes and Transform blocks, re-centred when recentring is given.
+  void WriteObjectBlocks(HostKeyframeNode* node, const char* name,
+                         const Recentring* recentring);
   void WriteName(const char* text);
   void WriteAxes(HostKeyframeNode* node, const Vec3f* centre);
   void WriteAxesBlock(const Vec3f& centre, const Vec3f& x, const Vec3f& y,
@@ -64,6 +96,16 @@ class CobWriter {
   void WriteVertices(HostMesh* mesh, const Vec3f* offset);
   void WriteTextureVertices(HostMesh* mesh);
   void WriteFaces(HostMesh* mesh);
+
+  // Texture and bump sub-records of Mat1. The texture writer returns
+  // whether it wrote one, and the file name it wrote.
+  bool WriteTextureRecord(HostMaterial* material, std::string* name);
+  void WriteBumpRecord(HostMaterial* material);
+  void WriteShaderBox(HostMaterial* material, int32_t materialId,
+                      const char* textureName);
+  void WriteFloatParameter(const char* name, float value);
+  void WriteColourParameter(const char* name, const float* colour);
+  void WriteBoolParameter(const char* name, int32_t value);
 
   HostServices& services_;
   HostScene& scene_;
@@ -75,4 +117,7 @@ class CobWriter {
   bool moveAxis_ = false;
   bool animation_ = false;
   LineFormatter line_;
+  // Scratch storage reused from face to face and array to array.
+  std::vector<uint8_t> bytes_;
+  std::string pairText_;
 };
