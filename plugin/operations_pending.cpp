@@ -2,8 +2,6 @@
 // host's "not done", and touches nothing.
 #include "plugin/operations.h"
 
-int ExportFile(HostServices&, HostScene&, HostStream&, bool) { return 0; }
-
 int BuildExportPage(HostOptionsPage&) { return 0; }
 
 int BuildImportPage(HostOptionsPage&) { return 0; }
