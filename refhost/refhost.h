@@ -1,0 +1,18 @@
+// The reference host: an in-memory implementation of every host interface
+// the plug-in calls, for tests and for cobtool.
+//
+//   RefServices    HostServices: settings store, messages, string tables,
+//                  registration records, matrix operations
+//   FileStream     HostStream on a file (read in whole / written at Close)
+//   MemoryStream   HostStream on bytes in memory
+//   RefList        HostList with a hash index by id
+//   PluginLibrary  loads a plug-in module and initialises it (command 1)
+//   RefDialog      the in-memory dialog the dialog services work on
+#pragma once
+
+#include "refhost/file_stream.h"
+#include "refhost/memory_stream.h"
+#include "refhost/plugin_library.h"
+#include "refhost/ref_dialog.h"
+#include "refhost/ref_list.h"
+#include "refhost/ref_services.h"
