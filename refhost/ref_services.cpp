@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/scene.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_dialog.h"
 #include "refhost/ref_list.h"

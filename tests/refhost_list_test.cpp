@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "refhost/ref_list.h"
+
+namespace {
+
+class TestItem final : public TrackedItem<HostItem> {};
+
+TEST(RefListTest, FindsTheEarliestItemWithAnIdAndFollowsIdChanges) {
+  RefList list;
+  TestItem a, b, c;
+  a.SetId(7);
+  b.SetId(7);
+  list.Add(&a);
+  list.Add(&b);
+  list.Add(&c);
+  EXPECT_EQ(list.FindById(7), &a);
+  a.SetId(8);  // changed after adding
+  EXPECT_EQ(list.FindById(7), &b);
+  EXPECT_EQ(list.FindById(8), &a);
+  c.SetId(7);
+  EXPECT_EQ(list.FindById(7), &b);
+  a.SetId(7);
+  EXPECT_EQ(list.FindById(7), &a);  // earliest added wins, not earliest renamed
+  EXPECT_EQ(list.FindById(99), nullptr);
+}
+
+TEST(RefListTest, IndexOfAddAndRemoveKeepOrder) {
+  RefList list;
+  TestItem items[4];
+  for (TestItem& item : items) list.Add(&item);
+  EXPECT_EQ(list.Add(&items[1]), 1);  // not added twice
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_TRUE(list.Remove(&items[1]));
+  EXPECT_FALSE(list.Remove(&items[1]));
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.IndexOf(&items[1]), -1);
+  EXPECT_EQ(list.IndexOf(&items[2]), 1);
+  EXPECT_EQ(list.Item(2), &items[3]);
+  EXPECT_EQ(list.Item(3), nullptr);
+  EXPECT_EQ(list.Item(-1), nullptr);
+}
+
+TEST(RefListTest, DestroyedItemLeavesEveryList) {
+  RefList first, second;
+  auto item = std::make_unique<TestItem>();
+  item->SetId(3);
+  first.Add(item.get());
+  second.Add(item.get());
+  item.reset();
+  EXPECT_EQ(first.Count(), 0);
+  EXPECT_EQ(second.FindById(3), nullptr);
+}
+
+TEST(RefListTest, DestroyedListLetsItsItemsGo) {
+  TestItem item;
+  {
+    RefList list;
+    list.Add(&item);
+  }
+  item.SetId(5);  // must not touch the gone list
+  RefList other;
+  other.Add(&item);
+  EXPECT_EQ(other.FindById(5), &item);
+}
+
+TEST(RefListTest, ManyItemsAreFoundById) {
+  RefList list;
+  std::vector<std::unique_ptr<TestItem>> items;
+  for (int i = 0; i < 20000; ++i) {
+    items.push_back(std::make_unique<TestItem>());
+    list.Add(items.back().get());
+    items.back()->SetId(i * 3);
+  }
+  for (int i = 0; i < 20000; i += 997) {
+    EXPECT_EQ(list.FindById(i * 3), items[static_cast<size_t>(i)].get());
+    EXPECT_EQ(list.IndexOf(items[static_cast<size_t>(i)].get()), i);
+  }
+}
+
+TEST(RefListTest, HandedOutListDeletesItselfOnRelease) {
+  TestItem item;
+  auto* list = new RefList(/*handedOut=*/true);
+  list->Add(&item);
+  list->Release();  // a leak or a double free here shows under the sanitizers
+  item.SetId(1);
+}
+
+}  // namespace

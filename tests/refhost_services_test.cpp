@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "refhost/matrix_math.h"
+#include "refhost/ref_dialog.h"
+#include "refhost/ref_services.h"
+#include "refhost/string_table.h"
+
+namespace {
+
+const HostGuid kFirstId = {{1, 2, 3}};
+const HostGuid kSecondId = {{1, 2, 4}};
+
+TEST(RefServicesTest, SettingsAreKeyedByIdAndKeyWithCallerDefaults) {
+  RefServices services;
+  EXPECT_EQ(services.GetIntSetting(kFirstId, "ascii", 7), 7);
+  services.SetIntSetting(kFirstId, "ascii", 1);
+  services.SetFloatSetting(kFirstId, "ScaleValue", 12.5f);
+  EXPECT_EQ(services.GetIntSetting(kFirstId, "ascii", 0), 1);
+  EXPECT_EQ(services.GetIntSetting(kSecondId, "ascii", 0), 0);
+  EXPECT_EQ(services.GetIntSetting(kFirstId, "ASCII", 3), 3);
+  EXPECT_EQ(services.GetFloatSetting(kFirstId, "ScaleValue", 20.0f), 12.5f);
+  EXPECT_EQ(services.GetFloatSetting(kFirstId, "ascii", 2.0f), 2.0f);  // an int is no float
+}
+
+TEST(RefServicesTest, MessagesKeepOrderAndSeverity) {
+  RefServices services;
+  services.ReportMessage(kSeverityError, "File read error.");
+  services.ReportMessage(kSeverityWarning, "ReadViews - version not supported");
+  ASSERT_EQ(services.messages().size(), 2u);
+  EXPECT_EQ(services.messages()[0].severity, kSeverityError);
+  EXPECT_EQ(services.messages()[1].text, "ReadViews - version not supported");
+  services.SetStatusText(2, "Cube");
+  services.SetStatusText(2, "Sphere");
+  EXPECT_EQ(services.statusTexts().at(2), "Sphere");
+  EXPECT_EQ(services.statusTextCount(), 2);
+}
+
+constexpr char kTable[] =
+    "1=\"Caligari Import\"\r\n"
+    "7=\"first\\nsecond\"\r\n"
+    "not a line\r\n"
+    "16=\"trueSpace import/export filter\"\r\n";
+
+TEST(RefServicesTest, StringsComeFromTheModulesTableThroughItsHandle) {
+  RefServices services;
+  services.AttachModule(42, kTable);
+  const intptr_t handle = services.GetPluginHandle(42);
+  ASSERT_NE(services.GetString(handle, 16), nullptr);
+  EXPECT_EQ(std::u16string(services.GetString(handle, 16)), u"trueSpace import/export filter");
+  EXPECT_EQ(std::u16string(services.GetString(handle, 7)), u"first\nsecond");
+  EXPECT_EQ(services.GetString(handle, 2), nullptr);
+  EXPECT_EQ(services.GetString(handle + 1, 1), nullptr);
+  EXPECT_EQ(services.GetPluginHandle(42), handle);
+}
+
+TEST(RefServicesTest, LocalisesDialogTextsAndChecksDialogFloats) {
+  RefServices services;
+  services.AttachModule(1, kTable);
+  const intptr_t handle = services.GetPluginHandle(1);
+  RefDialog dialog{"#1", {{300, "#16"}, {303, "12.5"}, {304, "#99"}, {305, "abc"}}};
+  EXPECT_EQ(services.LocaliseDialog(handle, &dialog), 1);
+  EXPECT_EQ(dialog.caption, "Caligari Import");
+  EXPECT_EQ(dialog.controlTexts[300], "trueSpace import/export filter");
+  EXPECT_EQ(dialog.controlTexts[304], "#99");
+  float value = 0;
+  EXPECT_EQ(services.GetDialogFloat(&dialog, 303, &value, 0.01f, 100.0f, 1), 1);
+  EXPECT_EQ(value, 12.5f);
+  EXPECT_EQ(services.GetDialogFloat(&dialog, 303, &value, 0.01f, 10.0f, 1), 0);
+  EXPECT_EQ(services.GetDialogFloat(&dialog, 305, &value, 0.0f, 100.0f, 1), 0);
+  EXPECT_EQ(value, 12.5f);
+}
+
+TEST(StringTableTest, ReadsTheProjectsTable) {
+  const StringTable table(
+      "4=\"Join Equal Materials\"\r\n"
+      "19=\"Save Animation\"\r\n");
+  EXPECT_EQ(table.size(), 2u);
+  EXPECT_EQ(*table.Find(19), u"Save Animation");
+}
+
+Matrix4d Transform(const Rotation4f& rotation, float scale, Vec3f translation) {
+  Matrix4d m = refmath::RotationMatrix(rotation);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) m.at(r, c) *= scale;
+  m.at(3, 0) = translation.x;
+  m.at(3, 1) = translation.y;
+  m.at(3, 2) = translation.z;
+  return m;
+}
+
+Rotation4f AxisAngle(float x, float y, float z, float angle) {
+  const float s = std::sin(angle / 2);
+  return {{x * s, y * s, z * s, std::cos(angle / 2)}};
+}
+
+TEST(RefServicesTest, RotationsMapRowVectorsAndComposeInOrder) {
+  RefServices services;
+  Matrix4d quarterZ;
+  services.RotationToMatrix(AxisAngle(0, 0, 1, static_cast<float>(M_PI / 2)), &quarterZ);
+  Vec3f out;
+  services.TransformPoint(quarterZ, {1, 0, 0}, &out);
+  EXPECT_NEAR(out.x, 0, 1e-6);
+  EXPECT_NEAR(out.y, 1, 1e-6);
+
+  const Rotation4f first = AxisAngle(0, 0, 1, 0.7f), second = AxisAngle(1, 0, 0, 0.4f);
+  Rotation4f both;
+  services.ComposeRotations(&both, first, second);
+  Matrix4d expected;
+  services.MatrixProduct(refmath::RotationMatrix(first), refmath::RotationMatrix(second), &expected);
+  EXPECT_EQ(services.MatricesEqual(refmath::RotationMatrix(both), expected, 1e-6), 1);
+}
+
+TEST(RefServicesTest, DecomposeUndoesComposeWithSignedScale) {
+  RefServices services;
+  const Rotation4f rotation = AxisAngle(0.6f, 0.0f, 0.8f, 1.1f);
+  for (float scale : {2.5f, -0.5f}) {
+    const Matrix4d m = Transform(rotation, scale, {1, -2, 3});
+    MatrixParts parts;
+    services.DecomposeMatrix(m, &parts);
+    Matrix4d rebuilt = refmath::RotationMatrix({{parts.rotation[0], parts.rotation[1],
+                                                parts.rotation[2], parts.rotation[3]}});
+    services.Scale(&rebuilt, {parts.scale[0] * parts.scaleSign, parts.scale[1] * parts.scaleSign,
+                              parts.scale[2] * parts.scaleSign});
+    services.Translate(&rebuilt, {parts.translation[0], parts.translation[1], parts.translation[2]});
+    EXPECT_EQ(services.MatricesEqual(rebuilt, m, 1e-5), 1) << scale;
+    EXPECT_EQ(parts.secondRotation[3], 1.0f);
+  }
+}
+
+TEST(RefServicesTest, RelativeTransformUndoesTheParent) {
+  RefServices services;
+  const Matrix4d parent = Transform(AxisAngle(0, 1, 0, 0.3f), 2.0f, {5, 0, 0});
+  const Matrix4d local = Transform(AxisAngle(1, 0, 0, 0.9f), 1.0f, {0, 1, 0});
+  Matrix4d world, relative;
+  services.MatrixProduct(local, parent, &world);
+  services.RelativeTransform(world, &relative, parent);
+  EXPECT_EQ(services.MatricesEqual(relative, local, 1e-9), 1);
+  float scale[3];
+  services.GetMatrixScale(parent, scale);
+  EXPECT_NEAR(scale[2], 2.0f, 1e-6);
+}
+
+TEST(RefServicesTest, TransformVectorIgnoresTranslationAndClampClamps) {
+  RefServices services;
+  Matrix4d m;
+  services.SetIdentity(&m);
+  services.Translate(&m, {1, 2, 3});
+  Vec3f point, vector;
+  services.TransformPoint(m, {1, 1, 1}, &point);
+  services.TransformVector(m, {1, 1, 1}, &vector);
+  EXPECT_EQ(point.z, 4.0f);
+  EXPECT_EQ(vector.z, 1.0f);
+  float colour[3] = {-0.5f, 0.5f, 1.5f};
+  services.ClampVector(colour, 0, 1);
+  EXPECT_EQ(colour[0], 0.0f);
+  EXPECT_EQ(colour[1], 0.5f);
+  EXPECT_EQ(colour[2], 1.0f);
+}
+
+}  // namespace
