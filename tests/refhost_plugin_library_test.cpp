@@ -36,16 +36,26 @@ TEST(PluginLibraryTest, AdoptsALinkedInPlugin) {
   ExpectRegisteredPlugin(*library, services);
 }
 
+#endif
+
+// The build puts the module beside the test program; Windows looks for a
+// bare module name in the program's folder first.
+std::string ModuleBesideTests() {
+#if defined(_WIN32)
+  return "cobfilter.dll";
+#else
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libcobfilter.so")
+      .string();
+#endif
+}
+
 TEST(PluginLibraryTest, LoadsTheModuleBesideTheTests) {
-  const auto path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libcobfilter.so";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " not built";
   RefServices services;
   std::string error;
-  auto library = PluginLibrary::Load(path.string(), services, &error);
+  auto library = PluginLibrary::Load(ModuleBesideTests(), services, &error);
   ASSERT_NE(library, nullptr) << error;
   ExpectRegisteredPlugin(*library, services);
 }
-#endif
 
 TEST(PluginLibraryTest, MissingModuleSaysWhy) {
   RefServices services;

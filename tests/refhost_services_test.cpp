@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr float kQuarterTurn = 1.5707963f;
 const HostGuid kFirstId = {{1, 2, 3}};
 const HostGuid kSecondId = {{1, 2, 4}};
 
@@ -99,7 +100,7 @@ Rotation4f AxisAngle(float x, float y, float z, float angle) {
 TEST(RefServicesTest, RotationsMapRowVectorsAndComposeInOrder) {
   RefServices services;
   Matrix4d quarterZ;
-  services.RotationToMatrix(AxisAngle(0, 0, 1, static_cast<float>(M_PI / 2)), &quarterZ);
+  services.RotationToMatrix(AxisAngle(0, 0, 1, kQuarterTurn), &quarterZ);
   Vec3f out;
   services.TransformPoint(quarterZ, {1, 0, 0}, &out);
   EXPECT_NEAR(out.x, 0, 1e-6);
