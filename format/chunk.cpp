@@ -140,6 +140,9 @@ int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header) {
   }
   // ASCII sizes count from the header line's line feed.
   header->dataStart = stream.Tell() - (ascii ? 1 : 0);
+  // A negative size would put the chunk's end at or before its own header,
+  // and a reader skipping by it would never get past it.
+  if (header->size < 0) ok = false;
   return ok ? 1 : 0;
 }
 

@@ -34,8 +34,8 @@ struct ChunkHeader {
 int CheckFileHeader(HostStream& stream, HostServices& services, bool* ascii);
 void WriteFileHeader(HostStream& stream, bool ascii);
 
-// Reads the next chunk header; returns non-zero on success. dataStart is set
-// in either case.
+// Reads the next chunk header; returns non-zero on success. A header with a
+// negative size is not readable. dataStart is set in either case.
 int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header);
 // Moves to the chunk's end; non-zero when the stream got there.
 int SkipChunk(HostStream& stream, const ChunkHeader& header);
