@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/cobtool/command_line.h"
+#include "tools/cobtool/cobtool.h"
+
+namespace {
+
+struct AcceptedCase {
+  std::vector<std::string> arguments;
+  CommandLine expected;
+};
+
+CommandLine Line(CobtoolCommand command, std::string input, std::string output = "") {
+  CommandLine line;
+  line.command = command;
+  line.input = std::move(input);
+  line.output = std::move(output);
+  return line;
+}
+
+template <typename Change>
+CommandLine With(CommandLine line, Change change) {
+  change(line);
+  return line;
+}
+
+void ExpectSame(const CommandLine& got, const CommandLine& want) {
+  EXPECT_EQ(got.command, want.command);
+  EXPECT_EQ(got.input, want.input);
+  EXPECT_EQ(got.output, want.output);
+  EXPECT_EQ(got.pluginPath, want.pluginPath);
+  EXPECT_EQ(got.json, want.json);
+  EXPECT_EQ(got.detail, want.detail);
+  EXPECT_EQ(got.ascii, want.ascii);
+  EXPECT_EQ(got.rescalePercent, want.rescalePercent);
+  EXPECT_EQ(got.moveAxis, want.moveAxis);
+  EXPECT_EQ(got.joinMaterials, want.joinMaterials);
+  EXPECT_EQ(got.force, want.force);
+}
+
+TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
+  using C = CobtoolCommand;
+  const AcceptedCase cases[] = {
+      {{"--help"}, Line(C::kHelp, "")},
+      {{"dump", "a.cob"}, Line(C::kDump, "a.cob")},
+      {{"dump", "--json", "a.cob"}, With(Line(C::kDump, "a.cob"), [](auto& l) { l.json = true; })},
+      {{"info", "a.cob", "--detail", "--json"},
+       With(Line(C::kInfo, "a.cob"), [](auto& l) { l.json = l.detail = true; })},
+      {{"info", "--plugin", "p.so", "a.cob"},
+       With(Line(C::kInfo, "a.cob"), [](auto& l) { l.pluginPath = "p.so"; })},
+      {{"convert", "in.cob", "out.cob"}, Line(C::kConvert, "in.cob", "out.cob")},
+      {{"convert", "in.cob", "out.cob", "--ascii"},
+       With(Line(C::kConvert, "in.cob", "out.cob"), [](auto& l) { l.ascii = true; })},
+      {{"convert", "--binary", "in.cob", "out.cob", "--binary"},
+       With(Line(C::kConvert, "in.cob", "out.cob"), [](auto& l) { l.ascii = false; })},
+      {{"convert", "in.cob", "out.cob", "--rescale", "35.5", "--move-axis",
+        "--no-join-materials", "--force"},
+       With(Line(C::kConvert, "in.cob", "out.cob"),
+            [](auto& l) {
+              l.rescalePercent = 35.5f;
+              l.moveAxis = l.force = true;
+              l.joinMaterials = false;
+            })},
+      // After "--" every argument is a file, even one that starts with '-'.
+      {{"dump", "--", "-odd.cob"}, Line(C::kDump, "-odd.cob")},
+      {{"convert", "in.cob", "-"}, Line(C::kConvert, "in.cob", "-")},
+  };
+  for (const AcceptedCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(c.arguments, &line, &error)) << error;
+    ExpectSame(line, c.expected);
+  }
+}
+
+struct RejectedCase {
+  std::vector<std::string> arguments;
+  std::string error;
+};
+
+TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
+  const RejectedCase cases[] = {
+      {{}, "no command given"},
+      {{"frobnicate", "a.cob"}, "unknown command 'frobnicate'"},
+      {{"--help", "dump"}, "help takes no arguments"},
+      {{"dump"}, "dump takes one file"},
+      {{"info", "a.cob", "b.cob"}, "info takes one file"},
+      {{"convert", "in.cob"}, "convert takes IN and OUT"},
+      {{"convert", "a", "b", "c"}, "convert takes IN and OUT"},
+      {{"dump", "--detail", "a.cob"}, "unknown option '--detail' for dump"},
+      {{"info", "--ascii", "a.cob"}, "unknown option '--ascii' for info"},
+      {{"convert", "--json", "a", "b"}, "unknown option '--json' for convert"},
+      {{"dump", "-x", "a.cob"}, "unknown option '-x' for dump"},
+      {{"info", "a.cob", "--plugin"}, "--plugin needs a value"},
+      {{"convert", "a", "b", "--rescale"}, "--rescale needs a value"},
+      {{"convert", "a", "b", "--ascii", "--binary"}, "--ascii and --binary exclude each other"},
+      {{"convert", "a", "b", "--rescale", "0"},
+       "--rescale takes a percentage from 1 to 200, not '0'"},
+      {{"convert", "a", "b", "--rescale", "200.5"},
+       "--rescale takes a percentage from 1 to 200, not '200.5'"},
+      {{"convert", "a", "b", "--rescale", "20%"},
+       "--rescale takes a percentage from 1 to 200, not '20%'"},
+      {{"convert", "a", "b", "--rescale", "nan"},
+       "--rescale takes a percentage from 1 to 200, not 'nan'"},
+  };
+  for (const RejectedCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    CommandLine line;
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(c.arguments, &line, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(CobtoolCommandLine, UsageErrorExitsTwoWithTheUsageOnStandardError) {
+  CobtoolOutput output;
+  EXPECT_EQ(RunCobtool({"dump"}, "", &output), kExitUsage);
+  EXPECT_EQ(output.out, "");
+  EXPECT_EQ(output.err, std::string("cobtool: dump takes one file\n") + UsageText());
+}
+
+TEST(CobtoolCommandLine, HelpPrintsTheUsageAndSucceeds) {
+  CobtoolOutput output;
+  EXPECT_EQ(RunCobtool({"--help"}, "", &output), kExitDone);
+  EXPECT_EQ(output.out, UsageText());
+  EXPECT_EQ(output.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cob_builder.h"
+#include "cobtool_test_support.h"
+#include "refhost/memory_stream.h"
+#include "refhost/ref_services.h"
+#include "tools/cobtool/command_line.h"
+#include "tools/cobtool/dump.h"
+#include "tools/cobtool/json_writer.h"
+
+namespace {
+
+// A group, a polyhedron below it and the END chunk.
+CobBuilder SmallFile() {
+  CobBuilder file;
+  file.chunk("Grou", 0, 1, 3, 0, [](CobBody& b) { b.count("World Vertices %ld", 0); });
+  file.chunk("PolH", 0, 4, 7, 3, [](CobBody& b) {
+    if (b.ascii()) {
+      b.line("Name Cube").line("center 0 0 0");
+    } else {
+      b.i16(0).i16(0).counted("Cube").f32(0).f32(0).f32(0);
+    }
+  });
+  file.end();
+  return file;
+}
+
+ChunkListing List(const std::string& bytes, bool* headerPassed = nullptr) {
+  MemoryStream stream(bytes);
+  RefServices services;
+  ChunkListing listing;
+  const bool passed = ListChunks(stream, services, &listing);
+  if (headerPassed) *headerPassed = passed;
+  return listing;
+}
+
+class CobtoolDumpForms : public ::testing::TestWithParam<bool> {
+ protected:
+  CobBuilder File() const {
+    CobBuilder file = SmallFile();
+    return GetParam() ? file.ascii() : file.binary();
+  }
+};
+
+TEST_P(CobtoolDumpForms, ListsEveryChunkThroughEnd) {
+  const CobBuilder file = File();
+  const ChunkListing listing = List(file.text());
+  EXPECT_EQ(listing.ascii, GetParam());
+  ASSERT_EQ(listing.chunks.size(), 3u);
+  const char* types[] = {"Grou", "PolH", "END "};
+  const int ids[] = {3, 7, 0};
+  const int parents[] = {0, 3, 0};
+  for (size_t i = 0; i < 3; ++i) {
+    const ListedChunk& chunk = listing.chunks[i];
+    EXPECT_EQ(chunk.offset, static_cast<int64_t>(file.chunkOffset(i)));
+    EXPECT_TRUE(chunk.header.IsType(types[i]));
+    EXPECT_EQ(chunk.header.id, ids[i]);
+    EXPECT_EQ(chunk.header.parentId, parents[i]);
+    EXPECT_EQ(chunk.header.End(), static_cast<int64_t>(file.chunkEnd(i)));
+  }
+  EXPECT_EQ(listing.chunks[1].header.major, 0);
+  EXPECT_EQ(listing.chunks[1].header.minor, 4);
+  EXPECT_EQ(listing.end, ListingEnd::kEndChunk);
+  EXPECT_EQ(listing.stopOffset, static_cast<int64_t>(file.chunkOffset(2)));
+}
+
+TEST_P(CobtoolDumpForms, StopsAtAChunkCutInTheMiddle) {
+  CobBuilder file = File();
+  file.truncate(file.chunkOffset(1) + (file.chunkEnd(1) - file.chunkOffset(1)) - 3);
+  const ChunkListing listing = List(file.text());
+  ASSERT_EQ(listing.chunks.size(), 2u);
+  EXPECT_EQ(listing.end, ListingEnd::kChunkPastEnd);
+  EXPECT_EQ(listing.stopOffset, static_cast<int64_t>(file.chunkOffset(1)));
+}
+
+TEST_P(CobtoolDumpForms, SaysWhenTheFileEndsWithoutEnd) {
+  CobBuilder file = File();
+  file.truncate(file.chunkEnd(1));
+  const ChunkListing listing = List(file.text());
+  EXPECT_EQ(listing.chunks.size(), 2u);
+  EXPECT_EQ(listing.end, ListingEnd::kEndOfFile);
+  EXPECT_EQ(listing.stopOffset, static_cast<int64_t>(file.chunkEnd(1)));
+}
+
+TEST_P(CobtoolDumpForms, StopsAtTheFirstHeaderThatCannotBeRead) {
+  CobBuilder file = File();
+  // A header cut short: a few bytes of the END chunk's header, no line feed.
+  file.truncate(file.chunkOffset(2) + 6);
+  const ChunkListing listing = List(file.text());
+  EXPECT_EQ(listing.chunks.size(), 2u);
+  EXPECT_EQ(listing.end, ListingEnd::kUnreadableHeader);
+  EXPECT_EQ(listing.stopOffset, static_cast<int64_t>(file.chunkOffset(2)));
+}
+
+TEST_P(CobtoolDumpForms, StopsAtANegativeSizeInsteadOfGoingBack) {
+  CobBuilder file;
+  file.chunk("Grou", 0, 1, 3, 0).chunk("Grou", 0, 1, 9, 0).sizeField(-40).end();
+  if (GetParam()) file.ascii();
+  const ChunkListing listing = List(file.text());
+  ASSERT_EQ(listing.chunks.size(), 1u);
+  EXPECT_EQ(listing.end, ListingEnd::kUnreadableHeader);
+  EXPECT_EQ(listing.stopOffset, static_cast<int64_t>(file.chunkOffset(1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, CobtoolDumpForms, ::testing::Bool(),
+                         [](const auto& form) { return form.param ? "Ascii" : "Binary"; });
+
+TEST(CobtoolDump, ListsNothingWhenTheHeaderTestFails) {
+  bool passed = true;
+  const ChunkListing listing = List("Caligari", &passed);
+  EXPECT_FALSE(passed);
+  EXPECT_TRUE(listing.chunks.empty());
+}
+
+TEST(CobtoolDump, PrintsTheChunkTable) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("small.cob", SmallFile().ascii().text());
+  CobtoolOutput output;
+  ASSERT_EQ(RunCobtool({"dump", path}, "", &output), kExitDone);
+  EXPECT_EQ(output.err, "");
+  EXPECT_EQ(output.out,
+            path + ": ascii form, 3 chunks\n"
+                   "    offset  type  version          id      parent        size\n"
+                   "        32  Grou  V0.01           3           0          18\n"
+                   "        88  PolH  V0.04           7           3          24\n"
+                   "       150  END   V1.00           0           0           1\n"
+                   "stopped at the END chunk at offset 150\n");
+}
+
+TEST(CobtoolDump, PrintsJson) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("small.cob", SmallFile().binary().text());
+  CobtoolOutput output;
+  ASSERT_EQ(RunCobtool({"dump", "--json", path}, "", &output), kExitDone);
+  EXPECT_EQ(output.out,
+            "{\"file\": " + JsonQuoted(path) +
+                ", \"form\": \"binary\", \"chunks\": ["
+                "{\"offset\": 32, \"type\": \"Grou\", \"major\": 0, \"minor\": 1, "
+                "\"id\": 3, \"parent\": 0, \"size\": 4}, "
+                "{\"offset\": 56, \"type\": \"PolH\", \"major\": 0, \"minor\": 4, "
+                "\"id\": 7, \"parent\": 3, \"size\": 22}, "
+                "{\"offset\": 98, \"type\": \"END \", \"major\": 1, \"minor\": 0, "
+                "\"id\": 0, \"parent\": 0, \"size\": 0}], "
+                "\"end\": {\"reason\": \"end_chunk\", \"offset\": 98}}\n");
+}
+
+TEST(CobtoolDump, BadHeaderExitsOneWithTheMessagesOnStandardError) {
+  ScratchFolder folder;
+  CobBuilder file = SmallFile();
+  const std::string path = folder.Write("bad.cob", file.ascii().headerByte(0, 'X').text());
+  CobtoolOutput output;
+  EXPECT_EQ(RunCobtool({"dump", path}, "", &output), kExitFileError);
+  EXPECT_EQ(output.out, "");
+  EXPECT_EQ(output.err, "cobtool: " + path + ": error: Caligari header NOT found!\n"
+                        "cobtool: " + path + ": error: Caligari header corrupted!\n"
+                        "cobtool: " + path + ": not a trueSpace file (the header test failed)\n");
+}
+
+TEST(CobtoolDump, MissingFileExitsOneNamingIt) {
+  ScratchFolder folder;
+  const std::string path = folder.File("absent.cob");
+  CobtoolOutput output;
+  EXPECT_EQ(RunCobtool({"dump", path}, "", &output), kExitFileError);
+  EXPECT_EQ(output.out, "");
+  EXPECT_EQ(output.err.rfind("cobtool: " + path + ": cannot open", 0), 0u) << output.err;
+}
+
+TEST(CobtoolDump, FolderExitsOneNamingIt) {
+  ScratchFolder folder;
+  CobtoolOutput output;
+  EXPECT_EQ(RunCobtool({"dump", folder.File("")}, "", &output), kExitFileError);
+  EXPECT_EQ(output.err, "cobtool: " + folder.File("") + ": is a directory, not a file\n");
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Shared by the cobtool tests: a scratch folder, files in it, and cobtool
+// runs with the plug-in of this build.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/cobtool/cobtool.h"
+#include "tools/cobtool/executable_path.h"
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = std::filesystem::temp_directory_path() /
+            (std::string("cobtool_") + test->test_suite_name() + "_" + test->name());
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(File(name), std::ios::binary) << bytes;
+    return File(name);
+  }
+  // The names of the files in the folder.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+struct CobtoolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// cobtool run as if it were this test program: the build puts the plug-in
+// module beside both.
+inline CobtoolRun RunHere(const std::vector<std::string>& arguments) {
+  CobtoolOutput output;
+  const int status = RunCobtool(arguments, ExecutablePath(""), &output);
+  return {status, output.out, output.err};
+}

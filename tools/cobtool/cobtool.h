@@ -1,0 +1,17 @@
+// cobtool's commands, run on a parsed command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What a run prints: standard output and standard error, kept apart.
+struct CobtoolOutput {
+  std::string out;
+  std::string err;
+};
+
+// Runs cobtool on the arguments after the program name. executablePath is
+// the program's own path, beside which the plug-in is looked for. Returns
+// the exit status (kExitDone, kExitFileError, kExitUsage).
+int RunCobtool(const std::vector<std::string>& arguments,
+               const std::string& executablePath, CobtoolOutput* output);

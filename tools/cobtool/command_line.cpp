@@ -1,0 +1,161 @@
+#include "tools/cobtool/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+// The range the plug-in accepts for the exported size; it would silently
+// replace any other value by its default.
+constexpr float kMinRescalePercent = 1.0f;
+constexpr float kMaxRescalePercent = 200.0f;
+
+struct CommandName {
+  std::string_view name;
+  CobtoolCommand command;
+  size_t files;  // positional arguments it takes
+};
+
+constexpr CommandName kCommands[] = {
+    {"dump", CobtoolCommand::kDump, 1},
+    {"info", CobtoolCommand::kInfo, 1},
+    {"convert", CobtoolCommand::kConvert, 2},
+};
+
+bool ParsePercent(const std::string& text, float* value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, *value);
+  return error == std::errc() && stop == end && std::isfinite(*value);
+}
+
+class Parser {
+ public:
+  Parser(const std::vector<std::string>& arguments, CommandLine* commandLine,
+         std::string* error)
+      : arguments_(arguments), line_(*commandLine), error_(*error) {}
+
+  bool Run() {
+    line_ = CommandLine{};
+    if (arguments_.empty()) return Fail("no command given");
+    const std::string& first = arguments_[0];
+    if (first == "--help" || first == "-h" || first == "help") {
+      line_.command = CobtoolCommand::kHelp;
+      return arguments_.size() == 1 || Fail("help takes no arguments");
+    }
+    const CommandName* command = nullptr;
+    for (const CommandName& c : kCommands) {
+      if (c.name == first) command = &c;
+    }
+    if (!command) return Fail("unknown command '" + first + "'");
+    line_.command = command->command;
+
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (index_ = 1; index_ < arguments_.size(); ++index_) {
+      const std::string& argument = arguments_[index_];
+      if (optionsEnded || argument.empty() || argument[0] != '-' ||
+          argument == "-") {
+        files.push_back(argument);
+      } else if (argument == "--") {
+        optionsEnded = true;
+      } else if (!Option(argument)) {
+        return false;
+      }
+    }
+    if (files.size() != command->files) {
+      return Fail(std::string(command->name) +
+                  (command->files == 1 ? " takes one file" : " takes IN and OUT"));
+    }
+    line_.input = files[0];
+    if (command->files == 2) line_.output = files[1];
+    return true;
+  }
+
+ private:
+  bool Option(const std::string& option) {
+    const CobtoolCommand command = line_.command;
+    const bool reads = command == CobtoolCommand::kDump ||
+                       command == CobtoolCommand::kInfo;
+    const bool converts = command == CobtoolCommand::kConvert;
+    if (option == "--plugin") return Value(option, &line_.pluginPath);
+    if (option == "--json" && reads) return Set(&line_.json);
+    if (option == "--detail" && command == CobtoolCommand::kInfo) {
+      return Set(&line_.detail);
+    }
+    if ((option == "--ascii" || option == "--binary") && converts) {
+      const bool ascii = option == "--ascii";
+      if (line_.ascii && *line_.ascii != ascii) {
+        return Fail("--ascii and --binary exclude each other");
+      }
+      line_.ascii = ascii;
+      return true;
+    }
+    if (option == "--rescale" && converts) {
+      std::string text;
+      if (!Value(option, &text)) return false;
+      float percent = 0;
+      if (!ParsePercent(text, &percent) || percent < kMinRescalePercent ||
+          percent > kMaxRescalePercent) {
+        return Fail("--rescale takes a percentage from 1 to 200, not '" + text + "'");
+      }
+      line_.rescalePercent = percent;
+      return true;
+    }
+    if (option == "--move-axis" && converts) return Set(&line_.moveAxis);
+    if (option == "--no-join-materials" && converts) {
+      line_.joinMaterials = false;
+      return true;
+    }
+    if (option == "--force" && converts) return Set(&line_.force);
+    return Fail("unknown option '" + option + "' for " +
+                arguments_[0]);
+  }
+
+  bool Set(bool* flag) {
+    *flag = true;
+    return true;
+  }
+
+  bool Value(const std::string& option, std::string* value) {
+    if (index_ + 1 >= arguments_.size()) return Fail(option + " needs a value");
+    *value = arguments_[++index_];
+    return true;
+  }
+
+  bool Fail(const std::string& message) {
+    error_ = message;
+    return false;
+  }
+
+  const std::vector<std::string>& arguments_;
+  CommandLine& line_;
+  std::string& error_;
+  size_t index_ = 0;
+};
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: cobtool dump [--json] FILE\n"
+         "       cobtool info [--json] [--detail] FILE\n"
+         "       cobtool convert IN OUT [--ascii | --binary] [--rescale PERCENT]\n"
+         "                       [--move-axis] [--no-join-materials] [--force]\n"
+         "       cobtool --help\n"
+         "\n"
+         "  dump      list the chunks of FILE without importing it\n"
+         "  info      import FILE through the plug-in and show the result\n"
+         "  convert   import IN and export it to OUT (in IN's form unless told)\n"
+         "\n"
+         "  --plugin PATH   load the plug-in from PATH instead of beside cobtool\n"
+         "  --rescale P     scale the largest extent to P percent (1 to 200) of the\n"
+         "                  workplace; without it sizes are kept\n"
+         "  --force         convert even when the import reported a read error\n"
+         "\n"
+         "exit status: 0 done, 1 a file could not be read or written, 2 usage error\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& arguments,
+                      CommandLine* commandLine, std::string* error) {
+  return Parser(arguments, commandLine, error).Run();
+}

@@ -1,0 +1,36 @@
+// cobtool's command line: what to do, on which files, with which options.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class CobtoolCommand { kHelp, kDump, kInfo, kConvert };
+
+// Exit statuses.
+constexpr int kExitDone = 0;
+constexpr int kExitFileError = 1;  // not opened, header test failed, not written
+constexpr int kExitUsage = 2;
+
+struct CommandLine {
+  CobtoolCommand command = CobtoolCommand::kHelp;
+  std::string input;
+  std::string output;       // convert only
+  std::string pluginPath;   // empty: the plug-in beside the executable
+  bool json = false;        // dump, info
+  bool detail = false;      // info
+  // convert: the output form; unset keeps the input's.
+  std::optional<bool> ascii;
+  std::optional<float> rescalePercent;
+  bool moveAxis = false;
+  bool joinMaterials = true;
+  bool force = false;
+};
+
+// The usage text, ending in a line feed.
+const char* UsageText();
+
+// Parses the arguments after the program name. On a usage error returns
+// false and sets *error to one line saying what is wrong.
+bool ParseCommandLine(const std::vector<std::string>& arguments,
+                      CommandLine* commandLine, std::string* error);

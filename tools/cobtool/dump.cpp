@@ -1,0 +1,149 @@
+#include "tools/cobtool/dump.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "host/stream.h"
+#include "tools/cobtool/cobtool.h"
+#include "tools/cobtool/command_line.h"
+#include "tools/cobtool/input_file.h"
+#include "tools/cobtool/json_writer.h"
+#include "tools/cobtool/text_escape.h"
+
+namespace {
+
+// True when the byte before the chunk's end can be read: the whole body is
+// in the file.
+bool ChunkIsWhole(HostStream& stream, const ChunkHeader& header) {
+  if (header.End() == header.dataStart) return true;
+  uint8_t last = 0;
+  return stream.Seek(header.End() - 1, kSeekFromStart) == header.End() - 1 &&
+         stream.Read(&last, 1) == 1;
+}
+
+const char* EndWord(ListingEnd end) {
+  switch (end) {
+    case ListingEnd::kEndChunk: return "end_chunk";
+    case ListingEnd::kEndOfFile: return "end_of_file";
+    case ListingEnd::kUnreadableHeader: return "unreadable_header";
+    case ListingEnd::kChunkPastEnd: return "chunk_past_end";
+  }
+  return "";
+}
+
+std::string EndSentence(const ChunkListing& listing) {
+  char text[160];
+  const long long offset = listing.stopOffset;
+  switch (listing.end) {
+    case ListingEnd::kEndChunk:
+      std::snprintf(text, sizeof text, "stopped at the END chunk at offset %lld", offset);
+      break;
+    case ListingEnd::kEndOfFile:
+      std::snprintf(text, sizeof text,
+                    "stopped: the file ends at offset %lld without an END chunk", offset);
+      break;
+    case ListingEnd::kUnreadableHeader:
+      std::snprintf(text, sizeof text,
+                    "stopped: no chunk header can be read at offset %lld", offset);
+      break;
+    case ListingEnd::kChunkPastEnd:
+      std::snprintf(text, sizeof text,
+                    "stopped: the chunk at offset %lld runs past the end of the file",
+                    offset);
+      break;
+  }
+  return text;
+}
+
+std::string TypeText(const ChunkHeader& header) {
+  return std::string(header.type, sizeof header.type);
+}
+
+}  // namespace
+
+bool ListChunks(HostStream& stream, HostServices& services,
+                ChunkListing* listing) {
+  *listing = ChunkListing{};
+  if (!CheckFileHeader(stream, services, &listing->ascii)) return false;
+  for (;;) {
+    const int64_t offset = stream.Tell();
+    listing->stopOffset = offset;
+    if (stream.AtEnd()) {
+      listing->end = ListingEnd::kEndOfFile;
+      return true;
+    }
+    ChunkHeader header;
+    if (!ReadChunkHeader(stream, listing->ascii, &header)) {
+      listing->end = ListingEnd::kUnreadableHeader;
+      return true;
+    }
+    listing->chunks.push_back({offset, header});
+    if (header.IsType("END ")) {
+      listing->end = ListingEnd::kEndChunk;
+      return true;
+    }
+    if (!ChunkIsWhole(stream, header)) {
+      listing->end = ListingEnd::kChunkPastEnd;
+      return true;
+    }
+    SkipChunk(stream, header);
+  }
+}
+
+std::string DumpText(const std::string& fileName, const ChunkListing& listing) {
+  std::string text = fileName + ": " +
+                     (listing.ascii ? "ascii" : "binary") + " form, " +
+                     std::to_string(listing.chunks.size()) + " chunks\n";
+  text += "    offset  type  version          id      parent        size\n";
+  for (const ListedChunk& chunk : listing.chunks) {
+    const ChunkHeader& h = chunk.header;
+    char line[200];
+    std::snprintf(line, sizeof line, "%10lld  %s  V%d.%02d  %10" PRId32 "  %10" PRId32
+                  "  %10" PRId32 "\n",
+                  static_cast<long long>(chunk.offset), EscapedText(TypeText(h)).c_str(),
+                  h.major, h.minor, h.id, h.parentId, h.size);
+    text += line;
+  }
+  return text + EndSentence(listing) + "\n";
+}
+
+std::string DumpJson(const std::string& fileName, const ChunkListing& listing) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("file").String(fileName);
+  json.Key("form").String(listing.ascii ? "ascii" : "binary");
+  json.Key("chunks").BeginArray();
+  for (const ListedChunk& chunk : listing.chunks) {
+    const ChunkHeader& h = chunk.header;
+    json.BeginObject();
+    json.Key("offset").Int(chunk.offset);
+    json.Key("type").String(TypeText(h));
+    json.Key("major").Int(h.major);
+    json.Key("minor").Int(h.minor);
+    json.Key("id").Int(h.id);
+    json.Key("parent").Int(h.parentId);
+    json.Key("size").Int(h.size);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("end").BeginObject();
+  json.Key("reason").String(EndWord(listing.end));
+  json.Key("offset").Int(listing.stopOffset);
+  json.EndObject();
+  json.EndObject();
+  return json.text() + "\n";
+}
+
+int RunDump(const CommandLine& line, CobtoolOutput* output) {
+  std::unique_ptr<FileStream> stream = OpenInputFile(line.input, &output->err);
+  if (!stream) return kExitFileError;
+  RefServices services;
+  ChunkListing listing;
+  if (!ListChunks(*stream, services, &listing)) {
+    ReportHeaderFailure(line.input, services.messages(), &output->err);
+    return kExitFileError;
+  }
+  output->out += line.json ? DumpJson(line.input, listing)
+                           : DumpText(line.input, listing);
+  return kExitDone;
+}

@@ -1,0 +1,35 @@
+#include "tools/cobtool/input_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "host/types.h"
+
+std::unique_ptr<FileStream> OpenInputFile(const std::string& path,
+                                          std::string* errors) {
+  // Said here because the platforms' C libraries disagree on directories.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    *errors += "cobtool: " + path + ": is a directory, not a file\n";
+    return nullptr;
+  }
+  std::string error;
+  std::unique_ptr<FileStream> stream =
+      FileStream::Open(path, FileStream::Mode::kRead, &error);
+  if (!stream) *errors += "cobtool: " + error + "\n";
+  return stream;
+}
+
+const char* SeverityWord(int severity) {
+  return severity == kSeverityWarning ? "warning" : "error";
+}
+
+void ReportHeaderFailure(const std::string& path,
+                         const std::vector<ReportedMessage>& messages,
+                         std::string* errors) {
+  for (const ReportedMessage& message : messages) {
+    *errors += "cobtool: " + path + ": " + SeverityWord(message.severity) +
+               ": " + message.text + "\n";
+  }
+  *errors += "cobtool: " + path + ": not a trueSpace file (the header test failed)\n";
+}

@@ -1,0 +1,23 @@
+// Opening the file a command reads, and telling what went wrong with it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "refhost/file_stream.h"
+#include "refhost/ref_services.h"
+
+// The file read in whole; null, with the reason added to *errors, when it
+// cannot be.
+std::unique_ptr<FileStream> OpenInputFile(const std::string& path,
+                                          std::string* errors);
+
+// "error" or "warning".
+const char* SeverityWord(int severity);
+
+// The plug-in's messages about a file whose header test failed, then the
+// verdict, one line each, for standard error.
+void ReportHeaderFailure(const std::string& path,
+                         const std::vector<ReportedMessage>& messages,
+                         std::string* errors);

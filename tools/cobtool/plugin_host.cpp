@@ -1,0 +1,65 @@
+#include "tools/cobtool/plugin_host.h"
+
+#include <filesystem>
+
+namespace {
+
+#if defined(_WIN32)
+constexpr const char* kPluginFileName = "cobfilter.dll";
+#else
+constexpr const char* kPluginFileName = "libcobfilter.so";
+#endif
+
+}  // namespace
+
+std::unique_ptr<PluginHost> PluginHost::Start(const std::string& path,
+                                              std::string* errors) {
+  std::unique_ptr<PluginHost> host(new PluginHost());
+  std::string error;
+  host->library_ = PluginLibrary::Load(path, host->services_, &error);
+  if (!host->library_) {
+    *errors += "cobtool: cannot load the plug-in: " + error + "\n";
+    return nullptr;
+  }
+  const RegisteredFileType* type = host->library_->FindFileType(u"cob");
+  if (type == nullptr || type->descriptor.callback == nullptr) {
+    *errors += "cobtool: " + path + ": the plug-in registered no \"cob\" file type\n";
+    return nullptr;
+  }
+  host->callback_ = type->descriptor.callback;
+  // The "cob" type's primary id is the plug-in's own id, its settings key.
+  host->pluginId_ = type->descriptor.primaryId;
+  return host;
+}
+
+void PluginHost::SetIntSetting(const char* key, int value) {
+  services_.SetIntSetting(pluginId_, key, value);
+}
+
+void PluginHost::SetFloatSetting(const char* key, float value) {
+  services_.SetFloatSetting(pluginId_, key, value);
+}
+
+intptr_t PluginHost::Import(HostStream& stream, HostScene& scene) {
+  return callback_(&stream, &scene, nullptr, kOperationImport);
+}
+
+intptr_t PluginHost::Export(HostStream& stream, HostScene& scene) {
+  return callback_(&stream, &scene, nullptr, kOperationExport);
+}
+
+std::string PluginPathBeside(const std::string& executablePath) {
+  const std::filesystem::path beside =
+      std::filesystem::path(executablePath).parent_path() / kPluginFileName;
+  return beside.string();
+}
+
+std::string ChosenPluginPath(const std::string& pluginOption,
+                             const std::string& executablePath) {
+  const std::string path =
+      pluginOption.empty() ? PluginPathBeside(executablePath) : pluginOption;
+  // A bare file name would make the loader search the system's library
+  // path instead of the current directory.
+  if (std::filesystem::path(path).has_parent_path()) return path;
+  return (std::filesystem::path(".") / path).string();
+}

@@ -1,0 +1,50 @@
+// The plug-in as cobtool hosts it: loaded, initialised with command 1, and
+// reached through the callback of the "cob" file type it registered.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/entry.h"
+#include "refhost/plugin_library.h"
+#include "refhost/ref_services.h"
+
+class HostScene;
+class HostStream;
+
+class PluginHost {
+ public:
+  // Loads the plug-in at path. Null, with a line for standard error added
+  // to *errors, when it cannot be loaded or registers no "cob" type.
+  static std::unique_ptr<PluginHost> Start(const std::string& path,
+                                           std::string* errors);
+  PluginHost(const PluginHost&) = delete;
+  PluginHost& operator=(const PluginHost&) = delete;
+
+  // Settings the plug-in reads, stored under its own id.
+  void SetIntSetting(const char* key, int value);
+  void SetFloatSetting(const char* key, float value);
+
+  // The callback's result for operation 1 (import) and 2 (export).
+  intptr_t Import(HostStream& stream, HostScene& scene);
+  intptr_t Export(HostStream& stream, HostScene& scene);
+
+  RefServices& services() { return services_; }
+
+ private:
+  PluginHost() = default;
+
+  RefServices services_;  // outlives the library, which keeps a pointer
+  std::unique_ptr<PluginLibrary> library_;
+  FileTypeCallbackFunction callback_ = nullptr;
+  HostGuid pluginId_ = {};
+};
+
+// The plug-in module's path beside the executable at executablePath.
+std::string PluginPathBeside(const std::string& executablePath);
+
+// The plug-in a command line asks for: --plugin PATH, or the one beside
+// the executable.
+std::string ChosenPluginPath(const std::string& pluginOption,
+                             const std::string& executablePath);
