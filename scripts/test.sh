@@ -28,8 +28,12 @@ export WINEARCH=win32
 mkdir -p "$WINEPREFIX"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
+warm_up_wine() { cmake/wine-run cmd /c exit 0 </dev/null >/dev/null 2>&1; }
+
 if step cmake --preset win32 && step cmake --build --preset win32; then
-  if step wineserver -p && step cmake/wine-run cmd /c exit 0; then
+  # The first program starts Wine's own services; they must not hold the
+  # output of a test open, or CTest waits for them to the end.
+  if step wineserver -p && step warm_up_wine; then
     step ctest --preset win32
   fi
 fi
