@@ -6,6 +6,9 @@
 //   FileStream     HostStream on a file (read in whole / written at Close)
 //   MemoryStream   HostStream on bytes in memory
 //   RefList        HostList with a hash index by id
+//   RefScene       HostScene: owns objects (RefObject), meshes (RefMesh, flat
+//                  storage), materials (RefMaterial) and the animation
+//                  controller (RefAnimation)
 //   PluginLibrary  loads a plug-in module and initialises it (command 1)
 //   RefDialog      the in-memory dialog the dialog services work on
 #pragma once
@@ -15,4 +18,5 @@
 #include "refhost/plugin_library.h"
 #include "refhost/ref_dialog.h"
 #include "refhost/ref_list.h"
+#include "refhost/ref_scene.h"
 #include "refhost/ref_services.h"

@@ -1,0 +1,41 @@
+// A scene material: numbered properties and the texture and bump maps
+// that follow from the file-name properties.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/object.h"
+#include "refhost/ref_list.h"
+
+enum class MaterialValueKind { kInteger, kFloat, kColour, kText };
+
+// The kind of value a property id holds; false for an id the host does not know.
+bool MaterialPropertyKind(int property, MaterialValueKind* kind);
+
+class RefMaterial final : public TrackedItem<HostMaterial> {
+ public:
+  RefMaterial() = default;
+
+  // 0 for an unknown id or a null address.
+  int SetProperty(int property, intptr_t value) override;
+  intptr_t GetProperty(int property, void* buffer, size_t capacity) const override;
+  const HostMaterialMap* GetMap(int index) const override;
+  int32_t ExportNumber() const override { return exportNumber_; }
+  void SetExportNumber(int32_t number) override { exportNumber_ = number; }
+
+  bool HasProperty(int property) const { return values_.count(property) != 0; }
+  // Every property and its value, as bytes (texts without terminator);
+  // equal for materials whose properties are equal.
+  const std::map<int, std::string>& values() const { return values_; }
+
+ private:
+  void UpdateMaps();
+
+  std::map<int, std::string> values_;  // property -> value bytes
+  int32_t exportNumber_ = 0;
+  HostMapFile mapFiles_[2] = {};
+  HostMaterialMap maps_[2] = {};
+};

@@ -1,0 +1,184 @@
+#include "refhost/ref_mesh.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "refhost/ref_list.h"
+
+namespace {
+constexpr int kDiscard = 1;
+constexpr int kSmoothingAngleProperty = 300;
+
+// Runs an allocation; a count the host cannot hold answers 0 instead of
+// throwing through the plug-in.
+template <typename Resize>
+int Allocating(Resize resize) {
+  try {
+    resize();
+    return 1;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  } catch (const std::length_error&) {
+    return 0;
+  }
+}
+
+template <typename T>
+void Recount(std::vector<T>* values, size_t count, int flag) {
+  if (flag == kDiscard) values->clear();
+  values->resize(count);
+}
+}  // namespace
+
+int RefMesh::SetVertexCount(int32_t count, int flag) {
+  if (count < 0) return 0;
+  return Allocating([&] { Recount(&vertices_, static_cast<size_t>(count), flag); });
+}
+
+int RefMesh::SetTextureVertexCount(int32_t count, int flag) {
+  if (count < 0) return 0;
+  return Allocating([&] { Recount(&textureVertices_, 2 * static_cast<size_t>(count), flag); });
+}
+
+int RefMesh::SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) {
+  if (count < 0 || commonVertexCount < -1) return 0;
+  const auto faces = static_cast<size_t>(count);
+  const int done = Allocating([&] {
+    if (flag == kDiscard || commonVertexCount >= 0) {
+      offsets_.assign(1, 0);
+      corners_.clear();
+      textureIndices_.clear();
+    }
+    if (flag == kDiscard) {
+      faceFlags_.clear();
+      faceMaterials_.clear();
+      hasTextureIndices_ = hasFaceFlags_ = hasFaceMaterials_ = false;
+    }
+    if (commonVertexCount >= 0) {
+      offsets_.resize(faces + 1);
+      for (size_t f = 0; f <= faces; ++f) offsets_[f] = f * static_cast<size_t>(commonVertexCount);
+    } else if (offsets_.size() > faces + 1) {
+      offsets_.resize(faces + 1);
+    }
+    corners_.resize(offsets_.back());
+    if (hasTextureIndices_) textureIndices_.resize(corners_.size());
+    if (hasFaceFlags_) faceFlags_.resize(faces);
+    if (hasFaceMaterials_) faceMaterials_.resize(faces);
+  });
+  if (done == 0) {
+    SetFaceCount(0, -1, kDiscard);
+    return 0;
+  }
+  faceCount_ = count;
+  return 1;
+}
+
+int RefMesh::EnableFaceTextureIndices(int enable, int /*flag*/) {
+  if (enable == 0) {
+    hasTextureIndices_ = false;
+    textureIndices_ = {};
+    return 1;
+  }
+  const int done = Allocating([&] { textureIndices_.resize(corners_.size()); });
+  hasTextureIndices_ = done != 0;
+  return done;
+}
+
+int RefMesh::AllocFaceFlags() {
+  hasFaceFlags_ = Allocating([&] { faceFlags_.assign(static_cast<size_t>(faceCount_), 0); }) != 0;
+  return hasFaceFlags_ ? 1 : 0;
+}
+
+int RefMesh::AllocFaceMaterials() {
+  hasFaceMaterials_ =
+      Allocating([&] { faceMaterials_.assign(static_cast<size_t>(faceCount_), 0); }) != 0;
+  return hasFaceMaterials_ ? 1 : 0;
+}
+
+int RefMesh::SetFaceVertexCount(int32_t face, int32_t count) {
+  const auto given = static_cast<int32_t>(offsets_.size() - 1);
+  if (!FaceIsValid(face) || count < 0 || face > given || face < given - 1) return 0;
+  const size_t start = offsets_[static_cast<size_t>(face)];
+  const size_t end = start + static_cast<size_t>(count);
+  const int done = Allocating([&] {
+    // Growth is geometric, so a whole mesh costs a few allocations, not one per face.
+    corners_.resize(end);
+    if (hasTextureIndices_) textureIndices_.resize(end);
+    offsets_.resize(static_cast<size_t>(face) + 1);
+    offsets_.push_back(end);
+  });
+  if (done == 0) return 0;
+  // A face given a new count starts with zeroed corners.
+  std::fill(corners_.begin() + static_cast<ptrdiff_t>(start), corners_.end(), 0);
+  if (hasTextureIndices_) {
+    std::fill(textureIndices_.begin() + static_cast<ptrdiff_t>(start), textureIndices_.end(), 0);
+  }
+  return 1;
+}
+
+int32_t RefMesh::VertexCount() const { return static_cast<int32_t>(vertices_.size()); }
+Vec3f* RefMesh::Vertices() { return vertices_.data(); }
+int32_t RefMesh::TextureVertexCount() const {
+  return static_cast<int32_t>(textureVertices_.size() / 2);
+}
+float* RefMesh::TextureVertices() { return textureVertices_.data(); }
+int32_t RefMesh::FaceCount() const { return faceCount_; }
+
+size_t RefMesh::FaceStart(int32_t face) const {
+  const auto f = static_cast<size_t>(face);
+  return f < offsets_.size() ? offsets_[f] : offsets_.back();
+}
+
+int32_t RefMesh::FaceVertexCount(int32_t face) const {
+  if (!FaceIsValid(face) || static_cast<size_t>(face) + 1 >= offsets_.size()) return 0;
+  return static_cast<int32_t>(offsets_[static_cast<size_t>(face) + 1] -
+                              offsets_[static_cast<size_t>(face)]);
+}
+
+int32_t* RefMesh::FaceVertices(int32_t face) {
+  if (!FaceIsValid(face)) return nullptr;
+  return corners_.data() + FaceStart(face);
+}
+
+int32_t* RefMesh::FaceTextureIndices(int32_t face) {
+  if (!hasTextureIndices_ || !FaceIsValid(face)) return nullptr;
+  return textureIndices_.data() + FaceStart(face);
+}
+
+uint32_t& RefMesh::FaceFlags(int32_t face) {
+  if (!hasFaceFlags_ || !FaceIsValid(face)) return scratchFlags_ = 0;
+  return faceFlags_[static_cast<size_t>(face)];
+}
+
+MaterialSlot& RefMesh::FaceMaterial(int32_t face) {
+  if (!hasFaceMaterials_ || !FaceIsValid(face)) return scratchMaterial_ = 0;
+  return faceMaterials_[static_cast<size_t>(face)];
+}
+
+int32_t RefMesh::GetMaxFaceVertexCount() const {
+  size_t most = 0;
+  for (size_t f = 1; f < offsets_.size(); ++f) most = std::max(most, offsets_[f] - offsets_[f - 1]);
+  return static_cast<int32_t>(most);
+}
+
+HostList* RefMesh::GetMaterialList(int /*flag*/) {
+  if (!hasFaceMaterials_) return nullptr;
+  auto* list = new RefList(/*handedOut=*/true);
+  for (MaterialSlot slot : faceMaterials_) {
+    if (HostMaterial* material = materials_.FindMaterial(slot)) list->Add(material);
+  }
+  return list;
+}
+
+int RefMesh::GetProperty(int property, void* buffer, size_t capacity) const {
+  if (property != kSmoothingAngleProperty || !smoothingAngle_) return 0;
+  if (buffer == nullptr || capacity < sizeof(float)) return 0;
+  std::memcpy(buffer, &*smoothingAngle_, sizeof(float));
+  return 1;
+}
+
+void RefMesh::ReplaceMaterial(MaterialSlot from, MaterialSlot to) {
+  std::replace(faceMaterials_.begin(), faceMaterials_.end(), from, to);
+}

@@ -1,0 +1,82 @@
+// A polyhedron's mesh in flat storage: one vertex array, one texture-vertex
+// array, and the corners of all faces in one array with per-face offsets.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/object.h"
+
+// Tells which slot values are materials of the scene the mesh belongs to.
+class MaterialDirectory {
+ public:
+  // Null when the value names no material of the scene.
+  virtual HostMaterial* FindMaterial(MaterialSlot slot) const = 0;
+
+ protected:
+  ~MaterialDirectory() = default;
+};
+
+class RefMesh final : public HostMesh {
+ public:
+  explicit RefMesh(const MaterialDirectory& materials) : materials_(materials) {}
+
+  // Counts below zero, or too large to hold, are refused with 0. Arrays
+  // handed out stay valid until the next call that changes a count.
+  int SetVertexCount(int32_t count, int flag) override;
+  int SetTextureVertexCount(int32_t count, int flag) override;
+  int SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) override;
+  int EnableFaceTextureIndices(int enable, int flag) override;
+  int AllocFaceFlags() override;
+  int AllocFaceMaterials() override;
+  // Refused (0) unless face is the next face without a count, or the last
+  // face given one (which then takes the new count).
+  int SetFaceVertexCount(int32_t face, int32_t count) override;
+
+  int32_t VertexCount() const override;
+  Vec3f* Vertices() override;
+  int32_t TextureVertexCount() const override;
+  float* TextureVertices() override;
+  int32_t FaceCount() const override;
+  // Faces not yet given a count have none.
+  int32_t FaceVertexCount(int32_t face) const override;
+  int32_t* FaceVertices(int32_t face) override;
+  int32_t* FaceTextureIndices(int32_t face) override;
+  // Outside 0 .. FaceCount() - 1 these give a scratch value.
+  uint32_t& FaceFlags(int32_t face) override;
+  MaterialSlot& FaceMaterial(int32_t face) override;
+  int32_t GetMaxFaceVertexCount() const override;
+
+  HostList* GetMaterialList(int flag) override;
+  int GetProperty(int property, void* buffer, size_t capacity) const override;
+
+  // Mesh property 300 (radians); absent until set.
+  void SetSmoothingAngle(float radians) { smoothingAngle_ = radians; }
+  bool hasFaceMaterials() const { return hasFaceMaterials_; }
+  bool hasFaceFlags() const { return hasFaceFlags_; }
+  // Every slot holding from, in face order, takes to.
+  void ReplaceMaterial(MaterialSlot from, MaterialSlot to);
+
+ private:
+  bool FaceIsValid(int32_t face) const { return face >= 0 && face < FaceCount(); }
+  size_t FaceStart(int32_t face) const;
+
+  const MaterialDirectory& materials_;
+  std::vector<Vec3f> vertices_;
+  std::vector<float> textureVertices_;  // u, v pairs
+  // offsets_[f] is face f's first corner; offsets_ has one entry per face
+  // given a count, plus the end.
+  std::vector<size_t> offsets_{0};
+  int32_t faceCount_ = 0;
+  std::vector<int32_t> corners_;
+  std::vector<int32_t> textureIndices_;  // parallel to corners_ when enabled
+  bool hasTextureIndices_ = false;
+  std::vector<uint32_t> faceFlags_;
+  std::vector<MaterialSlot> faceMaterials_;
+  bool hasFaceFlags_ = false;
+  bool hasFaceMaterials_ = false;
+  uint32_t scratchFlags_ = 0;
+  MaterialSlot scratchMaterial_ = 0;
+  std::optional<float> smoothingAngle_;
+};

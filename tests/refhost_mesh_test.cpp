@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "refhost/ref_scene.h"
+
+namespace {
+
+class RefMeshTest : public testing::Test {
+ protected:
+  RefScene scene;
+  HostObject* object = scene.CreateMesh();
+  HostMesh* mesh = object->Mesh();
+};
+
+TEST_F(RefMeshTest, FaceCornersLieInOneArrayInFaceOrder) {
+  ASSERT_EQ(mesh->SetFaceCount(3, -1, 1), 1);
+  ASSERT_EQ(mesh->EnableFaceTextureIndices(1, 1), 1);
+  ASSERT_EQ(mesh->AllocFaceFlags(), 1);
+  ASSERT_EQ(mesh->AllocFaceMaterials(), 1);
+  EXPECT_EQ(mesh->SetFaceVertexCount(1, 4), 0);  // face 0 first
+  const int32_t counts[3] = {3, 5, 4};
+  for (int32_t face = 0; face < 3; ++face) {
+    ASSERT_EQ(mesh->SetFaceVertexCount(face, counts[face]), 1);
+    for (int32_t k = 0; k < counts[face]; ++k) {
+      mesh->FaceVertices(face)[k] = 10 * face + k;
+      mesh->FaceTextureIndices(face)[k] = 100 + 10 * face + k;
+    }
+    mesh->FaceFlags(face) = kFaceVisibleFlags;
+  }
+  EXPECT_EQ(mesh->FaceVertices(1), mesh->FaceVertices(0) + 3);
+  EXPECT_EQ(mesh->FaceVertices(2), mesh->FaceVertices(0) + 8);
+  EXPECT_EQ(mesh->FaceTextureIndices(2)[3], 123);
+  EXPECT_EQ(mesh->FaceVertices(1)[4], 14);
+  EXPECT_EQ(mesh->FaceVertexCount(2), 4);
+  EXPECT_EQ(mesh->GetMaxFaceVertexCount(), 5);
+  EXPECT_EQ(mesh->FaceFlags(2), kFaceVisibleFlags);
+  EXPECT_EQ(mesh->FaceVertices(3), nullptr);
+  EXPECT_EQ(mesh->FaceFlags(-1), 0u);  // a scratch value, not a crash
+}
+
+TEST_F(RefMeshTest, LastFaceMayTakeANewCount) {
+  mesh->SetFaceCount(2, -1, 1);
+  mesh->SetFaceVertexCount(0, 3);
+  mesh->SetFaceVertexCount(1, 3);
+  EXPECT_EQ(mesh->SetFaceVertexCount(1, 6), 1);
+  EXPECT_EQ(mesh->SetFaceVertexCount(0, 2), 0);
+  EXPECT_EQ(mesh->FaceVertexCount(1), 6);
+  EXPECT_EQ(mesh->FaceVertexCount(0), 3);
+}
+
+TEST_F(RefMeshTest, CommonVertexCountGivesEveryFaceItsCorners) {
+  ASSERT_EQ(mesh->SetFaceCount(4, 3, 1), 1);
+  EXPECT_EQ(mesh->FaceVertexCount(3), 3);
+  EXPECT_EQ(mesh->FaceVertices(3), mesh->FaceVertices(0) + 9);
+  EXPECT_EQ(mesh->FaceTextureIndices(0), nullptr);  // not enabled
+}
+
+TEST_F(RefMeshTest, CountsZeroTheArraysAndFlagZeroKeepsOldValues) {
+  ASSERT_EQ(mesh->SetVertexCount(2, 1), 1);
+  mesh->Vertices()[1] = {1, 2, 3};
+  ASSERT_EQ(mesh->SetVertexCount(3, 0), 1);
+  EXPECT_EQ(mesh->Vertices()[1].y, 2.0f);
+  EXPECT_EQ(mesh->Vertices()[2].x, 0.0f);
+  ASSERT_EQ(mesh->SetVertexCount(3, 1), 1);
+  EXPECT_EQ(mesh->Vertices()[1].y, 0.0f);
+  EXPECT_EQ(mesh->SetVertexCount(-1, 1), 0);
+  ASSERT_EQ(mesh->SetTextureVertexCount(2, 1), 1);
+  EXPECT_EQ(mesh->TextureVertexCount(), 2);
+}
+
+TEST_F(RefMeshTest, MaterialListHoldsTheFacesMaterialsInFirstUseOrder) {
+  EXPECT_EQ(mesh->GetMaterialList(0), nullptr);  // no face materials yet
+  HostMaterial* red = scene.CreateMaterial();
+  HostMaterial* blue = scene.CreateMaterial();
+  mesh->SetFaceCount(5, 3, 1);
+  mesh->AllocFaceMaterials();
+  const MaterialSlot slots[5] = {reinterpret_cast<MaterialSlot>(blue), 7,
+                                 reinterpret_cast<MaterialSlot>(red),
+                                 reinterpret_cast<MaterialSlot>(blue), 123456};
+  for (int32_t face = 0; face < 5; ++face) mesh->FaceMaterial(face) = slots[face];
+  HostList* list = mesh->GetMaterialList(0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 2);  // bare numbers and unknown values are no materials
+  EXPECT_EQ(list->Item(0), blue);
+  EXPECT_EQ(list->Item(1), red);
+  list->Release();
+}
+
+TEST_F(RefMeshTest, BoundingBoxAndSmoothingAngle) {
+  float box[6];
+  EXPECT_EQ(object->GetBoundingBox(box, 1), 0);
+  mesh->SetVertexCount(3, 1);
+  mesh->Vertices()[0] = {1, -2, 3};
+  mesh->Vertices()[1] = {-1, 5, 0};
+  mesh->Vertices()[2] = {0, 0, 9};
+  ASSERT_EQ(object->GetBoundingBox(box, 1), 1);
+  const float expected[6] = {-1, -2, 0, 1, 5, 9};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(box[i], expected[i]) << i;
+
+  float angle = -1;
+  EXPECT_EQ(mesh->GetProperty(300, &angle, sizeof angle), 0);
+  static_cast<RefMesh*>(mesh)->SetSmoothingAngle(0.5f);
+  EXPECT_EQ(mesh->GetProperty(300, &angle, sizeof angle), 1);
+  EXPECT_EQ(angle, 0.5f);
+}
+
+TEST_F(RefMeshTest, LockHandsOutTheMeshOnceUntilUnlocked) {
+  MeshLockRequest request{};
+  request.size = 44;
+  request.mode = 1;
+  request.mask = 65535;
+  request.flags = 145;
+  ASSERT_EQ(object->LockMesh(&request), 1);
+  EXPECT_EQ(reinterpret_cast<HostMesh*>(request.mesh), mesh);
+  MeshLockRequest again = request;
+  EXPECT_EQ(object->LockMesh(&again), 0);
+  EXPECT_EQ(object->UnlockMesh(&request), 1);
+  EXPECT_EQ(object->UnlockMesh(&request), 0);
+  request.size = 40;
+  EXPECT_EQ(object->LockMesh(&request), 0);
+  MeshLockRequest forCamera{};
+  forCamera.size = 44;
+  EXPECT_EQ(scene.CreateCamera()->LockMesh(&forCamera), 0);
+}
+
+}  // namespace
