@@ -72,8 +72,8 @@ intptr_t RefMaterial::GetProperty(int property, void* buffer, size_t capacity) c
   if (found == values_.end()) return 0;
   if (buffer == nullptr) return 1;
   const std::string& bytes = found->second;
-  MaterialValueKind kind;
-  MaterialPropertyKind(property, &kind);
+  MaterialValueKind kind = MaterialValueKind::kFloat;
+  MaterialPropertyKind(property, &kind);  // known: only known ids are stored
   if (kind == MaterialValueKind::kText) {
     if (capacity == 0) return 0;
     const size_t length = std::min(bytes.size(), capacity - 1);
