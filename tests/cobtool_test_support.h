@@ -32,8 +32,11 @@ class ScratchFolder {
 
   std::string File(const std::string& name) const { return (path_ / name).string(); }
   std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(File(name), std::ios::binary) << bytes;
+    WriteAt(File(name), bytes);
     return File(name);
+  }
+  static void WriteAt(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
   }
   // The names of the files in the folder.
   std::vector<std::string> Names() const {

@@ -1,9 +1,73 @@
 #include "tools/cobtool/convert.h"
 
+#include "plugin/settings.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/input_file.h"
+#include "tools/cobtool/plugin_host.h"
+#include "tools/cobtool/replace_file.h"
+#include "tools/cobtool/scene_import.h"
 
-int RunConvert(const CommandLine&, const std::string&, CobtoolOutput* output) {
-  output->err += "cobtool: convert is not built yet\n";
-  return kExitFileError;
+namespace {
+
+void ReportMessages(const std::string& path, const std::vector<ReportedMessage>& messages,
+                    std::string* errors) {
+  for (const ReportedMessage& message : messages) {
+    *errors += "cobtool: " + path + ": " + SeverityWord(message.severity) + ": " +
+               message.text + "\n";
+  }
+}
+
+// The export settings the plug-in reads. Sizes are kept unless a rescale
+// was asked for.
+void ApplyExportSettings(const CommandLine& line, bool ascii, PluginHost& host) {
+  host.SetIntSetting(kSettingAscii, ascii ? 1 : 0);
+  host.SetIntSetting(kSettingRescale, line.rescalePercent ? 1 : 0);
+  if (line.rescalePercent) host.SetFloatSetting(kSettingScaleValue, *line.rescalePercent);
+  host.SetIntSetting(kSettingMoveAxis, line.moveAxis ? 1 : 0);
+}
+
+}  // namespace
+
+int RunConvert(const CommandLine& line, const std::string& executablePath,
+               CobtoolOutput* output) {
+  std::unique_ptr<PluginHost> host =
+      PluginHost::Start(ChosenPluginPath(line.pluginPath, executablePath), &output->err);
+  if (!host) return kExitFileError;
+  host->SetIntSetting(kSettingJoinMaterials, line.joinMaterials ? 1 : 0);
+
+  SceneImport import;
+  if (!ImportFile(*host, line.input, &import, &output->err)) return kExitFileError;
+  if (import.HeaderFailed() && !line.force) {
+    ReportHeaderFailure(line.input, import.messages, &output->err);
+    return kExitFileError;
+  }
+  ReportMessages(line.input, import.messages, &output->err);
+  if (import.ReadError() && !line.force) {
+    output->err += "cobtool: " + line.input +
+                   ": the import stopped early; nothing written (--force converts what "
+                   "was read)\n";
+    return kExitFileError;
+  }
+
+  RefScene& scene = *import.scene;
+  const bool ascii = line.ascii.value_or(DocumentAscii(scene).value_or(false));
+  ApplyExportSettings(line, ascii, *host);
+  host->services().ClearMessages();
+  std::string error;
+  const bool written = ReplaceFile(
+      line.output,
+      [&](HostStream& stream, std::string* failure) {
+        if (host->Export(stream, scene) == 1) return true;
+        *failure = line.output + ": the plug-in's export failed";
+        return false;
+      },
+      &error);
+  ReportMessages(line.output, host->services().messages(), &output->err);
+  if (!written) {
+    output->err += "cobtool: " + error + "; " + line.output + " is left as it was\n";
+    return kExitFileError;
+  }
+  output->out += "wrote " + line.output + " (" + (ascii ? "ascii" : "binary") + " form)\n";
+  return kExitDone;
 }

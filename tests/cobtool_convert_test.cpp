@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "cob_builder.h"
+#include "cobtool_test_support.h"
+#include "host/stream.h"
+#include "tools/cobtool/command_line.h"
+#include "tools/cobtool/replace_file.h"
+
+namespace {
+
+constexpr char kOldBytes[] = "the file as it was";
+
+StreamWriter Writing(const std::string& bytes, bool succeed) {
+  return [bytes, succeed](HostStream& stream, std::string* error) {
+    stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    if (!succeed) *error = "the writer gave up";
+    return succeed;
+  };
+}
+
+TEST(CobtoolReplaceFile, ReplacesAnExistingFileWhole) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("out.cob", kOldBytes);
+  std::string error;
+  ASSERT_TRUE(ReplaceFile(path, Writing("new bytes", true), &error)) << error;
+  EXPECT_EQ(ReadBytes(path), "new bytes");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.cob"});
+}
+
+TEST(CobtoolReplaceFile, FailedWriteLeavesTheOldFileAndNoTemporary) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("out.cob", kOldBytes);
+  std::string error;
+  EXPECT_FALSE(ReplaceFile(path, Writing("half", false), &error));
+  EXPECT_EQ(error, "the writer gave up");
+  EXPECT_EQ(ReadBytes(path), kOldBytes);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.cob"});
+}
+
+TEST(CobtoolReplaceFile, FailedWriteCreatesNothingWhereNoFileWas) {
+  ScratchFolder folder;
+  std::string error;
+  EXPECT_FALSE(ReplaceFile(folder.File("out.cob"), Writing("half", false), &error));
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(CobtoolReplaceFile, TargetThatCannotBeReplacedIsLeftAsItWas) {
+  ScratchFolder folder;
+  // A folder that holds a file cannot be renamed over.
+  const std::string path = folder.File("out.cob");
+  std::filesystem::create_directory(path);
+  const std::string inside = (std::filesystem::path(path) / "keep").string();
+  ScratchFolder::WriteAt(inside, kOldBytes);
+  std::string error;
+  EXPECT_FALSE(ReplaceFile(path, Writing("new", true), &error));
+  EXPECT_EQ(error, path + ": cannot be replaced by the new file");
+  EXPECT_EQ(ReadBytes(inside), kOldBytes);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.cob"});
+}
+
+TEST(CobtoolReplaceFile, FolderThatDoesNotExistSaysSo) {
+  ScratchFolder folder;
+  std::string error;
+  EXPECT_FALSE(ReplaceFile(folder.File("no/such/out.cob"), Writing("new", true), &error));
+  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+TEST(CobtoolConvert, FailedHeaderTestWritesNothing) {
+  ScratchFolder folder;
+  const std::string in = folder.Write("in.cob", "Caligari V00.01ALH");
+  const std::string out = folder.Write("out.cob", kOldBytes);
+  const CobtoolRun run = RunHere({"convert", in, out});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_EQ(run.err, "cobtool: " + in + ": error: Caligari header corrupted!\n"
+                     "cobtool: " + in + ": not a trueSpace file (the header test failed)\n");
+  EXPECT_EQ(ReadBytes(out), kOldBytes);
+  std::vector<std::string> names = folder.Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"in.cob", "out.cob"}));
+}
+
+TEST(CobtoolConvert, ReadErrorWritesNothing) {
+  ScratchFolder folder;
+  CobBuilder file;
+  file.chunk("Grou", 0, 1, 3, 0, [](CobBody& b) { b.count("World Vertices %ld", 0); }).end();
+  file.ascii().truncate(file.chunkEnd(0) + 4);
+  const std::string in = folder.Write("in.cob", file.text());
+  const std::string out = folder.Write("out.cob", kOldBytes);
+  const CobtoolRun run = RunHere({"convert", in, out, "--binary"});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_EQ(run.err, "cobtool: " + in + ": error: File read error.\n"
+                     "cobtool: " + in + ": the import stopped early; nothing written "
+                     "(--force converts what was read)\n");
+  EXPECT_EQ(ReadBytes(out), kOldBytes);
+  EXPECT_EQ(folder.Names().size(), 2u);
+}
+
+TEST(CobtoolConvert, MissingInputExitsOne) {
+  ScratchFolder folder;
+  const CobtoolRun run = RunHere({"convert", folder.File("absent.cob"), folder.File("out.cob")});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_EQ(run.err.rfind("cobtool: " + folder.File("absent.cob") + ": cannot open", 0), 0u)
+      << run.err;
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cob_builder.h"
+#include "cobtool_test_support.h"
+#include "refhost/ref_scene.h"
+#include "tools/cobtool/command_line.h"
+#include "tools/cobtool/import_summary.h"
+
+namespace {
+
+// A group holding a two-face polyhedron (the second face a hole, one
+// corner naming a vertex the mesh lacks) and one textured material.
+class HandBuiltScene {
+ public:
+  HandBuiltScene() {
+    HostObject* group = scene_.CreateMesh();
+    group->SetId(3);
+    group->SetName("Group \"A\"");
+    HostObject* cube = scene_.CreateMesh();
+    cube->SetId(7);
+    cube->SetName("Cube");
+    cube->SetParent(group);
+
+    HostMaterial* material = scene_.CreateMaterial();
+    material->SetId(0);
+    material->SetProperty(kMatShading, 2);
+    const float colour[3] = {0.8f, 0.2f, 0.1f};
+    material->SetProperty(kMatColour, reinterpret_cast<intptr_t>(colour));
+    const float alpha = 1.0f;
+    material->SetProperty(kMatAlpha, reinterpret_cast<intptr_t>(&alpha));
+    const char* file = "wood.bmp";
+    material->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(file));
+    const float repeats = 2.0f;
+    material->SetProperty(kMatTextureRepeatS, reinterpret_cast<intptr_t>(&repeats));
+
+    HostMesh& mesh = *cube->Mesh();
+    mesh.SetVertexCount(3, 1);
+    mesh.Vertices()[1] = {1.0f, 0.5f, -0.25f};
+    mesh.SetTextureVertexCount(1, 1);
+    mesh.TextureVertices()[0] = 0.1f;
+    mesh.SetFaceCount(2, -1, 1);
+    mesh.EnableFaceTextureIndices(1, 1);
+    mesh.AllocFaceFlags();
+    mesh.AllocFaceMaterials();
+    mesh.SetFaceVertexCount(0, 3);
+    mesh.SetFaceVertexCount(1, 3);
+    const int32_t corners[6] = {0, 1, 2, 2, 1, 5};
+    for (int i = 0; i < 3; ++i) {
+      mesh.FaceVertices(0)[i] = corners[i];
+      mesh.FaceVertices(1)[i] = corners[3 + i];
+    }
+    mesh.FaceFlags(0) = kFaceVisibleFlags;
+    mesh.FaceFlags(1) = kFaceHoleFlag;
+    mesh.FaceMaterial(0) = reinterpret_cast<MaterialSlot>(material);
+    mesh.FaceMaterial(1) = 4;  // a bare number no pass resolved
+  }
+
+  ImportSummary Summary(const MaterialIndex& materials) {
+    ImportSummary summary;
+    summary.file = "x.cob";
+    summary.ascii = true;
+    summary.document = "Caligari Object";
+    summary.result = 1;
+    summary.messages = {{kSeverityError, "File read error."}};
+    summary.objects = ViewObjects(scene_, materials);
+    summary.materials = ViewMaterials(scene_);
+    return summary;
+  }
+
+  RefScene& scene() { return scene_; }
+
+ private:
+  RefScene scene_;
+};
+
+// The JSON of the hand-built scene, with the detail of each polyhedron
+// where it goes.
+std::string HandBuiltJson(const std::string& groupDetail, const std::string& cubeDetail) {
+  return std::string(
+             R"({"file": "x.cob", "form": "ascii", "document": "Caligari Object", "result": 1, )"
+             R"("messages": [{"severity": 1, "text": "File read error."}], "objects": [)"
+             R"({"id": 3, "name": "Group \"A\"", "kind": "polyhedron", "parent": null, )"
+             R"("vertices": 0, "textureVertices": 0, "faces": 0, "holes": 0, "materials": [], )"
+             R"("badCorners": 0)") +
+         groupDetail +
+         R"(}, {"id": 7, "name": "Cube", "kind": "polyhedron", "parent": 3, "vertices": 3, )"
+         R"("textureVertices": 1, "faces": 2, "holes": 1, "materials": [0], "badCorners": 1)" +
+         cubeDetail +
+         R"(}], "materials": [{"id": 0, "shading": 2, "colour": [0.8, 0.2, 0.1], "alpha": 1, )"
+         R"("texture": {"file": "wood.bmp", "repeats": [2, null]}}]})"
+         "\n";
+}
+
+TEST(CobtoolInfo, JsonHasTheShapeOfTheImport) {
+  HandBuiltScene built;
+  const MaterialIndex materials(built.scene());
+  EXPECT_EQ(InfoJson(built.Summary(materials), materials, false), HandBuiltJson("", ""));
+}
+
+TEST(CobtoolInfo, DetailAddsVerticesAndFaces) {
+  HandBuiltScene built;
+  const MaterialIndex materials(built.scene());
+  EXPECT_EQ(
+      InfoJson(built.Summary(materials), materials, true),
+      HandBuiltJson(
+          R"(, "detail": {"vertices": [], "textureVertices": [], "faces": []})",
+          R"(, "detail": {"vertices": [[0, 0, 0], [1, 0.5, -0.25], [0, 0, 0]], )"
+          R"("textureVertices": [[0.1, 0]], "faces": [)"
+          R"({"flags": 7, "material": 0, "vertices": [0, 1, 2], "textureVertices": [0, 0, 0]}, )"
+          R"({"flags": 512, "material": null, "vertices": [2, 1, 5], "textureVertices": [0, 0, 0]}]})"));
+}
+
+TEST(CobtoolInfo, TextSummarisesTheSame) {
+  HandBuiltScene built;
+  const MaterialIndex materials(built.scene());
+  EXPECT_EQ(InfoText(built.Summary(materials), materials, false),
+            "x.cob: ascii form, document \"Caligari Object\", import result 1\n"
+            "messages: 1\n"
+            "  error: File read error.\n"
+            "objects: 2\n"
+            "  polyhedron 3 \"Group \"A\"\", parent none: 0 vertices, 0 texture vertices, "
+            "0 faces, 0 holes, materials none\n"
+            "  polyhedron 7 \"Cube\", parent 3: 3 vertices, 1 texture vertex, 2 faces, 1 hole, "
+            "materials 0, 1 corner names a missing vertex or texture vertex\n"
+            "materials: 1\n"
+            "  [0] id 0: phong shading (2), colour 0.8 0.2 0.1, alpha 1\n"
+            "      texture \"wood.bmp\", offset - -, repeats 2 -\n");
+}
+
+TEST(CobtoolInfo, ReportsAFileCutShortAndSucceeds) {
+  ScratchFolder folder;
+  CobBuilder file;
+  file.chunk("Grou", 0, 1, 3, 0, [](CobBody& b) { b.count("World Vertices %ld", 0); }).end();
+  file.binary().truncate(file.chunkEnd(0) - 2);
+  const CobtoolRun run = RunHere({"info", "--json", folder.Write("cut.cob", file.text())});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_NE(run.out.find(R"("result": 1, "messages": [{"severity": 1, "text": "File read error."}])"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(CobtoolInfo, FailedHeaderTestExitsOneAndPrintsNothing) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("short.cob", "Caligari V00.01BLH");
+  const CobtoolRun run = RunHere({"info", "--json", path});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "cobtool: " + path + ": error: Caligari header corrupted!\n"
+                     "cobtool: " + path + ": not a trueSpace file (the header test failed)\n");
+}
+
+TEST(CobtoolInfo, PluginThatCannotBeLoadedExitsOne) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("empty.cob", CobBuilder().end().text());
+  const CobtoolRun run = RunHere({"info", "--plugin", folder.File("none.so"), path});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_EQ(run.err.rfind("cobtool: cannot load the plug-in: ", 0), 0u) << run.err;
+}
+
+TEST(CobtoolInfo, DemoCubeImportsCleanly) {
+  const CobtoolRun run = RunHere({"info", "--json", COB_FIXTURES_DIR "/demo_cube.cob"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_NE(run.out.find(R"("result": 1, "messages": [])"), std::string::npos) << run.out;
+  for (size_t at = run.out.find("\"badCorners\": "); at != std::string::npos;
+       at = run.out.find("\"badCorners\": ", at + 1)) {
+    const std::string count = run.out.substr(at + 14, run.out.find_first_of(",}", at) - at - 14);
+    EXPECT_EQ(count, "0") << run.out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// What cobtool info reports of one import, and its two renderings.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "refhost/ref_services.h"
+#include "tools/cobtool/scene_view.h"
+
+struct ImportSummary {
+  std::string file;
+  std::optional<bool> ascii;  // the form the import recorded, if any
+  std::string document;
+  intptr_t result = 0;
+  std::vector<ReportedMessage> messages;
+  std::vector<ObjectView> objects;
+  std::vector<MaterialView> materials;
+};
+
+// One JSON line. With detail, every polyhedron also carries its vertices,
+// texture vertices and faces.
+std::string InfoJson(const ImportSummary& summary, const MaterialIndex& materials,
+                     bool detail);
+// A readable summary of the same.
+std::string InfoText(const ImportSummary& summary, const MaterialIndex& materials,
+                     bool detail);

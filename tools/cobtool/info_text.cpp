@@ -1,0 +1,146 @@
+#include "tools/cobtool/import_summary.h"
+
+#include "tools/cobtool/input_file.h"
+#include "tools/cobtool/number_text.h"
+#include "tools/cobtool/text_escape.h"
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+  std::string quoted(1, '"');
+  quoted += EscapedText(text);
+  quoted += '"';
+  return quoted;
+}
+
+std::string Floats(const float* values, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (i) text += ' ';
+    text += FloatText(values[i]);
+  }
+  return text;
+}
+
+std::string Indices(const int32_t* indices, int32_t count) {
+  std::string text;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i) text += ' ';
+    text += std::to_string(indices[i]);
+  }
+  return text;
+}
+
+std::string Count(int64_t count, const char* singular, const char* plural) {
+  return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+const char* ShadingName(intptr_t shading) {
+  switch (shading) {
+    case 0: return "flat";
+    case 1:
+    case 2: return "phong";
+    case 3: return "metal";
+    default: return "unknown";
+  }
+}
+
+std::string OptionalFloat(const std::optional<float>& value) {
+  return value ? FloatText(*value) : "-";
+}
+
+void AppendMap(std::string& text, const char* kind, const MapView& map) {
+  text += std::string("      ") + kind + " " + (map.file ? Quoted(*map.file) : "(no file)");
+  text += ", offset " + OptionalFloat(map.offset[0]) + " " + OptionalFloat(map.offset[1]);
+  text += ", repeats " + OptionalFloat(map.repeats[0]) + " " + OptionalFloat(map.repeats[1]);
+  if (map.amplitude) text += ", amplitude " + FloatText(*map.amplitude);
+  text += "\n";
+}
+
+void AppendMaterial(std::string& text, size_t index, const MaterialView& m) {
+  text += "  [" + std::to_string(index) + "] id " + std::to_string(m.id) + ": " +
+          ShadingName(m.shading) + " shading (" + std::to_string(m.shading) + ")";
+  if (m.colour) text += ", colour " + Floats(m.colour->data(), 3);
+  if (m.ambient) text += ", ambient " + Floats(m.ambient->data(), 3);
+  if (m.specular) text += ", specular " + Floats(m.specular->data(), 3);
+  if (m.alpha) text += ", alpha " + FloatText(*m.alpha);
+  if (m.facetAngle) text += ", facet angle " + FloatText(*m.facetAngle) + " rad";
+  if (m.mirror) text += ", mirror " + FloatText(*m.mirror);
+  if (m.exponent) text += ", exponent " + FloatText(*m.exponent);
+  if (m.refraction) text += ", refraction " + FloatText(*m.refraction);
+  text += "\n";
+  if (m.texture) AppendMap(text, "texture", *m.texture);
+  if (m.bump) AppendMap(text, "bump", *m.bump);
+}
+
+void AppendDetail(std::string& text, HostMesh& mesh, const MaterialIndex& materials) {
+  const Vec3f* vertices = mesh.Vertices();
+  for (int32_t i = 0; i < mesh.VertexCount(); ++i) {
+    const float xyz[3] = {vertices[i].x, vertices[i].y, vertices[i].z};
+    text += "      vertex " + std::to_string(i) + ": " + Floats(xyz, 3) + "\n";
+  }
+  const float* uv = mesh.TextureVertices();
+  for (int32_t i = 0; i < mesh.TextureVertexCount(); ++i) {
+    text += "      texture vertex " + std::to_string(i) + ": " + Floats(uv + 2 * i, 2) + "\n";
+  }
+  for (int32_t face = 0; face < mesh.FaceCount(); ++face) {
+    const std::optional<int> material = materials.Find(mesh.FaceMaterial(face));
+    const int32_t corners = mesh.FaceVertexCount(face);
+    text += "      face " + std::to_string(face) + ": flags " +
+            std::to_string(mesh.FaceFlags(face)) + ", material " +
+            (material ? std::to_string(*material) : std::string("none")) + ", vertices " +
+            Indices(mesh.FaceVertices(face), corners);
+    if (const int32_t* textureCorners = mesh.FaceTextureIndices(face)) {
+      text += ", texture vertices " + Indices(textureCorners, corners);
+    }
+    text += "\n";
+  }
+}
+
+void AppendObject(std::string& text, const ObjectView& o, const MaterialIndex& materials,
+                  bool detail) {
+  text += "  " + std::string(KindName(o.kind)) + " " + std::to_string(o.id) + " " +
+          Quoted(o.name) + ", parent " +
+          (o.parent ? std::to_string(*o.parent) : std::string("none"));
+  if (o.mesh) {
+    text += ": " + Count(o.vertices, "vertex", "vertices") + ", " +
+            Count(o.textureVertices, "texture vertex", "texture vertices") + ", " +
+            Count(o.faces, "face", "faces") + ", " + Count(o.holes, "hole", "holes");
+    std::string used;
+    for (const int material : o.materials) {
+      used += ' ';
+      used += std::to_string(material);
+    }
+    text += ", materials" + (used.empty() ? std::string(" none") : used);
+    if (o.badCorners) {
+      text += ", " + Count(o.badCorners, "corner names", "corners name") +
+              " a missing vertex or texture vertex";
+    }
+  }
+  text += "\n";
+  if (detail && o.mesh) AppendDetail(text, *o.mesh, materials);
+}
+
+}  // namespace
+
+std::string InfoText(const ImportSummary& summary, const MaterialIndex& materials,
+                     bool detail) {
+  std::string text = summary.file + ": ";
+  text += summary.ascii ? (*summary.ascii ? "ascii form" : "binary form") : "form unknown";
+  text += ", document " + Quoted(summary.document) + ", import result " +
+          std::to_string(summary.result) + "\n";
+  text += "messages: " + std::to_string(summary.messages.size()) + "\n";
+  for (const ReportedMessage& message : summary.messages) {
+    text += "  " + std::string(SeverityWord(message.severity)) + ": " +
+            EscapedText(message.text) + "\n";
+  }
+  text += "objects: " + std::to_string(summary.objects.size()) + "\n";
+  for (const ObjectView& object : summary.objects) {
+    AppendObject(text, object, materials, detail);
+  }
+  text += "materials: " + std::to_string(summary.materials.size()) + "\n";
+  for (size_t i = 0; i < summary.materials.size(); ++i) {
+    AppendMaterial(text, i, summary.materials[i]);
+  }
+  return text;
+}

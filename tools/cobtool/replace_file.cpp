@@ -1,0 +1,57 @@
+#include "tools/cobtool/replace_file.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "refhost/file_stream.h"
+
+namespace {
+
+// A name beside path that no file has: the same folder, so the final
+// rename never crosses file systems.
+std::string TemporaryPathBeside(const std::string& path) {
+  std::random_device random;
+  for (;;) {
+    const uint64_t tag = (static_cast<uint64_t>(random()) << 32) ^ random();
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, ".%016" PRIx64 ".tmp", tag);
+    const std::string candidate = path + suffix;
+    std::error_code error;
+    if (!std::filesystem::exists(candidate, error) && !error) return candidate;
+  }
+}
+
+void RemoveQuietly(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& path, const StreamWriter& write,
+                 std::string* error) {
+  const std::string temporary = TemporaryPathBeside(path);
+  std::unique_ptr<FileStream> stream =
+      FileStream::Open(temporary, FileStream::Mode::kWrite, error);
+  if (!stream) return false;
+  const bool written = write(*stream, error);
+  std::string closeError;
+  const bool closed = stream->Close(&closeError);
+  stream.reset();
+  if (!written || !closed) {
+    if (written) *error = closeError;
+    RemoveQuietly(temporary);
+    return false;
+  }
+  std::error_code renameError;
+  std::filesystem::rename(temporary, path, renameError);
+  if (renameError) {
+    RemoveQuietly(temporary);
+    *error = path + ": cannot be replaced by the new file";
+    return false;
+  }
+  return true;
+}

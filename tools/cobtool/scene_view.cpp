@@ -1,0 +1,149 @@
+#include "tools/cobtool/scene_view.h"
+
+#include "host/list.h"
+#include "host/scene.h"
+
+namespace {
+
+// Longer than any name or file name a host keeps (259 characters).
+constexpr size_t kTextCapacity = 1024;
+
+std::string ObjectName(const HostObject& object) {
+  char name[kTextCapacity] = {};
+  object.GetName(name, sizeof name);
+  return name;
+}
+
+std::optional<float> FloatProperty(const HostMaterial& material, int property) {
+  float value = 0;
+  if (!material.GetProperty(property, &value, sizeof value)) return std::nullopt;
+  return value;
+}
+
+std::optional<Colour> ColourProperty(const HostMaterial& material, int property) {
+  Colour value = {};
+  if (!material.GetProperty(property, value.data(), sizeof value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> TextProperty(const HostMaterial& material, int property) {
+  char text[kTextCapacity] = {};
+  if (!material.GetProperty(property, text, sizeof text)) return std::nullopt;
+  return std::string(text);
+}
+
+struct MapProperties {
+  int file, offsetS, offsetT, repeatS, repeatT, amplitude;  // 0: none
+};
+
+constexpr MapProperties kTextureProperties = {kMatTextureFile,    kMatTextureOffsetS,
+                                              kMatTextureOffsetT, kMatTextureRepeatS,
+                                              kMatTextureRepeatT, 0};
+constexpr MapProperties kBumpProperties = {kMatBumpFile,    kMatBumpOffsetS,
+                                           kMatBumpOffsetT, kMatBumpRepeatS,
+                                           kMatBumpRepeatT, kMatBumpAmplitude};
+
+std::optional<MapView> ViewMap(const HostMaterial& material, const MapProperties& ids) {
+  MapView map;
+  map.file = TextProperty(material, ids.file);
+  map.offset[0] = FloatProperty(material, ids.offsetS);
+  map.offset[1] = FloatProperty(material, ids.offsetT);
+  map.repeats[0] = FloatProperty(material, ids.repeatS);
+  map.repeats[1] = FloatProperty(material, ids.repeatT);
+  if (ids.amplitude) map.amplitude = FloatProperty(material, ids.amplitude);
+  const bool any = map.file || map.offset[0] || map.offset[1] || map.repeats[0] ||
+                   map.repeats[1] || map.amplitude;
+  if (!any) return std::nullopt;
+  return map;
+}
+
+bool InRange(int32_t index, int32_t count) { return index >= 0 && index < count; }
+
+void ViewMesh(HostMesh& mesh, const MaterialIndex& materials, ObjectView* view) {
+  view->mesh = &mesh;
+  view->vertices = mesh.VertexCount();
+  view->textureVertices = mesh.TextureVertexCount();
+  view->faces = mesh.FaceCount();
+  for (int32_t face = 0; face < view->faces; ++face) {
+    if (mesh.FaceFlags(face) & kFaceHoleFlag) ++view->holes;
+    if (const std::optional<int> material = materials.Find(mesh.FaceMaterial(face))) {
+      bool seen = false;
+      for (const int used : view->materials) seen = seen || used == *material;
+      if (!seen) view->materials.push_back(*material);
+    }
+    const int32_t* corners = mesh.FaceVertices(face);
+    const int32_t* textureCorners = mesh.FaceTextureIndices(face);
+    for (int32_t k = 0; k < mesh.FaceVertexCount(face); ++k) {
+      const bool bad = !InRange(corners[k], view->vertices) ||
+                       (textureCorners && !InRange(textureCorners[k], view->textureVertices));
+      if (bad) ++view->badCorners;
+    }
+  }
+}
+
+}  // namespace
+
+MaterialIndex::MaterialIndex(HostScene& scene) {
+  const HostList* list = scene.Materials();
+  for (int i = 0; i < list->Count(); ++i) {
+    auto* material = static_cast<HostMaterial*>(list->Item(i));
+    indices_.emplace(reinterpret_cast<MaterialSlot>(material), i);
+  }
+}
+
+std::optional<int> MaterialIndex::Find(MaterialSlot slot) const {
+  // Bare numbers are never looked up: they are no addresses.
+  if (slot < kFirstMaterialSlot) return std::nullopt;
+  const auto found = indices_.find(slot);
+  if (found == indices_.end()) return std::nullopt;
+  return found->second;
+}
+
+const char* KindName(uint16_t kind) {
+  switch (kind) {
+    case kKindPolyhedron: return "polyhedron";
+    case kKindLight: return "light";
+    case kKindCamera: return "camera";
+    case kKindBone: return "bone";
+    default: return "other";
+  }
+}
+
+std::vector<ObjectView> ViewObjects(HostScene& scene, const MaterialIndex& materials) {
+  std::vector<ObjectView> views;
+  const HostList* list = scene.Objects();
+  for (int i = 0; i < list->Count(); ++i) {
+    auto* object = ListItem<HostObject>(list, i);
+    ObjectView view;
+    view.id = object->GetId();
+    view.name = ObjectName(*object);
+    view.kind = object->Kind();
+    if (const HostObject* parent = object->Parent()) view.parent = parent->GetId();
+    if (HostMesh* mesh = object->Mesh()) ViewMesh(*mesh, materials, &view);
+    views.push_back(std::move(view));
+  }
+  return views;
+}
+
+std::vector<MaterialView> ViewMaterials(HostScene& scene) {
+  std::vector<MaterialView> views;
+  const HostList* list = scene.Materials();
+  for (int i = 0; i < list->Count(); ++i) {
+    const auto* material = ListItem<HostMaterial>(list, i);
+    MaterialView view;
+    view.id = material->GetId();
+    view.shading = material->GetProperty(kMatShading, nullptr, 0);
+    view.colour = ColourProperty(*material, kMatColour);
+    view.ambient = ColourProperty(*material, kMatAmbient);
+    view.specular = ColourProperty(*material, kMatSpecular);
+    view.alpha = FloatProperty(*material, kMatAlpha);
+    view.facetAngle = FloatProperty(*material, kMatFacetAngle);
+    view.mirror = FloatProperty(*material, kMatMirror);
+    view.exponent = FloatProperty(*material, kMatExponent);
+    view.refraction = FloatProperty(*material, kMatRefraction);
+    view.texture = ViewMap(*material, kTextureProperties);
+    view.bump = ViewMap(*material, kBumpProperties);
+    views.push_back(std::move(view));
+  }
+  return views;
+}

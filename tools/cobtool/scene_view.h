@@ -1,0 +1,68 @@
+// What an import left in a host scene, gathered through the host
+// interfaces the way cobtool info shows it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/object.h"
+
+class HostScene;
+
+using Colour = std::array<float, 3>;
+
+// A texture or bump map: each part present when the material has it.
+struct MapView {
+  std::optional<std::string> file;
+  std::optional<float> offset[2];   // s, t
+  std::optional<float> repeats[2];  // s, t
+  std::optional<float> amplitude;   // bump only
+};
+
+struct MaterialView {
+  int32_t id = 0;
+  intptr_t shading = 0;
+  std::optional<Colour> colour, ambient, specular;
+  std::optional<float> alpha, facetAngle, mirror, exponent, refraction;
+  std::optional<MapView> texture, bump;  // present when any part is
+};
+
+struct ObjectView {
+  int32_t id = 0;
+  std::string name;
+  uint16_t kind = 0;
+  std::optional<int32_t> parent;  // the parent object's id
+  HostMesh* mesh = nullptr;       // polyhedra only
+  int32_t vertices = 0;
+  int32_t textureVertices = 0;
+  int32_t faces = 0;
+  int32_t holes = 0;
+  // Indices into the scene's materials, in the order the faces first use them.
+  std::vector<int> materials;
+  // Face corners that name a vertex or texture vertex the mesh lacks.
+  int64_t badCorners = 0;
+};
+
+// Indices of the scene's materials by their face-slot value.
+class MaterialIndex {
+ public:
+  explicit MaterialIndex(HostScene& scene);
+  // The index of the material in a face slot; none for a bare material
+  // number or a material the scene's list does not hold.
+  std::optional<int> Find(MaterialSlot slot) const;
+
+ private:
+  std::unordered_map<MaterialSlot, int> indices_;
+};
+
+// The kind's name: "polyhedron", "light", "camera", "bone" or "other".
+const char* KindName(uint16_t kind);
+
+// Every object of the scene's object list, in list order.
+std::vector<ObjectView> ViewObjects(HostScene& scene, const MaterialIndex& materials);
+// Every material of the scene's material list, in list order.
+std::vector<MaterialView> ViewMaterials(HostScene& scene);
