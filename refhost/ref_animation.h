@@ -21,6 +21,9 @@ class RefKey final : public HostKey {
   float& Bias() override { return bias_; }
 
   float time() const { return time_; }
+  float tension() const { return tension_; }
+  float continuity() const { return continuity_; }
+  float bias() const { return bias_; }
   // x, y, z of a vector key; x, y, z, w of a rotation key.
   const float* value() const { return value_; }
 

@@ -8,9 +8,12 @@
 #include "host/scene.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_dialog.h"
+#include "refhost/ref_keyframes.h"
 #include "refhost/ref_list.h"
 
 namespace {
+constexpr const char* kKeyframeModuleName = "KFSAVE";
+
 std::u16string CopyText16(const char16_t* text) {
   return text ? std::u16string(text) : std::u16string();
 }
@@ -157,7 +160,10 @@ void RefServices::SetStatusText(int kind, const char* text) {
 
 HostList* RefServices::CreateList() { return new RefList(/*handedOut=*/true); }
 
-HostKeyframes* RefServices::FindModule(const char* /*name*/) { return nullptr; }
+HostKeyframes* RefServices::FindModule(const char* name) {
+  if (name != nullptr && std::strcmp(name, kKeyframeModuleName) == 0) return new RefKeyframes;
+  return nullptr;
+}
 
 HostReleasable* RefServices::CreateBuffer(int32_t size) {
   return size < 0 ? nullptr : new RefBuffer(size);

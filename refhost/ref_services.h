@@ -62,6 +62,8 @@ class RefServices : public HostServices {
   void SetStatusText(int kind, const char* text) override;
 
   HostList* CreateList() override;
+  // "KFSAVE": a new keyframe module (RefKeyframes) that the caller
+  // releases; null for any other name.
   HostKeyframes* FindModule(const char* name) override;
   HostReleasable* CreateBuffer(int32_t size) override;
 

@@ -9,6 +9,7 @@
 //   RefScene       HostScene: owns objects (RefObject), meshes (RefMesh, flat
 //                  storage), materials (RefMaterial) and the animation
 //                  controller (RefAnimation)
+//   RefKeyframes   the "KFSAVE" keyframe module RefServices::FindModule makes
 //   PluginLibrary  loads a plug-in module and initialises it (command 1)
 //   RefDialog      the in-memory dialog the dialog services work on
 #pragma once
@@ -17,6 +18,7 @@
 #include "refhost/memory_stream.h"
 #include "refhost/plugin_library.h"
 #include "refhost/ref_dialog.h"
+#include "refhost/ref_keyframes.h"
 #include "refhost/ref_list.h"
 #include "refhost/ref_scene.h"
 #include "refhost/ref_services.h"

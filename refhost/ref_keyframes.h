@@ -1,0 +1,80 @@
+// The "KFSAVE" keyframe module: the scene's object tree as the node tree
+// the export walks, with the keys of the scene's animation by node.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/animation.h"
+#include "refhost/ref_list.h"
+
+class RefObject;
+class RefScene;
+
+class RefKeyframeNode final : public TrackedItem<HostKeyframeNode> {
+ public:
+  RefKeyframeNode(int32_t parentId, RefObject* object, uint32_t kindBits);
+
+  int32_t ParentId() const override { return parentId_; }
+  HostObject* Object() const override;
+  Matrix4d& LocalTransform() override { return local_; }
+  Matrix4d& WorldTransform() override { return world_; }
+  HostList* Children() const override { return children_.get(); }
+  const char* Name() const override { return name_.c_str(); }
+  uint32_t KindBits() const override { return kindBits_; }
+
+  RefObject* object() const { return object_; }
+  void AddChild(RefKeyframeNode* child);
+
+ private:
+  int32_t parentId_;
+  RefObject* object_;
+  uint32_t kindBits_;
+  std::string name_;
+  Matrix4d local_;
+  Matrix4d world_;
+  std::unique_ptr<RefList> children_;  // made with the first child
+};
+
+class RefKeyframes final : public HostKeyframes {
+ public:
+  // The id gap between nodes: a node's chunks use its id plus 0 to 15.
+  static constexpr int32_t kIdStep = 16;
+
+  void SetScene(HostScene* scene) override;
+  uint32_t& OptionWord(int index) override;
+  void SetNumber(int32_t number) override { number_ = number; }
+  void SetSettingsId(const HostGuid& id) override { settingsId_ = id; }
+  // Builds the tree: polyhedra with faces are polyhedron nodes, polyhedra
+  // without faces and bones are group nodes, lights and cameras are left
+  // out (their children hang from the nearest kept ancestor). Node ids run
+  // 16, 32, ... in walk order; the scene's materials then get ids 16 apart
+  // above the last node's, so no material chunk id meets a node's. Local
+  // transforms are relative to the parent node. 0 without a reference scene.
+  int Prepare() override;
+  HostList* TopLevelNodes() override { return prepared_ ? &topLevel_ : nullptr; }
+  int KeyCount(HostKeyframeNode* node, int subTrack) override;
+  // Whole frames at the scene's frame rate.
+  float TimeToFrame(float time) override;
+  int GetPositionKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override;
+  int GetScaleKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override;
+  int GetRotationKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override;
+  void Release() override { delete this; }
+
+  int32_t number() const { return number_; }
+  const HostGuid& settingsId() const { return settingsId_; }
+
+ private:
+  int GetKey(HostKeyframeNode* node, int subTrack, int index, HostKeyRecord* key);
+
+  RefScene* scene_ = nullptr;
+  uint32_t optionWords_[3] = {};
+  uint32_t scratchWord_ = 0;
+  int32_t number_ = 0;
+  HostGuid settingsId_ = {};
+  bool prepared_ = false;
+  RefList topLevel_;
+  std::vector<std::unique_ptr<RefKeyframeNode>> nodes_;
+};
