@@ -1,0 +1,43 @@
+// Imports through the callback the DLL registered, into the reference
+// host's scene.
+#include <string>
+
+#include "refhost/file_stream.h"
+#include "refhost/memory_stream.h"
+#include "refhost/ref_scene.h"
+#include "tests/wine/loaded_dll.h"
+
+namespace {
+
+class DllImport : public LoadedDll {
+ protected:
+  intptr_t Import(HostStream& stream) {
+    const RegisteredFileType* type = library->FindFileType(u"cob");
+    EXPECT_NE(type, nullptr);
+    if (type == nullptr) return -1;
+    return type->descriptor.callback(&stream, &scene, nullptr, kOperationImport);
+  }
+
+  RefScene scene;
+};
+
+TEST_F(DllImport, ImportsTheDemoCube) {
+  std::string error;
+  auto stream = FileStream::Open(COB_FIXTURES_DIR "/demo_cube.cob", FileStream::Mode::kRead,
+                                 &error);
+  ASSERT_NE(stream, nullptr) << error;
+  EXPECT_EQ(Import(*stream), 1);
+  EXPECT_TRUE(services.messages().empty());
+  EXPECT_EQ(scene.documentName(), "Caligari Object");
+}
+
+TEST_F(DllImport, LeavesTheSceneUntouchedWhenTheHeaderFails) {
+  MemoryStream stream(std::string("Caligari V00"));
+  EXPECT_EQ(Import(stream), 0);
+  ASSERT_FALSE(services.messages().empty());
+  EXPECT_EQ(services.messages()[0].severity, kSeverityError);
+  EXPECT_EQ(scene.documentName(), "");
+  EXPECT_EQ(scene.Objects()->Count(), 0);
+}
+
+}  // namespace
