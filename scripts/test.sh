@@ -28,12 +28,18 @@ export WINEARCH=win32
 mkdir -p "$WINEPREFIX"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
+# A server left over in our prefix (an interrupted run) would refuse a new
+# persistent one; it is ours to stop.
+start_wineserver() {
+  wineserver -k >/dev/null 2>&1
+  wineserver -w && wineserver -p
+}
 warm_up_wine() { cmake/wine-run cmd /c exit 0 </dev/null >/dev/null 2>&1; }
 
 if step cmake --preset win32 && step cmake --build --preset win32; then
   # The first program starts Wine's own services; they must not hold the
   # output of a test open, or CTest waits for them to the end.
-  if step wineserver -p && step warm_up_wine; then
+  if step start_wineserver && step warm_up_wine; then
     step ctest --preset win32
   fi
 fi
