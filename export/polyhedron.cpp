@@ -327,26 +327,22 @@ void CobWriter::WriteHiddenFlags(HostKeyframeNode* node) {
 }
 
 void CobWriter::WriteHiddenChunk(int32_t chunkId, int16_t value) {
-  ChunkHeader header;
-  BeginChunk(&header, "Hidn", kSmallChunkMajor, kSmallChunkMinor,
-             chunkId + kHiddenOffset, chunkId);
-  if (ascii_) {
-    WriteLine(line_.Format("Hidden %hd", value));
-  } else {
-    PutInt16(value);
-  }
-  EndChunk(header);
+  WriteValueChunk("Hidn", chunkId + kHiddenOffset, chunkId, "Hidden", value);
 }
 
 void CobWriter::WriteUnit(HostKeyframeNode* node) {
   const int32_t id = node->GetId();
+  WriteValueChunk("Unit", id + kUnitOffset, id, "Units", kUnitsValue);
+}
+
+void CobWriter::WriteValueChunk(const char* type, int32_t id, int32_t parentId,
+                                const char* label, int16_t value) {
   ChunkHeader header;
-  BeginChunk(&header, "Unit", kSmallChunkMajor, kSmallChunkMinor,
-             id + kUnitOffset, id);
+  BeginChunk(&header, type, kSmallChunkMajor, kSmallChunkMinor, id, parentId);
   if (ascii_) {
-    WriteLine(line_.Format("Units %hd", kUnitsValue));
+    WriteLine(line_.Format("%s %hd", label, value));
   } else {
-    PutInt16(kUnitsValue);
+    PutInt16(value);
   }
   EndChunk(header);
 }

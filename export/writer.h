@@ -84,6 +84,9 @@ class CobWriter {
                   int16_t minor, int32_t id, int32_t parentId);
   void EndChunk(const ChunkHeader& header);
 
+  // A chunk whose body is one 16-bit value, in ASCII the line "label %hd".
+  void WriteValueChunk(const char* type, int32_t id, int32_t parentId,
+                       const char* label, int16_t value);
   Recentring ComputeRecentring(const HostObject& object) const;
   // Name, axes and Transform blocks, re-centred when recentring is given.
   void WriteObjectBlocks(HostKeyframeNode* node, const char* name,

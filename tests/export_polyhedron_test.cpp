@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cob_builder.h"
+#include "tests/export_fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// The chunks as CobBuilder renders them, without the file header.
+std::string Rendered(CobBuilder& chunks, bool ascii) {
+  return (ascii ? chunks.ascii() : chunks.binary())
+      .text()
+      .substr(CobBuilder::kHeaderSize);
+}
+
+void SetTranslation(HostObject* object, Vec3f t) {
+  Matrix4d& m = object->Transform();
+  for (int i = 0; i < 16; ++i) m.m[i] = i % 5 == 0 ? 1 : 0;
+  m.at(3, 0) = t.x;
+  m.at(3, 1) = t.y;
+  m.at(3, 2) = t.z;
+}
+
+// Name, axes and Transform blocks of an unrotated object at t whose axes
+// block shows centre.
+void ObjectBlocks(CobBody& b, const std::string& name, Vec3f centre, Vec3f t) {
+  if (b.ascii()) {
+    b.line("Name " + name)
+        .linef("center %g %g %g", centre.x, centre.y, centre.z)
+        .line("x axis 1 0 0")
+        .line("y axis 0 1 0")
+        .line("z axis 0 0 1")
+        .line("Transform")
+        .linef("1.000000 0.000000 0.000000 %f", t.x)
+        .linef("0.000000 1.000000 0.000000 %f", t.y)
+        .linef("0.000000 0.000000 1.000000 %f", t.z)
+        .line("0.000000 0.000000 0.000000 1.000000");
+    return;
+  }
+  b.i16(0).counted(name);
+  for (float f : {centre.x, centre.y, centre.z, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f,
+                  0.f, 0.f, 1.f}) {
+    b.f32(f);
+  }
+  for (float f : {1.f, 0.f, 0.f, t.x, 0.f, 1.f, 0.f, t.y, 0.f, 0.f, 1.f, t.z}) {
+    b.f32(f);
+  }
+}
+
+TEST(ExportPolyhedron, WritesHiddenFlagsFromTheObjectProperties) {
+  const struct {
+    int p100, p101, p102;
+    int16_t value;
+  } cases[] = {{1, 1, 1, 0},    {0, 1, 1, 0x8},   {1, 0, 1, 0x80},
+               {1, 1, 0, 0x100}, {0, 0, 0, 0x188}, {5, 7, 9, 0}};
+  for (const auto& c : cases) {
+    for (const bool ascii : {true, false}) {
+      ExportHost host;
+      HostObject* object = AddMesh(host.scene, {}, {}, {});
+      object->SetProperty(100, c.p100);
+      object->SetProperty(101, c.p101);
+      object->SetProperty(102, c.p102);
+      TestNode& node = host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "P", object);
+      CobBuilder expected;
+      expected.chunk("Hidn", 0, 1, 18, 16, [&](CobBody& b) {
+        if (b.ascii()) {
+          b.linef("Hidden %d", c.value);
+        } else {
+          b.i16(c.value);
+        }
+      });
+      EXPECT_EQ(host.Chunks(ascii, [&](CobWriter& w) { w.WriteHiddenFlags(&node); }),
+                Rendered(expected, ascii))
+          << c.value << " ascii " << ascii;
+    }
+  }
+}
+
+TEST(ExportPolyhedron, WritesUnitBytes) {
+  ExportHost host;
+  TestNode& node = host.AddNode(32, nullptr, HostKeyframeNode::kNodeGroup, "G");
+  EXPECT_EQ(host.Chunks(true, [&](CobWriter& w) { w.WriteUnit(&node); }),
+            "Unit V0.01 Id 33 Parent 32 Size 00000009\nUnits 2\n");
+  EXPECT_EQ(host.Chunks(false, [&](CobWriter& w) { w.WriteUnit(&node); }),
+            "Unit\x00\x00\x01\x00\x21\x00\x00\x00\x20\x00\x00\x00\x02\x00\x00\x00"
+            "\x02\x00"s);
+}
+
+TEST(ExportPolyhedron, WritesASmallPolyhedronWithAHoleFace) {
+  for (const bool ascii : {true, false}) {
+    ExportHost host;
+    HostMaterial* material = AddMaterial(host.scene, {1, 0, 0});
+    HostObject* object = AddMesh(
+        host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
+        {0, 0, 1, 0, 0, 1},
+        {{{0, 1, 2}, {0, 1, 2}, false, material},
+         {{1, 3, 2}, {1, 2, 0}, true, material}});
+    SetTranslation(object, {1, 2, 3});
+    TestNode& node = host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Quad", object);
+    node.WorldTransform() = object->Transform();
+
+    CobBuilder expected;
+    expected.chunk("PolH", 0, 4, 16, 7, [](CobBody& b) {
+      ObjectBlocks(b, "Quad", {1, 2, 3}, {1, 2, 3});
+      if (b.ascii()) {
+        b.line("World Vertices 4")
+            .line("0.000000 0.000000 0.000000")
+            .line("1.000000 0.000000 0.000000")
+            .line("0.000000 1.000000 0.000000")
+            .line("1.000000 1.000000 0.000000")
+            .line("Texture Vertices 3")
+            .line("0.000000 0.000000")
+            .line("1.000000 0.000000")
+            .line("0.000000 1.000000")
+            .line("Faces 2")
+            .line("Face verts 3 flags 0 mat 0")
+            .line("<2,2> <1,1> <0,0>")
+            .line("Face verts 3 flags 8 mat 0")
+            .line("<2,0> <3,2> <1,1>");
+        return;
+      }
+      b.i32(4);
+      for (float f : {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}) b.f32(f);
+      b.i32(3);
+      for (float f : {0, 0, 1, 0, 0, 1}) b.f32(f);
+      b.i32(2);
+      b.u8(0).i16(3).i16(0).i32(2).i32(2).i32(1).i32(1).i32(0).i32(0);
+      b.u8(8).i16(3).i32(2).i32(0).i32(3).i32(2).i32(1).i32(1);
+    });
+    const std::string polyhedron = Rendered(expected, ascii);
+    const std::string written = host.Chunks(ascii, [&](CobWriter& w) {
+      w.WritePolyhedron(&node, object->Mesh(), 7);
+    });
+    ASSERT_GE(written.size(), polyhedron.size() + 4) << ascii;
+    EXPECT_EQ(written.substr(0, polyhedron.size()), polyhedron) << ascii;
+    EXPECT_EQ(written.substr(polyhedron.size(), 4), "Mat1");
+  }
+}
+
+// The PolH chunk's face section, as written in the ASCII form.
+std::string AsciiFaces(ExportHost& host, HostObject* object) {
+  TestNode& node = host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "P", object);
+  const std::string file = host.Chunks(true, [&](CobWriter& w) {
+    w.WritePolyhedron(&node, object->Mesh(), 0);
+  });
+  const size_t faces = file.find("Faces ");
+  const size_t end = file.find("Mat1 ");
+  return file.substr(faces, end == std::string::npos ? end : end - faces);
+}
+
+TEST(ExportPolyhedron, WritesPairsReversedWithTheMaterialsExportNumber) {
+  ExportHost host;
+  HostMaterial* first = AddMaterial(host.scene, {1, 0, 0});
+  HostMaterial* second = AddMaterial(host.scene, {0, 1, 0});
+  HostObject* object = AddMesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                               {0, 0, 1, 0, 0, 1, 1, 1, 0.5f, 0.5f, 0.2f, 0.2f},
+                               {{{0, 1, 2}, {0, 0, 0}, false, first},
+                                {{0, 1, 2}, {3, 4, 5}, false, second}});
+  EXPECT_EQ(AsciiFaces(host, object),
+            "Faces 2\n"
+            "Face verts 3 flags 0 mat 0\n<2,0> <1,0> <0,0>\n"
+            "Face verts 3 flags 0 mat 1\n<2,5> <1,4> <0,3>\n");
+}
+
+TEST(ExportPolyhedron, WritesALongFaceOnOneLine) {
+  ExportHost host;
+  HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+  std::vector<Vec3f> vertices;
+  std::vector<int32_t> corners;
+  for (int i = 0; i < 12; ++i) {
+    vertices.push_back({static_cast<float>(i), 0, 0});
+    corners.push_back(i);
+  }
+  HostObject* object =
+      AddMesh(host.scene, vertices, {0, 0}, {{corners, std::vector<int32_t>(12, 0), false, material}});
+  EXPECT_EQ(AsciiFaces(host, object),
+            "Faces 1\nFace verts 12 flags 0 mat 0\n"
+            "<11,0> <10,0> <9,0> <8,0> <7,0> <6,0> <5,0> <4,0> <3,0> <2,0> "
+            "<1,0> <0,0>\n");
+}
+
+TEST(ExportPolyhedron, WritesTextureIndexZeroWithoutTextureIndices) {
+  ExportHost host;
+  HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+  HostObject* object = AddMesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {},
+                               {{{0, 1, 2}, {}, false, material}});
+  EXPECT_EQ(AsciiFaces(host, object),
+            "Faces 1\nFace verts 3 flags 0 mat 0\n<2,0> <1,0> <0,0>\n");
+}
+
+TEST(ExportPolyhedron, WritesAFaceWithoutAMaterialAsMaterialZero) {
+  ExportHost host;
+  HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+  HostObject* object = AddMesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {},
+                               {{{0, 1, 2}, {}, false, material},
+                                {{2, 1, 0}, {}, false, nullptr}});
+  EXPECT_EQ(AsciiFaces(host, object),
+            "Faces 2\nFace verts 3 flags 0 mat 0\n<2,0> <1,0> <0,0>\n"
+            "Face verts 3 flags 0 mat 0\n<0,0> <1,0> <2,0>\n");
+}
+
+TEST(ExportPolyhedron, WritesAMeshWithoutMaterialsWithoutMaterialChunks) {
+  ExportHost host;
+  HostObject* object = AddMesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {},
+                               {{{0, 1, 2}, {}, false, nullptr}});
+  TestNode& node = host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Bare", object);
+  const std::string file = host.Chunks(true, [&](CobWriter& w) {
+    w.WritePolyhedron(&node, object->Mesh(), 0);
+  });
+  EXPECT_EQ(file.rfind("PolH V0.04 Id 16 Parent 0 Size ", 0), 0u);
+  EXPECT_NE(file.find("Face verts 3 flags 0 mat 0\n<2,0> <1,0> <0,0>\n"),
+            std::string::npos);
+  EXPECT_EQ(file.find("Mat1"), std::string::npos);
+}
+
+TEST(ExportPolyhedron, MovesTheAxisToTheBoxCentre) {
+  for (const bool ascii : {true, false}) {
+    ExportHost host;
+    host.services.SetIntSetting(kPluginId, "MoveAxis", 1);
+    HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+    HostObject* object = AddMesh(host.scene, {{2, 2, 2}, {4, 4, 4}, {2, 4, 2}}, {},
+                                 {{{0, 1, 2}, {}, false, material}});
+    SetTranslation(object, {10, 0, 0});
+    TestNode& node = host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Box", object);
+    CobBuilder expected;
+    expected.chunk("PolH", 0, 4, 16, 0, [](CobBody& b) {
+      ObjectBlocks(b, "Box", {13, 3, 3}, {13, 3, 3});
+      if (b.ascii()) {
+        b.line("World Vertices 3")
+            .line("-1.000000 -1.000000 -1.000000")
+            .line("1.000000 1.000000 1.000000")
+            .line("-1.000000 1.000000 -1.000000");
+      } else {
+        b.i32(3);
+        for (float f : {-1, -1, -1, 1, 1, 1, -1, 1, -1}) b.f32(f);
+      }
+    });
+    const std::string start = Rendered(expected, ascii);
+    const std::string written = host.Chunks(ascii, [&](CobWriter& w) {
+      w.WritePolyhedron(&node, object->Mesh(), 0);
+    });
+    // The header's size differs: compare the header line's start and the body.
+    const size_t headerSize = ascii ? start.find('\n') + 1 : 20;
+    EXPECT_EQ(written.substr(0, 4), "PolH");
+    EXPECT_EQ(written.substr(headerSize, start.size() - headerSize),
+              start.substr(headerSize))
+        << ascii;
+  }
+}
+
+TEST(ExportPolyhedron, KeepsTheAxisOfAFlatBox) {
+  ExportHost host;
+  host.services.SetIntSetting(kPluginId, "MoveAxis", 1);
+  HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+  HostObject* object = AddMesh(host.scene, {{5, 0, 0}, {5, 1, 0}, {5, 0, 1}}, {},
+                               {{{0, 1, 2}, {}, false, material}});
+  TestNode& node = host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Flat", object);
+  const std::string file = host.Chunks(true, [&](CobWriter& w) {
+    w.WritePolyhedron(&node, object->Mesh(), 0);
+  });
+  EXPECT_NE(file.find("center 0 0 0\n"), std::string::npos);
+  EXPECT_NE(file.find("World Vertices 3\n5.000000 0.000000 0.000000\n"),
+            std::string::npos);
+}
+
+TEST(ExportPolyhedron, WritesTheDummyPolyhedronOfAGroup) {
+  for (const bool ascii : {true, false}) {
+    ExportHost host;
+    TestNode& node = host.AddNode(32, nullptr, HostKeyframeNode::kNodeGroup, "Arm");
+    CobBuilder expected;
+    expected.chunk("PolH", 0, 4, 45, 32, [](CobBody& b) {
+      ObjectBlocks(b, "dummy.Arm", {0, 0, 0}, {0, 0, 0});
+      if (b.ascii()) {
+        b.line("World Vertices 3")
+            .line("0.000000 0.000000 1.000000")
+            .line("0.000000 1.000000 1.000000")
+            .line("0.000000 0.000000 0.000000")
+            .line("Texture Vertices 0")
+            .line("Faces 1")
+            .line("Face verts 3 flags 0 mat 0")
+            .line("<0,0> <1,0> <2,0>");
+        return;
+      }
+      b.i32(3);
+      for (float f : {0, 0, 1, 0, 1, 1, 0, 0, 0}) b.f32(f);
+      b.i32(0).i32(1);
+      b.u8(0).i16(3).i16(0).i32(0).i32(1).i32(1).i32(1).i32(2).i32(1);
+    });
+    expected.chunk("Hidn", 0, 1, 47, 45, [](CobBody& b) {
+      if (b.ascii()) {
+        b.line("Hidden 8");
+      } else {
+        b.i16(8);
+      }
+    });
+    EXPECT_EQ(host.Chunks(ascii, [&](CobWriter& w) { w.WriteDummyPolyhedron(&node); }),
+              Rendered(expected, ascii))
+        << ascii;
+  }
+}
+
+TEST(ExportPolyhedron, WritesAGroupAndAPolyhedronForBothKindBits) {
+  ExportHost host;
+  HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+  HostObject* object = AddMesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {},
+                               {{{0, 1, 2}, {}, false, material}});
+  host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron | HostKeyframeNode::kNodeGroup, "Both", object);
+  const std::string file = host.Export(true);
+  const size_t group = file.find("Grou V0.01 Id 16 Parent 0");
+  const size_t polyhedron = file.find("PolH V0.04 Id 16 Parent 0");
+  const size_t hidden = file.find("Hidn V0.01 Id 18 Parent 16");
+  const size_t unit = file.find("Unit V0.01 Id 17 Parent 16");
+  ASSERT_NE(group, std::string::npos);
+  ASSERT_NE(polyhedron, std::string::npos);
+  EXPECT_LT(group, polyhedron);
+  EXPECT_LT(polyhedron, hidden);
+  EXPECT_LT(hidden, unit);
+}
+
+TEST(ExportPolyhedron, WritesANameLongerThanTheLineBufferWhole) {
+  const std::string name(300, 'n');
+  for (const bool ascii : {true, false}) {
+    ExportHost host;
+    TestNode& node = host.AddNode(16, nullptr, HostKeyframeNode::kNodeGroup, name);
+    CobBuilder expected;
+    expected.chunk("Grou", 0, 1, 16, 0, [&](CobBody& b) {
+      ObjectBlocks(b, name, {0, 0, 0}, {0, 0, 0});
+    });
+    EXPECT_EQ(host.Chunks(ascii, [&](CobWriter& w) { w.WriteGroup(&node); }),
+              Rendered(expected, ascii))
+        << ascii;
+  }
+}
+
+}  // namespace
