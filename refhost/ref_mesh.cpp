@@ -61,6 +61,8 @@ int RefMesh::SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) {
       for (size_t f = 0; f <= faces; ++f) offsets_[f] = f * static_cast<size_t>(commonVertexCount);
     } else if (offsets_.size() > faces + 1) {
       offsets_.resize(faces + 1);
+    } else {
+      offsets_.reserve(faces + 1);
     }
     corners_.resize(offsets_.back());
     if (hasTextureIndices_) textureIndices_.resize(corners_.size());
