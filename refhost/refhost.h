@@ -10,6 +10,7 @@
 //                  storage), materials (RefMaterial) and the animation
 //                  controller (RefAnimation)
 //   RefKeyframes   the "KFSAVE" keyframe module RefServices::FindModule makes
+//   RefOptionsPage HostOptionsPage: keeps the pages a plug-in builds
 //   PluginLibrary  loads a plug-in module and initialises it (command 1)
 //   RefDialog      the in-memory dialog the dialog services work on
 #pragma once
@@ -20,5 +21,6 @@
 #include "refhost/ref_dialog.h"
 #include "refhost/ref_keyframes.h"
 #include "refhost/ref_list.h"
+#include "refhost/ref_options_page.h"
 #include "refhost/ref_scene.h"
 #include "refhost/ref_services.h"
