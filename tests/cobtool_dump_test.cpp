@@ -107,6 +107,37 @@ TEST_P(CobtoolDumpForms, StopsAtANegativeSizeInsteadOfGoingBack) {
 INSTANTIATE_TEST_SUITE_P(BothForms, CobtoolDumpForms, ::testing::Bool(),
                          [](const auto& form) { return form.param ? "Ascii" : "Binary"; });
 
+// A chunk whose body was edited without its size: the size ends inside a
+// line, and the next chunk header starts at the line after.
+CobBuilder ShortSizedFile(long shortBy) {
+  CobBuilder file;
+  file.ascii();
+  file.lineChunk("Mat1", 0, 8, 5, 1, {"mat# 0", "rgb 1.0,1.0,1.0", "alpha 1"})
+      .sizeField(static_cast<long>(std::string("mat# 0\nrgb 1.0,1.0,1.0\nalpha 1\n").size()) + 1 -
+                 shortBy);
+  file.chunk("Grou", 0, 1, 3, 0).end();
+  return file;
+}
+
+TEST(CobtoolDump, GoesOnAtTheNextHeaderLineAfterASizeEndingMidLine) {
+  const CobBuilder file = ShortSizedFile(6);
+  const ChunkListing listing = List(file.text());
+  ASSERT_EQ(listing.chunks.size(), 3u);
+  EXPECT_TRUE(listing.chunks[0].sizeEndsMidLine);
+  EXPECT_EQ(listing.chunks[0].next, static_cast<int64_t>(file.chunkOffset(1)));
+  EXPECT_FALSE(listing.chunks[1].sizeEndsMidLine);
+  EXPECT_EQ(listing.end, ListingEnd::kEndChunk);
+}
+
+TEST(CobtoolDump, KeepsToTheSizeWhenNoHeaderFollowsTheLine) {
+  // Short by the whole last line: the size ends at a line start, on no header.
+  const CobBuilder file = ShortSizedFile(8);
+  const ChunkListing listing = List(file.text());
+  ASSERT_EQ(listing.chunks.size(), 1u);
+  EXPECT_FALSE(listing.chunks[0].sizeEndsMidLine);
+  EXPECT_EQ(listing.end, ListingEnd::kUnreadableHeader);
+}
+
 TEST(CobtoolDump, ListsNothingWhenTheHeaderTestFails) {
   bool passed = true;
   const ChunkListing listing = List("Caligari", &passed);
@@ -172,6 +203,25 @@ TEST(CobtoolDump, FolderExitsOneNamingIt) {
   CobtoolOutput output;
   EXPECT_EQ(RunCobtool({"dump", folder.File("")}, "", &output), kExitFileError);
   EXPECT_EQ(output.err, "cobtool: " + folder.File("") + ": is a directory, not a file\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CobtoolDumpSamples, ListsEverySampleThroughEnd) {
+  const std::filesystem::path samples = COB_SAMPLES_DIR;
+  if (!std::filesystem::is_directory(samples)) GTEST_SKIP() << "no samples at " << samples;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(samples)) {
+    if (entry.path().extension() != ".cob") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++files;
+    const ChunkListing listing = List(ReadBytes(entry.path().string()));
+    EXPECT_EQ(listing.end, ListingEnd::kEndChunk);
+    EXPECT_GT(listing.chunks.size(), 1u);
+  }
+  EXPECT_GT(files, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "format/text.h"
 #include "host/stream.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
@@ -19,6 +20,26 @@ bool ChunkIsWhole(HostStream& stream, const ChunkHeader& header) {
   uint8_t last = 0;
   return stream.Seek(header.End() - 1, kSeekFromStart) == header.End() - 1 &&
          stream.Read(&last, 1) == 1;
+}
+
+bool ChunkHeaderAt(HostStream& stream, bool ascii, int64_t position) {
+  ChunkHeader header;
+  return stream.Seek(position, kSeekFromStart) == position &&
+         ReadChunkHeader(stream, ascii, &header) != 0;
+}
+
+// The start of the line after the one position falls in, when position is
+// inside a line and a chunk header starts at that next line; else position.
+int64_t NextHeaderLine(HostStream& stream, int64_t position) {
+  uint8_t before = 0;
+  const bool atLineStart = stream.Seek(position - 1, kSeekFromStart) == position - 1 &&
+                           stream.Read(&before, 1) == 1 && before == '\n';
+  if (atLineStart || ChunkHeaderAt(stream, true, position)) return position;
+  std::string rest;
+  stream.Seek(position, kSeekFromStart);
+  if (!ReadWholeLine(stream, &rest)) return position;
+  const int64_t nextLine = stream.Tell();
+  return ChunkHeaderAt(stream, true, nextLine) ? nextLine : position;
 }
 
 const char* EndWord(ListingEnd end) {
@@ -86,7 +107,10 @@ bool ListChunks(HostStream& stream, HostServices& services,
       listing->end = ListingEnd::kChunkPastEnd;
       return true;
     }
-    SkipChunk(stream, header);
+    ListedChunk& listed = listing->chunks.back();
+    listed.next = listing->ascii ? NextHeaderLine(stream, header.End()) : header.End();
+    listed.sizeEndsMidLine = listed.next != header.End();
+    stream.Seek(listed.next, kSeekFromStart);
   }
 }
 
@@ -103,6 +127,13 @@ std::string DumpText(const std::string& fileName, const ChunkListing& listing) {
                   static_cast<long long>(chunk.offset), EscapedText(TypeText(h)).c_str(),
                   h.major, h.minor, h.id, h.parentId, h.size);
     text += line;
+    if (chunk.sizeEndsMidLine) {
+      std::snprintf(line, sizeof line,
+                    "            (its size ends inside a line at %lld; the next chunk header"
+                    " starts at %lld)\n",
+                    static_cast<long long>(h.End()), static_cast<long long>(chunk.next));
+      text += line;
+    }
   }
   return text + EndSentence(listing) + "\n";
 }
@@ -123,6 +154,7 @@ std::string DumpJson(const std::string& fileName, const ChunkListing& listing) {
     json.Key("id").Int(h.id);
     json.Key("parent").Int(h.parentId);
     json.Key("size").Int(h.size);
+    if (chunk.sizeEndsMidLine) json.Key("nextAt").Int(chunk.next);
     json.EndObject();
   }
   json.EndArray();

@@ -15,6 +15,11 @@ struct CommandLine;
 struct ListedChunk {
   int64_t offset;  // where the chunk header begins
   ChunkHeader header;
+  // ASCII: the size ends inside a line at which no chunk header starts,
+  // and one starts at the next line; the listing goes on from there. Files
+  // whose bodies were edited without their sizes look like this.
+  bool sizeEndsMidLine = false;
+  int64_t next = 0;  // where the next chunk header was read
 };
 
 // Why the listing stopped.
@@ -33,7 +38,7 @@ struct ChunkListing {
 };
 
 // Tests the file header (its messages go to services) and lists the chunks
-// as the import driver steps through them. Returns false, listing nothing,
+// by their sizes, the way the import driver steps through them. Returns false, listing nothing,
 // when the header test fails.
 bool ListChunks(HostStream& stream, HostServices& services,
                 ChunkListing* listing);
