@@ -1,0 +1,280 @@
+// Mat1 chunks: materials with their texture and bump maps, and the faces
+// that take them.
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "format/chunk.h"
+#include "format/text.h"
+#include "host/object.h"
+#include "host/scene.h"
+#include "host/stream.h"
+#include "import/reader.h"
+
+namespace {
+
+constexpr int kBinaryRecordSize = 37;
+// Binary map sub-record tags: 't' ':', 'b' ':', and 'e' ':' (read, dropped).
+constexpr int16_t kTextureTag = 14964;
+constexpr int16_t kBumpTag = 14946;
+constexpr int16_t kDroppedTag = 14949;
+// Binary map names of this length or more are skipped, not set.
+constexpr size_t kMapNameCapacity = 300;
+// From this minor version, ASCII map names carry a leading number.
+constexpr int kNumberedNamesMinor = 6;
+constexpr uint8_t kSmoothFacetAngle = 180;
+constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr float kMaxFactor = 2.0f;
+
+enum Shading : intptr_t { kShadingPhong = 2, kShadingMetal = 3 };
+
+struct MaterialRecord {
+  uint16_t number = 0;
+  char shader = 0;
+  uint8_t facetAngle = 0;  // whole degrees
+  float colour[3] = {};
+  float alpha = 0;
+  float ka = 0;
+  float ks = 0;
+};
+
+// What a scene without any material gives its faces: mid grey, phong.
+constexpr MaterialRecord kDefaultMaterial{
+    0, 'p', 30, {0.5f, 0.5f, 0.5f}, 1.0f, 0.1f, 0.5f};
+
+float LoadFloat(const uint8_t* at) {
+  float value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+MaterialRecord DecodeBinaryRecord(const uint8_t* raw) {
+  MaterialRecord record;
+  record.number = static_cast<uint16_t>(raw[0] | (raw[1] << 8));
+  record.shader = static_cast<char>(raw[2]);
+  record.facetAngle = raw[3] == 's' ? kSmoothFacetAngle : raw[4];
+  for (int i = 0; i < 3; ++i) record.colour[i] = LoadFloat(raw + 5 + 4 * i);
+  record.alpha = LoadFloat(raw + 17);
+  record.ka = LoadFloat(raw + 21);
+  record.ks = LoadFloat(raw + 25);
+  return record;
+}
+
+char ShaderLetter(const char* word) {
+  if (EqualsNoCase(word, "flat")) return 'f';
+  if (EqualsNoCase(word, "phong")) return 'p';
+  if (EqualsNoCase(word, "metal")) return 'm';
+  return 0;
+}
+
+uint8_t FacetAngle(const char* word) {
+  if (EqualsNoCase(word, "smooth")) return kSmoothFacetAngle;
+  int angle = 0;
+  if (word[0] == 'a' && ScanLine(word, "auto%d", &angle) == 1) {
+    return static_cast<uint8_t>(angle);
+  }
+  return 0;
+}
+
+// Not at least 0 (NaN too) gives 0.
+float ClampFactor(float value) {
+  if (!(value >= 0.0f)) return 0.0f;
+  return std::min(value, kMaxFactor);
+}
+
+void SetFloat(HostMaterial* material, int property, float value) {
+  material->SetProperty(property, reinterpret_cast<intptr_t>(&value));
+}
+
+void SetColour(HostMaterial* material, int property, const float (&rgb)[3],
+               float factor) {
+  const float scaled[3] = {rgb[0] * factor, rgb[1] * factor, rgb[2] * factor};
+  material->SetProperty(property, reinterpret_cast<intptr_t>(scaled));
+}
+
+HostMaterial* MakeMaterial(HostScene& scene, MaterialRecord record) {
+  HostMaterial* material = scene.CreateMaterial();
+  if (material == nullptr) return nullptr;
+  material->SetId(record.number);
+  SetFloat(material, kMatAlpha, record.alpha);
+  SetFloat(material, kMatFacetAngle,
+           static_cast<float>(record.facetAngle * kDegreesToRadians));
+  if (record.shader == 'p') material->SetProperty(kMatShading, kShadingPhong);
+  if (record.shader == 'm') material->SetProperty(kMatShading, kShadingMetal);
+  record.ka = ClampFactor(record.ka);
+  record.ks = ClampFactor(record.ks);
+  material->SetProperty(kMatColour, reinterpret_cast<intptr_t>(record.colour));
+  SetColour(material, kMatAmbient, record.colour, record.ka);
+  SetColour(material, kMatSpecular, record.colour, record.ks);
+  return material;
+}
+
+// The file name of an ASCII map head line, after its head word.
+void SetAsciiMapName(HostMaterial* material, int property, const char* rest,
+                     int minor) {
+  std::string_view name = SkipBlanks(rest);
+  if (name.empty()) return;
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (minor >= kNumberedNamesMinor) {
+    while (!name.empty() && name.front() >= '0' && name.front() <= '9') {
+      name.remove_prefix(1);
+    }
+  }
+  char text[kLineBufferSize];
+  const size_t length = std::min(name.size(), sizeof text - 1);
+  std::memcpy(text, name.data(), length);
+  text[length] = '\0';
+  material->SetProperty(property, reinterpret_cast<intptr_t>(text));
+}
+
+struct MapPlacement {
+  float offsetS = 0;
+  float offsetT = 0;
+  float repeatsS = 0;
+  float repeatsT = 0;
+};
+
+void SetTexturePlacement(HostMaterial* material, const MapPlacement& at) {
+  SetFloat(material, kMatTextureRepeatS, at.repeatsS);
+  SetFloat(material, kMatTextureRepeatT, at.repeatsT);
+  SetFloat(material, kMatTextureOffsetS, at.offsetS);
+  SetFloat(material, kMatTextureOffsetT, at.offsetT);
+}
+
+void SetBumpPlacement(HostMaterial* material, const MapPlacement& at,
+                      float amplitude) {
+  SetFloat(material, kMatBumpRepeatS, at.repeatsS);
+  SetFloat(material, kMatBumpRepeatT, at.repeatsT);
+  SetFloat(material, kMatBumpOffsetS, at.offsetS);
+  SetFloat(material, kMatBumpOffsetT, at.offsetT);
+  SetFloat(material, kMatBumpAmplitude, amplitude);
+}
+
+MapPlacement ReadBinaryPlacement(HostStream& stream) {
+  float raw[4] = {};
+  stream.Read(raw, sizeof raw);
+  return {raw[0], raw[1], raw[2], raw[3]};
+}
+
+// One binary map sub-record after its tag.
+void ReadBinaryMap(HostStream& stream, HostMaterial* material, int16_t tag) {
+  uint8_t flags = 0;
+  stream.Read(&flags, 1);
+  int16_t rawLength = 0;
+  stream.ReadInt16(&rawLength);
+  const size_t length = static_cast<uint16_t>(rawLength);
+  if (length >= kMapNameCapacity) {
+    stream.Seek(static_cast<int64_t>(length), kSeekFromCurrent);
+  } else {
+    char name[kMapNameCapacity];
+    const int32_t got = stream.Read(name, static_cast<int32_t>(length));
+    name[std::max(got, 0)] = '\0';
+    if (tag == kTextureTag) material->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(name));
+    if (tag == kBumpTag) material->SetProperty(kMatBumpFile, reinterpret_cast<intptr_t>(name));
+  }
+  if (tag == kTextureTag) SetTexturePlacement(material, ReadBinaryPlacement(stream));
+  if (tag == kBumpTag) {
+    const MapPlacement placement = ReadBinaryPlacement(stream);
+    float amplitude = 0;
+    stream.Read(&amplitude, sizeof amplitude);
+    SetBumpPlacement(material, placement, amplitude);
+  }
+}
+
+}  // namespace
+
+int CobReader::ReadMaterial(const ChunkHeader& header) {
+  MaterialRecord record;
+  if (ascii_) {
+    int number = 0;
+    char shaderWord[kLineBufferSize] = {};
+    char facetWord[kLineBufferSize] = {};
+    float exponent = 0;
+    float refraction = 0;
+    if (!ReadLine()) return 0;
+    ScanLine(line_, "mat# %d", &number);
+    if (!ReadLine()) return 0;
+    ScanLine(line_, "shader: %s  facet: %s", shaderWord, facetWord);
+    if (!ReadLine()) return 0;
+    ScanLine(line_, "rgb %g,%g,%g", &record.colour[0], &record.colour[1], &record.colour[2]);
+    if (!ReadLine()) return 0;
+    ScanLine(line_, "alpha %g  ka %g  ks %g  exp %g  ior %g", &record.alpha,
+             &record.ka, &record.ks, &exponent, &refraction);
+    record.number = static_cast<uint16_t>(number);
+    record.shader = ShaderLetter(shaderWord);
+    record.facetAngle = FacetAngle(facetWord);
+  } else {
+    uint8_t raw[kBinaryRecordSize] = {};
+    stream_.Read(raw, kBinaryRecordSize);
+    record = DecodeBinaryRecord(raw);
+  }
+  HostMaterial* material = MakeMaterial(scene_, record);
+  if (material == nullptr) return 0;
+
+  const int64_t end = header.End();
+  while (stream_.Tell() < end && !stream_.AtEnd()) {
+    if (!ascii_) {
+      int16_t tag = 0;
+      stream_.ReadInt16(&tag);
+      if (tag != kTextureTag && tag != kBumpTag && tag != kDroppedTag) break;
+      ReadBinaryMap(stream_, material, tag);
+      continue;
+    }
+    if (!ReadLine()) break;
+    if (StartsWithNoCase(line_, "texture:")) {
+      SetAsciiMapName(material, kMatTextureFile, line_ + 8, header.minor);
+      MapPlacement at;
+      short flags = 0;
+      if (ReadLine() &&
+          ScanLine(line_, "offset %g,%g  repeats %g,%g  flags %hd", &at.offsetS,
+                   &at.offsetT, &at.repeatsS, &at.repeatsT, &flags) == 5) {
+        SetTexturePlacement(material, at);
+      }
+    } else if (StartsWithNoCase(line_, "bump:")) {
+      SetAsciiMapName(material, kMatBumpFile, line_ + 5, header.minor);
+      MapPlacement at;
+      float amplitude = 0;
+      short flags = 0;
+      if (ReadLine() &&
+          ScanLine(line_, "offset %g,%g  repeats %g,%g  amp %g  flags %hd",
+                   &at.offsetS, &at.offsetT, &at.repeatsS, &at.repeatsT,
+                   &amplitude, &flags) == 6) {
+        SetBumpPlacement(material, at, amplitude);
+      }
+    }
+  }
+
+  HostObject* parent = FindParentObject(static_cast<uint32_t>(header.parentId));
+  HostMesh* mesh = parent != nullptr && parent->Kind() == kKindPolyhedron
+                       ? parent->Mesh()
+                       : nullptr;
+  if (mesh != nullptr) {
+    const auto slot = reinterpret_cast<MaterialSlot>(material);
+    for (int32_t face = 0; face < mesh->FaceCount(); ++face) {
+      MaterialSlot& faceMaterial = mesh->FaceMaterial(face);
+      if (faceMaterial == record.number) faceMaterial = slot;
+    }
+  }
+  return 1;
+}
+
+void CobReader::ResolveFaceMaterials(HostObject* polyhedron) {
+  HostMesh* mesh = polyhedron->Mesh();
+  if (mesh == nullptr) return;
+  MaterialSlot fallback = 0;
+  for (int32_t face = 0; face < mesh->FaceCount(); ++face) {
+    MaterialSlot& faceMaterial = mesh->FaceMaterial(face);
+    if (faceMaterial >= kFirstMaterialSlot) continue;
+    if (fallback == 0) {
+      HostList* materials = scene_.Materials();
+      HostItem* item = materials->FindById(0);
+      if (item == nullptr) item = materials->Item(0);
+      HostMaterial* material = item != nullptr
+                                   ? static_cast<HostMaterial*>(item)
+                                   : MakeMaterial(scene_, kDefaultMaterial);
+      if (material == nullptr) return;
+      fallback = reinterpret_cast<MaterialSlot>(material);
+    }
+    faceMaterial = fallback;
+  }
+}

@@ -1,0 +1,183 @@
+// Object chunks: the name, axes and Transform blocks every object body
+// begins with, groups, bones, polyhedra and hidden flags.
+#include <cstdio>
+#include <cstring>
+
+#include "format/chunk.h"
+#include "format/counted_string.h"
+#include "format/text.h"
+#include "host/object.h"
+#include "host/scene.h"
+#include "host/services.h"
+#include "host/stream.h"
+#include "import/chunk_limit.h"
+#include "import/mesh_body.h"
+#include "import/reader.h"
+
+namespace {
+
+constexpr char kNoName[] = "NoName";
+constexpr size_t kNameCapacity = 256;
+constexpr size_t kDisplayNameCapacity = 128;
+constexpr int kStatusProgress = 2;
+
+// Bits of a Hidn value and the object properties they clear.
+struct HiddenBit {
+  int bit;
+  int property;
+};
+constexpr HiddenBit kHiddenProperties[] = {{0x8, 100}, {0x80, 101}, {0x100, 102}};
+constexpr int kHiddenRecordBit = 0x800;
+
+// The file stores texture v upwards from the bottom of the map.
+void FlipTextureV(HostMesh& mesh) {
+  float* uv = mesh.TextureVertices();
+  const int32_t count = mesh.TextureVertexCount();
+  for (int32_t i = 0; uv != nullptr && i < count; ++i) uv[2 * i + 1] = 1.0f - uv[2 * i + 1];
+}
+
+}  // namespace
+
+int CobReader::ReadName(HostObject* object) {
+  char name[kNameCapacity] = {};
+  int counter = 0;
+  if (ascii_) {
+    // The name token takes any ",n" suffix with it, so counter stays 0.
+    if (ReadLine()) ScanLine(line_, "\nName %s,%d", name, &counter);
+  } else {
+    int16_t rawCounter = 0;
+    stream_.ReadInt16(&rawCounter);
+    counter = static_cast<uint16_t>(rawCounter);
+    ReadCountedString(stream_, name, sizeof name);
+  }
+  if (name[0] == '\0') std::strcpy(name, kNoName);
+  if (counter == 0) return object->SetName(name);
+  LineFormatter full;
+  full.Format("%s,%d", name, counter);
+  return object->SetName(full.data());
+}
+
+int CobReader::ReadAxes(Matrix4d* axes) {
+  // centre, x axis, y axis, z axis
+  float rows[4][3] = {};
+  if (ascii_) {
+    static constexpr const char* kFormats[4] = {
+        "center %g %g %g", "x axis %g %g %g", "y axis %g %g %g",
+        "z axis %g %g %g"};
+    for (int row = 0; row < 4; ++row) {
+      if (ReadLine()) {
+        ScanLine(line_, kFormats[row], &rows[row][0], &rows[row][1],
+                 &rows[row][2]);
+      }
+    }
+  } else {
+    stream_.Read(rows, sizeof rows);
+  }
+  services_.SetIdentity(axes);
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int c = 0; c < 3; ++c) axes->at(axis, c) = rows[axis + 1][c];
+  }
+  for (int c = 0; c < 3; ++c) axes->at(3, c) = rows[0][c];
+  return 1;
+}
+
+int CobReader::ReadTransform(HostObject* object) {
+  float file[4][4] = {};
+  if (ascii_) {
+    if (!ReadLine() || !EqualsNoCase(line_, "Transform")) return 0;
+    for (auto& row : file) {
+      if (ReadLine()) ScanLine(line_, "%f %f %f %f", &row[0], &row[1], &row[2], &row[3]);
+    }
+  } else {
+    stream_.Read(file, 3 * sizeof file[0]);
+    file[3][3] = 1.0f;
+  }
+  // The file holds the transpose: its translation is the fourth column.
+  Matrix4d transform;
+  for (int i = 0; i < 4; ++i) {
+    for (int r = 0; r < 4; ++r) transform.at(i, r) = file[r][i];
+  }
+  object->SetTransform(transform);
+  return 1;
+}
+
+int CobReader::ReadGroup(const ChunkHeader& header) {
+  HostObject* group = scene_.CreateMesh();
+  if (group == nullptr) return 0;
+  group->SetId(header.id);
+  ReadName(group);
+  AxisRecord* record = AttachAxisRecord(group, static_cast<uint32_t>(header.parentId));
+  ReadAxes(&record->axes);
+  ReadTransform(group);
+  return 1;
+}
+
+int CobReader::ReadBone(const ChunkHeader& header) {
+  HostObject* bone = scene_.CreateBone();
+  if (bone == nullptr) return 0;
+  bone->SetId(header.id);
+  ReadName(bone);
+  AxisRecord* record = AttachAxisRecord(bone, static_cast<uint32_t>(header.parentId));
+  ReadAxes(&record->axes);
+  ReadTransform(bone);
+  return 1;
+}
+
+int CobReader::ReadPolyhedron(const ChunkHeader& header) {
+  HostObject* polyhedron = scene_.CreateMesh();
+  if (polyhedron == nullptr) return 0;
+  polyhedron->SetId(header.id);
+  ReadName(polyhedron);
+
+  char progress[kDisplayNameCapacity] = {};
+  if (polyhedron->GetName(progress, sizeof progress) > 0) {
+    polyhedron->GetDisplayName(progress, sizeof progress);
+  } else {
+    std::snprintf(progress, sizeof progress, "%d", static_cast<int>(header.id));
+  }
+  services_.SetStatusText(kStatusProgress, progress);
+
+  AxisRecord* record =
+      AttachAxisRecord(polyhedron, static_cast<uint32_t>(header.parentId));
+  ReadAxes(&record->axes);
+  ReadTransform(polyhedron);
+
+  HostMesh* mesh = polyhedron->Mesh();
+  if (mesh == nullptr) return 0;
+  const bool complete =
+      ReadMeshBody(stream_, ascii_, ReadableChunkEnd(stream_, header), *mesh);
+  // Also after a cut body, so that the texture vertices read end up where
+  // those of a whole body do.
+  FlipTextureV(*mesh);
+  return complete ? 1 : 0;
+}
+
+int CobReader::ReadHidden(const ChunkHeader& header) {
+  short value = 0;
+  if (ascii_) {
+    if (ReadLine()) ScanLine(line_, "Hidden %hd", &value);
+  } else {
+    int16_t raw = 0;
+    stream_.ReadInt16(&raw);
+    value = raw;
+  }
+  HostObject* target = FindParentObject(static_cast<uint32_t>(header.parentId));
+  if (target == nullptr) return 1;
+  for (const HiddenBit& hidden : kHiddenProperties) {
+    if (value & hidden.bit) target->SetProperty(hidden.property, 0);
+  }
+  if (value & kHiddenRecordBit) {
+    auto* record = static_cast<AxisRecord*>(target->PluginSlot());
+    if (record != nullptr) record->hidden = 1;
+  }
+  return 1;
+}
+
+int CobReader::NegateTextureV(HostObject* polyhedron) {
+  HostMesh* mesh = polyhedron->Mesh();
+  if (mesh == nullptr) return 0;
+  float* uv = mesh->TextureVertices();
+  const int32_t count = mesh->TextureVertexCount();
+  for (int32_t i = 0; uv != nullptr && i < count; ++i) uv[2 * i + 1] = -uv[2 * i + 1];
+  return count;
+}
