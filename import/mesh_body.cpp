@@ -14,6 +14,8 @@ namespace {
 
 // Bit of a face's file flags that makes it a hole, in both forms.
 constexpr int kFileHoleFlag = 8;
+// Count flag of the host's mesh: keep what the arrays hold.
+constexpr int kKeepContents = 0;
 // Pair text is read in pieces of at most this many characters minus one.
 constexpr int32_t kPairPieceCapacity = 250;
 
@@ -56,6 +58,7 @@ class MeshBodyReader {
   bool ReadVertices();
   bool ReadTextureVertices();
   bool ReadFaces();
+  bool ReadFace(int32_t face, bool textured);
   bool ReadFaceHead(FaceHead* head);
   bool ReadBinaryPairs(int32_t face, int32_t count, bool textured);
   bool ReadAsciiPairs(int32_t face, int32_t count, bool textured);
@@ -110,7 +113,10 @@ bool MeshBodyReader::ReadVertices() {
     return !cut;
   }
   for (int32_t i = 0; i < count; ++i) {
-    if (!ReadRecordLine()) return false;
+    if (!ReadRecordLine()) {
+      mesh_.SetVertexCount(i, kKeepContents);
+      return false;
+    }
     ScanLine(line_, "\n%f %f %f", &vertices[i].x, &vertices[i].y,
              &vertices[i].z);
   }
@@ -130,7 +136,10 @@ bool MeshBodyReader::ReadTextureVertices() {
     return !cut;
   }
   for (int32_t i = 0; i < count; ++i) {
-    if (!ReadRecordLine()) return false;
+    if (!ReadRecordLine()) {
+      mesh_.SetTextureVertexCount(i, kKeepContents);
+      return false;
+    }
     ScanLine(line_, "\n%f %f", &uv[2 * i], &uv[2 * i + 1]);
   }
   return !cut;
@@ -146,30 +155,37 @@ bool MeshBodyReader::ReadFaces() {
   mesh_.AllocFaceFlags();
   mesh_.AllocFaceMaterials();
   for (int32_t i = 0; i < count; ++i) {
-    FaceHead head;
-    if (!ReadFaceHead(&head)) return false;
-    bool cornersCut = false;
-    const int32_t corners = Fit(head.vertexCount, sizes_.pair, &cornersCut);
-    mesh_.FaceFlags(i) |= kFaceVisibleFlags | (head.hole ? kFaceHoleFlag : 0);
-    mesh_.SetFaceVertexCount(i, corners);
-    mesh_.FaceMaterial(i) = head.material;
-    if (corners > 0) {
-      const bool read = ascii_ ? ReadAsciiPairs(i, corners, textured)
-                               : ReadBinaryPairs(i, corners, textured);
-      if (!read) return false;
+    if (!ReadFace(i, textured)) {
+      // Only whole faces stay: a face the chunk holds in part is dropped.
+      mesh_.SetFaceCount(i, -1, kKeepContents);
+      return false;
     }
-    if (cornersCut) return false;
   }
   return !cut;
+}
+
+bool MeshBodyReader::ReadFace(int32_t face, bool textured) {
+  FaceHead head;
+  if (!ReadFaceHead(&head)) return false;
+  // More corners than the rest of the chunk can hold: the face is not whole.
+  const int32_t corners = head.vertexCount;
+  if (corners > BytesLeft() / sizes_.pair) return false;
+  mesh_.FaceFlags(face) |= kFaceVisibleFlags | (head.hole ? kFaceHoleFlag : 0);
+  mesh_.SetFaceVertexCount(face, corners);
+  mesh_.FaceMaterial(face) = head.material;
+  if (corners == 0) return true;
+  return ascii_ ? ReadAsciiPairs(face, corners, textured)
+                : ReadBinaryPairs(face, corners, textured);
 }
 
 bool MeshBodyReader::ReadFaceHead(FaceHead* head) {
   if (!ascii_) {
     uint8_t raw[3];
-    if (stream_.Read(raw, 3) != 3) return false;
+    if (BytesLeft() < 3 || stream_.Read(raw, 3) != 3) return false;
     head->hole = (raw[0] & kFileHoleFlag) != 0;
     head->vertexCount = static_cast<uint16_t>(raw[1] | (raw[2] << 8));
     if (!head->hole) {
+      if (BytesLeft() < 2) return false;
       int16_t material = 0;
       stream_.ReadInt16(&material);
       head->material = static_cast<uint16_t>(material);

@@ -26,7 +26,15 @@ struct ChunkReaderRow {
 // First match decides; "END " ends the loop before this table is consulted,
 // and types not listed are skipped.
 constexpr ChunkReaderRow kChunkReaders[] = {
+    {"Grou", &CobReader::ReadGroup},
+    {"Mbal", &CobReader::ReadGroup},
+    {"Nurb", &CobReader::ReadGroup},
+    {"NMes", &CobReader::ReadPolyhedron},
+    {"PolH", &CobReader::ReadPolyhedron},
+    {"Mat1", &CobReader::ReadMaterial},
     {"Scen", &CobReader::MarkSceneFile},
+    {"Hidn", &CobReader::ReadHidden},
+    {"Bone", &CobReader::ReadBone},
 };
 
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
@@ -142,6 +150,12 @@ void CobReader::LinkParents() {
 // files, material joining, animation keys, and last the release of every
 // record the other passes read.
 void CobReader::RunFinishingPasses() {
+  HostList* meshes = scene_.Meshes();
+  for (int i = 0; i < meshes->Count(); ++i) {
+    auto* polyhedron = ListItem<HostObject>(meshes, i);
+    ResolveFaceMaterials(polyhedron);
+    NegateTextureV(polyhedron);
+  }
   LinkParents();
   if (services_.GetIntSetting(kPluginId, kSettingJoinMaterials,
                               kDefaultJoinMaterials) != 0) {

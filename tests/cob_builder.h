@@ -17,6 +17,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -105,6 +106,190 @@ class CobBody {
 
 using CobBodyWriter = std::function<void(CobBody&)>;
 
+// ---- Object and material chunk families ----------------------------------
+// Contents of Grou/Bone/PolH/Mat1/Hidn bodies, written in either form the
+// way the export writes them. Defaults give a well-formed chunk.
+
+// The name, axes and Transform blocks every object body begins with.
+struct CobObjectBlocks {
+  std::string name = "Object";
+  uint16_t duplicate = 0;  // the ",n" suffix: ASCII in the name, binary apart
+  float centre[3] = {0, 0, 0};
+  float axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  // File rows; the binary form stores rows 0 to 2 only.
+  float transform[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+};
+
+struct CobFace {
+  // (vertex, texture vertex) in file order.
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  uint16_t material = 0;
+  // ASCII flags value / binary flags byte; 8 makes a hole.
+  int flags = 0;
+  // ASCII: a "Hole verts" line; binary: the hole bit in the flags byte.
+  bool holeLine = false;
+  // Vertex count as written, when a test asks for a wrong one.
+  std::optional<long> vertexCount;
+};
+
+struct CobPolyhedron {
+  CobObjectBlocks blocks;
+  std::vector<std::array<float, 3>> vertices;
+  std::vector<std::array<float, 2>> textureVertices;
+  std::vector<CobFace> faces;
+  // Counts as written, when a test asks for wrong ones.
+  std::optional<long> vertexCount;
+  std::optional<long> textureVertexCount;
+  std::optional<long> faceCount;
+  // ASCII: pairs per line; 0 puts all of a face's pairs on one line.
+  size_t pairsPerLine = 0;
+};
+
+// A map sub-record of a Mat1 body: kind 't' texture, 'b' bump, 'e' the
+// binary kind that is read and dropped (not written in ASCII).
+struct CobMap {
+  char kind = 't';
+  std::string name;
+  float offset[2] = {0, 0};
+  float repeats[2] = {1, 1};
+  float amplitude = 1;
+  int flags = 2;
+};
+
+struct CobMaterial {
+  uint16_t number = 0;
+  char shader = 'p';      // 'f', 'p', 'm'
+  char facet = 'a';       // 's' smooth, 'a' automatic, 'f' faceted
+  uint8_t facetAngle = 30;
+  float colour[3] = {1, 1, 1};
+  float alpha = 1;
+  float ka = 0.1f;
+  float ks = 0.5f;
+  float exponent = 0;
+  float refraction = 1;
+  std::vector<CobMap> maps;
+  // ASCII words as written, when a test asks for others.
+  std::optional<std::string> shaderWord;
+  std::optional<std::string> facetWord;
+};
+
+inline void WriteObjectBlocks(CobBody& b, const CobObjectBlocks& o) {
+  if (b.ascii()) {
+    if (o.duplicate != 0) {
+      b.linef("Name %s,%d", o.name.c_str(), o.duplicate);
+    } else {
+      b.linef("Name %s", o.name.c_str());
+    }
+    b.linef("center %g %g %g", o.centre[0], o.centre[1], o.centre[2]);
+    b.linef("x axis %g %g %g", o.axes[0][0], o.axes[0][1], o.axes[0][2]);
+    b.linef("y axis %g %g %g", o.axes[1][0], o.axes[1][1], o.axes[1][2]);
+    b.linef("z axis %g %g %g", o.axes[2][0], o.axes[2][1], o.axes[2][2]);
+    b.line("Transform");
+    for (const auto& row : o.transform) {
+      b.linef("%g %g %g %g", row[0], row[1], row[2], row[3]);
+    }
+    return;
+  }
+  b.i16(static_cast<int16_t>(o.duplicate)).counted(o.name);
+  for (float v : o.centre) b.f32(v);
+  for (const auto& axis : o.axes) {
+    for (float v : axis) b.f32(v);
+  }
+  for (int r = 0; r < 3; ++r) {
+    for (float v : o.transform[r]) b.f32(v);
+  }
+}
+
+inline void WritePolyhedronBody(CobBody& b, const CobPolyhedron& p) {
+  WriteObjectBlocks(b, p.blocks);
+  b.count("World Vertices %ld",
+          p.vertexCount.value_or(static_cast<long>(p.vertices.size())));
+  for (const auto& v : p.vertices) {
+    if (b.ascii()) {
+      b.linef("%f %f %f", v[0], v[1], v[2]);
+    } else {
+      b.f32(v[0]).f32(v[1]).f32(v[2]);
+    }
+  }
+  b.count("Texture Vertices %ld",
+          p.textureVertexCount.value_or(static_cast<long>(p.textureVertices.size())));
+  for (const auto& uv : p.textureVertices) {
+    if (b.ascii()) {
+      b.linef("%f %f", uv[0], uv[1]);
+    } else {
+      b.f32(uv[0]).f32(uv[1]);
+    }
+  }
+  b.count("Faces %ld", p.faceCount.value_or(static_cast<long>(p.faces.size())));
+  for (const CobFace& f : p.faces) {
+    const long n = f.vertexCount.value_or(static_cast<long>(f.pairs.size()));
+    if (b.ascii()) {
+      if (f.holeLine) {
+        b.linef("Hole verts %ld", n);
+      } else {
+        b.linef("Face verts %ld flags %d mat %d", n, f.flags, f.material);
+      }
+      std::string text;
+      size_t onLine = 0;
+      for (const auto& [vertex, texture] : f.pairs) {
+        text += "<" + std::to_string(vertex) + "," + std::to_string(texture) + "> ";
+        if (p.pairsPerLine != 0 && ++onLine == p.pairsPerLine) {
+          b.line(text);
+          text.clear();
+          onLine = 0;
+        }
+      }
+      if (!text.empty()) b.line(text);
+      continue;
+    }
+    const int flags = f.flags | (f.holeLine ? 8 : 0);
+    b.u8(static_cast<uint8_t>(flags)).i16(static_cast<int16_t>(n));
+    if ((flags & 8) == 0) b.i16(static_cast<int16_t>(f.material));
+    for (const auto& [vertex, texture] : f.pairs) b.i32(vertex).i32(texture);
+  }
+}
+
+inline void WriteMaterialBody(CobBody& b, const CobMaterial& m) {
+  if (b.ascii()) {
+    const char* shader = m.shader == 'f' ? "flat" : m.shader == 'm' ? "metal" : "phong";
+    std::string facet = m.facet == 's'   ? "smooth"
+                        : m.facet == 'f' ? "faceted"
+                                         : "auto" + std::to_string(m.facetAngle);
+    b.linef("mat# %d", m.number);
+    b.linef("shader: %s  facet: %s", m.shaderWord.value_or(shader).c_str(),
+            m.facetWord.value_or(facet).c_str());
+    b.linef("rgb %g,%g,%g", m.colour[0], m.colour[1], m.colour[2]);
+    b.linef("alpha %g  ka %g  ks %g  exp %g  ior %g", m.alpha, m.ka, m.ks,
+            m.exponent, m.refraction);
+    for (const CobMap& map : m.maps) {
+      if (map.kind == 't') {
+        b.linef("texture: %s", map.name.c_str());
+        b.linef("offset %g,%g  repeats %g,%g  flags %d", map.offset[0],
+                map.offset[1], map.repeats[0], map.repeats[1], map.flags);
+      } else if (map.kind == 'b') {
+        b.linef("bump: %s", map.name.c_str());
+        b.linef("offset %g,%g  repeats %g,%g  amp %g  flags %d", map.offset[0],
+                map.offset[1], map.repeats[0], map.repeats[1], map.amplitude,
+                map.flags);
+      }
+    }
+    return;
+  }
+  b.i16(static_cast<int16_t>(m.number))
+      .u8(static_cast<uint8_t>(m.shader))
+      .u8(static_cast<uint8_t>(m.facet))
+      .u8(m.facetAngle);
+  for (float v : m.colour) b.f32(v);
+  b.f32(m.alpha).f32(m.ka).f32(m.ks).f32(m.exponent).f32(m.refraction);
+  for (const CobMap& map : m.maps) {
+    b.u8(static_cast<uint8_t>(map.kind)).u8(':').u8(static_cast<uint8_t>(map.flags));
+    b.counted(map.name);
+    if (map.kind == 'e') continue;
+    b.f32(map.offset[0]).f32(map.offset[1]).f32(map.repeats[0]).f32(map.repeats[1]);
+    if (map.kind == 'b') b.f32(map.amplitude);
+  }
+}
+
 class CobBuilder {
  public:
   static constexpr size_t kHeaderSize = 32;
@@ -151,6 +336,35 @@ class CobBuilder {
   }
   // The closing chunk: "END " V1.00, id 0, parent 0, empty body.
   CobBuilder& end() { return chunk("END ", 1, 0, 0, 0); }
+
+  // ---- Object and material chunk families (see CobPolyhedron) ----
+  CobBuilder& group(long id, long parent, const CobObjectBlocks& blocks,
+                    std::string_view type = "Grou") {
+    return chunk(type, 0, 1, id, parent,
+                 [blocks](CobBody& b) { WriteObjectBlocks(b, blocks); });
+  }
+  CobBuilder& bone(long id, long parent, const CobObjectBlocks& blocks) {
+    return group(id, parent, blocks, "Bone");
+  }
+  CobBuilder& polyhedron(long id, long parent, const CobPolyhedron& p,
+                         std::string_view type = "PolH", int minor = 4) {
+    return chunk(type, 0, minor, id, parent,
+                 [p](CobBody& b) { WritePolyhedronBody(b, p); });
+  }
+  CobBuilder& material(long id, long parent, const CobMaterial& m,
+                       int minor = 5) {
+    return chunk("Mat1", 0, minor, id, parent,
+                 [m](CobBody& b) { WriteMaterialBody(b, m); });
+  }
+  CobBuilder& hidden(long id, long parent, int16_t value) {
+    return chunk("Hidn", 0, 1, id, parent, [value](CobBody& b) {
+      if (b.ascii()) {
+        b.linef("Hidden %d", value);
+      } else {
+        b.i16(value);
+      }
+    });
+  }
 
   // The size field of the last chunk added, as written instead of the true
   // one (a damaged file).

@@ -1,0 +1,55 @@
+// Import of one polyhedron of a million faces: time, and what the import
+// allocates (which must not grow with the number of faces).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <string>
+
+#include "bench/allocation_counter.h"
+#include "bench/grid_file.h"
+#include "import/reader.h"
+#include "refhost/refhost.h"
+
+namespace {
+
+constexpr int kSide = 1000;  // 1000 x 1000 quads
+
+void ImportGrid(benchmark::State& state, bool ascii) {
+  const std::string file = GridFile(ascii, static_cast<int>(state.range(0)));
+  AllocationCounts counts;
+  for (auto _ : state) {
+    MemoryStream stream(file);
+    RefServices services;
+    AllocationScope scope;
+    {
+      RefScene scene;
+      CobReader reader(services, stream, scene);
+      reader.CheckHeader();
+      reader.ReadFile();
+      benchmark::DoNotOptimize(scene.Meshes()->Count());
+    }
+    counts = scope.Stop();
+  }
+  const double faces = static_cast<double>(state.range(0)) * state.range(0);
+  state.counters["faces"] = faces;
+  state.counters["allocations"] = static_cast<double>(counts.allocations);
+  state.counters["allocMB"] = counts.bytes / 1048576.0;
+  state.counters["peakMB"] = counts.peakBytes / 1048576.0;
+  state.counters["fileMB"] = file.size() / 1048576.0;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["maxRssMB"] = usage.ru_maxrss / 1024.0;
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(faces));
+}
+
+void BM_ImportBinaryGrid(benchmark::State& state) { ImportGrid(state, false); }
+void BM_ImportAsciiGrid(benchmark::State& state) { ImportGrid(state, true); }
+
+// Two sizes side by side show whether allocations grow with the faces.
+BENCHMARK(BM_ImportBinaryGrid)->Arg(100)->Arg(kSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAsciiGrid)->Arg(100)->Arg(kSide)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

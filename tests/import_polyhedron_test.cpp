@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/cob_builder.h"
+#include "tests/import_support.h"
+
+namespace {
+
+// A textured triangle whose corners name vertices 0, 1, 2 and texture
+// vertices 3, 4, 5 in file order.
+CobPolyhedron Triangle() {
+  CobPolyhedron p;
+  p.blocks.name = "Tri";
+  p.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  p.textureVertices = {{0, 0}, {0, 0}, {0, 0}, {0.25f, 0.75f}, {1, 0}, {0, 1}};
+  CobFace face;
+  face.material = 3;
+  face.pairs = {{0, 3}, {1, 4}, {2, 5}};
+  p.faces = {face};
+  return p;
+}
+
+std::string File(bool ascii, const CobPolyhedron& p) {
+  CobBuilder file;
+  if (ascii) file.ascii();
+  return file.polyhedron(7, 0, p).end().text();
+}
+
+class BothForms : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Forms, BothForms, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Ascii" : "Binary"; });
+
+TEST_P(BothForms, ReadsVerticesFacesAndReversedCorners) {
+  auto imported = Import(File(GetParam(), Triangle()));
+  ASSERT_TRUE(imported->messages().empty());
+  HostMesh* mesh = imported->mesh(0);
+  ASSERT_EQ(mesh->VertexCount(), 3);
+  EXPECT_EQ(mesh->Vertices()[1].x, 1.0f);
+  EXPECT_EQ(mesh->Vertices()[2].y, 1.0f);
+  ASSERT_EQ(mesh->FaceCount(), 1);
+  EXPECT_EQ(FaceVerticesOf(mesh, 0), (std::vector<int32_t>{2, 1, 0}));
+  EXPECT_EQ(FaceTexturesOf(mesh, 0), (std::vector<int32_t>{5, 4, 3}));
+  EXPECT_EQ(mesh->FaceFlags(0), kFaceVisibleFlags);
+  EXPECT_EQ(imported->object(0)->GetId(), 7);
+}
+
+TEST_P(BothForms, EndsTextureVerticesAtVMinusOne) {
+  auto imported = Import(File(GetParam(), Triangle()));
+  const float* uv = imported->mesh(0)->TextureVertices();
+  EXPECT_FLOAT_EQ(uv[6], 0.25f);
+  EXPECT_FLOAT_EQ(uv[7], -0.25f);
+}
+
+TEST_P(BothForms, GivesNoTextureIndicesWithoutTextureVertices) {
+  CobPolyhedron p = Triangle();
+  p.textureVertices.clear();
+  auto imported = Import(File(GetParam(), p));
+  HostMesh* mesh = imported->mesh(0);
+  EXPECT_EQ(mesh->FaceTextureIndices(0), nullptr);
+  EXPECT_EQ(FaceVerticesOf(mesh, 0), (std::vector<int32_t>{2, 1, 0}));
+}
+
+TEST_P(BothForms, NamesObjectsWithTheirDuplicateCounter) {
+  struct Case {
+    std::string name;
+    uint16_t duplicate;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"Cube", 2, "Cube,2"}, Case{"Cube", 0, "Cube"},
+                        Case{"", 0, "NoName"}}) {
+    CobObjectBlocks blocks;
+    blocks.name = c.name;
+    blocks.duplicate = c.duplicate;
+    CobBuilder file;
+    if (GetParam()) file.ascii();
+    auto imported = Import(file.group(1, 0, blocks).end().text());
+    char name[64] = {};
+    imported->object(0)->GetName(name, sizeof name);
+    EXPECT_EQ(std::string(name), c.expected) << c.name << "," << c.duplicate;
+  }
+}
+
+TEST_P(BothForms, StoresTheTransposedTransform) {
+  CobObjectBlocks blocks;
+  const float rows[4][4] = {{1, 0, 0, 5}, {0, 1, 0, 6}, {0, 0, 1, 7}, {0, 0, 0, 1}};
+  std::memcpy(blocks.transform, rows, sizeof rows);
+  CobBuilder file;
+  if (GetParam()) file.ascii();
+  auto imported = Import(file.group(1, 0, blocks).end().text());
+  const Matrix4d& m = imported->object(0)->Transform();
+  EXPECT_EQ(m.at(3, 0), 5.0);
+  EXPECT_EQ(m.at(3, 1), 6.0);
+  EXPECT_EQ(m.at(3, 2), 7.0);
+  EXPECT_EQ(m.at(3, 3), 1.0);
+  EXPECT_EQ(m.at(0, 3), 0.0);
+}
+
+TEST_P(BothForms, MakesBonesAndGroupsFromTheirChunkTypes) {
+  CobBuilder file;
+  if (GetParam()) file.ascii();
+  CobObjectBlocks blocks;
+  file.group(1, 0, blocks, "Nurb").bone(2, 1, blocks).end();
+  auto imported = Import(file.text());
+  ASSERT_EQ(imported->objectCount(), 2);
+  EXPECT_EQ(imported->object(0)->Kind(), kKindPolyhedron);
+  EXPECT_EQ(imported->object(1)->Kind(), kKindBone);
+  EXPECT_EQ(imported->object(1)->Parent(), imported->object(0));
+}
+
+TEST_P(BothForms, MakesHolesFromHoleLinesAndTheHoleFlag) {
+  CobPolyhedron p = Triangle();
+  CobFace holeLine = p.faces[0];
+  holeLine.holeLine = true;
+  CobFace flaggedHole = p.faces[0];
+  flaggedHole.flags = 8;
+  p.faces = {holeLine, flaggedHole};
+  auto imported = Import(File(GetParam(), p));
+  HostMesh* mesh = imported->mesh(0);
+  EXPECT_EQ(mesh->FaceFlags(0), kFaceVisibleFlags | kFaceHoleFlag);
+  EXPECT_EQ(mesh->FaceFlags(1), kFaceVisibleFlags | kFaceHoleFlag);
+  EXPECT_EQ(FaceVerticesOf(mesh, 1), (std::vector<int32_t>{2, 1, 0}));
+}
+
+TEST_P(BothForms, StoresCornersNamingMissingVerticesAsRead) {
+  CobPolyhedron p = Triangle();
+  p.faces[0].pairs = {{0, 3}, {99, 4}, {-5, 700}};
+  auto imported = Import(File(GetParam(), p));
+  EXPECT_TRUE(imported->messages().empty());
+  EXPECT_EQ(FaceVerticesOf(imported->mesh(0), 0), (std::vector<int32_t>{-5, 99, 0}));
+  EXPECT_EQ(FaceTexturesOf(imported->mesh(0), 0), (std::vector<int32_t>{700, 4, 3}));
+}
+
+// Counts far beyond what the chunk holds must not reach the host as
+// allocations; the polyhedron keeps what was there and the next chunk is read.
+TEST_P(BothForms, CutsCountsToWhatTheChunkHolds) {
+  struct Case {
+    const char* what;
+    std::optional<long> vertices, textureVertices, faces, corners;
+  };
+  const Case cases[] = {
+      {"vertices", 2000000000L, {}, {}, {}},
+      {"texture vertices", {}, 2000000000L, {}, {}},
+      {"faces", {}, {}, 2000000000L, {}},
+      {"corners", {}, {}, {}, 65535L},
+  };
+  for (const Case& c : cases) {
+    CobPolyhedron p = Triangle();
+    p.vertexCount = c.vertices;
+    p.textureVertexCount = c.textureVertices;
+    p.faceCount = c.faces;
+    p.faces[0].vertexCount = c.corners;
+    CobBuilder file;
+    if (GetParam()) file.ascii();
+    file.polyhedron(7, 0, p).group(8, 0, CobObjectBlocks{}).end();
+    auto imported = Import(file.text());
+    ASSERT_EQ(imported->objectCount(), 2) << c.what;
+    EXPECT_EQ(imported->object(1)->GetId(), 8) << c.what;
+    EXPECT_TRUE(imported->messages().empty()) << c.what;
+    HostMesh* mesh = imported->mesh(0);
+    EXPECT_LE(mesh->VertexCount(), 50) << c.what;
+    EXPECT_LE(mesh->TextureVertexCount(), 50) << c.what;
+    EXPECT_LE(mesh->FaceCount(), 50) << c.what;
+    for (int32_t f = 0; f < mesh->FaceCount(); ++f) {
+      EXPECT_LE(mesh->FaceVertexCount(f), 50) << c.what;
+    }
+  }
+}
+
+TEST_P(BothForms, CutsCountsToWhatACutFileHolds) {
+  // The size field promises far more than the file has.
+  CobPolyhedron p = Triangle();
+  p.vertexCount = 2000000000L;
+  CobBuilder file;
+  if (GetParam()) file.ascii();
+  file.polyhedron(7, 0, p).sizeField(2000000000L);
+  auto imported = Import(file.text());
+  EXPECT_EQ(imported->messages(), std::vector<std::string>{"File read error."});
+  EXPECT_LE(imported->mesh(0)->VertexCount(), 50);
+}
+
+TEST(ImportPolyhedron, ReadsPairsSplitAcrossLines) {
+  CobPolyhedron p = Triangle();
+  p.faces[0].pairs = {{1, 0}, {2, 1}, {3, 2}};
+  CobBuilder file;
+  file.ascii().chunk("PolH", 0, 4, 7, 0, [p](CobBody& b) {
+    CobPolyhedron head = p;
+    head.faces.clear();
+    head.faceCount = 1;
+    WritePolyhedronBody(b, head);
+    b.line("Face verts 3 flags 0 mat 0").line("<1,0> <2,").line("1> <3,2>");
+  });
+  auto imported = Import(file.end().text());
+  EXPECT_EQ(FaceVerticesOf(imported->mesh(0), 0), (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(FaceTexturesOf(imported->mesh(0), 0), (std::vector<int32_t>{2, 1, 0}));
+}
+
+TEST(ImportPolyhedron, ReadsFacesOfThousandsOfCornersOnOneLine) {
+  CobPolyhedron p;
+  constexpr int kCorners = 5000;
+  for (int i = 0; i < kCorners; ++i) p.vertices.push_back({float(i), 0, 0});
+  p.textureVertices = {{0, 0}};
+  CobFace big;
+  for (int i = 0; i < kCorners; ++i) big.pairs.emplace_back(i, 0);
+  CobFace after;
+  after.pairs = {{7, 0}, {8, 0}, {9, 0}};
+  p.faces = {big, after};
+  auto imported = Import(CobBuilder().ascii().polyhedron(7, 0, p).end().text());
+  ASSERT_TRUE(imported->messages().empty());
+  HostMesh* mesh = imported->mesh(0);
+  ASSERT_EQ(mesh->FaceVertexCount(0), kCorners);
+  const std::vector<int32_t> corners = FaceVerticesOf(mesh, 0);
+  for (int k = 0; k < kCorners; ++k) ASSERT_EQ(corners[kCorners - 1 - k], k);
+  EXPECT_EQ(FaceVerticesOf(mesh, 1), (std::vector<int32_t>{9, 8, 7}));
+}
+
+TEST(ImportPolyhedron, DropsTextAfterTheLastPairOfAFace) {
+  CobBuilder file;
+  file.ascii().chunk("PolH", 0, 4, 7, 0, [](CobBody& b) {
+    CobPolyhedron head = Triangle();
+    head.faces.clear();
+    head.faceCount = 2;
+    WritePolyhedronBody(b, head);
+    b.line("Face verts 2 flags 0 mat 0").line("<1,0> <2,1> <5,5> " + std::string(600, ' ') + "<6,6>");
+    b.line("Face verts 1 flags 0 mat 1").line("<0,0>");
+  });
+  auto imported = Import(file.end().text());
+  HostMesh* mesh = imported->mesh(0);
+  EXPECT_EQ(FaceVerticesOf(mesh, 0), (std::vector<int32_t>{2, 1}));
+  EXPECT_EQ(FaceVerticesOf(mesh, 1), (std::vector<int32_t>{0}));
+}
+
+TEST(ImportPolyhedron, KeepsTheMaterialOfAFlaggedHoleOnly) {
+  CobBuilder file;
+  file.ascii().chunk("PolH", 0, 4, 7, 0, [](CobBody& b) {
+    CobPolyhedron head = Triangle();
+    head.faces.clear();
+    head.faceCount = 2;
+    WritePolyhedronBody(b, head);
+    b.line("Hole verts 1").line("<0,0>");
+    b.line("Face verts 1 flags 8 mat 3").line("<1,1>");
+  });
+  file.material(20, 7, CobMaterial{.number = 3});
+  file.material(21, 7, CobMaterial{.number = 0, .colour = {0, 1, 0}});
+  auto imported = Import(file.end().text());
+  HostMesh* mesh = imported->mesh(0);
+  // Number 0 is green, number 3 white.
+  EXPECT_EQ(ColourOf(FaceMaterialOf(mesh, 0), kMatColour).rgb[0], 0.0f);
+  EXPECT_EQ(ColourOf(FaceMaterialOf(mesh, 1), kMatColour).rgb[0], 1.0f);
+}
+
+TEST(ImportPolyhedron, GivesBinaryHolesAThreeByteHead) {
+  CobPolyhedron p = Triangle();
+  p.faces[0].flags = 8;
+  CobFace second = p.faces[0];
+  second.flags = 1;
+  second.material = 0;
+  p.faces.push_back(second);
+  const std::string binary = CobBuilder().polyhedron(7, 0, p).end().text();
+  auto imported = Import(binary);
+  HostMesh* mesh = imported->mesh(0);
+  ASSERT_EQ(mesh->FaceCount(), 2);
+  EXPECT_EQ(mesh->FaceFlags(0), kFaceVisibleFlags | kFaceHoleFlag);
+  EXPECT_EQ(mesh->FaceFlags(1), kFaceVisibleFlags);
+  EXPECT_EQ(FaceVerticesOf(mesh, 1), (std::vector<int32_t>{2, 1, 0}));
+}
+
+TEST(ImportPolyhedron, AcceptsTheTransformWordInAnyCaseAndNothingElse) {
+  struct Case {
+    const char* word;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"transform", true}, Case{"TRANSFORM", true},
+                        Case{"Transform 1", false}}) {
+    CobBuilder file;
+    file.ascii().chunk("Grou", 0, 1, 1, 0, [&c](CobBody& b) {
+      b.line("Name G").line("center 0 0 0").line("x axis 1 0 0");
+      b.line("y axis 0 1 0").line("z axis 0 0 1");
+      b.line(c.word).line("1 0 0 5").line("0 1 0 0").line("0 0 1 0").line("0 0 0 1");
+    });
+    auto imported = Import(file.end().text());
+    EXPECT_EQ(imported->object(0)->Transform().at(3, 0), c.accepted ? 5.0 : 0.0) << c.word;
+  }
+}
+
+TEST_P(BothForms, AppliesHiddenBits) {
+  struct Case {
+    int16_t value;
+    intptr_t p100, p101, p102, p223;
+  };
+  for (const Case& c : {Case{0x888, 0, 0, 7, 1}, Case{0x100, 7, 7, 0, 7}}) {
+    CobBuilder file;
+    if (GetParam()) file.ascii();
+    file.polyhedron(7, 0, Triangle()).hidden(9, 7, c.value).end();
+    auto imported = Import(file.text());
+    HostObject* object = imported->object(0);
+    EXPECT_EQ(object->GetProperty(100, 7), c.p100) << c.value;
+    EXPECT_EQ(object->GetProperty(101, 7), c.p101) << c.value;
+    EXPECT_EQ(object->GetProperty(102, 7), c.p102) << c.value;
+    EXPECT_EQ(object->GetProperty(223, 7), c.p223) << c.value;
+  }
+}
+
+TEST(ImportPolyhedron, IgnoresHiddenBitsForNoObject) {
+  auto imported = Import(CobBuilder().hidden(9, 0, 0x888).hidden(9, 55, 0x888).end().text());
+  EXPECT_EQ(imported->objectCount(), 0);
+  EXPECT_TRUE(imported->messages().empty());
+}
+
+TEST_P(BothForms, ShowsTheObjectNameAsProgress) {
+  auto imported = Import(File(GetParam(), Triangle()));
+  EXPECT_EQ(imported->services.statusTexts().at(2), "Tri");
+}
+
+}  // namespace

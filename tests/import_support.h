@@ -1,0 +1,87 @@
+// Runs one import of a file held in memory on a fresh reference host, and
+// gives the tests short ways to look at what the host received.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/list.h"
+#include "host/object.h"
+#include "import/reader.h"
+#include "refhost/refhost.h"
+
+struct ImportedScene {
+  explicit ImportedScene(const std::string& file) : stream(file) {
+    CobReader reader(services, stream, scene);
+    headerAccepted = reader.CheckHeader() != 0;
+    if (headerAccepted) reader.ReadFile();
+  }
+
+  HostObject* object(int index) {
+    return ListItem<HostObject>(scene.Objects(), index);
+  }
+  int objectCount() { return scene.Objects()->Count(); }
+  // The mesh of the index-th object of the mesh list.
+  HostMesh* mesh(int index) {
+    return ListItem<HostObject>(scene.Meshes(), index)->Mesh();
+  }
+  int materialCount() { return scene.Materials()->Count(); }
+  HostMaterial* material(int index) {
+    return ListItem<HostMaterial>(scene.Materials(), index);
+  }
+  std::vector<std::string> messages() const {
+    std::vector<std::string> texts;
+    for (const auto& message : services.messages()) texts.push_back(message.text);
+    return texts;
+  }
+
+  RefServices services;
+  MemoryStream stream;
+  RefScene scene;
+  bool headerAccepted = false;
+};
+
+inline std::unique_ptr<ImportedScene> Import(const std::string& file) {
+  return std::make_unique<ImportedScene>(file);
+}
+
+// The material a face ended with (null while it holds a bare number).
+inline HostMaterial* FaceMaterialOf(HostMesh* mesh, int32_t face) {
+  const MaterialSlot slot = mesh->FaceMaterial(face);
+  return slot < kFirstMaterialSlot ? nullptr : reinterpret_cast<HostMaterial*>(slot);
+}
+
+inline std::vector<int32_t> FaceVerticesOf(HostMesh* mesh, int32_t face) {
+  const int32_t* at = mesh->FaceVertices(face);
+  return std::vector<int32_t>(at, at + mesh->FaceVertexCount(face));
+}
+inline std::vector<int32_t> FaceTexturesOf(HostMesh* mesh, int32_t face) {
+  const int32_t* at = mesh->FaceTextureIndices(face);
+  if (at == nullptr) return {};
+  return std::vector<int32_t>(at, at + mesh->FaceVertexCount(face));
+}
+
+struct FloatProperty {
+  bool present = false;
+  float value = 0;
+};
+inline FloatProperty FloatOf(const HostMaterial* material, int property) {
+  FloatProperty result;
+  result.present = material->GetProperty(property, &result.value, sizeof result.value) != 0;
+  return result;
+}
+struct ColourProperty {
+  bool present = false;
+  float rgb[3] = {};
+};
+inline ColourProperty ColourOf(const HostMaterial* material, int property) {
+  ColourProperty result;
+  result.present = material->GetProperty(property, result.rgb, sizeof result.rgb) != 0;
+  return result;
+}
+inline std::string TextOf(const HostMaterial* material, int property) {
+  char text[300] = {};
+  if (material->GetProperty(property, text, sizeof text) == 0) return "<none>";
+  return text;
+}
