@@ -101,27 +101,20 @@ int CobReader::ReadTransform(HostObject* object) {
   return 1;
 }
 
+// Groups and bones have the same body: the object blocks alone.
 int CobReader::ReadGroup(const ChunkHeader& header) {
-  HostObject* group = scene_.CreateMesh();
-  if (group == nullptr) return 0;
-  group->SetId(header.id);
-  ReadName(group);
-  AxisRecord* record = AttachAxisRecord(group, static_cast<uint32_t>(header.parentId));
+  HostObject* object =
+      header.IsType("Bone") ? scene_.CreateBone() : scene_.CreateMesh();
+  if (object == nullptr) return 0;
+  object->SetId(header.id);
+  ReadName(object);
+  AxisRecord* record = AttachAxisRecord(object, static_cast<uint32_t>(header.parentId));
   ReadAxes(&record->axes);
-  ReadTransform(group);
+  ReadTransform(object);
   return 1;
 }
 
-int CobReader::ReadBone(const ChunkHeader& header) {
-  HostObject* bone = scene_.CreateBone();
-  if (bone == nullptr) return 0;
-  bone->SetId(header.id);
-  ReadName(bone);
-  AxisRecord* record = AttachAxisRecord(bone, static_cast<uint32_t>(header.parentId));
-  ReadAxes(&record->axes);
-  ReadTransform(bone);
-  return 1;
-}
+int CobReader::ReadBone(const ChunkHeader& header) { return ReadGroup(header); }
 
 int CobReader::ReadPolyhedron(const ChunkHeader& header) {
   HostObject* polyhedron = scene_.CreateMesh();

@@ -25,11 +25,21 @@ CobBuilder& InForm(CobBuilder& file, bool ascii) {
   return ascii ? file.ascii() : file.binary();
 }
 
-class BothForms : public ::testing::TestWithParam<bool> {};
-INSTANTIATE_TEST_SUITE_P(Forms, BothForms, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Ascii" : "Binary"; });
+// An ASCII Mat1 chunk (id 1, no parent): a white phong record, then lines.
+CobBuilder& AsciiMaterialLines(CobBuilder& file, int minor, std::vector<std::string> lines) {
+  std::vector<std::string> body = {"mat# 0", "shader: phong  facet: auto30", "rgb 1,1,1",
+                                   "alpha 1  ka 0.1  ks 0.5  exp 0  ior 1"};
+  body.insert(body.end(), lines.begin(), lines.end());
+  return file.ascii().lineChunk("Mat1", 0, minor, 1, 0, body);
+}
 
-TEST_P(BothForms, SetsTheRecordsPropertiesWithClampedFactors) {
+class MaterialForms : public ::testing::TestWithParam<bool> {};
+std::string FormName(const ::testing::TestParamInfo<bool>& form) {
+  return form.param ? "Ascii" : "Binary";
+}
+INSTANTIATE_TEST_SUITE_P(Forms, MaterialForms, ::testing::Values(true, false), FormName);
+
+TEST_P(MaterialForms, SetsTheRecordsPropertiesWithClampedFactors) {
   CobMaterial m{.number = 2, .shader = 'p', .facet = 'a', .facetAngle = 30,
                 .colour = {0.5f, 0.5f, 0.5f}, .alpha = 0, .ka = 0.25f, .ks = 3};
   CobBuilder file;
@@ -45,7 +55,7 @@ TEST_P(BothForms, SetsTheRecordsPropertiesWithClampedFactors) {
   EXPECT_EQ(ColourOf(material, kMatSpecular).rgb[1], 1.0f);
 }
 
-TEST_P(BothForms, TakesShadingFromTheShaderLetter) {
+TEST_P(MaterialForms, TakesShadingFromTheShaderLetter) {
   struct Case {
     char shader;
     intptr_t shading;  // -1: not set
@@ -64,7 +74,7 @@ TEST_P(BothForms, TakesShadingFromTheShaderLetter) {
 
 // The facet angle byte runs to 255 degrees, and smooth reads as the 180
 // degrees the export writes for it.
-TEST_P(BothForms, ReadsFacetAnglesUnsignedAndSmoothAsHalfATurn) {
+TEST_P(MaterialForms, ReadsFacetAnglesUnsignedAndSmoothAsHalfATurn) {
   struct Case {
     char facet;
     uint8_t angle;
@@ -91,7 +101,7 @@ TEST(ImportMaterial, ReadsShaderAndFacetWordsInAnyCase) {
   EXPECT_FLOAT_EQ(FloatOf(material, kMatFacetAngle).value, 0.7853982f);
 }
 
-TEST_P(BothForms, ClampsANegativeAmbientFactorToZero) {
+TEST_P(MaterialForms, ClampsANegativeAmbientFactorToZero) {
   CobBuilder file;
   CobMaterial m{.colour = {1, 1, 1}, .ka = -1};
   auto imported = Import(InForm(file, GetParam()).material(1, 0, m).end().text());
@@ -107,7 +117,7 @@ TEST(ImportMaterial, MakesNoMaterialFromACutAsciiRecord) {
   EXPECT_EQ(imported->materialCount(), 0);
 }
 
-TEST_P(BothForms, ReadsTextureAndBumpMaps) {
+TEST_P(MaterialForms, ReadsTextureAndBumpMaps) {
   CobMaterial m;
   m.maps = {CobMap{.kind = 't', .name = "wood.bmp", .offset = {0.5f, 0.25f}, .repeats = {2, 3}},
             CobMap{.kind = 'e', .name = "dropped.bmp"},
@@ -140,10 +150,7 @@ TEST(ImportMaterial, TrimsAsciiMapNamesAndTheirNumberFromVersionSix) {
                         Case{5, "TEXTURE:\tstone.bmp", "stone.bmp"},
                         Case{5, "texture:     ", "<none>"}}) {
     CobBuilder file;
-    file.ascii().lineChunk("Mat1", 0, c.minor, 1, 0,
-                           {"mat# 0", "shader: phong  facet: auto30", "rgb 1,1,1",
-                            "alpha 1  ka 0.1  ks 0.5  exp 0  ior 1", c.line,
-                            "offset 0,0  repeats 2,2  flags 2"});
+    AsciiMaterialLines(file, c.minor, {c.line, "offset 0,0  repeats 2,2  flags 2"});
     auto imported = Import(file.end().text());
     HostMaterial* material = imported->material(0);
     EXPECT_EQ(TextOf(material, kMatTextureFile), c.name) << c.line;
@@ -153,10 +160,7 @@ TEST(ImportMaterial, TrimsAsciiMapNamesAndTheirNumberFromVersionSix) {
 
 TEST(ImportMaterial, SetsNoPlacementFromAnIncompletePlacementLine) {
   CobBuilder file;
-  file.ascii().lineChunk("Mat1", 0, 5, 1, 0,
-                         {"mat# 0", "shader: phong  facet: auto30", "rgb 1,1,1",
-                          "alpha 1  ka 0.1  ks 0.5  exp 0  ior 1", "texture: a.bmp",
-                          "offset 0,0  repeats 2,2"});
+  AsciiMaterialLines(file, 5, {"texture: a.bmp", "offset 0,0  repeats 2,2"});
   auto imported = Import(file.end().text());
   EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), "a.bmp");
   EXPECT_FALSE(FloatOf(imported->material(0), kMatTextureRepeatS).present);
@@ -183,7 +187,7 @@ TEST(ImportMaterial, EndsBinarySubRecordsAtAnUnknownTag) {
   EXPECT_TRUE(imported->messages().empty());
 }
 
-TEST_P(BothForms, GivesFacesTheMaterialOfTheirNumber) {
+TEST_P(MaterialForms, GivesFacesTheMaterialOfTheirNumber) {
   CobBuilder file;
   InForm(file, GetParam()).polyhedron(7, 0, FacesWithMaterials({1, 0, 1}));
   file.material(10, 7, CobMaterial{.number = 0, .colour = {1, 0, 0}});
@@ -197,7 +201,7 @@ TEST_P(BothForms, GivesFacesTheMaterialOfTheirNumber) {
   EXPECT_EQ(FaceMaterialOf(mesh, 2), FaceMaterialOf(mesh, 0));
 }
 
-TEST_P(BothForms, GivesUnclaimedNumbersTheMaterialNumberedZero) {
+TEST_P(MaterialForms, GivesUnclaimedNumbersTheMaterialNumberedZero) {
   CobBuilder file;
   InForm(file, GetParam()).polyhedron(7, 0, FacesWithMaterials({7, 1}));
   file.material(11, 7, CobMaterial{.number = 1, .colour = {0, 1, 0}});
@@ -209,7 +213,7 @@ TEST_P(BothForms, GivesUnclaimedNumbersTheMaterialNumberedZero) {
   EXPECT_EQ(ColourOf(FaceMaterialOf(mesh, 1), kMatColour).rgb[1], 1.0f);
 }
 
-TEST_P(BothForms, GivesFacesTheFirstMaterialWhenNoneIsNumberedZero) {
+TEST_P(MaterialForms, GivesFacesTheFirstMaterialWhenNoneIsNumberedZero) {
   CobBuilder file;
   InForm(file, GetParam()).polyhedron(7, 0, FacesWithMaterials({0}));
   file.material(11, 0, CobMaterial{.number = 4, .colour = {0, 1, 0}});
@@ -217,7 +221,7 @@ TEST_P(BothForms, GivesFacesTheFirstMaterialWhenNoneIsNumberedZero) {
   EXPECT_EQ(FaceMaterialOf(imported->mesh(0), 0), imported->material(0));
 }
 
-TEST_P(BothForms, MakesAMidGreyPhongMaterialWhenTheSceneHasNone) {
+TEST_P(MaterialForms, MakesAMidGreyPhongMaterialWhenTheSceneHasNone) {
   CobBuilder file;
   InForm(file, GetParam()).polyhedron(7, 0, FacesWithMaterials({0, 5}));
   auto imported = Import(file.end().text());

@@ -29,11 +29,25 @@ std::string File(bool ascii, const CobPolyhedron& p) {
   return file.polyhedron(7, 0, p).end().text();
 }
 
-class BothForms : public ::testing::TestWithParam<bool> {};
-INSTANTIATE_TEST_SUITE_P(Forms, BothForms, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Ascii" : "Binary"; });
+// An ASCII triangle polyhedron (id 7) whose face section is written as the
+// lines given, after a "Faces" count of faceCount.
+CobBuilder& AsciiFaceLines(CobBuilder& file, long faceCount, std::vector<std::string> lines) {
+  return file.ascii().chunk("PolH", 0, 4, 7, 0, [faceCount, lines](CobBody& b) {
+    CobPolyhedron head = Triangle();
+    head.faces.clear();
+    head.faceCount = faceCount;
+    WritePolyhedronBody(b, head);
+    for (const std::string& line : lines) b.line(line);
+  });
+}
 
-TEST_P(BothForms, ReadsVerticesFacesAndReversedCorners) {
+class PolyhedronForms : public ::testing::TestWithParam<bool> {};
+std::string FormName(const ::testing::TestParamInfo<bool>& form) {
+  return form.param ? "Ascii" : "Binary";
+}
+INSTANTIATE_TEST_SUITE_P(Forms, PolyhedronForms, ::testing::Values(true, false), FormName);
+
+TEST_P(PolyhedronForms, ReadsVerticesFacesAndReversedCorners) {
   auto imported = Import(File(GetParam(), Triangle()));
   ASSERT_TRUE(imported->messages().empty());
   HostMesh* mesh = imported->mesh(0);
@@ -47,14 +61,14 @@ TEST_P(BothForms, ReadsVerticesFacesAndReversedCorners) {
   EXPECT_EQ(imported->object(0)->GetId(), 7);
 }
 
-TEST_P(BothForms, EndsTextureVerticesAtVMinusOne) {
+TEST_P(PolyhedronForms, EndsTextureVerticesAtVMinusOne) {
   auto imported = Import(File(GetParam(), Triangle()));
   const float* uv = imported->mesh(0)->TextureVertices();
   EXPECT_FLOAT_EQ(uv[6], 0.25f);
   EXPECT_FLOAT_EQ(uv[7], -0.25f);
 }
 
-TEST_P(BothForms, GivesNoTextureIndicesWithoutTextureVertices) {
+TEST_P(PolyhedronForms, GivesNoTextureIndicesWithoutTextureVertices) {
   CobPolyhedron p = Triangle();
   p.textureVertices.clear();
   auto imported = Import(File(GetParam(), p));
@@ -63,7 +77,7 @@ TEST_P(BothForms, GivesNoTextureIndicesWithoutTextureVertices) {
   EXPECT_EQ(FaceVerticesOf(mesh, 0), (std::vector<int32_t>{2, 1, 0}));
 }
 
-TEST_P(BothForms, NamesObjectsWithTheirDuplicateCounter) {
+TEST_P(PolyhedronForms, NamesObjectsWithTheirDuplicateCounter) {
   struct Case {
     std::string name;
     uint16_t duplicate;
@@ -83,7 +97,7 @@ TEST_P(BothForms, NamesObjectsWithTheirDuplicateCounter) {
   }
 }
 
-TEST_P(BothForms, StoresTheTransposedTransform) {
+TEST_P(PolyhedronForms, StoresTheTransposedTransform) {
   CobObjectBlocks blocks;
   const float rows[4][4] = {{1, 0, 0, 5}, {0, 1, 0, 6}, {0, 0, 1, 7}, {0, 0, 0, 1}};
   std::memcpy(blocks.transform, rows, sizeof rows);
@@ -98,7 +112,7 @@ TEST_P(BothForms, StoresTheTransposedTransform) {
   EXPECT_EQ(m.at(0, 3), 0.0);
 }
 
-TEST_P(BothForms, MakesBonesAndGroupsFromTheirChunkTypes) {
+TEST_P(PolyhedronForms, MakesBonesAndGroupsFromTheirChunkTypes) {
   CobBuilder file;
   if (GetParam()) file.ascii();
   CobObjectBlocks blocks;
@@ -110,7 +124,7 @@ TEST_P(BothForms, MakesBonesAndGroupsFromTheirChunkTypes) {
   EXPECT_EQ(imported->object(1)->Parent(), imported->object(0));
 }
 
-TEST_P(BothForms, MakesHolesFromHoleLinesAndTheHoleFlag) {
+TEST_P(PolyhedronForms, MakesHolesFromHoleLinesAndTheHoleFlag) {
   CobPolyhedron p = Triangle();
   CobFace holeLine = p.faces[0];
   holeLine.holeLine = true;
@@ -124,7 +138,7 @@ TEST_P(BothForms, MakesHolesFromHoleLinesAndTheHoleFlag) {
   EXPECT_EQ(FaceVerticesOf(mesh, 1), (std::vector<int32_t>{2, 1, 0}));
 }
 
-TEST_P(BothForms, StoresCornersNamingMissingVerticesAsRead) {
+TEST_P(PolyhedronForms, StoresCornersNamingMissingVerticesAsRead) {
   CobPolyhedron p = Triangle();
   p.faces[0].pairs = {{0, 3}, {99, 4}, {-5, 700}};
   auto imported = Import(File(GetParam(), p));
@@ -135,7 +149,7 @@ TEST_P(BothForms, StoresCornersNamingMissingVerticesAsRead) {
 
 // Counts far beyond what the chunk holds must not reach the host as
 // allocations; the polyhedron keeps what was there and the next chunk is read.
-TEST_P(BothForms, CutsCountsToWhatTheChunkHolds) {
+TEST_P(PolyhedronForms, CutsCountsToWhatTheChunkHolds) {
   struct Case {
     const char* what;
     std::optional<long> vertices, textureVertices, faces, corners;
@@ -169,7 +183,7 @@ TEST_P(BothForms, CutsCountsToWhatTheChunkHolds) {
   }
 }
 
-TEST_P(BothForms, CutsCountsToWhatACutFileHolds) {
+TEST_P(PolyhedronForms, CutsCountsToWhatACutFileHolds) {
   // The size field promises far more than the file has.
   CobPolyhedron p = Triangle();
   p.vertexCount = 2000000000L;
@@ -182,16 +196,8 @@ TEST_P(BothForms, CutsCountsToWhatACutFileHolds) {
 }
 
 TEST(ImportPolyhedron, ReadsPairsSplitAcrossLines) {
-  CobPolyhedron p = Triangle();
-  p.faces[0].pairs = {{1, 0}, {2, 1}, {3, 2}};
   CobBuilder file;
-  file.ascii().chunk("PolH", 0, 4, 7, 0, [p](CobBody& b) {
-    CobPolyhedron head = p;
-    head.faces.clear();
-    head.faceCount = 1;
-    WritePolyhedronBody(b, head);
-    b.line("Face verts 3 flags 0 mat 0").line("<1,0> <2,").line("1> <3,2>");
-  });
+  AsciiFaceLines(file, 1, {"Face verts 3 flags 0 mat 0", "<1,0> <2,", "1> <3,2>"});
   auto imported = Import(file.end().text());
   EXPECT_EQ(FaceVerticesOf(imported->mesh(0), 0), (std::vector<int32_t>{3, 2, 1}));
   EXPECT_EQ(FaceTexturesOf(imported->mesh(0), 0), (std::vector<int32_t>{2, 1, 0}));
@@ -218,14 +224,9 @@ TEST(ImportPolyhedron, ReadsFacesOfThousandsOfCornersOnOneLine) {
 
 TEST(ImportPolyhedron, DropsTextAfterTheLastPairOfAFace) {
   CobBuilder file;
-  file.ascii().chunk("PolH", 0, 4, 7, 0, [](CobBody& b) {
-    CobPolyhedron head = Triangle();
-    head.faces.clear();
-    head.faceCount = 2;
-    WritePolyhedronBody(b, head);
-    b.line("Face verts 2 flags 0 mat 0").line("<1,0> <2,1> <5,5> " + std::string(600, ' ') + "<6,6>");
-    b.line("Face verts 1 flags 0 mat 1").line("<0,0>");
-  });
+  AsciiFaceLines(file, 2,
+                 {"Face verts 2 flags 0 mat 0", "<1,0> <2,1> <5,5> " + std::string(600, ' ') + "<6,6>",
+                  "Face verts 1 flags 0 mat 1", "<0,0>"});
   auto imported = Import(file.end().text());
   HostMesh* mesh = imported->mesh(0);
   EXPECT_EQ(FaceVerticesOf(mesh, 0), (std::vector<int32_t>{2, 1}));
@@ -234,14 +235,7 @@ TEST(ImportPolyhedron, DropsTextAfterTheLastPairOfAFace) {
 
 TEST(ImportPolyhedron, KeepsTheMaterialOfAFlaggedHoleOnly) {
   CobBuilder file;
-  file.ascii().chunk("PolH", 0, 4, 7, 0, [](CobBody& b) {
-    CobPolyhedron head = Triangle();
-    head.faces.clear();
-    head.faceCount = 2;
-    WritePolyhedronBody(b, head);
-    b.line("Hole verts 1").line("<0,0>");
-    b.line("Face verts 1 flags 8 mat 3").line("<1,1>");
-  });
+  AsciiFaceLines(file, 2, {"Hole verts 1", "<0,0>", "Face verts 1 flags 8 mat 3", "<1,1>"});
   file.material(20, 7, CobMaterial{.number = 3});
   file.material(21, 7, CobMaterial{.number = 0, .colour = {0, 1, 0}});
   auto imported = Import(file.end().text());
@@ -285,21 +279,27 @@ TEST(ImportPolyhedron, AcceptsTheTransformWordInAnyCaseAndNothingElse) {
   }
 }
 
-TEST_P(BothForms, AppliesHiddenBits) {
+TEST_P(PolyhedronForms, AppliesHiddenBits) {
+  constexpr intptr_t kUnchanged = -1;
   struct Case {
     int16_t value;
-    intptr_t p100, p101, p102, p223;
+    intptr_t expected[4];  // properties 100, 101, 102, 223
   };
-  for (const Case& c : {Case{0x888, 0, 0, 7, 1}, Case{0x100, 7, 7, 0, 7}}) {
+  const int properties[4] = {100, 101, 102, 223};
+  for (const Case& c : {Case{0x888, {0, 0, kUnchanged, 1}},
+                        Case{0x100, {kUnchanged, kUnchanged, 0, kUnchanged}}}) {
     CobBuilder file;
     if (GetParam()) file.ascii();
     file.polyhedron(7, 0, Triangle()).hidden(9, 7, c.value).end();
     auto imported = Import(file.text());
-    HostObject* object = imported->object(0);
-    EXPECT_EQ(object->GetProperty(100, 7), c.p100) << c.value;
-    EXPECT_EQ(object->GetProperty(101, 7), c.p101) << c.value;
-    EXPECT_EQ(object->GetProperty(102, 7), c.p102) << c.value;
-    EXPECT_EQ(object->GetProperty(223, 7), c.p223) << c.value;
+    HostObject* untouched = imported->scene.CreateMesh();
+    for (int i = 0; i < 4; ++i) {
+      const intptr_t expected = c.expected[i] == kUnchanged
+                                    ? untouched->GetProperty(properties[i], 7)
+                                    : c.expected[i];
+      EXPECT_EQ(imported->object(0)->GetProperty(properties[i], 7), expected)
+          << c.value << " property " << properties[i];
+    }
   }
 }
 
@@ -309,7 +309,7 @@ TEST(ImportPolyhedron, IgnoresHiddenBitsForNoObject) {
   EXPECT_TRUE(imported->messages().empty());
 }
 
-TEST_P(BothForms, ShowsTheObjectNameAsProgress) {
+TEST_P(PolyhedronForms, ShowsTheObjectNameAsProgress) {
   auto imported = Import(File(GetParam(), Triangle()));
   EXPECT_EQ(imported->services.statusTexts().at(2), "Tri");
 }
