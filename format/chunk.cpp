@@ -49,6 +49,12 @@ int32_t LoadLe32(const uint8_t* at) {
                               (static_cast<uint32_t>(at[3]) << 24));
 }
 
+bool StartsChunkHeaderLine(HostStream& stream, int64_t position) {
+  ChunkHeader header;
+  return stream.Seek(position, kSeekFromStart) == position &&
+         ReadChunkHeader(stream, true, &header) != 0;
+}
+
 }  // namespace
 
 bool ChunkHeader::IsType(const char* fourCharacters) const {
@@ -149,6 +155,16 @@ int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header) {
 int SkipChunk(HostStream& stream, const ChunkHeader& header) {
   const int64_t end = header.End();
   return stream.Seek(end, kSeekFromStart) == end ? 1 : 0;
+}
+
+int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header,
+                    int64_t readTo) {
+  const int64_t end = header.End();
+  if (ascii && readTo > end && !StartsChunkHeaderLine(stream, end) &&
+      StartsChunkHeaderLine(stream, readTo)) {
+    return stream.Seek(readTo, kSeekFromStart) == readTo ? 1 : 0;
+  }
+  return SkipChunk(stream, header);
 }
 
 void BeginChunk(HostStream& stream, bool ascii, ChunkHeader* header) {

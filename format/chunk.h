@@ -39,6 +39,13 @@ void WriteFileHeader(HostStream& stream, bool ascii);
 int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header);
 // Moves to the chunk's end; non-zero when the stream got there.
 int SkipChunk(HostStream& stream, const ChunkHeader& header);
+// Moves to where the next chunk begins, given where the chunk's reader
+// stopped (readTo): the chunk's end, except in the ASCII form when the reader
+// read past that end and a chunk header line starts where it stopped but
+// none at the end. The size field was then short (a body edited by hand) and
+// the next chunk starts at readTo. Non-zero when the stream got there.
+int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header,
+                    int64_t readTo);
 
 // Writes the header with size 0 and records dataStart; EndChunk writes the
 // real size over it and returns to the end of the body.

@@ -89,8 +89,8 @@ int CobReader::ReadFile() {
     }
     DispatchChunk(header);
     // Whatever the reader consumed, the next chunk starts where this one's
-    // size says.
-    SkipChunk(stream_, header);
+    // size says, unless an ASCII size is evidently short.
+    SkipToNextChunk(stream_, ascii_, header, stream_.Tell());
   }
 
   scene_.SetProperty(kDocName,
