@@ -64,9 +64,14 @@ void ExpectSameMesh(ImportedScene& ascii, ImportedScene& binary, HostMesh* a, Ho
   ASSERT_EQ(a->VertexCount(), b->VertexCount()) << what;
   ASSERT_EQ(a->TextureVertexCount(), b->TextureVertexCount()) << what;
   ASSERT_EQ(a->FaceCount(), b->FaceCount()) << what;
-  ExpectSameFloats(&a->Vertices()->x, &b->Vertices()->x, 3 * a->VertexCount(), what + " vertices");
-  ExpectSameFloats(a->TextureVertices(), b->TextureVertices(), 2 * a->TextureVertexCount(),
-                   what + " texture vertices");
+  if (a->VertexCount() > 0) {
+    ExpectSameFloats(&a->Vertices()->x, &b->Vertices()->x, 3 * a->VertexCount(),
+                     what + " vertices");
+  }
+  if (a->TextureVertexCount() > 0) {
+    ExpectSameFloats(a->TextureVertices(), b->TextureVertices(), 2 * a->TextureVertexCount(),
+                     what + " texture vertices");
+  }
   for (int32_t f = 0; f < a->FaceCount(); ++f) {
     const std::string face = what + " face " + std::to_string(f);
     ASSERT_EQ(a->FaceFlags(f), b->FaceFlags(f)) << face;
