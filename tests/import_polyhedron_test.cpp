@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/writer.h"
 #include "tests/cob_builder.h"
 #include "tests/import_support.h"
 
@@ -145,6 +146,23 @@ TEST_P(PolyhedronForms, StoresCornersNamingMissingVerticesAsRead) {
   EXPECT_TRUE(imported->messages().empty());
   EXPECT_EQ(FaceVerticesOf(imported->mesh(0), 0), (std::vector<int32_t>{-5, 99, 0}));
   EXPECT_EQ(FaceTexturesOf(imported->mesh(0), 0), (std::vector<int32_t>{700, 4, 3}));
+}
+
+// Joining materials, the export and a second import all meet such corners.
+TEST_P(PolyhedronForms, CarriesCornersNamingMissingVerticesThroughExportAndBack) {
+  CobPolyhedron p = Triangle();
+  p.faces[0].pairs = {{0, 3}, {99, 4}, {-5, 700}};
+  CobBuilder file;
+  if (GetParam()) file.ascii();
+  file.polyhedron(7, 0, p).material(8, 7, CobMaterial{.number = 3}).end();
+  auto imported = Import(file.text());
+  MemoryStream exported;
+  CobWriter writer(imported->services, imported->scene, exported, GetParam());
+  ASSERT_EQ(writer.WriteFile(), 1);
+  auto again = Import(exported.text());
+  EXPECT_TRUE(again->messages().empty());
+  EXPECT_EQ(FaceVerticesOf(again->mesh(0), 0), (std::vector<int32_t>{-5, 99, 0}));
+  EXPECT_EQ(FaceTexturesOf(again->mesh(0), 0), (std::vector<int32_t>{700, 4, 3}));
 }
 
 // Counts far beyond what the chunk holds must not reach the host as
