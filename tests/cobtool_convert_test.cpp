@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <filesystem>
 #include <string>
 
@@ -8,7 +10,10 @@
 #include "cobtool_test_support.h"
 #include "host/stream.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/replace_file.h"
+#include "tools/cobtool/scene_import.h"
+#include "tools/cobtool/scene_view.h"
 
 namespace {
 
@@ -97,6 +102,83 @@ TEST(CobtoolConvert, ReadErrorWritesNothing) {
                      "(--force converts what was read)\n");
   EXPECT_EQ(ReadBytes(out), kOldBytes);
   EXPECT_EQ(folder.Names().size(), 2u);
+}
+
+// What survives a conversion of every object: kind, name, parent's name
+// and counts (ids are the export's own).
+std::vector<std::string> ObjectDigest(const std::string& path) {
+  std::string errors;
+  std::unique_ptr<PluginHost> host =
+      PluginHost::Start(PluginPathBeside(ExecutablePath("")), &errors);
+  SceneImport import;
+  if (!host || !ImportFile(*host, path, &import, &errors)) {
+    ADD_FAILURE() << errors;
+    return {};
+  }
+  const MaterialIndex materials(*import.scene);
+  std::vector<std::string> digest;
+  for (const ObjectView& object : ViewObjects(*import.scene, materials)) {
+    char parent[256] = {};
+    for (const ObjectView& other : ViewObjects(*import.scene, materials)) {
+      if (object.parent && other.id == *object.parent) {
+        std::snprintf(parent, sizeof parent, "%s", other.name.c_str());
+      }
+    }
+    char line[512];
+    std::snprintf(line, sizeof line, "%s %s in '%s': %d %d %d %d", KindName(object.kind),
+                  object.name.c_str(), parent, object.vertices, object.textureVertices,
+                  object.faces, object.holes);
+    digest.push_back(line);
+  }
+  return digest;
+}
+
+// The form byte of a written file's header.
+char FormOf(const std::string& path) { return ReadBytes(path).substr(15, 1)[0]; }
+
+TEST(CobtoolConvert, KeepsTheInputFormUnlessTold) {
+  ScratchFolder folder;
+  const std::string in = folder.Write("in.cob", ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob"));
+  struct Case {
+    std::vector<std::string> flags;
+    char form;
+  };
+  const Case cases[] = {{{}, 'A'}, {{"--binary"}, 'B'}, {{"--ascii"}, 'A'}};
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"convert", in, folder.File("out.cob")};
+    arguments.insert(arguments.end(), c.flags.begin(), c.flags.end());
+    const CobtoolRun run = RunHere(arguments);
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(FormOf(folder.File("out.cob")), c.form);
+    const CobtoolRun dump = RunHere({"dump", folder.File("out.cob")});
+    EXPECT_NE(dump.out.find("stopped at the END chunk"), std::string::npos) << dump.out;
+  }
+}
+
+TEST(CobtoolConvert, ConvertsAFileOntoItself) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("cube.cob", ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob"));
+  const std::vector<std::string> before = ObjectDigest(path);
+  ASSERT_FALSE(before.empty());
+  const CobtoolRun run = RunHere({"convert", path, path, "--binary"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out, "wrote " + path + " (binary form)\n");
+  EXPECT_EQ(FormOf(path), 'B');
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"cube.cob"});
+  EXPECT_EQ(ObjectDigest(path), before);
+}
+
+TEST(CobtoolConvert, ForceWritesWhatWasReadDespiteAReadError) {
+  ScratchFolder folder;
+  CobBuilder file;
+  file.chunk("Grou", 0, 1, 3, 0, [](CobBody& b) { b.count("World Vertices %ld", 0); }).end();
+  file.binary().dropLast(3);
+  const std::string in = folder.Write("in.cob", file.text());
+  const std::string out = folder.Write("out.cob", kOldBytes);
+  const CobtoolRun run = RunHere({"convert", in, out, "--force"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.err, "cobtool: " + in + ": error: File read error.\n");
+  EXPECT_EQ(FormOf(out), 'B');
 }
 
 TEST(CobtoolConvert, MissingInputExitsOne) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "cob_builder.h"
 #include "cobtool_test_support.h"
@@ -159,14 +161,41 @@ TEST(CobtoolInfo, PluginThatCannotBeLoadedExitsOne) {
   EXPECT_EQ(run.err.rfind("cobtool: cannot load the plug-in: ", 0), 0u) << run.err;
 }
 
+// Every polyhedron of an info JSON has a bad-corner count of 0.
+void ExpectNoBadCorners(const std::string& json) {
+  constexpr std::string_view kKey = "\"badCorners\": ";
+  for (size_t at = json.find(kKey); at != std::string::npos; at = json.find(kKey, at + 1)) {
+    const size_t value = at + kKey.size();
+    EXPECT_EQ(json.substr(value, json.find_first_of(",}", value) - value), "0") << json;
+  }
+}
+
 TEST(CobtoolInfo, DemoCubeImportsCleanly) {
   const CobtoolRun run = RunHere({"info", "--json", COB_FIXTURES_DIR "/demo_cube.cob"});
   ASSERT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_NE(run.out.find(R"("result": 1, "messages": [])"), std::string::npos) << run.out;
-  for (size_t at = run.out.find("\"badCorners\": "); at != std::string::npos;
-       at = run.out.find("\"badCorners\": ", at + 1)) {
-    const std::string count = run.out.substr(at + 14, run.out.find_first_of(",}", at) - at - 14);
-    EXPECT_EQ(count, "0") << run.out;
+  EXPECT_NE(run.out.find(R"("result": 1, "messages": [], "objects": [{"id": 1, "name": "Cube", )"
+                         R"("kind": "polyhedron", "parent": null, "vertices": 8, )"
+                         R"("textureVertices": 0, "faces": 6, "holes": 0, "materials": [0], )"
+                         R"("badCorners": 0}], "materials": [{"id": 0, "shading": 2, )"),
+            std::string::npos)
+      << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CobtoolInfoSamples, ImportsEverySampleWithoutMessages) {
+  const std::filesystem::path samples = COB_SAMPLES_DIR;
+  if (!std::filesystem::is_directory(samples)) GTEST_SKIP() << "no samples at " << samples;
+  for (const auto& entry : std::filesystem::directory_iterator(samples)) {
+    if (entry.path().extension() != ".cob") continue;
+    SCOPED_TRACE(entry.path().string());
+    const CobtoolRun run = RunHere({"info", "--json", entry.path().string()});
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_NE(run.out.find(R"("document": "Caligari Object", "result": 1, "messages": [], )"),
+              std::string::npos);
+    ExpectNoBadCorners(run.out);
   }
 }
 
