@@ -152,6 +152,36 @@ TEST(ExportDriver, WalksTheTreeDepthFirst) {
                             {"END ", 0, 0}}));
 }
 
+TEST(ExportDriver, WritesHiddenAndUnitForAMeshThatCannotBeLocked) {
+  ExportHost host;
+  // A light has no mesh to lock.
+  host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Lamp",
+               host.scene.CreateLight());
+  using C = std::tuple<std::string, long, long>;
+  EXPECT_EQ(ChunkList(host.Export(true)),
+            (std::vector<C>{{"Hidn", 18, 16}, {"Unit", 17, 16}, {"END ", 0, 0}}));
+}
+
+TEST(ExportDriver, GivesADummyPolyhedronOnlyToAnimatedGroupsWithOneChild) {
+  const struct {
+    int animation;
+    int children;
+    bool dummy;
+  } cases[] = {{1, 1, true}, {1, 2, false}, {1, 0, false}, {0, 1, false}};
+  for (const auto& c : cases) {
+    ExportHost host;
+    host.services.SetIntSetting(kPluginId, "anim\\enable", c.animation);
+    TestNode& group = host.AddNode(16, nullptr, HostKeyframeNode::kNodeGroup, "Arm");
+    for (int i = 0; i < c.children; ++i) {
+      host.AddNode(32 + 16 * i, &group, HostKeyframeNode::kNodeGroup, "Hand");
+    }
+    const std::string file = host.Export(true);
+    EXPECT_EQ(file.find("PolH V0.04 Id 29 Parent 16") != std::string::npos, c.dummy)
+        << c.animation << " " << c.children;
+    EXPECT_EQ(file.find("Name dummy.Arm\n") != std::string::npos, c.dummy);
+  }
+}
+
 TEST(ExportDriver, HandsTheStreamToTheHostsExportData) {
   ExportHost host;
   RecordingScene scene(host.scene);

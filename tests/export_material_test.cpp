@@ -294,6 +294,41 @@ TEST(ExportMaterial, WritesTheBumpSubRecordWithThePlainShader) {
   EXPECT_EQ(binary.substr(20 + 37, bump.size()), bump);
 }
 
+TEST(ExportMaterial, ChoosesTheBumpNameAndWhetherToWriteIt) {
+  const struct {
+    const char* what;
+    bool map;
+    const char* mapName;   // null: a map without a file record
+    const char* property;  // null: no property 16648
+    const char* line;      // null: no sub-record
+  } cases[] = {
+      {"neither", false, nullptr, nullptr, nullptr},
+      {"map without file", true, nullptr, nullptr, nullptr},
+      {"map with file", true, "map.bmp", nullptr, "bump: map.bmp"},
+      {"property only", false, nullptr, "prop.bmp", "bump: prop.bmp"},
+      {"map wins", true, "map.bmp", "prop.bmp", "bump: map.bmp"},
+  };
+  for (const auto& c : cases) {
+    ExportHost host;
+    HostMaterial* properties = AddMaterial(host.scene, {1, 1, 1});
+    if (c.property) {
+      properties->SetProperty(kMatBumpFile, reinterpret_cast<intptr_t>(c.property));
+    }
+    MappedMaterial material(*properties);
+    if (c.map) material.SetMap(1, c.mapName, true);
+    HostObject* object = AddMesh(host.scene, {}, {}, {});
+    const std::vector<std::string> lines =
+        Lines(MaterialChunks(host, &material, object, true));
+    if (c.line) {
+      EXPECT_EQ(lines.at(5), c.line) << c.what;
+    } else {
+      EXPECT_EQ(lines.at(5).substr(0, 4), "ShBx") << c.what;
+    }
+    // A bump map alone keeps the plain colour shader.
+    EXPECT_EQ(lines.at(c.line ? 9 : 7), "Shader name: \"plain color\" (plain)") << c.what;
+  }
+}
+
 TEST(ExportMaterial, WritesALongTextureNameWhole) {
   const std::string name = std::string(250, 'd') + "/wood.bmp";  // 259 characters
   ExportHost host;
