@@ -321,6 +321,33 @@ TEST(ExportPolyhedron, WritesAGroupAndAPolyhedronForBothKindBits) {
   EXPECT_LT(hidden, unit);
 }
 
+TEST(ExportPolyhedron, CombinesTheRescaleIntoTheWrittenTransform) {
+  ExportHost host;
+  host.services.SetIntSetting(kPluginId, "Rescale", 1);  // 20 percent: size 3.6
+  HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+  // The scene's largest extent is 10, so everything is scaled by 0.36.
+  HostObject* object = AddMesh(host.scene, {{0, 0, 0}, {10, 0, 0}, {0, 1, 0}}, {},
+                               {{{0, 1, 2}, {}, false, material}});
+  SetTranslation(object, {10, 0, 0});
+  TestNode& node = host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "P", object);
+  const std::string file = host.Chunks(true, [&](CobWriter& w) {
+    w.WritePolyhedron(&node, object->Mesh(), 0);
+  });
+  // The axes block shows the object's own origin; the transform and not
+  // the vertices carry the scale.
+  EXPECT_NE(file.find("center 10 0 0\n"), std::string::npos);
+  EXPECT_NE(file.find("Transform\n"
+                      "0.360000 0.000000 0.000000 3.600000\n"
+                      "0.000000 0.360000 0.000000 0.000000\n"
+                      "0.000000 0.000000 0.360000 0.000000\n"
+                      "0.000000 0.000000 0.000000 1.000000\n"
+                      "World Vertices 3\n"
+                      "0.000000 0.000000 0.000000\n"
+                      "10.000000 0.000000 0.000000\n"),
+            std::string::npos)
+      << file;
+}
+
 TEST(ExportPolyhedron, WritesANameLongerThanTheLineBufferWhole) {
   const std::string name(300, 'n');
   for (const bool ascii : {true, false}) {
