@@ -294,3 +294,25 @@ TEST(ImportDriver, GivesAnExistingAnimationControllerTheFrameRate) {
   EXPECT_EQ(scene.animation()->frameRate(), 30.0f);
   EXPECT_EQ(scene.animation()->notifications(), std::vector<int>{3});
 }
+
+TEST(ImportDriver, GroupsNamingEachOtherAsParentsEndWithoutACycle) {
+  for (bool ascii : {true, false}) {
+    CobBuilder file;
+    if (ascii) file.ascii();
+    file.group(1, 2, {}).group(2, 1, {}).group(3, 3, {}).group(4, 1, {})
+        .group(5, 99, {}).end();
+    RefServices services;
+    RefScene scene;
+    ASSERT_EQ(ReadInto(services, scene, file.text()), 1) << ascii;
+    ASSERT_EQ(scene.Objects()->Count(), 5) << ascii;
+    auto byId = [&scene](int32_t id) {
+      return static_cast<HostObject*>(scene.Objects()->FindById(id));
+    };
+    EXPECT_EQ(byId(1)->Parent(), byId(2)) << ascii;
+    EXPECT_EQ(byId(2)->Parent(), nullptr) << ascii;
+    EXPECT_EQ(byId(3)->Parent(), nullptr) << ascii;
+    EXPECT_EQ(byId(4)->Parent(), byId(1)) << ascii;
+    EXPECT_EQ(byId(5)->Parent(), nullptr) << ascii;
+    EXPECT_TRUE(services.messages().empty()) << ascii;
+  }
+}
