@@ -14,8 +14,9 @@ namespace {
 
 // Bit of a face's file flags that makes it a hole, in both forms.
 constexpr int kFileHoleFlag = 8;
-// Count flag of the host's mesh: keep what the arrays hold.
+// Count flags of the host's mesh: keep or discard what the arrays hold.
 constexpr int kKeepContents = 0;
+constexpr int kDiscardContents = 1;
 // Pair text is read in pieces of at most this many characters minus one.
 constexpr int32_t kPairPieceCapacity = 250;
 
@@ -88,7 +89,7 @@ void StorePair(int32_t* vertices, int32_t* textures, int32_t count, int32_t k,
 // buffer is dropped, so that the next record starts on the next line.
 bool MeshBodyReader::ReadRecordLine() {
   if (stream_.Tell() >= end_) return false;
-  int result = stream_.ReadLine(line_, kLineBufferSize);
+  const int result = stream_.ReadLine(line_, kLineBufferSize);
   if (result == kLineNone) return false;
   if (result == kLinePiece) SkipRestOfLine();
   return true;
@@ -105,7 +106,7 @@ bool MeshBodyReader::ReadVertices() {
   const int32_t count =
       Fit(ReadCount(stream_, ascii_, "World Vertices %ld"), sizes_.vertex, &cut);
   if (count == 0) return !cut;
-  mesh_.SetVertexCount(count, 1);
+  mesh_.SetVertexCount(count, kDiscardContents);
   Vec3f* vertices = mesh_.Vertices();
   if (vertices == nullptr) return false;
   if (!ascii_) {
@@ -128,7 +129,7 @@ bool MeshBodyReader::ReadTextureVertices() {
   const int32_t count = Fit(ReadCount(stream_, ascii_, "Texture Vertices %ld"),
                             sizes_.textureVertex, &cut);
   if (count == 0) return !cut;
-  mesh_.SetTextureVertexCount(count, 1);
+  mesh_.SetTextureVertexCount(count, kDiscardContents);
   float* uv = mesh_.TextureVertices();
   if (uv == nullptr) return false;
   if (!ascii_) {
@@ -149,9 +150,9 @@ bool MeshBodyReader::ReadFaces() {
   bool cut = false;
   const int32_t count =
       Fit(ReadCount(stream_, ascii_, "Faces %ld"), sizes_.face, &cut);
-  mesh_.SetFaceCount(count, -1, 1);
+  mesh_.SetFaceCount(count, -1, kDiscardContents);
   const bool textured = mesh_.TextureVertexCount() > 0;
-  if (textured) mesh_.EnableFaceTextureIndices(1, 1);
+  if (textured) mesh_.EnableFaceTextureIndices(1, kDiscardContents);
   mesh_.AllocFaceFlags();
   mesh_.AllocFaceMaterials();
   for (int32_t i = 0; i < count; ++i) {

@@ -232,7 +232,10 @@ inline void WritePolyhedronBody(CobBody& b, const CobPolyhedron& p) {
       std::string text;
       size_t onLine = 0;
       for (const auto& [vertex, texture] : f.pairs) {
-        text += "<" + std::to_string(vertex) + "," + std::to_string(texture) + "> ";
+        char pair[32];
+        std::snprintf(pair, sizeof pair, "<%d,%d> ", static_cast<int>(vertex),
+                      static_cast<int>(texture));
+        text += pair;
         if (p.pairsPerLine != 0 && ++onLine == p.pairsPerLine) {
           b.line(text);
           text.clear();
