@@ -9,7 +9,9 @@
 #include "cob_builder.h"
 #include "cobtool_test_support.h"
 #include "host/stream.h"
+#include "plugin/settings.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/convert.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
@@ -188,6 +190,46 @@ TEST(CobtoolConvert, MissingInputExitsOne) {
   EXPECT_EQ(run.err.rfind("cobtool: " + folder.File("absent.cob") + ": cannot open", 0), 0u)
       << run.err;
   EXPECT_TRUE(folder.Names().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CobtoolConvertSettings, FlagsBecomeThePluginsSettings) {
+  struct Case {
+    std::vector<std::string> flags;
+    bool ascii;
+    int join, rescale, moveAxis;
+    float scaleValue;  // as stored; the plug-in's default when not set
+  };
+  const Case cases[] = {
+      {{}, false, 1, 0, 0, kDefaultScaleValue},
+      {{"--no-join-materials"}, true, 0, 0, 0, kDefaultScaleValue},
+      {{"--rescale", "50", "--move-axis"}, false, 1, 1, 1, 50.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.flags));
+    std::vector<std::string> arguments = {"convert", "in.cob", "out.cob"};
+    arguments.insert(arguments.end(), c.flags.begin(), c.flags.end());
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(arguments, &line, &error)) << error;
+    std::string errors;
+    std::unique_ptr<PluginHost> host =
+        PluginHost::Start(PluginPathBeside(ExecutablePath("")), &errors);
+    ASSERT_NE(host, nullptr) << errors;
+    ApplyImportSettings(line, *host);
+    ApplyExportSettings(line, c.ascii, *host);
+    RefServices& services = host->services();
+    const HostGuid& id = host->pluginId();
+    EXPECT_EQ(services.GetIntSetting(id, kSettingJoinMaterials, -1), c.join);
+    EXPECT_EQ(services.GetIntSetting(id, kSettingAscii, -1), c.ascii ? 1 : 0);
+    EXPECT_EQ(services.GetIntSetting(id, kSettingRescale, -1), c.rescale);
+    EXPECT_EQ(services.GetIntSetting(id, kSettingMoveAxis, -1), c.moveAxis);
+    EXPECT_EQ(services.GetFloatSetting(id, kSettingScaleValue, kDefaultScaleValue),
+              c.scaleValue);
+  }
 }
 
 }  // namespace

@@ -18,8 +18,12 @@ void ReportMessages(const std::string& path, const std::vector<ReportedMessage>&
   }
 }
 
-// The export settings the plug-in reads. Sizes are kept unless a rescale
-// was asked for.
+}  // namespace
+
+void ApplyImportSettings(const CommandLine& line, PluginHost& host) {
+  host.SetIntSetting(kSettingJoinMaterials, line.joinMaterials ? 1 : 0);
+}
+
 void ApplyExportSettings(const CommandLine& line, bool ascii, PluginHost& host) {
   host.SetIntSetting(kSettingAscii, ascii ? 1 : 0);
   host.SetIntSetting(kSettingRescale, line.rescalePercent ? 1 : 0);
@@ -27,14 +31,12 @@ void ApplyExportSettings(const CommandLine& line, bool ascii, PluginHost& host) 
   host.SetIntSetting(kSettingMoveAxis, line.moveAxis ? 1 : 0);
 }
 
-}  // namespace
-
 int RunConvert(const CommandLine& line, const std::string& executablePath,
                CobtoolOutput* output) {
   std::unique_ptr<PluginHost> host =
       PluginHost::Start(ChosenPluginPath(line.pluginPath, executablePath), &output->err);
   if (!host) return kExitFileError;
-  host->SetIntSetting(kSettingJoinMaterials, line.joinMaterials ? 1 : 0);
+  ApplyImportSettings(line, *host);
 
   SceneImport import;
   if (!ImportFile(*host, line.input, &import, &output->err)) return kExitFileError;

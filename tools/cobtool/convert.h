@@ -3,8 +3,15 @@
 
 #include <string>
 
+class PluginHost;
 struct CobtoolOutput;
 struct CommandLine;
+
+// The settings the plug-in reads, from convert's flags: "JoinMaterials"
+// for the import; "ascii", "Rescale" (0 unless --rescale, so sizes are
+// kept), "ScaleValue" and "MoveAxis" for the export.
+void ApplyImportSettings(const CommandLine& line, PluginHost& host);
+void ApplyExportSettings(const CommandLine& line, bool ascii, PluginHost& host);
 
 int RunConvert(const CommandLine& line, const std::string& executablePath,
                CobtoolOutput* output);

@@ -31,6 +31,8 @@ class PluginHost {
   intptr_t Export(HostStream& stream, HostScene& scene);
 
   RefServices& services() { return services_; }
+  // The id the plug-in's settings are stored under.
+  const HostGuid& pluginId() const { return pluginId_; }
 
  private:
   PluginHost() = default;
