@@ -113,16 +113,32 @@ TEST_P(PolyhedronForms, StoresTheTransposedTransform) {
   EXPECT_EQ(m.at(0, 3), 0.0);
 }
 
-TEST_P(PolyhedronForms, MakesBonesAndGroupsFromTheirChunkTypes) {
+TEST_P(PolyhedronForms, MakesObjectsByChunkType) {
   CobBuilder file;
   if (GetParam()) file.ascii();
   CobObjectBlocks blocks;
-  file.group(1, 0, blocks, "Nurb").bone(2, 1, blocks).end();
-  auto imported = Import(file.text());
-  ASSERT_EQ(imported->objectCount(), 2);
-  EXPECT_EQ(imported->object(0)->Kind(), kKindPolyhedron);
-  EXPECT_EQ(imported->object(1)->Kind(), kKindBone);
-  EXPECT_EQ(imported->object(1)->Parent(), imported->object(0));
+  file.group(1, 0, blocks, "Grou").group(2, 1, blocks, "Mbal").group(3, 1, blocks, "Nurb");
+  file.bone(4, 1, blocks).polyhedron(5, 4, Triangle(), "NMes").polyhedron(6, 0, Triangle());
+  auto imported = Import(file.end().text());
+  struct Expected {
+    uint16_t kind;
+    int32_t faces;
+    int parentIndex;  // -1: none
+  };
+  const Expected expected[] = {{kKindPolyhedron, 0, -1}, {kKindPolyhedron, 0, 0},
+                               {kKindPolyhedron, 0, 0},  {kKindBone, 0, 0},
+                               {kKindPolyhedron, 1, 3},  {kKindPolyhedron, 1, -1}};
+  ASSERT_EQ(imported->objectCount(), 6);
+  for (int i = 0; i < 6; ++i) {
+    HostObject* object = imported->object(i);
+    EXPECT_EQ(object->GetId(), i + 1);
+    EXPECT_EQ(object->Kind(), expected[i].kind) << i;
+    const int32_t faces = object->Mesh() != nullptr ? object->Mesh()->FaceCount() : 0;
+    EXPECT_EQ(faces, expected[i].faces) << i;
+    HostObject* parent =
+        expected[i].parentIndex < 0 ? nullptr : imported->object(expected[i].parentIndex);
+    EXPECT_EQ(object->Parent(), parent) << i;
+  }
 }
 
 TEST_P(PolyhedronForms, MakesHolesFromHoleLinesAndTheHoleFlag) {
