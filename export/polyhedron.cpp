@@ -209,7 +209,6 @@ void CobWriter::WriteVertices(HostMesh* mesh, const Vec3f* offset) {
       PutFloats(&v.x, 3);
     }
   }
-  Flush();
 }
 
 void CobWriter::WriteTextureVertices(HostMesh* mesh) {
@@ -223,7 +222,6 @@ void CobWriter::WriteTextureVertices(HostMesh* mesh) {
   } else {
     PutInt32(count);
     if (count > 0) PutFloats(uv, 2 * static_cast<size_t>(count));
-    Flush();
   }
 }
 
@@ -269,7 +267,7 @@ void CobWriter::WriteFaces(HostMesh* mesh) {
         PutInt32(vertices[at]);
         PutInt32(textureIndices ? textureIndices[at] : 0);
       }
-      Flush();
+      FlushIfFull();
     }
   }
 }

@@ -37,11 +37,16 @@ constexpr uint32_t kMeshLockMode = 1;
 constexpr uint32_t kMeshLockMask = 0xFFFF;
 constexpr uint32_t kMeshLockFlags = 145;
 
+constexpr uint8_t kLineTerminator = '\n';
+// Output is gathered and handed to the stream in pieces of about this size.
+constexpr size_t kFlushSize = 1 << 16;
+
 }  // namespace
 
 CobWriter::CobWriter(HostServices& services, HostScene& scene,
                      HostStream& stream, bool asciiForm)
     : services_(services), scene_(scene), stream_(stream), ascii_(asciiForm) {
+  bytes_.reserve(2 * kFlushSize);
   std::memset(globalTransform_.m, 0, sizeof globalTransform_.m);
   animation_ = services_.GetIntSetting(kPluginId, kSettingAnimEnable,
                                        kDefaultAnimEnable) != 0;
@@ -151,20 +156,27 @@ void CobWriter::WriteNode(HostKeyframeNode* node) {
   }
 }
 
-void CobWriter::WriteLine(const char* text) { ::WriteLine(stream_, text); }
-
+void CobWriter::WriteLine(const char* text) {
+  const size_t length = std::strlen(text);
+  bytes_.insert(bytes_.end(), text, text + length);
+  bytes_.push_back(kLineTerminator);
+  FlushIfFull();
+}
 
 void CobWriter::PutByte(uint8_t value) { bytes_.push_back(value); }
 
 void CobWriter::PutInt16(int16_t value) {
   const auto bits = static_cast<uint16_t>(value);
-  bytes_.push_back(static_cast<uint8_t>(bits));
-  bytes_.push_back(static_cast<uint8_t>(bits >> 8));
+  const uint8_t le[2] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8)};
+  bytes_.insert(bytes_.end(), le, le + 2);
 }
 
 void CobWriter::PutInt32(int32_t value) {
   const auto bits = static_cast<uint32_t>(value);
-  for (int b = 0; b < 4; ++b) bytes_.push_back(static_cast<uint8_t>(bits >> (8 * b)));
+  const uint8_t le[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                         static_cast<uint8_t>(bits >> 16),
+                         static_cast<uint8_t>(bits >> 24)};
+  bytes_.insert(bytes_.end(), le, le + 4);
 }
 
 void CobWriter::PutFloats(const float* values, size_t count) {
@@ -173,11 +185,16 @@ void CobWriter::PutFloats(const float* values, size_t count) {
     std::memcpy(&bits, &values[i], sizeof bits);
     PutInt32(static_cast<int32_t>(bits));
   }
+  FlushIfFull();
 }
 
 void CobWriter::PutCountedString(const char* text) {
   Flush();
   WriteCountedString(stream_, text);
+}
+
+void CobWriter::FlushIfFull() {
+  if (bytes_.size() >= kFlushSize) Flush();
 }
 
 void CobWriter::Flush() {

@@ -71,14 +71,17 @@ class CobWriter {
     Vec3f translation;
   };
 
-  // Lines of the ASCII form, formatted whole however long.
+  // Output is gathered in bytes_ and goes to the stream by Flush, which
+  // every chunk boundary and every direct stream write calls first.
+  // A line of the ASCII form and its terminator.
   void WriteLine(const char* text);
-  // Binary fields, gathered little-endian and written at once by Flush.
+  // Binary fields, little-endian.
   void PutByte(uint8_t value);
   void PutInt16(int16_t value);
   void PutInt32(int32_t value);
   void PutFloats(const float* values, size_t count);
   void PutCountedString(const char* text);
+  void FlushIfFull();
   void Flush();
   void BeginChunk(ChunkHeader* header, const char* type, int16_t major,
                   int16_t minor, int32_t id, int32_t parentId);
