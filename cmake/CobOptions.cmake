@@ -20,6 +20,11 @@ function(cob_our_code target)
   if(COB_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  if(WIN32 AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 misreports std::string's own copies at -O2 and above
+    # (-Wrestrict inside <bits/char_traits.h>, GCC bug 105329).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # The plug-in module: one exported entry, everything else hidden.
