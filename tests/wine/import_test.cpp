@@ -1,6 +1,7 @@
 // Imports through the callback the DLL registered, into the reference
 // host's scene.
 #include <string>
+#include <vector>
 
 #include "refhost/file_stream.h"
 #include "refhost/memory_stream.h"
@@ -29,6 +30,15 @@ TEST_F(DllImport, ImportsTheDemoCube) {
   EXPECT_EQ(Import(*stream), 1);
   EXPECT_TRUE(services.messages().empty());
   EXPECT_EQ(scene.documentName(), "Caligari Object");
+  const std::vector<RefObject*> objects = scene.ObjectsInTreeOrder();
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0]->name(), "Cube");
+  EXPECT_EQ(objects[0]->Kind(), kKindPolyhedron);
+  EXPECT_EQ(objects[0]->Parent(), nullptr);
+  ASSERT_NE(objects[0]->mesh(), nullptr);
+  EXPECT_EQ(objects[0]->mesh()->VertexCount(), 8);
+  EXPECT_EQ(objects[0]->mesh()->FaceCount(), 6);
+  EXPECT_EQ(scene.Materials()->Count(), 1);
 }
 
 TEST_F(DllImport, LeavesTheSceneUntouchedWhenTheHeaderFails) {
