@@ -98,7 +98,30 @@ void RefList::UnindexId(int32_t id, const ItemLinks* links) {
   auto found = byId_.find(id);
   if (found == byId_.end()) return;
   auto& bucket = found->second;
-  bucket.erase(std::find_if(bucket.begin(), bucket.end(),
-                            [links](const Entry& held) { return held.links == links; }));
+  // Buckets are in add order: a binary search keeps many equal ids cheap.
+  const uint64_t order = orderOf_.at(links);
+  bucket.erase(std::lower_bound(
+      bucket.begin(), bucket.end(), order,
+      [](const Entry& held, uint64_t wanted) { return held.order < wanted; }));
   if (bucket.empty()) byId_.erase(found);
+}
+
+int RefList::RemoveIf(const std::function<bool(const HostItem*)>& remove) {
+  size_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = entries_[i];
+    if (!remove(entry.item)) {
+      entries_[kept++] = entry;
+      continue;
+    }
+    orderOf_.erase(entry.links);
+    auto& lists = entry.links->lists_;
+    lists.erase(std::find(lists.begin(), lists.end(), this));
+  }
+  const auto removed = static_cast<int>(entries_.size() - kept);
+  entries_.resize(kept);
+  // Rebuilt whole: erasing one by one from a large bucket would be quadratic.
+  byId_.clear();
+  for (const Entry& entry : entries_) byId_[entry.links->id_].push_back(entry);
+  return removed;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +62,8 @@ class RefList final : public HostList {
 
   // Removes the item if the list holds it; returns whether it did.
   bool Remove(HostItem* item);
+  // Removes every item the predicate picks, in one pass; returns how many.
+  int RemoveIf(const std::function<bool(const HostItem*)>& remove);
 
  private:
   friend class ItemLinks;

@@ -115,6 +115,10 @@ int RefScene::JoinEqualMaterials() {
       if (found != replaced.end()) slot = found->second;
     }
   }
+  // One pass over the lists, then the joined materials go.
+  materials_.RemoveIf([&replaced](const HostItem* item) {
+    return replaced.count(SlotOf(static_cast<const HostMaterial*>(item))) != 0;
+  });
   for (const auto& [slot, keeper] : replaced) ownedMaterials_.erase(slot);
   return 1;
 }

@@ -84,10 +84,11 @@ class RefScene final : public HostScene, public MaterialDirectory {
  private:
   RefObject* Create(HostObjectKind kind);
 
-  // Lists first: the owned items leave them as they are destroyed.
-  RefList objects_, meshes_, cameras_, materials_;
+  // The lists come after the items they hold, so they go first at the end:
+  // a list let go of whole costs one pass, items leaving one by one would not.
   std::unordered_map<const RefObject*, std::unique_ptr<RefObject>> ownedObjects_;
   std::unordered_map<MaterialSlot, std::unique_ptr<RefMaterial>> ownedMaterials_;
+  RefList objects_, meshes_, cameras_, materials_;
   std::unique_ptr<RefAnimation> animation_;
   std::string documentName_;
   int documentForm_ = 0;

@@ -44,6 +44,25 @@ TEST(RefListTest, IndexOfAddAndRemoveKeepOrder) {
   EXPECT_EQ(list.Item(-1), nullptr);
 }
 
+TEST(RefListTest, RemoveIfTakesOutThePickedItemsInOnePass) {
+  RefList list;
+  TestItem items[5];
+  for (int i = 0; i < 5; ++i) {
+    items[i].SetId(i % 2);
+    list.Add(&items[i]);
+  }
+  EXPECT_EQ(list.RemoveIf([&](const HostItem* item) { return item == &items[0] || item == &items[3]; }),
+            2);
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Item(1), &items[2]);
+  EXPECT_EQ(list.IndexOf(&items[4]), 2);
+  EXPECT_EQ(list.FindById(0), &items[2]);
+  EXPECT_EQ(list.FindById(1), &items[1]);
+  items[3].SetId(1);  // no longer in the list: nothing changes there
+  EXPECT_EQ(list.FindById(1), &items[1]);
+  EXPECT_EQ(list.Add(&items[0]), 3);
+}
+
 TEST(RefListTest, DestroyedItemLeavesEveryList) {
   RefList first, second;
   auto item = std::make_unique<TestItem>();
