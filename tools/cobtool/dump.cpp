@@ -117,7 +117,8 @@ bool ListChunks(HostStream& stream, HostServices& services,
 std::string DumpText(const std::string& fileName, const ChunkListing& listing) {
   std::string text = fileName + ": " +
                      (listing.ascii ? "ascii" : "binary") + " form, " +
-                     std::to_string(listing.chunks.size()) + " chunks\n";
+                     std::to_string(listing.chunks.size()) +
+                     (listing.chunks.size() == 1 ? " chunk\n" : " chunks\n");
   text += "    offset  type  version          id      parent        size\n";
   for (const ListedChunk& chunk : listing.chunks) {
     const ChunkHeader& h = chunk.header;

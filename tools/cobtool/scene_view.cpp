@@ -64,12 +64,13 @@ void ViewMesh(HostMesh& mesh, const MaterialIndex& materials, ObjectView* view) 
   view->vertices = mesh.VertexCount();
   view->textureVertices = mesh.TextureVertexCount();
   view->faces = mesh.FaceCount();
+  std::vector<bool> used(materials.size(), false);
   for (int32_t face = 0; face < view->faces; ++face) {
     if (mesh.FaceFlags(face) & kFaceHoleFlag) ++view->holes;
-    if (const std::optional<int> material = materials.Find(mesh.FaceMaterial(face))) {
-      bool seen = false;
-      for (const int used : view->materials) seen = seen || used == *material;
-      if (!seen) view->materials.push_back(*material);
+    const std::optional<int> material = materials.Find(mesh.FaceMaterial(face));
+    if (material && !used[static_cast<size_t>(*material)]) {
+      used[static_cast<size_t>(*material)] = true;
+      view->materials.push_back(*material);
     }
     const int32_t* corners = mesh.FaceVertices(face);
     const int32_t* textureCorners = mesh.FaceTextureIndices(face);
@@ -85,6 +86,7 @@ void ViewMesh(HostMesh& mesh, const MaterialIndex& materials, ObjectView* view) 
 
 MaterialIndex::MaterialIndex(HostScene& scene) {
   const HostList* list = scene.Materials();
+  count_ = static_cast<size_t>(list->Count());
   for (int i = 0; i < list->Count(); ++i) {
     auto* material = static_cast<HostMaterial*>(list->Item(i));
     indices_.emplace(reinterpret_cast<MaterialSlot>(material), i);

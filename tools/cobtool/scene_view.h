@@ -54,9 +54,12 @@ class MaterialIndex {
   // The index of the material in a face slot; none for a bare material
   // number or a material the scene's list does not hold.
   std::optional<int> Find(MaterialSlot slot) const;
+  // How many materials the scene's list holds.
+  size_t size() const { return count_; }
 
  private:
   std::unordered_map<MaterialSlot, int> indices_;
+  size_t count_ = 0;
 };
 
 // The kind's name: "polyhedron", "light", "camera", "bone" or "other".
