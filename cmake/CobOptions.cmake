@@ -10,6 +10,10 @@ if(WIN32)
   # The C library's formatting and scanning follow C99 exactly, as on Linux,
   # so both builds write the same bytes.
   add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
+  # Float arithmetic in SSE registers, rounded to float and double at every
+  # step as on x86-64: the x87 unit keeps extra precision and would change
+  # the last bits of computed values, such as exported material colours.
+  add_compile_options(-msse2 -mfpmath=sse)
   # Nothing but Windows' own DLLs at run time.
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
