@@ -72,8 +72,9 @@ TEST(CobtoolReplaceFile, TargetThatCannotBeReplacedIsLeftAsItWas) {
 TEST(CobtoolReplaceFile, FolderThatDoesNotExistSaysSo) {
   ScratchFolder folder;
   std::string error;
-  EXPECT_FALSE(ReplaceFile(folder.File("no/such/out.cob"), Writing("new", true), &error));
-  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+  const std::string path = folder.File("no/such/out.cob");
+  EXPECT_FALSE(ReplaceFile(path, Writing("new", true), &error));
+  EXPECT_EQ(error, path + ": no new file can be made in its folder");
 }
 
 TEST(CobtoolConvert, FailedHeaderTestWritesNothing) {

@@ -34,15 +34,20 @@ void RemoveQuietly(const std::string& path) {
 bool ReplaceFile(const std::string& path, const StreamWriter& write,
                  std::string* error) {
   const std::string temporary = TemporaryPathBeside(path);
+  std::string openError;
   std::unique_ptr<FileStream> stream =
-      FileStream::Open(temporary, FileStream::Mode::kWrite, error);
-  if (!stream) return false;
+      FileStream::Open(temporary, FileStream::Mode::kWrite, &openError);
+  if (!stream) {
+    // Said without the random name, so the same failure reads the same.
+    *error = path + ": no new file can be made in its folder";
+    return false;
+  }
   const bool written = write(*stream, error);
   std::string closeError;
   const bool closed = stream->Close(&closeError);
   stream.reset();
   if (!written || !closed) {
-    if (written) *error = closeError;
+    if (written) *error = path + ": the new file could not be written whole";
     RemoveQuietly(temporary);
     return false;
   }
