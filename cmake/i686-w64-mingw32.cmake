@@ -11,12 +11,6 @@ find_program(CMAKE_C_COMPILER NAMES ${COB_MINGW_TRIPLE}-gcc-posix REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${COB_MINGW_TRIPLE}-windres REQUIRED)
 find_program(CMAKE_OBJDUMP NAMES ${COB_MINGW_TRIPLE}-objdump REQUIRED)
 
-# Floating point as in the native x86-64 build: SSE2 rounds every operation
-# to its type, where the x87 unit would keep 80-bit intermediates, so both
-# builds compute, and write, the same bytes.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
-
 set(CMAKE_FIND_ROOT_PATH /usr/${COB_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
