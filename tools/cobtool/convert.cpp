@@ -8,18 +8,6 @@
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
 
-namespace {
-
-void ReportMessages(const std::string& path, const std::vector<ReportedMessage>& messages,
-                    std::string* errors) {
-  for (const ReportedMessage& message : messages) {
-    *errors += "cobtool: " + path + ": " + SeverityWord(message.severity) + ": " +
-               message.text + "\n";
-  }
-}
-
-}  // namespace
-
 void ApplyImportSettings(const CommandLine& line, PluginHost& host) {
   host.SetIntSetting(kSettingJoinMaterials, line.joinMaterials ? 1 : 0);
 }

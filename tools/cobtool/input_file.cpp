@@ -24,12 +24,17 @@ const char* SeverityWord(int severity) {
   return severity == kSeverityWarning ? "warning" : "error";
 }
 
+void ReportMessages(const std::string& path, const std::vector<ReportedMessage>& messages,
+                    std::string* errors) {
+  for (const ReportedMessage& message : messages) {
+    *errors += "cobtool: " + path + ": " + SeverityWord(message.severity) + ": " +
+               message.text + "\n";
+  }
+}
+
 void ReportHeaderFailure(const std::string& path,
                          const std::vector<ReportedMessage>& messages,
                          std::string* errors) {
-  for (const ReportedMessage& message : messages) {
-    *errors += "cobtool: " + path + ": " + SeverityWord(message.severity) +
-               ": " + message.text + "\n";
-  }
+  ReportMessages(path, messages, errors);
   *errors += "cobtool: " + path + ": not a trueSpace file (the header test failed)\n";
 }

@@ -16,6 +16,10 @@ std::unique_ptr<FileStream> OpenInputFile(const std::string& path,
 // "error" or "warning".
 const char* SeverityWord(int severity);
 
+// The plug-in's messages about a file, one line each, for standard error.
+void ReportMessages(const std::string& path, const std::vector<ReportedMessage>& messages,
+                    std::string* errors);
+
 // The plug-in's messages about a file whose header test failed, then the
 // verdict, one line each, for standard error.
 void ReportHeaderFailure(const std::string& path,
