@@ -37,7 +37,7 @@ constexpr uint32_t kMeshLockMode = 1;
 constexpr uint32_t kMeshLockMask = 0xFFFF;
 constexpr uint32_t kMeshLockFlags = 145;
 
-constexpr uint8_t kLineTerminator = '\n';
+constexpr char kLineTerminator = '\n';
 // Output is gathered and handed to the stream in pieces of about this size.
 constexpr size_t kFlushSize = 1 << 16;
 
@@ -157,26 +157,29 @@ void CobWriter::WriteNode(HostKeyframeNode* node) {
 }
 
 void CobWriter::WriteLine(const char* text) {
-  const size_t length = std::strlen(text);
-  bytes_.insert(bytes_.end(), text, text + length);
+  bytes_.append(text);
   bytes_.push_back(kLineTerminator);
   FlushIfFull();
 }
 
-void CobWriter::PutByte(uint8_t value) { bytes_.push_back(value); }
+void CobWriter::PutByte(uint8_t value) {
+  bytes_.push_back(static_cast<char>(value));
+}
 
 void CobWriter::PutInt16(int16_t value) {
   const auto bits = static_cast<uint16_t>(value);
-  const uint8_t le[2] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8)};
-  bytes_.insert(bytes_.end(), le, le + 2);
+  const char le[2] = {static_cast<char>(bits & 0xFF),
+                      static_cast<char>(bits >> 8)};
+  bytes_.append(le, 2);
 }
 
 void CobWriter::PutInt32(int32_t value) {
   const auto bits = static_cast<uint32_t>(value);
-  const uint8_t le[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                         static_cast<uint8_t>(bits >> 16),
-                         static_cast<uint8_t>(bits >> 24)};
-  bytes_.insert(bytes_.end(), le, le + 4);
+  const char le[4] = {static_cast<char>(bits & 0xFF),
+                      static_cast<char>((bits >> 8) & 0xFF),
+                      static_cast<char>((bits >> 16) & 0xFF),
+                      static_cast<char>(bits >> 24)};
+  bytes_.append(le, 4);
 }
 
 void CobWriter::PutFloats(const float* values, size_t count) {
@@ -194,7 +197,7 @@ void CobWriter::PutCountedString(const char* text) {
 }
 
 void CobWriter::FlushIfFull() {
-  if (bytes_.size() >= kFlushSize) Flush();
+  if (!chunkOpen_ && bytes_.size() >= kFlushSize) Flush();
 }
 
 void CobWriter::Flush() {
@@ -208,10 +211,28 @@ void CobWriter::BeginChunk(ChunkHeader* header, const char* type,
                            int32_t parentId) {
   Flush();
   header->Set(type, major, minor, id, parentId);
+  if (ascii_) {
+    // The header line goes out with the body, once the size is known: a
+    // body of 99,999,999 bytes or more needs more than the eight digits
+    // that could be patched in afterwards.
+    chunkOpen_ = true;
+    return;
+  }
   ::BeginChunk(stream_, ascii_, header);
 }
 
 void CobWriter::EndChunk(const ChunkHeader& header) {
+  if (ascii_) {
+    chunkOpen_ = false;
+    // The size counts from the header line's line feed.
+    LineFormatter headerLine;
+    FormatChunkHeaderLine(header, static_cast<long>(bytes_.size() + 1),
+                          &headerLine);
+    stream_.Write(headerLine.data(), static_cast<int32_t>(headerLine.size()));
+    stream_.Write(&kLineTerminator, 1);
+    Flush();
+    return;
+  }
   Flush();
   ::EndChunk(stream_, ascii_, header);
 }

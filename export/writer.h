@@ -72,7 +72,8 @@ class CobWriter {
   };
 
   // Output is gathered in bytes_ and goes to the stream by Flush, which
-  // every chunk boundary and every direct stream write calls first.
+  // every chunk boundary and every direct stream write calls first. An
+  // ASCII chunk stays gathered whole until its size is known.
   // A line of the ASCII form and its terminator.
   void WriteLine(const char* text);
   // Binary fields, little-endian.
@@ -124,6 +125,7 @@ class CobWriter {
   bool animation_ = false;
   LineFormatter line_;
   // Scratch storage reused from face to face and array to array.
-  std::vector<uint8_t> bytes_;
+  std::string bytes_;
+  bool chunkOpen_ = false;  // an ASCII chunk is being gathered
   std::string pairText_;
 };

@@ -167,16 +167,22 @@ int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header,
   return SkipChunk(stream, header);
 }
 
+const char* FormatChunkHeaderLine(const ChunkHeader& header, long size,
+                                  LineFormatter* line) {
+  char type[5];
+  std::memcpy(type, header.type, 4);
+  type[4] = '\0';
+  return line->Format("%s V%d.%02d Id %ld Parent %ld Size %08ld", type,
+                      static_cast<int>(header.major),
+                      static_cast<int>(header.minor),
+                      static_cast<long>(header.id),
+                      static_cast<long>(header.parentId), size);
+}
+
 void BeginChunk(HostStream& stream, bool ascii, ChunkHeader* header) {
   if (ascii) {
-    char type[5];
-    std::memcpy(type, header->type, 4);
-    type[4] = '\0';
     LineFormatter line;
-    line.Format("%s V%d.%02d Id %ld Parent %ld Size %08ld", type,
-                static_cast<int>(header->major), static_cast<int>(header->minor),
-                static_cast<long>(header->id), static_cast<long>(header->parentId),
-                0L);
+    FormatChunkHeaderLine(*header, 0, &line);
     WriteLine(stream, line.data(), line.size());
   } else {
     uint8_t raw[kBinaryChunkHeaderSize];

@@ -47,6 +47,13 @@ int SkipChunk(HostStream& stream, const ChunkHeader& header);
 int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header,
                     int64_t readTo);
 
+class LineFormatter;
+
+// The ASCII header line of a chunk with the size given, without its line
+// feed: eight digits at least, more when the size needs them.
+const char* FormatChunkHeaderLine(const ChunkHeader& header, long size,
+                                  LineFormatter* line);
+
 // Writes the header with size 0 and records dataStart; EndChunk writes the
 // real size over it and returns to the end of the body.
 void BeginChunk(HostStream& stream, bool ascii, ChunkHeader* header);

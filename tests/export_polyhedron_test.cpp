@@ -364,3 +364,26 @@ TEST(ExportPolyhedron, WritesANameLongerThanTheLineBufferWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExportPolyhedron, WritesTheSizeOfAnAsciiChunkOverEightDigitsWhole) {
+  ExportHost host;
+  host.AddNode(16, nullptr, HostKeyframeNode::kNodeGroup, std::string(100000000, 'n'));
+  MemoryStream out;
+  CobWriter writer(host.services, host.scene, out, true);
+  ASSERT_EQ(writer.WriteFile(), 1);
+  MemoryStream stream(std::vector<uint8_t>(out.bytes()));
+  stream.Seek(CobBuilder::kHeaderSize, kSeekFromStart);
+  ChunkHeader group;
+  ASSERT_EQ(ReadChunkHeader(stream, true, &group), 1);
+  EXPECT_TRUE(group.IsType("Grou"));
+  EXPECT_GT(group.size, 99999999);
+  ASSERT_EQ(SkipChunk(stream, group), 1);
+  ChunkHeader end;
+  ASSERT_EQ(ReadChunkHeader(stream, true, &end), 1);
+  EXPECT_TRUE(end.IsType("END "));
+  EXPECT_EQ(end.End(), static_cast<int64_t>(out.bytes().size()));
+}
+
+}  // namespace
