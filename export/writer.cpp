@@ -47,7 +47,7 @@ CobWriter::CobWriter(HostServices& services, HostScene& scene,
                      HostStream& stream, bool asciiForm)
     : services_(services), scene_(scene), stream_(stream), ascii_(asciiForm) {
   bytes_.reserve(2 * kFlushSize);
-  std::memset(globalTransform_.m, 0, sizeof globalTransform_.m);
+  services_.SetIdentity(&globalTransform_);
   animation_ = services_.GetIntSetting(kPluginId, kSettingAnimEnable,
                                        kDefaultAnimEnable) != 0;
   // Keys carry the animated objects' placement, so their axes stay put.
@@ -64,8 +64,6 @@ CobWriter::CobWriter(HostServices& services, HostScene& scene,
       scale = kScaleFallback;
     }
     scene_.ComputeRescaleMatrix(&globalTransform_, scale * kPercentToSize, 1);
-  } else {
-    services_.SetIdentity(&globalTransform_);
   }
 }
 

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "format/chunk.h"
 #include "format/text.h"
@@ -74,6 +73,7 @@ class CobWriter {
   // Output is gathered in bytes_ and goes to the stream by Flush, which
   // every chunk boundary and every direct stream write calls first. An
   // ASCII chunk stays gathered whole until its size is known.
+
   // A line of the ASCII form and its terminator.
   void WriteLine(const char* text);
   // Binary fields, little-endian.
@@ -124,8 +124,7 @@ class CobWriter {
   bool moveAxis_ = false;
   bool animation_ = false;
   LineFormatter line_;
-  // Scratch storage reused from face to face and array to array.
-  std::string bytes_;
+  std::string bytes_;       // output not yet handed to the stream
   bool chunkOpen_ = false;  // an ASCII chunk is being gathered
-  std::string pairText_;
+  std::string pairText_;    // one face's pairs, reused from face to face
 };
