@@ -42,7 +42,13 @@ void ExportGrid(benchmark::State& state, bool ascii) {
 void BM_ExportBinaryGrid(benchmark::State& state) { ExportGrid(state, false); }
 void BM_ExportAsciiGrid(benchmark::State& state) { ExportGrid(state, true); }
 
-BENCHMARK(BM_ExportBinaryGrid)->Arg(100)->Arg(kSide)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportAsciiGrid)->Arg(100)->Arg(kSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportBinaryGrid)
+    ->Arg(100)
+    ->Arg(kSide)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAsciiGrid)
+    ->Arg(100)
+    ->Arg(kSide)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

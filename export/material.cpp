@@ -126,10 +126,10 @@ void CobWriter::WriteMaterial(int32_t number, HostMaterial* material,
                               HostMesh* mesh, int32_t polyhedronId) {
   const int32_t id = material->GetId();
   ChunkHeader header;
-  BeginChunk(&header, "Mat1", kMaterialMajor, kMaterialMinor, id,
-             polyhedronId);
+  BeginChunk(&header, "Mat1", kMaterialMajor, kMaterialMinor, id, polyhedronId);
 
-  const char* shading = ShadingWord(material->GetProperty(kMatShading, nullptr, 0));
+  const char* shading =
+      ShadingWord(material->GetProperty(kMatShading, nullptr, 0));
 
   float sceneAngle = 0;
   int32_t angle =
@@ -276,10 +276,9 @@ void CobWriter::WriteShaderBox(HostMaterial* material, int32_t materialId,
       {"refraction", ParameterKind::kFloat, value(kMatRefraction)},
   };
   const Shader shaders[] = {
-      textureName
-          ? Shader{0, "color", "texture map", "caligari texture", textureColour,
-                   7}
-          : Shader{0, "color", "plain color", "plain", plainColour, 1},
+      textureName ? Shader{0, "color", "texture map", "caligari texture",
+                           textureColour, 7}
+                  : Shader{0, "color", "plain color", "plain", plainColour, 1},
       {1, "transparency", "plain transparency", "c_alpha", transparency, 1},
       {2, "reflectance", "caligari phong", "caligari phong", reflectance, 8},
       {3, "displacement", "none", "none", nullptr, 0},
@@ -290,7 +289,8 @@ void CobWriter::WriteShaderBox(HostMaterial* material, int32_t materialId,
       WriteLine(line_.Format("Shader class: %s", shader.className));
       WriteLine(line_.Format("Shader name: \"%s\" (%s)", shader.longName,
                              shader.shortName));
-      WriteLine(line_.Format("Number of parameters: %d", shader.parameterCount));
+      WriteLine(
+          line_.Format("Number of parameters: %d", shader.parameterCount));
     } else {
       PutByte(shader.classCode);
       PutCountedString(shader.shortName);
@@ -308,18 +308,17 @@ void CobWriter::WriteShaderBox(HostMaterial* material, int32_t materialId,
           break;
         case ParameterKind::kBool:
           if (ascii_) {
-            WriteLine(line_.Format("%s: bool %d", p.name,
-                                   static_cast<int>(p.value)));
+            WriteLine(
+                line_.Format("%s: bool %d", p.name, static_cast<int>(p.value)));
           } else {
             WriteBoolParameter(p.name, static_cast<int32_t>(p.value));
           }
           break;
         case ParameterKind::kColour:
           if (ascii_) {
-            WriteLine(line_.Format("%s: color (%d, %d, %d)", p.name,
-                                   ColourByte(p.colour[0]),
-                                   ColourByte(p.colour[1]),
-                                   ColourByte(p.colour[2])));
+            WriteLine(line_.Format(
+                "%s: color (%d, %d, %d)", p.name, ColourByte(p.colour[0]),
+                ColourByte(p.colour[1]), ColourByte(p.colour[2])));
           } else {
             WriteColourParameter(p.name, p.colour);
           }

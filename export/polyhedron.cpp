@@ -168,8 +168,7 @@ void CobWriter::WritePolyhedron(HostKeyframeNode* node, HostMesh* mesh,
 
   const int32_t id = node->GetId();
   ChunkHeader header;
-  BeginChunk(&header, "PolH", kPolyhedronMajor, kPolyhedronMinor, id,
-             parentId);
+  BeginChunk(&header, "PolH", kPolyhedronMajor, kPolyhedronMinor, id, parentId);
   HostObject* object = node->Object();
   if (moveAxis_ && object) {
     const Recentring recentring = ComputeRecentring(*object);
@@ -261,7 +260,8 @@ void CobWriter::WriteFaces(HostMesh* mesh) {
     } else {
       PutByte(hole ? kFileHoleFlag : 0);
       PutInt16(static_cast<int16_t>(static_cast<uint16_t>(n)));
-      if (!hole) PutInt16(static_cast<int16_t>(static_cast<uint16_t>(material)));
+      if (!hole)
+        PutInt16(static_cast<int16_t>(static_cast<uint16_t>(material)));
       for (int32_t k = 0; k < n; ++k) {
         const int32_t at = n - 1 - k;
         PutInt32(vertices[at]);
@@ -292,8 +292,8 @@ void CobWriter::WriteDummyPolyhedron(HostKeyframeNode* node) {
     WriteLine("Faces 1");
     WriteLine(line_.Format("Face verts 3 flags %d mat %hd", 0,
                            static_cast<short>(0)));
-    WriteLine(line_.Format("<%ld,%ld> <%ld,%ld> <%ld,%ld>", 0L, 0L, 1L, 0L,
-                           2L, 0L));
+    WriteLine(
+        line_.Format("<%ld,%ld> <%ld,%ld> <%ld,%ld>", 0L, 0L, 1L, 0L, 2L, 0L));
   } else {
     PutInt32(3);
     PutFloats(kTriangle, 9);

@@ -98,8 +98,7 @@ int CobWriter::WriteFile() {
     exportData_[0] = scene_.OpenExportData(query, kExportDataCode);
     if (exportData_[0]) {
       exportData_[1] = services_.CreateBuffer(kExportBufferSize);
-      scene_.WriteExportData(exportData_, &stream_, kPluginId,
-                             kExportDataFlag);
+      scene_.WriteExportData(exportData_, &stream_, kPluginId, kExportDataFlag);
     }
     query->Release();
   }
@@ -173,10 +172,9 @@ void CobWriter::PutInt16(int16_t value) {
 
 void CobWriter::PutInt32(int32_t value) {
   const auto bits = static_cast<uint32_t>(value);
-  const char le[4] = {static_cast<char>(bits & 0xFF),
-                      static_cast<char>((bits >> 8) & 0xFF),
-                      static_cast<char>((bits >> 16) & 0xFF),
-                      static_cast<char>(bits >> 24)};
+  const char le[4] = {
+      static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
+      static_cast<char>((bits >> 16) & 0xFF), static_cast<char>(bits >> 24)};
   bytes_.append(le, 4);
 }
 
@@ -204,9 +202,8 @@ void CobWriter::Flush() {
   bytes_.clear();
 }
 
-void CobWriter::BeginChunk(ChunkHeader* header, const char* type,
-                           int16_t major, int16_t minor, int32_t id,
-                           int32_t parentId) {
+void CobWriter::BeginChunk(ChunkHeader* header, const char* type, int16_t major,
+                           int16_t minor, int32_t id, int32_t parentId) {
   Flush();
   header->Set(type, major, minor, id, parentId);
   if (ascii_) {
