@@ -204,17 +204,34 @@ TEST(ExportPolyhedron, WritesAFaceWithoutAMaterialAsMaterialZero) {
 }
 
 TEST(ExportPolyhedron, WritesAMeshWithoutMaterialsWithoutMaterialChunks) {
-  ExportHost host;
-  HostObject* object = AddMesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {},
-                               {{{0, 1, 2}, {}, false, nullptr}});
-  TestNode& node = host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Bare", object);
-  const std::string file = host.Chunks(true, [&](CobWriter& w) {
-    w.WritePolyhedron(&node, object->Mesh(), 0);
-  });
-  EXPECT_EQ(file.rfind("PolH V0.04 Id 16 Parent 0 Size ", 0), 0u);
-  EXPECT_NE(file.find("Face verts 3 flags 0 mat 0\n<2,0> <1,0> <0,0>\n"),
-            std::string::npos);
-  EXPECT_EQ(file.find("Mat1"), std::string::npos);
+  enum Materials { kBareNumbers, kNoFaceMaterials };
+  for (const Materials materials : {kBareNumbers, kNoFaceMaterials}) {
+    ExportHost host;
+    HostObject* object = AddMesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {},
+                                 {{{0, 1, 2}, {}, false, nullptr}});
+    if (materials == kNoFaceMaterials) {
+      // The same triangle in a mesh that has no material slots at all.
+      object = host.scene.CreateMesh();
+      HostMesh* mesh = object->Mesh();
+      mesh->SetVertexCount(3, 1);
+      mesh->Vertices()[1] = {1, 0, 0};
+      mesh->Vertices()[2] = {0, 1, 0};
+      mesh->SetFaceCount(1, -1, 1);
+      mesh->AllocFaceFlags();
+      mesh->SetFaceVertexCount(0, 3);
+      for (int32_t k = 0; k < 3; ++k) mesh->FaceVertices(0)[k] = k;
+      ASSERT_EQ(mesh->GetMaterialList(0), nullptr);
+    }
+    TestNode& node = host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Bare", object);
+    const std::string file = host.Chunks(true, [&](CobWriter& w) {
+      w.WritePolyhedron(&node, object->Mesh(), 0);
+    });
+    EXPECT_EQ(file.rfind("PolH V0.04 Id 16 Parent 0 Size ", 0), 0u) << materials;
+    EXPECT_NE(file.find("Face verts 3 flags 0 mat 0\n<2,0> <1,0> <0,0>\n"),
+              std::string::npos)
+        << materials;
+    EXPECT_EQ(file.find("Mat1"), std::string::npos) << materials;
+  }
 }
 
 TEST(ExportPolyhedron, MovesTheAxisToTheBoxCentre) {
