@@ -174,11 +174,19 @@ HostList* RefMesh::GetMaterialList(int /*flag*/) {
   return list;
 }
 
+// Without an angle of its own, a mesh smooths as the material of its first
+// face says, which is where an imported file keeps its facet angle.
 int RefMesh::GetProperty(int property, void* buffer, size_t capacity) const {
-  if (property != kSmoothingAngleProperty || !smoothingAngle_) return 0;
+  if (property != kSmoothingAngleProperty) return 0;
   if (buffer == nullptr || capacity < sizeof(float)) return 0;
-  std::memcpy(buffer, &*smoothingAngle_, sizeof(float));
-  return 1;
+  if (smoothingAngle_) {
+    std::memcpy(buffer, &*smoothingAngle_, sizeof(float));
+    return 1;
+  }
+  if (faceMaterials_.empty()) return 0;
+  const HostMaterial* material = materials_.FindMaterial(faceMaterials_.front());
+  return material != nullptr &&
+         material->GetProperty(kMatFacetAngle, buffer, capacity) != 0;
 }
 
 void RefMesh::ReplaceMaterial(MaterialSlot from, MaterialSlot to) {

@@ -51,7 +51,8 @@ class RefMesh final : public HostMesh {
   HostList* GetMaterialList(int flag) override;
   int GetProperty(int property, void* buffer, size_t capacity) const override;
 
-  // Mesh property 300 (radians); absent until set.
+  // Mesh property 300 (radians): this angle once set, until then the facet
+  // angle of the first face's material, if it has one.
   void SetSmoothingAngle(float radians) { smoothingAngle_ = radians; }
   bool hasFaceMaterials() const { return hasFaceMaterials_; }
   bool hasFaceFlags() const { return hasFaceFlags_; }

@@ -103,6 +103,24 @@ TEST_F(RefMeshTest, BoundingBoxAndSmoothingAngle) {
   EXPECT_EQ(angle, 0.5f);
 }
 
+// An imported mesh keeps its facet angle in its materials; the export asks
+// the mesh, so the mesh answers with its first face's material.
+TEST_F(RefMeshTest, SmoothingAngleFallsBackToTheFirstFaceMaterial) {
+  HostMaterial* material = scene.CreateMaterial();
+  const float facetAngle = 0.75f;
+  material->SetProperty(kMatFacetAngle, reinterpret_cast<intptr_t>(&facetAngle));
+  mesh->SetFaceCount(1, 3, 1);
+  float angle = -1;
+  EXPECT_EQ(mesh->GetProperty(300, &angle, sizeof angle), 0);  // no slots yet
+  mesh->AllocFaceMaterials();
+  mesh->FaceMaterial(0) = reinterpret_cast<MaterialSlot>(material);
+  EXPECT_EQ(mesh->GetProperty(300, &angle, sizeof angle), 1);
+  EXPECT_EQ(angle, 0.75f);
+  static_cast<RefMesh*>(mesh)->SetSmoothingAngle(0.5f);
+  EXPECT_EQ(mesh->GetProperty(300, &angle, sizeof angle), 1);
+  EXPECT_EQ(angle, 0.5f);
+}
+
 TEST_F(RefMeshTest, LockHandsOutTheMeshOnceUntilUnlocked) {
   MeshLockRequest request{};
   request.size = 44;
