@@ -1,4 +1,5 @@
 // Mat1 chunks with their texture and bump sub-records, and ShBx shader boxes.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,15 @@ constexpr int32_t kStringType = 10;
 int32_t Truncate(double value) {
   if (!(value > -2147483649.0 && value < 2147483648.0)) return 0;
   return static_cast<int32_t>(value);
+}
+
+// A whole number of degrees, truncated toward zero. The float radians of a
+// whole angle may lie a hair below it (40 degrees comes back as
+// 39.9999988), which plain truncation would turn into one degree less on
+// every read and write; such a hair is taken as the whole angle.
+constexpr double kWholeDegreeTolerance = 1e-3;
+int32_t WholeDegrees(double degrees) {
+  return Truncate(degrees + std::copysign(kWholeDegreeTolerance, degrees));
 }
 
 float FloatProperty(const HostMaterial& material, int property) {
@@ -134,12 +144,12 @@ void CobWriter::WriteMaterial(int32_t number, HostMaterial* material,
   float sceneAngle = 0;
   int32_t angle =
       scene_.GetProperty(kSceneSmoothingAngle, &sceneAngle, sizeof sceneAngle)
-          ? Truncate(sceneAngle * kDegreesPerRadian)
-          : Truncate(-1 * kDegreesPerRadian);
+          ? WholeDegrees(sceneAngle * kDegreesPerRadian)
+          : WholeDegrees(-1 * kDegreesPerRadian);
   float meshAngle = 0;
   if (mesh->GetProperty(kMeshSmoothingAngle, &meshAngle, sizeof meshAngle) &&
       meshAngle >= 0) {
-    angle = Truncate(meshAngle * 180 * kInversePi);
+    angle = WholeDegrees(meshAngle * 180 * kInversePi);
   }
   const bool smooth = angle == kSmoothAngle;
 

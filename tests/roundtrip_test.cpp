@@ -61,6 +61,9 @@ struct ExpectedMaterial {
   float amplitude;
 };
 
+// The whole degrees the mesh's smoothing angle (or else the scene's) stands
+// for: a facet angle read from a file comes back as it was, not a degree
+// less for the float's rounding.
 int32_t ExportedFacetAngle(HostScene& scene, HostMesh* mesh) {
   float f = 0;
   double angle = scene.GetProperty(21, &f, sizeof f) ? f * 57.29577951308232
@@ -69,7 +72,8 @@ int32_t ExportedFacetAngle(HostScene& scene, HostMesh* mesh) {
   if (mesh->GetProperty(300, &g, sizeof g) && g >= 0) {
     angle = g * 180 * 0.3183098861837907;
   }
-  return static_cast<int32_t>(angle);
+  const double whole = std::round(angle);
+  return static_cast<int32_t>(std::abs(angle - whole) < 1e-3 ? whole : std::trunc(angle));
 }
 
 ExpectedMaterial AfterExport(const HostMaterial* m, HostScene& scene,
