@@ -21,6 +21,8 @@ constexpr int32_t kDummyOffset = 13;
 
 constexpr int16_t kUnitsValue = 2;
 constexpr uint8_t kFileHoleFlag = 8;
+// What the import takes off a texture vertex's v, and the export adds back.
+constexpr float kTextureVShift = 1.0f;
 constexpr int16_t kHiddenVisible = 0x8;
 constexpr int16_t kHiddenSecond = 0x80;
 constexpr int16_t kHiddenThird = 0x100;
@@ -210,17 +212,24 @@ void CobWriter::WriteVertices(HostMesh* mesh, const Vec3f* offset) {
   }
 }
 
+// The import holds a file's (u, v) as (u, v - 1); writing v + 1 gives the
+// file back its own coordinates, so a file read and written again keeps them
+// instead of moving down one repeat on every pass.
 void CobWriter::WriteTextureVertices(HostMesh* mesh) {
   const int32_t count = mesh->TextureVertexCount();
   const float* uv = mesh->TextureVertices();
   if (ascii_) {
     WriteLine(line_.Format("Texture Vertices %ld", static_cast<long>(count)));
-    for (int32_t i = 0; i < count; ++i) {
-      WriteLine(line_.Format("%f %f", uv[2 * i], uv[2 * i + 1]));
-    }
   } else {
     PutInt32(count);
-    if (count > 0) PutFloats(uv, 2 * static_cast<size_t>(count));
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const float fileUv[2] = {uv[2 * i], uv[2 * i + 1] + kTextureVShift};
+    if (ascii_) {
+      WriteLine(line_.Format("%f %f", fileUv[0], fileUv[1]));
+    } else {
+      PutFloats(fileUv, 2);
+    }
   }
 }
 

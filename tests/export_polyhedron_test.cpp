@@ -96,7 +96,8 @@ TEST(ExportPolyhedron, WritesASmallPolyhedronWithAHoleFace) {
     HostMaterial* material = AddMaterial(host.scene, {1, 0, 0});
     HostObject* object = AddMesh(
         host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
-        {0, 0, 1, 0, 0, 1},
+        // The host holds v one below the file's.
+        {0, -1, 1, -1, 0, 0},
         {{{0, 1, 2}, {0, 1, 2}, false, material},
          {{1, 3, 2}, {1, 2, 0}, true, material}});
     SetTranslation(object, {1, 2, 3});

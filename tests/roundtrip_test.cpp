@@ -1,6 +1,6 @@
 // Import, export, import again: the second scene is the first, in both
 // forms and across forms, apart from what the export changes by design
-// (material values, fixed map placement, texture v written as held).
+// (material values, fixed map placement).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -200,12 +200,10 @@ void ExpectSameMesh(ImportedScene& first, HostObject* a, HostObject* b,
     ASSERT_TRUE(Close(va.x, vb.x) && Close(va.y, vb.y) && Close(va.z, vb.z))
         << what << " vertex " << i;
   }
-  // The export writes texture vertices as the host holds them, and the
-  // import takes v to v - 1: each pass moves v down by one repeat.
   for (int32_t i = 0; i < ma->TextureVertexCount(); ++i) {
     const float* ta = ma->TextureVertices() + 2 * i;
     const float* tb = mb->TextureVertices() + 2 * i;
-    ASSERT_TRUE(Close(ta[0], tb[0]) && Close(ta[1] - 1, tb[1]))
+    ASSERT_TRUE(Close(ta[0], tb[0]) && Close(ta[1], tb[1]))
         << what << " texture vertex " << i;
   }
   HostList* materialsA = ma->GetMaterialList(0);
