@@ -233,16 +233,16 @@ inline HostObject* AddMesh(HostScene& scene, const std::vector<Vec3f>& vertices,
   mesh->AllocFaceMaterials();
   for (size_t f = 0; f < faces.size(); ++f) {
     const auto face = static_cast<int32_t>(f);
-    const TestFace& spec = faces[f];
-    mesh->SetFaceVertexCount(face, static_cast<int32_t>(spec.vertices.size()));
-    for (size_t k = 0; k < spec.vertices.size(); ++k) {
-      mesh->FaceVertices(face)[k] = spec.vertices[k];
-      if (!spec.textureIndices.empty()) {
-        mesh->FaceTextureIndices(face)[k] = spec.textureIndices[k];
+    const TestFace& wanted = faces[f];
+    mesh->SetFaceVertexCount(face, static_cast<int32_t>(wanted.vertices.size()));
+    for (size_t k = 0; k < wanted.vertices.size(); ++k) {
+      mesh->FaceVertices(face)[k] = wanted.vertices[k];
+      if (!wanted.textureIndices.empty()) {
+        mesh->FaceTextureIndices(face)[k] = wanted.textureIndices[k];
       }
     }
-    mesh->FaceFlags(face) = kFaceVisibleFlags | (spec.hole ? kFaceHoleFlag : 0);
-    mesh->FaceMaterial(face) = reinterpret_cast<MaterialSlot>(spec.material);
+    mesh->FaceFlags(face) = kFaceVisibleFlags | (wanted.hole ? kFaceHoleFlag : 0);
+    mesh->FaceMaterial(face) = reinterpret_cast<MaterialSlot>(wanted.material);
   }
   return object;
 }
