@@ -264,7 +264,8 @@ void CobWriter::WriteFaces(HostMesh* mesh) {
         AppendPair(&pairText_, vertices[at],
                    textureIndices ? textureIndices[at] : 0);
       }
-      // However many pairs, they make one line.
+      // However many pairs, they make one line. A face without corners has
+      // none: an empty line would be read back as the next face's head.
       if (n > 0) WriteLine(pairText_.c_str());
     } else {
       PutByte(hole ? kFileHoleFlag : 0);

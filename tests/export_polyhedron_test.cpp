@@ -5,6 +5,7 @@
 
 #include "tests/cob_builder.h"
 #include "tests/export_fixture.h"
+#include "tests/import_support.h"
 
 namespace {
 
@@ -191,6 +192,28 @@ TEST(ExportPolyhedron, WritesTextureIndexZeroWithoutTextureIndices) {
                                {{{0, 1, 2}, {}, false, material}});
   EXPECT_EQ(AsciiFaces(host, object),
             "Faces 1\nFace verts 3 flags 0 mat 0\n<2,0> <1,0> <0,0>\n");
+}
+
+// An empty pair line would be read back as the next face's head, so a face
+// without corners has none.
+TEST(ExportPolyhedron, WritesNoPairLineForAFaceWithoutCorners) {
+  ExportHost host;
+  HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+  HostObject* object = AddMesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {},
+                               {{{0, 1, 2}, {}, false, material},
+                                {{}, {}, false, material},
+                                {{2, 1, 0}, {}, false, material}});
+  EXPECT_EQ(AsciiFaces(host, object),
+            "Faces 3\nFace verts 3 flags 0 mat 0\n<2,0> <1,0> <0,0>\n"
+            "Face verts 0 flags 0 mat 0\n"
+            "Face verts 3 flags 0 mat 0\n<0,0> <1,0> <2,0>\n");
+
+  const auto imported = Import(host.Export(true));
+  HostMesh* mesh = imported->mesh(0);
+  ASSERT_EQ(mesh->FaceCount(), 3);
+  EXPECT_EQ(FaceVerticesOf(mesh, 0), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(mesh->FaceVertexCount(1), 0);
+  EXPECT_EQ(FaceVerticesOf(mesh, 2), (std::vector<int32_t>{2, 1, 0}));
 }
 
 TEST(ExportPolyhedron, WritesAFaceWithoutAMaterialAsMaterialZero) {
