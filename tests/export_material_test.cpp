@@ -337,16 +337,51 @@ TEST(ExportMaterial, ChoosesTheBumpNameAndWhetherToWriteIt) {
   }
 }
 
-TEST(ExportMaterial, WritesALongTextureNameWhole) {
-  const std::string name = std::string(250, 'd') + "/wood.bmp";  // 259 characters
-  ExportHost host;
-  HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
-  material->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(name.c_str()));
-  HostObject* object = AddMesh(host.scene, {}, {}, {});
-  const std::vector<std::string> lines =
-      Lines(MaterialChunks(host, material, object, true));
-  EXPECT_EQ(lines.at(5), "texture: " + name);
-  EXPECT_EQ(lines.at(11), "file name: string " + name);
+// A counted string of text, as the binary form writes it.
+std::string Counted(const std::string& text) {
+  const auto length = static_cast<uint16_t>(text.size());
+  return std::string{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)} + text;
+}
+
+TEST(ExportMaterial, WritesLongMapNamesWhole) {
+  const std::string longest = std::string(250, 'd') + "/wood.bmp";  // 259 characters
+  const std::string longer = std::string(391, 'e') + "/wood.bmp";   // 400 characters
+  const struct {
+    const char* what;
+    int map;              // 0 texture, 1 bump
+    bool fromProperty;    // else from the map's file record
+    const std::string* name;
+  } cases[] = {
+      {"texture property", 0, true, &longest},
+      {"texture map", 0, false, &longer},
+      {"bump property", 1, true, &longest},
+      {"bump map", 1, false, &longer},
+  };
+  for (const auto& c : cases) {
+    ExportHost host;
+    HostMaterial* properties = AddMaterial(host.scene, {1, 1, 1});
+    MappedMaterial material(*properties);
+    if (c.fromProperty) {
+      properties->SetProperty(c.map == 0 ? kMatTextureFile : kMatBumpFile,
+                              reinterpret_cast<intptr_t>(c.name->c_str()));
+    } else {
+      material.SetMap(c.map, c.name->c_str(), true);
+    }
+    HostObject* object = AddMesh(host.scene, {}, {}, {});
+    const std::vector<std::string> lines =
+        Lines(MaterialChunks(host, &material, object, true));
+    EXPECT_EQ(lines.at(5), (c.map == 0 ? "texture: " : "bump: ") + *c.name) << c.what;
+    const std::string binary = MaterialChunks(host, &material, object, false);
+    EXPECT_EQ(binary.substr(20 + 37, 3 + 2 + c.name->size()),
+              (c.map == 0 ? "t:\x02"s : "b:\x02"s) + Counted(*c.name))
+        << c.what;
+    if (c.map == 0) {
+      EXPECT_EQ(lines.at(11), "file name: string " + *c.name) << c.what;
+      EXPECT_NE(binary.find(Counted("file name") + "\x0A\0\0\0"s + Counted(*c.name)),
+                std::string::npos)
+          << c.what;
+    }
+  }
 }
 
 }  // namespace
