@@ -6,6 +6,15 @@ if(COB_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(COB_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "COB_FUZZ needs clang (libFuzzer)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
+                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(WIN32)
   # The C library's formatting and scanning follow C99 exactly, as on Linux,
   # so both builds write the same bytes.

@@ -1,0 +1,64 @@
+#include "fuzz/fuzz_host.h"
+
+#include <cstdlib>
+
+#include "plugin/entry.h"
+#include "plugin/file_types.h"
+#include "plugin/module.h"
+#include "plugin/settings.h"
+#include "tools/cobtool/import_summary.h"
+#include "tools/cobtool/scene_import.h"
+
+namespace {
+
+void InitialisePlugin(RefServices& services) {
+  // Command 1 with the services and a module instance, as PluginLibrary does.
+  if (Q7DLLFunc(kCommandInitialise, reinterpret_cast<intptr_t>(&services), 1) == 0) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+RefServices& FuzzServices() {
+  static RefServices* services = [] {
+    auto* made = new RefServices;
+    InitialisePlugin(*made);
+    return made;
+  }();
+  return *services;
+}
+
+intptr_t ImportThroughCallback(const uint8_t* data, size_t size, RefScene* scene) {
+  FuzzServices().ClearMessages();
+  MemoryStream stream(std::vector<uint8_t>(data, data + size));
+  return FileTypeCallback(&stream, scene, nullptr, kOperationImport);
+}
+
+std::string ExportThroughCallback(RefScene& scene, bool ascii, intptr_t* result) {
+  RefServices& services = FuzzServices();
+  services.ClearMessages();
+  services.SetIntSetting(kPluginId, kSettingAscii, ascii ? 1 : 0);
+  MemoryStream stream;
+  *result = FileTypeCallback(&stream, &scene, nullptr, kOperationExport);
+  return stream.text();
+}
+
+void WalkScene(RefScene& scene) {
+  const MaterialIndex materials(scene);
+  ImportSummary summary;
+  summary.ascii = DocumentAscii(scene);
+  summary.document = DocumentName(scene);
+  summary.objects = ViewObjects(scene, materials);
+  summary.materials = ViewMaterials(scene);
+  // The detailed rendering reads every vertex, texture vertex and corner.
+  volatile size_t length = InfoJson(summary, materials, true).size();
+  (void)length;
+}
+
+bool LastOperationHadReadError() {
+  for (const ReportedMessage& message : FuzzServices().messages()) {
+    if (message.text == "File read error.") return true;
+  }
+  return false;
+}

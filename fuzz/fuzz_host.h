@@ -1,0 +1,30 @@
+// The host side the fuzz targets share: the plug-in initialised once through
+// its entry function, as a host loads it, and imports and exports through
+// the registered file-type callback on memory streams.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "refhost/memory_stream.h"
+#include "refhost/ref_scene.h"
+#include "refhost/ref_services.h"
+
+// The services the plug-in was initialised with; messages are cleared
+// before every operation.
+RefServices& FuzzServices();
+
+// Operation 1 on the bytes into a fresh scene: the callback's answer.
+intptr_t ImportThroughCallback(const uint8_t* data, size_t size, RefScene* scene);
+
+// Operation 2 of the scene in the chosen form; the written bytes.
+std::string ExportThroughCallback(RefScene& scene, bool ascii, intptr_t* result);
+
+// Every object, face corner and material of the scene, read through the
+// host interfaces as cobtool info --detail reads them.
+void WalkScene(RefScene& scene);
+
+// True when the last operation reported "File read error.".
+bool LastOperationHadReadError();

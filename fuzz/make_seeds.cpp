@@ -1,0 +1,86 @@
+// Writes the seed corpus of the fuzz targets: small files of both forms
+// built with the test fixture builder, one file per seed, into the folder
+// named on the command line.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/cob_builder.h"
+
+namespace {
+
+CobPolyhedron TexturedSquareWithHole() {
+  CobPolyhedron p;
+  p.blocks.name = "Square";
+  p.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.25f, 0.25f, 0}, {0.75f, 0.25f, 0}, {0.5f, 0.75f, 0}};
+  p.textureVertices = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  CobFace outer;
+  outer.pairs = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+  outer.material = 1;
+  CobFace hole;
+  hole.pairs = {{4, 0}, {5, 1}, {6, 2}};
+  hole.flags = 8;
+  hole.holeLine = true;
+  p.faces = {outer, hole};
+  return p;
+}
+
+CobMaterial MappedMaterial(uint16_t number) {
+  CobMaterial m;
+  m.number = number;
+  m.shader = 'm';
+  m.facet = 's';
+  m.colour[0] = 0.5f;
+  CobMap texture;
+  texture.name = "wood.bmp";
+  CobMap bump;
+  bump.kind = 'b';
+  bump.name = "bump.bmp";
+  bump.amplitude = 0.5f;
+  m.maps = {texture, bump};
+  return m;
+}
+
+// The same content in both forms.
+void WriteBothForms(CobBuilder& file, const std::string& folder, const std::string& name) {
+  for (bool ascii : {true, false}) {
+    const std::string path = folder + "/" + name + (ascii ? "_ascii" : "_binary") + ".cob";
+    std::ofstream(path, std::ios::binary) << (ascii ? file.ascii() : file.binary()).text();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds FOLDER\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+
+  CobBuilder square;
+  square.polyhedron(1, 0, TexturedSquareWithHole()).material(2, 1, MappedMaterial(1)).end();
+  WriteBothForms(square, folder, "square_hole_material");
+
+  CobBuilder tree;
+  CobObjectBlocks group;
+  group.name = "Group";
+  CobObjectBlocks boneBlocks;
+  boneBlocks.name = "Bone";
+  boneBlocks.duplicate = 2;
+  tree.group(1, 0, group)
+      .bone(2, 1, boneBlocks)
+      .polyhedron(3, 1, TexturedSquareWithHole())
+      .material(4, 3, MappedMaterial(1))
+      .hidden(5, 3, 1)
+      .end();
+  WriteBothForms(tree, folder, "group_bone_hidden");
+
+  CobBuilder scene;
+  scene.lineChunk("Unit", 0, 1, 1, 0, {"Units 1"})
+      .polyhedron(2, 0, TexturedSquareWithHole())
+      .lineChunk("Scen", 0, 1, 3, 0, {})
+      .end();
+  WriteBothForms(scene, folder, "scene_unit");
+  return 0;
+}
