@@ -22,6 +22,10 @@ constexpr int16_t kDroppedTag = 14949;
 constexpr size_t kMapNameCapacity = 300;
 // From this minor version, ASCII map names carry a leading number.
 constexpr int kNumberedNamesMinor = 6;
+// From version 0.08 on, a binary record is followed by a diffuse factor,
+// which no material property takes.
+constexpr int kDiffuseFactorMinor = 8;
+constexpr int kDiffuseFactorSize = 4;
 constexpr uint8_t kSmoothFacetAngle = 180;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr float kMaxFactor = 2.0f;
@@ -207,6 +211,9 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
     uint8_t raw[kBinaryRecordSize] = {};
     stream_.Read(raw, kBinaryRecordSize);
     record = DecodeBinaryRecord(raw);
+    if (header.major > 0 || header.minor >= kDiffuseFactorMinor) {
+      stream_.Seek(kDiffuseFactorSize, kSeekFromCurrent);
+    }
   }
   HostMaterial* material = MakeMaterial(scene_, record);
   if (material == nullptr) return 0;

@@ -167,6 +167,8 @@ struct CobMaterial {
   float ks = 0.5f;
   float exponent = 0;
   float refraction = 1;
+  // Version 0.08 on: the diffuse factor after the refraction index.
+  std::optional<float> diffuse;
   std::vector<CobMap> maps;
   // ASCII words as written, when a test asks for others.
   std::optional<std::string> shaderWord;
@@ -262,8 +264,13 @@ inline void WriteMaterialBody(CobBody& b, const CobMaterial& m) {
     b.linef("shader: %s  facet: %s", m.shaderWord.value_or(shader).c_str(),
             m.facetWord.value_or(facet).c_str());
     b.linef("rgb %g,%g,%g", m.colour[0], m.colour[1], m.colour[2]);
-    b.linef("alpha %g  ka %g  ks %g  exp %g  ior %g", m.alpha, m.ka, m.ks,
-            m.exponent, m.refraction);
+    if (m.diffuse) {
+      b.linef("alpha %g  ka %g  ks %g  exp %g  ior %g  kd %g", m.alpha, m.ka,
+              m.ks, m.exponent, m.refraction, *m.diffuse);
+    } else {
+      b.linef("alpha %g  ka %g  ks %g  exp %g  ior %g", m.alpha, m.ka, m.ks,
+              m.exponent, m.refraction);
+    }
     for (const CobMap& map : m.maps) {
       if (map.kind == 't') {
         b.linef("texture: %s", map.name.c_str());
@@ -284,6 +291,7 @@ inline void WriteMaterialBody(CobBody& b, const CobMaterial& m) {
       .u8(m.facetAngle);
   for (float v : m.colour) b.f32(v);
   b.f32(m.alpha).f32(m.ka).f32(m.ks).f32(m.exponent).f32(m.refraction);
+  if (m.diffuse) b.f32(*m.diffuse);
   for (const CobMap& map : m.maps) {
     b.u8(static_cast<uint8_t>(map.kind)).u8(':').u8(static_cast<uint8_t>(map.flags));
     b.counted(map.name);

@@ -139,6 +139,18 @@ TEST_P(MaterialForms, ReadsTextureAndBumpMaps) {
   EXPECT_EQ(FloatOf(material, kMatBumpAmplitude).value, 0.5f);
 }
 
+TEST_P(MaterialForms, ReadsMapsAfterTheDiffuseFactorOfVersionEight) {
+  CobMaterial m;
+  m.diffuse = 0.6f;
+  m.maps = {CobMap{.kind = 't', .name = "wood.bmp", .repeats = {2, 3}}};
+  CobBuilder file;
+  auto imported = Import(InForm(file, GetParam()).material(1, 0, m, 8).end().text());
+  HostMaterial* material = imported->material(0);
+  EXPECT_EQ(TextOf(material, kMatTextureFile), "wood.bmp");
+  EXPECT_EQ(FloatOf(material, kMatTextureRepeatT).value, 3.0f);
+  EXPECT_TRUE(imported->messages().empty());
+}
+
 TEST(ImportMaterial, TrimsAsciiMapNamesAndTheirNumberFromVersionSix) {
   struct Case {
     int minor;
@@ -156,6 +168,14 @@ TEST(ImportMaterial, TrimsAsciiMapNamesAndTheirNumberFromVersionSix) {
     EXPECT_EQ(TextOf(material, kMatTextureFile), c.name) << c.line;
     EXPECT_EQ(FloatOf(material, kMatTextureRepeatS).value, 2.0f) << c.line;
   }
+}
+
+TEST(ImportMaterial, ReadsThePlacementAfterAnOverlongMapLine) {
+  CobBuilder file;
+  AsciiMaterialLines(file, 5, {"texture: " + std::string(300, 'x'), "offset 0,0  repeats 2,3  flags 2"});
+  auto imported = Import(file.end().text());
+  EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), std::string(246, 'x'));
+  EXPECT_EQ(FloatOf(imported->material(0), kMatTextureRepeatT).value, 3.0f);
 }
 
 TEST(ImportMaterial, SetsNoPlacementFromAnIncompletePlacementLine) {
