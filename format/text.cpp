@@ -71,6 +71,19 @@ bool ReadWholeLine(HostStream& stream, std::string* line) {
   return true;
 }
 
+bool ReadLineDroppingRest(HostStream& stream, char* line, int32_t capacity) {
+  const int result = stream.ReadLine(line, capacity);
+  if (result == kLineNone) return false;
+  if (result == kLinePiece) SkipRestOfLine(stream);
+  return true;
+}
+
+void SkipRestOfLine(HostStream& stream) {
+  char piece[kLinePieceSize];
+  while (stream.ReadLine(piece, sizeof piece) == kLinePiece) {
+  }
+}
+
 int32_t ReadCount(HostStream& stream, bool ascii, const char* format) {
   if (!ascii) {
     int32_t count = 0;

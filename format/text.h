@@ -49,6 +49,13 @@ constexpr int kLinePieceSize = 256;
 // Returns false at the end of the stream (nothing read).
 bool ReadWholeLine(HostStream& stream, std::string* line);
 
+// Reads one line through a buffer of capacity bytes, keeping what fits and
+// dropping the rest of a longer line, so that the next read starts on the
+// next line. Returns false at the end of the stream (nothing read).
+bool ReadLineDroppingRest(HostStream& stream, char* line, int32_t capacity);
+// Consumes what is left of a line that was delivered in part.
+void SkipRestOfLine(HostStream& stream);
+
 // ASCII form: one line parsed with format (a single %ld), 0 when it does not
 // match; binary form: a little-endian int32.
 int32_t ReadCount(HostStream& stream, bool ascii, const char* format);

@@ -64,7 +64,6 @@ class MeshBodyReader {
   bool ReadBinaryPairs(int32_t face, int32_t count, bool textured);
   bool ReadAsciiPairs(int32_t face, int32_t count, bool textured);
   bool AppendPairPiece(bool* lineOpen);
-  void SkipRestOfLine();
 
   HostStream& stream_;
   const bool ascii_;
@@ -89,16 +88,7 @@ void StorePair(int32_t* vertices, int32_t* textures, int32_t count, int32_t k,
 // buffer is dropped, so that the next record starts on the next line.
 bool MeshBodyReader::ReadRecordLine() {
   if (stream_.Tell() >= end_) return false;
-  const int result = stream_.ReadLine(line_, kLineBufferSize);
-  if (result == kLineNone) return false;
-  if (result == kLinePiece) SkipRestOfLine();
-  return true;
-}
-
-void MeshBodyReader::SkipRestOfLine() {
-  char piece[kLineBufferSize];
-  while (stream_.ReadLine(piece, kLineBufferSize) == kLinePiece) {
-  }
+  return ReadLineDroppingRest(stream_, line_, kLineBufferSize);
 }
 
 bool MeshBodyReader::ReadVertices() {
@@ -261,7 +251,7 @@ bool MeshBodyReader::ReadAsciiPairs(int32_t face, int32_t count,
     cursor = close + 1;
   }
   // Text after a face's last pair on its line is not read.
-  if (lineOpen) SkipRestOfLine();
+  if (lineOpen) SkipRestOfLine(stream_);
   return true;
 }
 

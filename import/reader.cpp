@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "format/chunk.h"
+#include "format/text.h"
 #include "host/animation.h"
 #include "host/list.h"
 #include "host/object.h"
@@ -128,7 +129,7 @@ AxisRecord* CobReader::AttachAxisRecord(HostObject* object, uint32_t parentId) {
 }
 
 bool CobReader::ReadLine() {
-  return stream_.ReadLine(line_, kLineBufferSize) != kLineNone;
+  return ReadLineDroppingRest(stream_, line_, kLineBufferSize);
 }
 
 void CobReader::LinkParents() {

@@ -60,7 +60,9 @@ class CobReader {
   void LinkParents();
   // Attaches a zeroed record with the chunk's parent id to a new object.
   AxisRecord* AttachAxisRecord(HostObject* object, uint32_t parentId);
-  // Reads one line into line_ through the 256-byte buffer; false at the end.
+  // Reads one line into line_ through the 256-byte buffer, dropping the rest
+  // of a longer line so that the blocks after it stay in step; false at the
+  // end.
   bool ReadLine();
 
   HostServices& services_;
