@@ -185,6 +185,11 @@ TEST(ExportDriver, GivesADummyPolyhedronOnlyToAnimatedGroupsWithOneChild) {
 TEST(ExportDriver, HandsTheStreamToTheHostsExportData) {
   ExportHost host;
   RecordingScene scene(host.scene);
+  std::vector<std::string> released;
+  for (CountedReleasable* r : {&scene.query, &scene.opened, &host.services.buffer}) {
+    r->log = &released;
+  }
+  host.services.keyframes.LogReleasesTo(&released);
   {
     MemoryStream stream;
     CobWriter writer(host.services, scene, stream, true);
@@ -192,7 +197,8 @@ TEST(ExportDriver, HandsTheStreamToTheHostsExportData) {
     EXPECT_EQ(scene.openedFrom, &scene.query);
     EXPECT_EQ(scene.openCode, 3);
     EXPECT_EQ(scene.writtenPair[0], &scene.opened);
-    EXPECT_NE(scene.writtenPair[1], nullptr);
+    EXPECT_EQ(scene.writtenPair[1], &host.services.buffer);
+    EXPECT_EQ(host.services.bufferSize, 0x8000);
     EXPECT_EQ(scene.writtenFlag, 16);
     EXPECT_EQ(std::memcmp(scene.writtenId.bytes, kPluginId.bytes, 16), 0);
     EXPECT_EQ(scene.query.releases, 1);
@@ -202,6 +208,8 @@ TEST(ExportDriver, HandsTheStreamToTheHostsExportData) {
               "DATAEND  V1.00 Id 0 Parent 0 Size 00000001\n");
   }
   EXPECT_EQ(scene.opened.releases, 1);
+  // The query goes back at once; the rest at tear-down, in this order.
+  EXPECT_EQ(released, (std::vector<std::string>{"query", "opened", "buffer", "keyframes"}));
 }
 
 }  // namespace

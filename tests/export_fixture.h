@@ -70,7 +70,10 @@ class TestKeyframes final : public HostKeyframes {
   int GetPositionKey(HostKeyframeNode*, int, HostKeyRecord*) override { return 0; }
   int GetScaleKey(HostKeyframeNode*, int, HostKeyRecord*) override { return 0; }
   int GetRotationKey(HostKeyframeNode*, int, HostKeyRecord*) override { return 0; }
-  void Release() override { ++releases_; }
+  void Release() override {
+    ++releases_;
+    if (releaseLog_) releaseLog_->push_back("keyframes");
+  }
 
   RefList& topLevel() { return topLevel_; }
   HostScene* scene() const { return scene_; }
@@ -80,6 +83,7 @@ class TestKeyframes final : public HostKeyframes {
   int releases() const { return releases_; }
   void FailPrepare() { prepareResult_ = 0; }
   void DropTopLevelList() { hasTopLevel_ = false; }
+  void LogReleasesTo(std::vector<std::string>* log) { releaseLog_ = log; }
 
  private:
   HostScene* scene_ = nullptr;
@@ -90,7 +94,21 @@ class TestKeyframes final : public HostKeyframes {
   int prepareResult_ = 1;
   bool hasTopLevel_ = true;
   int releases_ = 0;
+  std::vector<std::string>* releaseLog_ = nullptr;
   RefList topLevel_;
+};
+
+// A releasable host object that counts its releases and, given a log,
+// notes each one there under its name.
+struct CountedReleasable final : HostReleasable {
+  explicit CountedReleasable(const char* releaseName = "") : name(releaseName) {}
+  void Release() override {
+    ++releases;
+    if (log) log->push_back(name);
+  }
+  int releases = 0;
+  const char* name;
+  std::vector<std::string>* log = nullptr;
 };
 
 // The reference host's services with the hand-made module under "KFSAVE".
@@ -100,17 +118,18 @@ class ExportServices final : public RefServices {
     lastModuleName = name;
     return withModule ? &keyframes : nullptr;
   }
+  HostReleasable* CreateBuffer(int32_t size) override {
+    bufferSize = size;
+    return &buffer;
+  }
 
   TestKeyframes keyframes;
   bool withModule = true;
   std::string lastModuleName;
+  CountedReleasable buffer{"buffer"};
+  int32_t bufferSize = 0;
 };
 
-// A releasable host object that counts its releases.
-struct CountedReleasable final : HostReleasable {
-  void Release() override { ++releases; }
-  int releases = 0;
-};
 
 // A reference scene seen through a scene that records the rescale request
 // and offers export data, which the reference host has none of.
@@ -164,7 +183,7 @@ class RecordingScene final : public HostScene {
 
   std::vector<float> rescaleSizes;
   int rescaleFlag = 0;
-  CountedReleasable query, opened;
+  CountedReleasable query{"query"}, opened{"opened"};
   HostReleasable* openedFrom = nullptr;
   int openCode = 0;
   HostReleasable* writtenPair[2] = {nullptr, nullptr};
