@@ -22,9 +22,9 @@ constexpr int16_t kDroppedTag = 14949;
 constexpr size_t kMapNameCapacity = 300;
 // From this minor version, ASCII map names carry a leading number.
 constexpr int kNumberedNamesMinor = 6;
-// From version 0.08 on, a binary record is followed by a diffuse factor,
-// which no material property takes.
-constexpr int kDiffuseFactorMinor = 8;
+// Some writers put a diffuse factor, which no material property takes,
+// between the binary record and its maps, under the same chunk version as
+// writers that do not.
 constexpr int kDiffuseFactorSize = 4;
 constexpr uint8_t kSmoothFacetAngle = 180;
 constexpr double kDegreesToRadians = 0.017453292519943295;
@@ -160,6 +160,25 @@ MapPlacement ReadBinaryPlacement(HostStream& stream) {
   return {raw[0], raw[1], raw[2], raw[3]};
 }
 
+bool IsMapTag(int16_t tag) {
+  return tag == kTextureTag || tag == kBumpTag || tag == kDroppedTag;
+}
+
+// Where no map tag follows the record but one follows a diffuse factor,
+// moves past the factor; otherwise leaves the position as it was.
+void SkipDiffuseFactor(HostStream& stream, int64_t end) {
+  const int64_t record = stream.Tell();
+  const int64_t afterFactor = record + kDiffuseFactorSize;
+  int16_t tag = 0;
+  if (afterFactor + 2 <= end && stream.ReadInt16(&tag) != 0 && !IsMapTag(tag) &&
+      stream.Seek(afterFactor, kSeekFromStart) == afterFactor &&
+      stream.ReadInt16(&tag) != 0 && IsMapTag(tag)) {
+    stream.Seek(afterFactor, kSeekFromStart);
+    return;
+  }
+  stream.Seek(record, kSeekFromStart);
+}
+
 // One binary map sub-record after its tag.
 void ReadBinaryMap(HostStream& stream, HostMaterial* material, int16_t tag) {
   uint8_t flags = 0;
@@ -211,19 +230,17 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
     uint8_t raw[kBinaryRecordSize] = {};
     stream_.Read(raw, kBinaryRecordSize);
     record = DecodeBinaryRecord(raw);
-    if (header.major > 0 || header.minor >= kDiffuseFactorMinor) {
-      stream_.Seek(kDiffuseFactorSize, kSeekFromCurrent);
-    }
   }
   HostMaterial* material = MakeMaterial(scene_, record);
   if (material == nullptr) return 0;
 
   const int64_t end = header.End();
+  if (!ascii_) SkipDiffuseFactor(stream_, end);
   while (stream_.Tell() < end && !stream_.AtEnd()) {
     if (!ascii_) {
       int16_t tag = 0;
       stream_.ReadInt16(&tag);
-      if (tag != kTextureTag && tag != kBumpTag && tag != kDroppedTag) break;
+      if (!IsMapTag(tag)) break;
       ReadBinaryMap(stream_, material, tag);
       continue;
     }

@@ -167,7 +167,8 @@ struct CobMaterial {
   float ks = 0.5f;
   float exponent = 0;
   float refraction = 1;
-  // Version 0.08 on: the diffuse factor after the refraction index.
+  // Written by some writers of version 0.08: a diffuse factor after the
+  // refraction index.
   std::optional<float> diffuse;
   std::vector<CobMap> maps;
   // ASCII words as written, when a test asks for others.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,16 +140,20 @@ TEST_P(MaterialForms, ReadsTextureAndBumpMaps) {
   EXPECT_EQ(FloatOf(material, kMatBumpAmplitude).value, 0.5f);
 }
 
-TEST_P(MaterialForms, ReadsMapsAfterTheDiffuseFactorOfVersionEight) {
-  CobMaterial m;
-  m.diffuse = 0.6f;
-  m.maps = {CobMap{.kind = 't', .name = "wood.bmp", .repeats = {2, 3}}};
-  CobBuilder file;
-  auto imported = Import(InForm(file, GetParam()).material(1, 0, m, 8).end().text());
-  HostMaterial* material = imported->material(0);
-  EXPECT_EQ(TextOf(material, kMatTextureFile), "wood.bmp");
-  EXPECT_EQ(FloatOf(material, kMatTextureRepeatT).value, 3.0f);
-  EXPECT_TRUE(imported->messages().empty());
+TEST_P(MaterialForms, ReadsVersionEightMapsWithAndWithoutADiffuseFactor) {
+  for (const std::optional<float> diffuse : {std::optional<float>(0.6f), std::optional<float>()}) {
+    CobMaterial m;
+    m.diffuse = diffuse;
+    m.maps = {CobMap{.kind = 't', .name = "wood.bmp", .repeats = {2, 3}},
+              CobMap{.kind = 'b', .name = "bump.bmp", .amplitude = 0.5f}};
+    CobBuilder file;
+    auto imported = Import(InForm(file, GetParam()).material(1, 0, m, 8).end().text());
+    HostMaterial* material = imported->material(0);
+    EXPECT_EQ(TextOf(material, kMatTextureFile), "wood.bmp") << diffuse.has_value();
+    EXPECT_EQ(FloatOf(material, kMatTextureRepeatT).value, 3.0f) << diffuse.has_value();
+    EXPECT_EQ(FloatOf(material, kMatBumpAmplitude).value, 0.5f) << diffuse.has_value();
+    EXPECT_TRUE(imported->messages().empty());
+  }
 }
 
 TEST(ImportMaterial, TrimsAsciiMapNamesAndTheirNumberFromVersionSix) {
