@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_host.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "plugin/entry.h"
@@ -54,6 +55,39 @@ void WalkScene(RefScene& scene) {
   // The detailed rendering reads every vertex, texture vertex and corner.
   volatile size_t length = InfoJson(summary, materials, true).size();
   (void)length;
+}
+
+std::string SceneShape(RefScene& scene) {
+  const MaterialIndex materials(scene);
+  std::string shape;
+  for (const ObjectView& object : ViewObjects(scene, materials)) {
+    shape += std::string(KindName(object.kind)) + " " +
+             std::to_string(object.parent.value_or(-1)) + " " +
+             std::to_string(object.vertices) + " " + std::to_string(object.textureVertices) +
+             " " + std::to_string(object.faces) + " " + std::to_string(object.holes) + "\n";
+  }
+  return shape + std::to_string(materials.size()) + " materials\n";
+}
+
+bool HasNameWithSpace(RefScene& scene) {
+  const MaterialIndex materials(scene);
+  for (const ObjectView& object : ViewObjects(scene, materials)) {
+    for (unsigned char c : object.name) {
+      if (std::isspace(c)) return true;
+    }
+  }
+  return false;
+}
+
+void ApplySettings(uint8_t bits) {
+  RefServices& services = FuzzServices();
+  services.SetIntSetting(kPluginId, kSettingJoinMaterials, bits & 1);
+  services.SetIntSetting(kPluginId, kSettingReadAnim, (bits >> 1) & 1);
+  services.SetIntSetting(kPluginId, kSettingDoublePolygons, (bits >> 2) & 1);
+  services.SetIntSetting(kPluginId, kSettingRescale, (bits >> 3) & 1);
+  services.SetIntSetting(kPluginId, kSettingMoveAxis, (bits >> 4) & 1);
+  services.SetIntSetting(kPluginId, kSettingSaveTextures, (bits >> 5) & 1);
+  services.SetIntSetting(kPluginId, kSettingAnimEnable, (bits >> 6) & 1);
 }
 
 bool LastOperationHadReadError() {

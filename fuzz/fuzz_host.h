@@ -26,5 +26,17 @@ std::string ExportThroughCallback(RefScene& scene, bool ascii, intptr_t* result)
 // host interfaces as cobtool info --detail reads them.
 void WalkScene(RefScene& scene);
 
+// The scene's objects in list order, each with its kind, parent and mesh
+// counts, as one text: equal for two scenes of the same model. Which
+// materials faces use is left out: only the ASCII form gives holes one.
+std::string SceneShape(RefScene& scene);
+
+// True when an object's name holds white space, which the ASCII form's
+// one-word names cannot carry.
+bool HasNameWithSpace(RefScene& scene);
+
+// Import and export settings taken from the bits of one byte.
+void ApplySettings(uint8_t bits);
+
 // True when the last operation reported "File read error.".
 bool LastOperationHadReadError();
