@@ -107,7 +107,7 @@ TEST(CobtoolInfo, DetailAddsVerticesAndFaces) {
   EXPECT_EQ(
       InfoJson(built.Summary(materials), materials, true),
       HandBuiltJson(
-          R"(, "detail": {"vertices": [], "textureVertices": [], "faces": []})",
+          R"(, "detail": {"vertices": [], "faces": []})",
           R"(, "detail": {"vertices": [[0, 0, 0], [1, 0.5, -0.25], [0, 0, 0]], )"
           R"("textureVertices": [[0.1, 0]], "faces": [)"
           R"({"flags": 7, "material": 0, "vertices": [0, 1, 2], "textureVertices": [0, 0, 0]}, )"

@@ -76,10 +76,12 @@ void WriteDetail(JsonWriter& json, HostMesh& mesh, const MaterialIndex& material
     WriteFloats(json, xyz, 3);
   }
   json.EndArray();
-  json.Key("textureVertices").BeginArray();
-  const float* uv = mesh.TextureVertices();
-  for (int32_t i = 0; i < mesh.TextureVertexCount(); ++i) WriteFloats(json, uv + 2 * i, 2);
-  json.EndArray();
+  if (mesh.TextureVertexCount() > 0) {
+    json.Key("textureVertices").BeginArray();
+    const float* uv = mesh.TextureVertices();
+    for (int32_t i = 0; i < mesh.TextureVertexCount(); ++i) WriteFloats(json, uv + 2 * i, 2);
+    json.EndArray();
+  }
   json.Key("faces").BeginArray();
   for (int32_t face = 0; face < mesh.FaceCount(); ++face) {
     json.BeginObject();
