@@ -3,9 +3,25 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 std::string Failure(const std::string& path, const char* what) {
   return path + ": " + what + ": " + std::strerror(errno);
+}
+
+// Asks the system to put the file's bytes on the disk before we call them
+// written, so a file renamed into place afterwards survives a crash whole.
+bool FlushToDisk(std::FILE* file) {
+#if defined(_WIN32)
+  return _commit(_fileno(file)) == 0;
+#else
+  return fsync(fileno(file)) == 0;
+#endif
 }
 }  // namespace
 
@@ -48,7 +64,7 @@ bool FileStream::Close(std::string* error) {
   if (file_ == nullptr) return true;
   const std::vector<uint8_t>& data = bytes();
   bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file_) == data.size();
-  written = std::fflush(file_) == 0 && written;
+  written = std::fflush(file_) == 0 && FlushToDisk(file_) && written;
   if (!written) *error = Failure(path_, "cannot write");
   if (std::fclose(file_) != 0 && written) {
     *error = Failure(path_, "cannot write");

@@ -22,8 +22,9 @@ class FileStream final : public MemoryStream {
   // A stream opened for reading takes no writes.
   int32_t Write(const void* buffer, int32_t count) override;
 
-  // Writes the bytes out (kWrite) and closes the file; false, with *error
-  // set, when the file could not be written whole. Later calls return true.
+  // Writes the bytes out (kWrite), waits until the system has them on the
+  // disk, and closes the file; false, with *error set, when the file could
+  // not be written whole. Later calls return true.
   bool Close(std::string* error);
 
  private:
