@@ -19,11 +19,11 @@ done
 if [[ $need_i386 -eq 0 && ${#missing[@]} -eq 0 ]]; then exit 0; fi
 
 if [[ $(id -u) -ne 0 ]]; then
-  sudo=""
-  command -v sudo >/dev/null 2>&1 && sudo="sudo "
+  sudo="" run="Run as root:"
+  if command -v sudo >/dev/null 2>&1; then sudo="sudo " run="Run:"; fi
   echo "Missing packages: ${missing[*]:-(none)}" >&2
-  [[ $need_i386 -eq 1 ]] && echo "Run: ${sudo}dpkg --add-architecture i386" >&2
-  echo "Run: ${sudo}apt-get update && ${sudo}apt-get install -y ${missing[*]}" >&2
+  [[ $need_i386 -eq 1 ]] && echo "$run ${sudo}dpkg --add-architecture i386" >&2
+  echo "$run ${sudo}apt-get update && ${sudo}apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
 
