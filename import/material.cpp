@@ -2,6 +2,7 @@
 // that take them.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "format/chunk.h"
@@ -124,11 +125,8 @@ void SetAsciiMapName(HostMaterial* material, int property, const char* rest,
       name.remove_prefix(1);
     }
   }
-  char text[kLineBufferSize];
-  const size_t length = std::min(name.size(), sizeof text - 1);
-  std::memcpy(text, name.data(), length);
-  text[length] = '\0';
-  material->SetProperty(property, reinterpret_cast<intptr_t>(text));
+  const std::string text(name);
+  material->SetProperty(property, reinterpret_cast<intptr_t>(text.c_str()));
 }
 
 struct MapPlacement {
@@ -210,22 +208,25 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
   MaterialRecord record;
   if (ascii_) {
     int number = 0;
-    char shaderWord[kLineBufferSize] = {};
-    char facetWord[kLineBufferSize] = {};
+    std::string shaderWord;
+    std::string facetWord;
     float exponent = 0;
     float refraction = 0;
     if (!ReadLine()) return 0;
-    ScanLine(line_, "mat# %d", &number);
+    ScanLine(line(), "mat# %d", &number);
     if (!ReadLine()) return 0;
-    ScanLine(line_, "shader: %s  facet: %s", shaderWord, facetWord);
+    // A word may be as long as its line.
+    shaderWord.assign(line_.size() + 1, '\0');
+    facetWord.assign(line_.size() + 1, '\0');
+    ScanLine(line(), "shader: %s  facet: %s", shaderWord.data(), facetWord.data());
     if (!ReadLine()) return 0;
-    ScanLine(line_, "rgb %g,%g,%g", &record.colour[0], &record.colour[1], &record.colour[2]);
+    ScanLine(line(), "rgb %g,%g,%g", &record.colour[0], &record.colour[1], &record.colour[2]);
     if (!ReadLine()) return 0;
-    ScanLine(line_, "alpha %g  ka %g  ks %g  exp %g  ior %g", &record.alpha,
+    ScanLine(line(), "alpha %g  ka %g  ks %g  exp %g  ior %g", &record.alpha,
              &record.ka, &record.ks, &exponent, &refraction);
     record.number = static_cast<uint16_t>(number);
-    record.shader = ShaderLetter(shaderWord);
-    record.facetAngle = FacetAngle(facetWord);
+    record.shader = ShaderLetter(shaderWord.c_str());
+    record.facetAngle = FacetAngle(facetWord.c_str());
   } else {
     uint8_t raw[kBinaryRecordSize] = {};
     stream_.Read(raw, kBinaryRecordSize);
@@ -245,22 +246,22 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
       continue;
     }
     if (!ReadLine()) break;
-    if (StartsWithNoCase(line_, "texture:")) {
-      SetAsciiMapName(material, kMatTextureFile, line_ + 8, header.minor);
+    if (StartsWithNoCase(line(), "texture:")) {
+      SetAsciiMapName(material, kMatTextureFile, line() + 8, header.minor);
       MapPlacement at;
       short flags = 0;
       if (ReadLine() &&
-          ScanLine(line_, "offset %g,%g  repeats %g,%g  flags %hd", &at.offsetS,
+          ScanLine(line(), "offset %g,%g  repeats %g,%g  flags %hd", &at.offsetS,
                    &at.offsetT, &at.repeatsS, &at.repeatsT, &flags) == 5) {
         SetTexturePlacement(material, at);
       }
-    } else if (StartsWithNoCase(line_, "bump:")) {
-      SetAsciiMapName(material, kMatBumpFile, line_ + 5, header.minor);
+    } else if (StartsWithNoCase(line(), "bump:")) {
+      SetAsciiMapName(material, kMatBumpFile, line() + 5, header.minor);
       MapPlacement at;
       float amplitude = 0;
       short flags = 0;
       if (ReadLine() &&
-          ScanLine(line_, "offset %g,%g  repeats %g,%g  amp %g  flags %hd",
+          ScanLine(line(), "offset %g,%g  repeats %g,%g  amp %g  flags %hd",
                    &at.offsetS, &at.offsetT, &at.repeatsS, &at.repeatsT,
                    &amplitude, &flags) == 6) {
         SetBumpPlacement(material, at, amplitude);

@@ -1,7 +1,9 @@
 // Object chunks: the name, axes and Transform blocks every object body
 // begins with, groups, bones, polyhedra and hidden flags.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "format/chunk.h"
 #include "format/counted_string.h"
@@ -39,21 +41,26 @@ void FlipTextureV(HostMesh& mesh) {
 }  // namespace
 
 int CobReader::ReadName(HostObject* object) {
-  char name[kNameCapacity] = {};
+  std::string name(kNameCapacity, '\0');
   int counter = 0;
   if (ascii_) {
-    // The name token takes any ",n" suffix with it, so counter stays 0.
-    if (ReadLine()) ScanLine(line_, "\nName %s,%d", name, &counter);
+    // The name token takes any ",n" suffix with it, so counter stays 0. It
+    // may be as long as its line.
+    if (ReadLine()) {
+      name.assign(std::max(line_.size() + 1, kNameCapacity), '\0');
+      ScanLine(line(), "\nName %s,%d", name.data(), &counter);
+    }
   } else {
     int16_t rawCounter = 0;
     stream_.ReadInt16(&rawCounter);
     counter = static_cast<uint16_t>(rawCounter);
-    ReadCountedString(stream_, name, sizeof name);
+    ReadCountedString(stream_, name.data(), name.size());
   }
-  if (name[0] == '\0') std::strcpy(name, kNoName);
-  if (counter == 0) return object->SetName(name);
+  name.resize(std::strlen(name.c_str()));
+  if (name.empty()) name = kNoName;
+  if (counter == 0) return object->SetName(name.c_str());
   LineFormatter full;
-  full.Format("%s,%d", name, counter);
+  full.Format("%s,%d", name.c_str(), counter);
   return object->SetName(full.data());
 }
 
@@ -66,7 +73,7 @@ int CobReader::ReadAxes(Matrix4d* axes) {
         "z axis %g %g %g"};
     for (int row = 0; row < 4; ++row) {
       if (ReadLine()) {
-        ScanLine(line_, kFormats[row], &rows[row][0], &rows[row][1],
+        ScanLine(line(), kFormats[row], &rows[row][0], &rows[row][1],
                  &rows[row][2]);
       }
     }
@@ -84,9 +91,9 @@ int CobReader::ReadAxes(Matrix4d* axes) {
 int CobReader::ReadTransform(HostObject* object) {
   float file[4][4] = {};
   if (ascii_) {
-    if (!ReadLine() || !EqualsNoCase(line_, "Transform")) return 0;
+    if (!ReadLine() || !EqualsNoCase(line(), "Transform")) return 0;
     for (auto& row : file) {
-      if (ReadLine()) ScanLine(line_, "%f %f %f %f", &row[0], &row[1], &row[2], &row[3]);
+      if (ReadLine()) ScanLine(line(), "%f %f %f %f", &row[0], &row[1], &row[2], &row[3]);
     }
   } else {
     stream_.Read(file, 3 * sizeof file[0]);
@@ -148,7 +155,7 @@ int CobReader::ReadPolyhedron(const ChunkHeader& header) {
 int CobReader::ReadHidden(const ChunkHeader& header) {
   short value = 0;
   if (ascii_) {
-    if (ReadLine()) ScanLine(line_, "Hidden %hd", &value);
+    if (ReadLine()) ScanLine(line(), "Hidden %hd", &value);
   } else {
     int16_t raw = 0;
     stream_.ReadInt16(&raw);

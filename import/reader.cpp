@@ -129,7 +129,7 @@ AxisRecord* CobReader::AttachAxisRecord(HostObject* object, uint32_t parentId) {
 }
 
 bool CobReader::ReadLine() {
-  return ReadLineDroppingRest(stream_, line_, kLineBufferSize);
+  return ReadWholeLine(stream_, &line_);
 }
 
 void CobReader::LinkParents() {

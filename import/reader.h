@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "format/chunk.h"
 #include "host/types.h"
@@ -60,10 +61,11 @@ class CobReader {
   void LinkParents();
   // Attaches a zeroed record with the chunk's parent id to a new object.
   AxisRecord* AttachAxisRecord(HostObject* object, uint32_t parentId);
-  // Reads one line into line_ through the 256-byte buffer, dropping the rest
-  // of a longer line so that the blocks after it stay in step; false at the
-  // end.
+  // Reads one whole line into line_, however long: names and map file names
+  // come back as they were written and the blocks after them stay in step.
+  // False at the end.
   bool ReadLine();
+  const char* line() const { return line_.c_str(); }
 
   HostServices& services_;
   HostStream& stream_;
@@ -72,7 +74,7 @@ class CobReader {
   float frameRate_ = 30.0f;
   bool readAnimation_ = true;
   bool sceneFile_ = false;
-  char line_[kLineBufferSize] = {};
+  std::string line_;
 };
 
 // ForEachObject callback: frees an object's record (turning its hidden flag

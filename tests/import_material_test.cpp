@@ -175,11 +175,12 @@ TEST(ImportMaterial, TrimsAsciiMapNamesAndTheirNumberFromVersionSix) {
   }
 }
 
-TEST(ImportMaterial, ReadsThePlacementAfterAnOverlongMapLine) {
+TEST(ImportMaterial, ReadsAnOverlongMapLineWholeAndThePlacementAfterIt) {
   CobBuilder file;
-  AsciiMaterialLines(file, 5, {"texture: " + std::string(300, 'x'), "offset 0,0  repeats 2,3  flags 2"});
+  // 259 characters: the longest file name a host keeps.
+  AsciiMaterialLines(file, 5, {"texture: " + std::string(259, 'x'), "offset 0,0  repeats 2,3  flags 2"});
   auto imported = Import(file.end().text());
-  EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), std::string(246, 'x'));
+  EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), std::string(259, 'x'));
   EXPECT_EQ(FloatOf(imported->material(0), kMatTextureRepeatT).value, 3.0f);
 }
 

@@ -313,7 +313,7 @@ TEST(ImportPolyhedron, AcceptsTheTransformWordInAnyCaseAndNothingElse) {
   }
 }
 
-TEST(ImportPolyhedron, KeepsTheBlocksAfterAnOverlongNameLineInStep) {
+TEST(ImportPolyhedron, ReadsAnOverlongNameLineWholeAndTheBlocksAfterIt) {
   CobPolyhedron p = Triangle();
   p.blocks.name = std::string(300, 'n');
   const float rows[4][4] = {{1, 0, 0, 5}, {0, 1, 0, 6}, {0, 0, 1, 7}, {0, 0, 0, 1}};
@@ -321,8 +321,7 @@ TEST(ImportPolyhedron, KeepsTheBlocksAfterAnOverlongNameLineInStep) {
   auto imported = Import(File(true, p));
   char name[400] = {};
   imported->object(0)->GetName(name, sizeof name);
-  // The line buffer keeps "Name " and the name's first 250 characters.
-  EXPECT_EQ(std::string(name), std::string(250, 'n'));
+  EXPECT_EQ(std::string(name), std::string(300, 'n'));
   EXPECT_EQ(imported->object(0)->Transform().at(3, 0), 5.0);
   EXPECT_EQ(imported->mesh(0)->VertexCount(), 3);
   EXPECT_EQ(imported->mesh(0)->FaceCount(), 1);
