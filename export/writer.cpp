@@ -1,5 +1,7 @@
 #include "export/writer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "format/counted_string.h"
@@ -154,7 +156,12 @@ void CobWriter::WriteNode(HostKeyframeNode* node) {
 }
 
 void CobWriter::WriteLine(const char* text) {
+  // A line feed inside a name or file name would end its record early and
+  // shift every line after it; it goes out as a space.
+  const size_t start = bytes_.size();
   bytes_.append(text);
+  std::replace(bytes_.begin() + static_cast<std::ptrdiff_t>(start), bytes_.end(),
+               kLineTerminator, ' ');
   bytes_.push_back(kLineTerminator);
   FlushIfFull();
 }

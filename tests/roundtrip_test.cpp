@@ -334,6 +334,33 @@ TEST(RoundTrip, KeepsTheFixtureSceneInEveryForm) {
   ExpectRoundTrip(file.binary().text(), "binary fixture");
 }
 
+// A binary file may hold line feeds in its counted strings; the ASCII form
+// must not let them end a record early.
+TEST(RoundTrip, AsciiFormKeepsEveryRecordAfterALineFeedInANameOrFileName) {
+  CobPolyhedron triangle;
+  triangle.blocks.name = "Left\nRight";
+  triangle.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  CobFace face;
+  face.pairs = {{0, 0}, {1, 0}, {2, 0}};
+  triangle.faces = {face};
+  CobMaterial material;
+  CobMap texture;
+  texture.name = "wood\nstone.bmp";
+  material.maps = {texture};
+  CobBuilder file;
+  file.binary().polyhedron(1, 0, triangle).material(2, 1, material).end();
+
+  auto first = Import(file.text());
+  auto again = Import(Export(*first, true));
+  EXPECT_TRUE(again->messages().empty());
+  ASSERT_EQ(again->objectCount(), 1);
+  EXPECT_EQ(NameOf(again->object(0)), "Left");
+  EXPECT_EQ(again->mesh(0)->VertexCount(), 3);
+  EXPECT_EQ(again->mesh(0)->FaceCount(), 1);
+  ASSERT_EQ(again->materialCount(), 1);
+  EXPECT_EQ(TextOf(again->material(0), kMatTextureFile), "wood stone.bmp");
+}
+
 TEST(RoundTrip, MovingTheAxesKeepsEveryVertexInPlace) {
   for (const bool ascii : {true, false}) {
     SCOPED_TRACE(ascii ? "ASCII" : "binary");
