@@ -1,6 +1,7 @@
 #include "refhost/ref_mesh.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -45,6 +46,12 @@ int RefMesh::SetTextureVertexCount(int32_t count, int flag) {
 int RefMesh::SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) {
   if (count < 0 || commonVertexCount < -1) return 0;
   const auto faces = static_cast<size_t>(count);
+  // A 32-bit size would wrap the corner count and leave faces pointing
+  // past the corner array.
+  if (commonVertexCount > 0 &&
+      faces > SIZE_MAX / static_cast<size_t>(commonVertexCount)) {
+    return 0;
+  }
   const int done = Allocating([&] {
     if (flag == kDiscard || commonVertexCount >= 0) {
       offsets_.assign(1, 0);

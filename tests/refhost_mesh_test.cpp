@@ -54,6 +54,13 @@ TEST_F(RefMeshTest, CommonVertexCountGivesEveryFaceItsCorners) {
   EXPECT_EQ(mesh->FaceTextureIndices(0), nullptr);  // not enabled
 }
 
+TEST_F(RefMeshTest, CommonVertexCountWhoseCornersASizeCannotHoldIsRefused) {
+  if (sizeof(size_t) > 4) GTEST_SKIP() << "no int32 counts overflow a 64-bit size";
+  ASSERT_EQ(mesh->SetFaceCount(2, 3, 1), 1);
+  EXPECT_EQ(mesh->SetFaceCount(65536, 65537, 1), 0);
+  EXPECT_EQ(mesh->FaceCount(), 2);
+}
+
 TEST_F(RefMeshTest, CountsZeroTheArraysAndFlagZeroKeepsOldValues) {
   ASSERT_EQ(mesh->SetVertexCount(2, 1), 1);
   mesh->Vertices()[1] = {1, 2, 3};
