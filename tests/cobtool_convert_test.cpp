@@ -77,6 +77,15 @@ TEST(CobtoolReplaceFile, FolderThatDoesNotExistSaysSo) {
   EXPECT_EQ(error, path + ": no new file can be made in its folder");
 }
 
+TEST(CobtoolReplaceFile, FolderThatCannotBeLookedIntoSaysSo) {
+  ScratchFolder folder;
+  std::string error;
+  // No file system takes a name this long, so nothing can be looked up in it.
+  const std::string path = folder.File(std::string(300, 'a') + "/out.cob");
+  EXPECT_FALSE(ReplaceFile(path, Writing("new", true), &error));
+  EXPECT_EQ(error, path + ": no new file can be made in its folder");
+}
+
 TEST(CobtoolConvert, FailedHeaderTestWritesNothing) {
   ScratchFolder folder;
   const std::string in = folder.Write("in.cob", "Caligari V00.01ALH");

@@ -11,7 +11,9 @@
 namespace {
 
 // A name beside path that no file has: the same folder, so the final
-// rename never crosses file systems.
+// rename never crosses file systems. When the folder cannot be looked
+// into, the first name is as good as any: making the file there fails and
+// says so.
 std::string TemporaryPathBeside(const std::string& path) {
   std::random_device random;
   for (;;) {
@@ -20,7 +22,7 @@ std::string TemporaryPathBeside(const std::string& path) {
     std::snprintf(suffix, sizeof suffix, ".%016" PRIx64 ".tmp", tag);
     const std::string candidate = path + suffix;
     std::error_code error;
-    if (!std::filesystem::exists(candidate, error) && !error) return candidate;
+    if (!std::filesystem::exists(candidate, error) || error) return candidate;
   }
 }
 
