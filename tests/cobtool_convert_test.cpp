@@ -38,6 +38,21 @@ TEST(CobtoolReplaceFile, ReplacesAnExistingFileWhole) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.cob"});
 }
 
+TEST(CobtoolReplaceFile, ReplacedFileKeepsItsPermissions) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows files carry no permission bits to keep";
+#endif
+  namespace fs = std::filesystem;
+  ScratchFolder folder;
+  const std::string path = folder.Write("out.cob", kOldBytes);
+  const fs::perms privateFile = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(path, privateFile);
+  std::string error;
+  ASSERT_TRUE(ReplaceFile(path, Writing("new bytes", true), &error)) << error;
+  EXPECT_EQ(ReadBytes(path), "new bytes");
+  EXPECT_EQ(fs::status(path).permissions(), privateFile);
+}
+
 TEST(CobtoolReplaceFile, FailedWriteLeavesTheOldFileAndNoTemporary) {
   ScratchFolder folder;
   const std::string path = folder.Write("out.cob", kOldBytes);

@@ -31,6 +31,21 @@ void RemoveQuietly(const std::string& path) {
   std::filesystem::remove(path, ignored);
 }
 
+// The new file takes the permissions of the one it replaces, so replacing
+// a private file does not open it to others. Windows files carry only a
+// read-only bit, which would keep the new file from replacing anything.
+void KeepPermissions(const std::string& from, const std::string& to) {
+#if !defined(_WIN32)
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(from, error);
+  if (error || !std::filesystem::is_regular_file(status)) return;
+  std::filesystem::permissions(to, status.permissions(), error);
+#else
+  (void)from;
+  (void)to;
+#endif
+}
+
 }  // namespace
 
 bool ReplaceFile(const std::string& path, const StreamWriter& write,
@@ -53,6 +68,7 @@ bool ReplaceFile(const std::string& path, const StreamWriter& write,
     RemoveQuietly(temporary);
     return false;
   }
+  KeepPermissions(path, temporary);
   std::error_code renameError;
   std::filesystem::rename(temporary, path, renameError);
   if (renameError) {
