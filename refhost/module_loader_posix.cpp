@@ -2,7 +2,6 @@
 #if !defined(_WIN32)
 #include <dlfcn.h>
 
-
 #include "host/module_resources.h"
 #include "refhost/module_loader.h"
 #include "refhost/resource_table.h"

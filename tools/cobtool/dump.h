@@ -38,8 +38,8 @@ struct ChunkListing {
 };
 
 // Tests the file header (its messages go to services) and lists the chunks
-// by their sizes, the way the import driver steps through them. Returns false, listing nothing,
-// when the header test fails.
+// by their sizes, the way the import driver steps through them. Returns
+// false, listing nothing, when the header test fails.
 bool ListChunks(HostStream& stream, HostServices& services,
                 ChunkListing* listing);
 
