@@ -1,17 +1,14 @@
 #include "format/text.h"
 
 #include <cctype>
-#include <cstdio>
+#include <clocale>
 #include <cstring>
 
 #include "host/stream.h"
 
-int ScanLine(const char* line, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const int assigned = std::vsscanf(line, format, args);
-  va_end(args);
-  return assigned < 0 ? 0 : assigned;
+bool DecimalPointIsPeriod() {
+  const char* point = std::localeconv()->decimal_point;
+  return point[0] == '.' && point[1] == '\0';
 }
 
 const char* SkipBlanks(const char* text) {
@@ -31,30 +28,6 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
 
 bool EqualsNoCase(const char* a, const char* b) {
   return StartsWithNoCase(a, b) && std::strlen(a) == std::strlen(b);
-}
-
-const char* LineFormatter::Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list retry;
-  va_copy(retry, args);
-  const int needed = std::vsnprintf(small_, sizeof small_, format, args);
-  va_end(args);
-  if (needed < 0) {
-    small_[0] = '\0';
-    text_ = small_;
-    length_ = 0;
-  } else if (static_cast<size_t>(needed) < sizeof small_) {
-    text_ = small_;
-    length_ = static_cast<size_t>(needed);
-  } else {
-    large_.resize(static_cast<size_t>(needed));
-    std::vsnprintf(large_.data(), large_.size() + 1, format, retry);
-    text_ = large_.data();
-    length_ = large_.size();
-  }
-  va_end(retry);
-  return text_;
 }
 
 bool ReadWholeLine(HostStream& stream, std::string* line) {

@@ -1,6 +1,6 @@
 // Line scanning and formatting with the file's own format strings. Both
-// follow the C library exactly (sscanf / snprintf), because stored files
-// depend on every byte.
+// give exactly the C library's results (sscanf / snprintf), because stored
+// files depend on every byte; the common plain cases take a faster path.
 #pragma once
 
 #include <cstdarg>
@@ -17,6 +17,10 @@ class HostStream;
 #define COB_SCANF(f, a)
 #define COB_PRINTF(f, a)
 #endif
+
+// Whether the C library's numbers use a period for their decimal point (as
+// in the C locale): the fast paths keep to that case only.
+bool DecimalPointIsPeriod();
 
 // sscanf: the number of fields assigned (EOF counts as 0).
 int ScanLine(const char* line, const char* format, ...) COB_SCANF(2, 3);
@@ -37,6 +41,10 @@ class LineFormatter {
   size_t size() const { return length_; }
 
  private:
+  // False, with args consumed, when format or a value needs the C library.
+  bool FormatPlain(const char* format, va_list args);
+  void FormatWithLibrary(const char* format, va_list args);
+
   char small_[256];
   std::string large_;
   const char* text_ = small_;

@@ -1,0 +1,102 @@
+// LineFormatter: the printf directives of the file's format strings written
+// without the C library where std::to_chars is defined to give printf's text
+// (%d %ld %hd, %f and %g with their default precision of six, %s, finite
+// values); anything else goes to vsnprintf.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "format/text.h"
+
+const char *LineFormatter::Format(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list retry;
+  va_copy(retry, args);
+  if (!FormatPlain(format, args)) FormatWithLibrary(format, retry);
+  va_end(retry);
+  va_end(args);
+  return text_;
+}
+
+bool LineFormatter::FormatPlain(const char *format, va_list args) {
+  char *out = small_;
+  // One byte stays free for the terminator.
+  char *const last = small_ + sizeof small_ - 1;
+  bool checkedPoint = false;
+  for (const char *f = format; *f != '\0'; ++f) {
+    if (*f != '%') {
+      if (out == last) return false;
+      *out++ = *f;
+      continue;
+    }
+    ++f;
+    char size = 0;
+    if (*f == 'h' || *f == 'l') size = *f++;
+    std::to_chars_result written{};
+    switch (*f) {
+      case 'd':
+        if (size == 'l') {
+          written = std::to_chars(out, last, va_arg(args, long));
+        } else if (size == 'h') {
+          written =
+              std::to_chars(out, last, static_cast<short>(va_arg(args, int)));
+        } else {
+          written = std::to_chars(out, last, va_arg(args, int));
+        }
+        break;
+      case 'f':
+      case 'g': {
+        if (size != 0) return false;
+        const double value = va_arg(args, double);
+        if (!std::isfinite(value)) return false;
+        if (!checkedPoint && !DecimalPointIsPeriod()) return false;
+        checkedPoint = true;
+        written = std::to_chars(
+            out, last, value,
+            *f == 'f' ? std::chars_format::fixed : std::chars_format::general,
+            6);
+        break;
+      }
+      case 's': {
+        if (size != 0) return false;
+        const char *text = va_arg(args, const char *);
+        if (text == nullptr) return false;
+        const size_t length = std::strlen(text);
+        if (length > static_cast<size_t>(last - out)) return false;
+        std::memcpy(out, text, length);
+        written.ptr = out + length;
+        break;
+      }
+      default:
+        return false;
+    }
+    if (written.ec != std::errc()) return false;
+    out = written.ptr;
+  }
+  *out = '\0';
+  text_ = small_;
+  length_ = static_cast<size_t>(out - small_);
+  return true;
+}
+
+void LineFormatter::FormatWithLibrary(const char *format, va_list args) {
+  va_list retry;
+  va_copy(retry, args);
+  const int needed = std::vsnprintf(small_, sizeof small_, format, args);
+  if (needed < 0) {
+    small_[0] = '\0';
+    text_ = small_;
+    length_ = 0;
+  } else if (static_cast<size_t>(needed) < sizeof small_) {
+    text_ = small_;
+    length_ = static_cast<size_t>(needed);
+  } else {
+    large_.resize(static_cast<size_t>(needed));
+    std::vsnprintf(large_.data(), large_.size() + 1, format, retry);
+    text_ = large_.data();
+    length_ = large_.size();
+  }
+  va_end(retry);
+}

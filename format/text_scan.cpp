@@ -1,0 +1,256 @@
+// ScanLine: the scanf directives of the file's format strings, read without
+// the C library when a line matches its format in full with plain numbers.
+// Anything else (a partial match, inf, nan, hex, an exponent without digits,
+// a value out of range, bytes outside ASCII) goes to vsscanf on the whole
+// line, so the results are the C library's in every case.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "format/text.h"
+
+namespace {
+
+constexpr int kMaxFields = 16;
+// Longer numbers are rare and go to the C library.
+constexpr ptrdiff_t kMaxNumberLength = 64;
+
+enum class FieldKind { kInt, kLong, kShort, kFloat, kDouble, kString, kChars };
+
+struct Field {
+  FieldKind kind;
+  long integer;
+  double real;
+  float single;
+  const char *text;
+  size_t length;
+};
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// False when a byte the C library might take for a blank (in some locale)
+// stops the skip.
+bool SkipSpaces(const char **text) {
+  const char *p = *text;
+  while (IsSpace(*p)) ++p;
+  *text = p;
+  return static_cast<unsigned char>(*p) < 0x80;
+}
+
+// Optional sign and up to nine digits: fits every integer type but short,
+// which the caller checks.
+bool ScanPlainInteger(const char **text, long *value) {
+  const char *p = *text;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  const char *digits = p;
+  long magnitude = 0;
+  while (IsDigit(*p)) {
+    if (p - digits == 9) return false;
+    magnitude = magnitude * 10 + (*p++ - '0');
+  }
+  if (p == digits) return false;
+  *value = negative ? -magnitude : magnitude;
+  *text = p;
+  return true;
+}
+
+// Optional sign, digits with an optional point (a digit on one side at
+// least), an optional exponent with digits, and no letter, digit, point or
+// sign right after: such a number reads the same in every correctly
+// rounding C library.
+bool FindPlainReal(const char *p, const char **end) {
+  const char *start = p;
+  if (*p == '+' || *p == '-') ++p;
+  const char *mantissa = p;
+  while (IsDigit(*p)) ++p;
+  bool anyDigit = p != mantissa;
+  if (*p == '.') {
+    ++p;
+    const char *fraction = p;
+    while (IsDigit(*p)) ++p;
+    anyDigit = anyDigit || p != fraction;
+  }
+  if (!anyDigit) return false;
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    const char *exponent = p;
+    while (IsDigit(*p)) ++p;
+    if (p == exponent) return false;
+  }
+  const char next = *p;
+  if (IsDigit(next) || (next >= 'a' && next <= 'z') ||
+      (next >= 'A' && next <= 'Z') || next == '.' || next == '+' ||
+      next == '-' || next == '_') {
+    return false;
+  }
+  if (p - start > kMaxNumberLength) return false;
+  *end = p;
+  return true;
+}
+
+template <typename Real>
+bool ConvertPlainReal(const char *first, const char *last, Real *value) {
+  if (*first == '+') ++first;
+  Real result{};
+  const auto [ptr, error] = std::from_chars(first, last, result);
+  if (error != std::errc() || ptr != last) return false;
+  // Values near the end of the range are left to the C library.
+  if (std::fpclassify(result) == FP_SUBNORMAL) return false;
+  *value = result;
+  return true;
+}
+
+bool ScanField(const char **text, char conversion, char size, int width,
+               Field *field) {
+  const char *p = *text;
+  if (conversion == 'c') {
+    for (int i = 0; i < width; ++i) {
+      if (p[i] == '\0') return false;
+    }
+    field->kind = FieldKind::kChars;
+    field->text = p;
+    field->length = static_cast<size_t>(width);
+    *text = p + width;
+    return true;
+  }
+  if (!SkipSpaces(&p)) return false;
+  switch (conversion) {
+    case 'd': {
+      long value = 0;
+      if (!ScanPlainInteger(&p, &value)) return false;
+      if (size == 'h') {
+        if (value < std::numeric_limits<short>::min() ||
+            value > std::numeric_limits<short>::max()) {
+          return false;
+        }
+        field->kind = FieldKind::kShort;
+      } else {
+        field->kind = size == 'l' ? FieldKind::kLong : FieldKind::kInt;
+      }
+      field->integer = value;
+      break;
+    }
+    case 'f':
+    case 'g':
+    case 'e': {
+      const char *end = nullptr;
+      if (!FindPlainReal(p, &end)) return false;
+      if (size == 'l') {
+        field->kind = FieldKind::kDouble;
+        if (!ConvertPlainReal(p, end, &field->real)) return false;
+      } else {
+        field->kind = FieldKind::kFloat;
+        if (!ConvertPlainReal(p, end, &field->single)) return false;
+      }
+      p = end;
+      break;
+    }
+    case 's': {
+      const char *start = p;
+      while (*p != '\0' && !IsSpace(*p)) {
+        if (static_cast<unsigned char>(*p) >= 0x80) return false;
+        ++p;
+      }
+      if (p == start) return false;
+      field->kind = FieldKind::kString;
+      field->text = start;
+      field->length = static_cast<size_t>(p - start);
+      break;
+    }
+    default:
+      return false;
+  }
+  *text = p;
+  return true;
+}
+
+// Reads the whole format against the line; false unless every directive
+// matched.
+bool ScanAll(const char *line, const char *format, Field *fields, int *count) {
+  const char *p = line;
+  int n = 0;
+  for (const char *f = format; *f != '\0';) {
+    if (IsSpace(*f)) {
+      while (IsSpace(*f)) ++f;
+      if (!SkipSpaces(&p)) return false;
+      continue;
+    }
+    if (*f != '%') {
+      if (*p != *f) return false;
+      ++p;
+      ++f;
+      continue;
+    }
+    ++f;
+    int width = 0;
+    while (IsDigit(*f)) width = width * 10 + (*f++ - '0');
+    char size = 0;
+    if (*f == 'h' || *f == 'l') size = *f++;
+    const char conversion = *f;
+    if (conversion == '\0') return false;
+    ++f;
+    if (conversion == 'c' ? size != 0 : width != 0) return false;
+    if (conversion == 'c' && width == 0) width = 1;
+    if (n == kMaxFields) return false;
+    if (!ScanField(&p, conversion, size, width, &fields[n])) return false;
+    ++n;
+  }
+  *count = n;
+  return true;
+}
+
+void Store(const Field &field, va_list *args) {
+  switch (field.kind) {
+    case FieldKind::kInt:
+      *va_arg(*args, int *) = static_cast<int>(field.integer);
+      break;
+    case FieldKind::kLong:
+      *va_arg(*args, long *) = field.integer;
+      break;
+    case FieldKind::kShort:
+      *va_arg(*args, short *) = static_cast<short>(field.integer);
+      break;
+    case FieldKind::kFloat:
+      *va_arg(*args, float *) = field.single;
+      break;
+    case FieldKind::kDouble:
+      *va_arg(*args, double *) = field.real;
+      break;
+    case FieldKind::kString: {
+      char *target = va_arg(*args, char *);
+      std::memcpy(target, field.text, field.length);
+      target[field.length] = '\0';
+      break;
+    }
+    case FieldKind::kChars:
+      std::memcpy(va_arg(*args, char *), field.text, field.length);
+      break;
+  }
+}
+
+}  // namespace
+
+int ScanLine(const char *line, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  Field fields[kMaxFields];
+  int count = 0;
+  int assigned = 0;
+  if (ScanAll(line, format, fields, &count) && DecimalPointIsPeriod()) {
+    for (int i = 0; i < count; ++i) Store(fields[i], &args);
+    assigned = count;
+  } else {
+    assigned = std::vsscanf(line, format, args);
+  }
+  va_end(args);
+  return assigned < 0 ? 0 : assigned;
+}
