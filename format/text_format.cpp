@@ -9,7 +9,7 @@
 
 #include "format/text.h"
 
-const char *LineFormatter::Format(const char *format, ...) {
+const char* LineFormatter::Format(const char* format, ...) {
   va_list args;
   va_start(args, format);
   va_list retry;
@@ -20,12 +20,12 @@ const char *LineFormatter::Format(const char *format, ...) {
   return text_;
 }
 
-bool LineFormatter::FormatPlain(const char *format, va_list args) {
-  char *out = small_;
+bool LineFormatter::FormatPlain(const char* format, va_list args) {
+  char* out = small_;
   // One byte stays free for the terminator.
-  char *const last = small_ + sizeof small_ - 1;
+  char* const last = small_ + sizeof small_ - 1;
   bool checkedPoint = false;
-  for (const char *f = format; *f != '\0'; ++f) {
+  for (const char* f = format; *f != '\0'; ++f) {
     if (*f != '%') {
       if (out == last) return false;
       *out++ = *f;
@@ -61,7 +61,7 @@ bool LineFormatter::FormatPlain(const char *format, va_list args) {
       }
       case 's': {
         if (size != 0) return false;
-        const char *text = va_arg(args, const char *);
+        const char* text = va_arg(args, const char*);
         if (text == nullptr) return false;
         const size_t length = std::strlen(text);
         if (length > static_cast<size_t>(last - out)) return false;
@@ -81,7 +81,7 @@ bool LineFormatter::FormatPlain(const char *format, va_list args) {
   return true;
 }
 
-void LineFormatter::FormatWithLibrary(const char *format, va_list args) {
+void LineFormatter::FormatWithLibrary(const char* format, va_list args) {
   va_list retry;
   va_copy(retry, args);
   const int needed = std::vsnprintf(small_, sizeof small_, format, args);

@@ -17,14 +17,13 @@ constexpr int kMaxFields = 16;
 // Longer numbers are rare and go to the C library.
 constexpr ptrdiff_t kMaxNumberLength = 64;
 
-enum class FieldKind { kInt, kLong, kShort, kFloat, kDouble, kString, kChars };
+enum class FieldKind { kInt, kLong, kShort, kFloat, kString, kChars };
 
 struct Field {
   FieldKind kind;
   long integer;
-  double real;
-  float single;
-  const char *text;
+  float real;
+  const char* text;
   size_t length;
 };
 
@@ -37,8 +36,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // False when a byte the C library might take for a blank (in some locale)
 // stops the skip.
-bool SkipSpaces(const char **text) {
-  const char *p = *text;
+bool SkipSpaces(const char** text) {
+  const char* p = *text;
   while (IsSpace(*p)) ++p;
   *text = p;
   return static_cast<unsigned char>(*p) < 0x80;
@@ -46,11 +45,11 @@ bool SkipSpaces(const char **text) {
 
 // Optional sign and up to nine digits: fits every integer type but short,
 // which the caller checks.
-bool ScanPlainInteger(const char **text, long *value) {
-  const char *p = *text;
+bool ScanPlainInteger(const char** text, long* value) {
+  const char* p = *text;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
-  const char *digits = p;
+  const char* digits = p;
   long magnitude = 0;
   while (IsDigit(*p)) {
     if (p - digits == 9) return false;
@@ -66,15 +65,15 @@ bool ScanPlainInteger(const char **text, long *value) {
 // least), an optional exponent with digits, and no letter, digit, point or
 // sign right after: such a number reads the same in every correctly
 // rounding C library.
-bool FindPlainReal(const char *p, const char **end) {
-  const char *start = p;
+bool FindPlainReal(const char* p, const char** end) {
+  const char* start = p;
   if (*p == '+' || *p == '-') ++p;
-  const char *mantissa = p;
+  const char* mantissa = p;
   while (IsDigit(*p)) ++p;
   bool anyDigit = p != mantissa;
   if (*p == '.') {
     ++p;
-    const char *fraction = p;
+    const char* fraction = p;
     while (IsDigit(*p)) ++p;
     anyDigit = anyDigit || p != fraction;
   }
@@ -82,7 +81,7 @@ bool FindPlainReal(const char *p, const char **end) {
   if (*p == 'e' || *p == 'E') {
     ++p;
     if (*p == '+' || *p == '-') ++p;
-    const char *exponent = p;
+    const char* exponent = p;
     while (IsDigit(*p)) ++p;
     if (p == exponent) return false;
   }
@@ -97,10 +96,9 @@ bool FindPlainReal(const char *p, const char **end) {
   return true;
 }
 
-template <typename Real>
-bool ConvertPlainReal(const char *first, const char *last, Real *value) {
+bool ConvertPlainReal(const char* first, const char* last, float* value) {
   if (*first == '+') ++first;
-  Real result{};
+  float result = 0;
   const auto [ptr, error] = std::from_chars(first, last, result);
   if (error != std::errc() || ptr != last) return false;
   // Values near the end of the range are left to the C library.
@@ -109,9 +107,9 @@ bool ConvertPlainReal(const char *first, const char *last, Real *value) {
   return true;
 }
 
-bool ScanField(const char **text, char conversion, char size, int width,
-               Field *field) {
-  const char *p = *text;
+bool ScanField(const char** text, char conversion, char size, int width,
+               Field* field) {
+  const char* p = *text;
   if (conversion == 'c') {
     for (int i = 0; i < width; ++i) {
       if (p[i] == '\0') return false;
@@ -140,22 +138,17 @@ bool ScanField(const char **text, char conversion, char size, int width,
       break;
     }
     case 'f':
-    case 'g':
-    case 'e': {
-      const char *end = nullptr;
-      if (!FindPlainReal(p, &end)) return false;
-      if (size == 'l') {
-        field->kind = FieldKind::kDouble;
-        if (!ConvertPlainReal(p, end, &field->real)) return false;
-      } else {
-        field->kind = FieldKind::kFloat;
-        if (!ConvertPlainReal(p, end, &field->single)) return false;
-      }
+    case 'g': {
+      const char* end = nullptr;
+      if (size != 0 || !FindPlainReal(p, &end)) return false;
+      field->kind = FieldKind::kFloat;
+      if (!ConvertPlainReal(p, end, &field->real)) return false;
       p = end;
       break;
     }
     case 's': {
-      const char *start = p;
+      if (size != 0) return false;
+      const char* start = p;
       while (*p != '\0' && !IsSpace(*p)) {
         if (static_cast<unsigned char>(*p) >= 0x80) return false;
         ++p;
@@ -175,10 +168,10 @@ bool ScanField(const char **text, char conversion, char size, int width,
 
 // Reads the whole format against the line; false unless every directive
 // matched.
-bool ScanAll(const char *line, const char *format, Field *fields, int *count) {
-  const char *p = line;
+bool ScanAll(const char* line, const char* format, Field* fields, int* count) {
+  const char* p = line;
   int n = 0;
-  for (const char *f = format; *f != '\0';) {
+  for (const char* f = format; *f != '\0';) {
     if (IsSpace(*f)) {
       while (IsSpace(*f)) ++f;
       if (!SkipSpaces(&p)) return false;
@@ -208,38 +201,35 @@ bool ScanAll(const char *line, const char *format, Field *fields, int *count) {
   return true;
 }
 
-void Store(const Field &field, va_list *args) {
+void Store(const Field& field, va_list* args) {
   switch (field.kind) {
     case FieldKind::kInt:
-      *va_arg(*args, int *) = static_cast<int>(field.integer);
+      *va_arg(*args, int*) = static_cast<int>(field.integer);
       break;
     case FieldKind::kLong:
-      *va_arg(*args, long *) = field.integer;
+      *va_arg(*args, long*) = field.integer;
       break;
     case FieldKind::kShort:
-      *va_arg(*args, short *) = static_cast<short>(field.integer);
+      *va_arg(*args, short*) = static_cast<short>(field.integer);
       break;
     case FieldKind::kFloat:
-      *va_arg(*args, float *) = field.single;
-      break;
-    case FieldKind::kDouble:
-      *va_arg(*args, double *) = field.real;
+      *va_arg(*args, float*) = field.real;
       break;
     case FieldKind::kString: {
-      char *target = va_arg(*args, char *);
+      char* target = va_arg(*args, char*);
       std::memcpy(target, field.text, field.length);
       target[field.length] = '\0';
       break;
     }
     case FieldKind::kChars:
-      std::memcpy(va_arg(*args, char *), field.text, field.length);
+      std::memcpy(va_arg(*args, char*), field.text, field.length);
       break;
   }
 }
 
 }  // namespace
 
-int ScanLine(const char *line, const char *format, ...) {
+int ScanLine(const char* line, const char* format, ...) {
   va_list args;
   va_start(args, format);
   Field fields[kMaxFields];

@@ -27,101 +27,101 @@ struct ScanFields {
 };
 
 template <typename... Pointers>
-int Scan(bool library, const char *line, const char *format, Pointers... p) {
+int Scan(bool library, const char* line, const char* format, Pointers... p) {
   if (!library) return ScanLine(line, format, p...);
   const int assigned = std::sscanf(line, format, p...);
   return assigned < 0 ? 0 : assigned;
 }
 
-using ScanCall = int (*)(bool library, const char *line, const char *format,
-                         ScanFields *f);
+using ScanCall = int (*)(bool library, const char* line, const char* format,
+                         ScanFields* f);
 
 struct ScanCase {
-  const char *format;
+  const char* format;
   ScanCall scan;
 };
 
 const ScanCase kScanCases[] = {
     {"%4c V%d.%d Id %ld Parent %ld Size %ld",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, f->chars, &f->ints[0], &f->ints[1], &f->longs[0],
                    &f->longs[1], &f->longs[2]);
      }},
-    {"auto%d", [](bool l, const char *s, const char *fm,
-                  ScanFields *f) { return Scan(l, s, fm, &f->ints[0]); }},
-    {"mat# %d", [](bool l, const char *s, const char *fm,
-                   ScanFields *f) { return Scan(l, s, fm, &f->ints[0]); }},
+    {"auto%d", [](bool l, const char* s, const char* fm,
+                  ScanFields* f) { return Scan(l, s, fm, &f->ints[0]); }},
+    {"mat# %d", [](bool l, const char* s, const char* fm,
+                   ScanFields* f) { return Scan(l, s, fm, &f->ints[0]); }},
     {"shader: %s  facet: %s",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, f->word[0], f->word[1]);
      }},
     {"rgb %g,%g,%g",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->floats[0], &f->floats[1], &f->floats[2]);
      }},
     {"alpha %g  ka %g  ks %g  exp %g  ior %g",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->floats[0], &f->floats[1], &f->floats[2],
                    &f->floats[3], &f->floats[4]);
      }},
     {"offset %g,%g  repeats %g,%g  flags %hd",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->floats[0], &f->floats[1], &f->floats[2],
                    &f->floats[3], &f->shorts[0]);
      }},
     {"offset %g,%g  repeats %g,%g  amp %g  flags %hd",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->floats[0], &f->floats[1], &f->floats[2],
                    &f->floats[3], &f->floats[4], &f->shorts[0]);
      }},
     {"\n%f %f %f",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->floats[0], &f->floats[1], &f->floats[2]);
      }},
     {"\n%f %f",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->floats[0], &f->floats[1]);
      }},
     {"%f %f %f %f",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->floats[0], &f->floats[1], &f->floats[2],
                    &f->floats[3]);
      }},
     {"center %g %g %g",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->floats[0], &f->floats[1], &f->floats[2]);
      }},
     {"x axis %g %g %g",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->floats[0], &f->floats[1], &f->floats[2]);
      }},
     {"Face verts %hd flags %hd mat %hd",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->shorts[0], &f->shorts[1], &f->shorts[2]);
      }},
     {"\nHole verts %hd",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->shorts[0]);
      }},
-    {"Hidden %hd", [](bool l, const char *s, const char *fm,
-                      ScanFields *f) { return Scan(l, s, fm, &f->shorts[0]); }},
+    {"Hidden %hd", [](bool l, const char* s, const char* fm,
+                      ScanFields* f) { return Scan(l, s, fm, &f->shorts[0]); }},
     {"<%ld,%ld>",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->longs[0], &f->longs[1]);
      }},
     {"\nName %s,%d",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, f->word[0], &f->ints[0]);
      }},
     {"World Vertices %ld",
-     [](bool l, const char *s, const char *fm, ScanFields *f) {
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->longs[0]);
      }},
-    {"Faces %ld", [](bool l, const char *s, const char *fm,
-                     ScanFields *f) { return Scan(l, s, fm, &f->longs[0]); }},
+    {"Faces %ld", [](bool l, const char* s, const char* fm,
+                     ScanFields* f) { return Scan(l, s, fm, &f->longs[0]); }},
 };
 
-const char *const kRealTokens[] = {
+const char* const kRealTokens[] = {
     "0",
     "-0",
     "+0",
@@ -202,7 +202,7 @@ const char *const kRealTokens[] = {
     "1",
     "1\xa0"};
 
-const char *const kIntegerTokens[] = {"0",
+const char* const kIntegerTokens[] = {"0",
                                       "-0",
                                       "+0",
                                       "7",
@@ -243,26 +243,26 @@ const char *const kIntegerTokens[] = {"0",
                                       "\xa0"
                                       "5"};
 
-const char *const kWordTokens[] = {
+const char* const kWordTokens[] = {
     "smooth",   "auto45", "flat", "a,b",     "name,12", ",3",      "x\xa0y",
     "\xc3\xa9", "",       "\t",   "phong\r", "%s",      "wood.bmp"};
 
-const char *const kCharTokens[] = {"PolH", "Mat1", "END ",   "Uni",
+const char* const kCharTokens[] = {"PolH", "Mat1", "END ",   "Uni",
                                    "ab",   "",     "\tX \n", "PolH\xa0"};
 
 template <size_t N>
-const char *Pick(std::mt19937 &random, const char *const (&tokens)[N]) {
+const char* Pick(std::mt19937& random, const char* const (&tokens)[N]) {
   return tokens[random() % N];
 }
 
-std::string RandomDigits(std::mt19937 &random, int count) {
+std::string RandomDigits(std::mt19937& random, int count) {
   std::string digits;
   for (int i = 0; i < count; ++i)
     digits += static_cast<char>('0' + random() % 10);
   return digits;
 }
 
-std::string RandomReal(std::mt19937 &random) {
+std::string RandomReal(std::mt19937& random) {
   char text[64];
   switch (random() % 6) {
     case 0:
@@ -309,14 +309,14 @@ std::string RandomReal(std::mt19937 &random) {
   }
 }
 
-std::string RandomInteger(std::mt19937 &random) {
+std::string RandomInteger(std::mt19937& random) {
   if (random() % 3 == 0) return Pick(random, kIntegerTokens);
   std::string number;
   if (random() % 3 == 0) number += random() % 2 ? "-" : "+";
   return number + RandomDigits(random, 1 + static_cast<int>(random() % 11));
 }
 
-std::string RandomSpaces(std::mt19937 &random) {
+std::string RandomSpaces(std::mt19937& random) {
   static const char kSpaces[] = " \t\n\r\v\f";
   std::string spaces;
   const int count = random() % 4 == 0 ? static_cast<int>(random() % 4) : 1;
@@ -327,9 +327,9 @@ std::string RandomSpaces(std::mt19937 &random) {
 
 // A line shaped by format: its literals (now and then changed), and tokens
 // of the kind each conversion reads; sometimes cut short or with a tail.
-std::string RandomLine(std::mt19937 &random, const char *format) {
+std::string RandomLine(std::mt19937& random, const char* format) {
   std::string line;
-  for (const char *f = format; *f != '\0'; ++f) {
+  for (const char* f = format; *f != '\0'; ++f) {
     if (*f == ' ' || *f == '\n') {
       line += RandomSpaces(random);
     } else if (*f != '%') {
@@ -354,7 +354,7 @@ std::string RandomLine(std::mt19937 &random, const char *format) {
   return line;
 }
 
-void ExpectSameScan(const ScanCase &c, const std::string &line) {
+void ExpectSameScan(const ScanCase& c, const std::string& line) {
   ScanFields fast;
   ScanFields library;
   std::memset(&fast, 0x5a, sizeof fast);
@@ -374,13 +374,13 @@ TEST(TextDifferential, ScanLineMatchesLibraryOnTrickyTokens) {
                                     "garbage",
                                     std::string(2000, '7'),
                                     "1 " + std::string(600, ' ') + "2 3"};
-  for (const char *real : kRealTokens) {
+  for (const char* real : kRealTokens) {
     lines.push_back(std::string(real) + " 2 3 4 5");
     lines.push_back(std::string("1 ") + real + " 3");
   }
-  for (const ScanCase &c : kScanCases) {
+  for (const ScanCase& c : kScanCases) {
     std::mt19937 random(7);
-    for (const std::string &line : lines) ExpectSameScan(c, line);
+    for (const std::string& line : lines) ExpectSameScan(c, line);
     for (int i = 0; i < 400; ++i)
       ExpectSameScan(c, RandomLine(random, c.format));
   }
@@ -389,7 +389,7 @@ TEST(TextDifferential, ScanLineMatchesLibraryOnTrickyTokens) {
 TEST(TextDifferential, ScanLineMatchesLibraryOnRandomLines) {
   std::mt19937 random(20261230);
   for (int i = 0; i < 25000; ++i) {
-    const ScanCase &c = kScanCases[random() % std::size(kScanCases)];
+    const ScanCase& c = kScanCases[random() % std::size(kScanCases)];
     ExpectSameScan(c, RandomLine(random, c.format));
   }
 }
@@ -403,7 +403,7 @@ struct FormatArgs {
 };
 
 template <typename... Values>
-std::string Format(bool library, const char *format, Values... values) {
+std::string Format(bool library, const char* format, Values... values) {
   if (!library) {
     LineFormatter line;
     line.Format(format, values...);
@@ -416,101 +416,101 @@ std::string Format(bool library, const char *format, Values... values) {
   return text;
 }
 
-using FormatCall = std::string (*)(bool library, const char *format,
-                                   const FormatArgs &a);
+using FormatCall = std::string (*)(bool library, const char* format,
+                                   const FormatArgs& a);
 
 struct FormatCase {
-  const char *format;
+  const char* format;
   FormatCall write;
 };
 
 const FormatCase kFormatCases[] = {
-    {"mat# %d", [](bool l, const char *fm,
-                   const FormatArgs &a) { return Format(l, fm, a.ints[0]); }},
+    {"mat# %d", [](bool l, const char* fm,
+                   const FormatArgs& a) { return Format(l, fm, a.ints[0]); }},
     {"shader: %s  facet: smooth",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.words[0].c_str());
      }},
     {"shader: %s  facet: auto%d",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.words[0].c_str(), a.ints[0]);
      }},
     {"rgb %g,%g,%g",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.reals[0], a.reals[1], a.reals[2]);
      }},
     {"alpha %g  ka %g  ks %g  exp %g  ior %g",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.reals[0], a.reals[1], a.reals[2], a.reals[3],
                      a.reals[4]);
      }},
     {"offset %g,%g  repeats %g,%g  flags %hd",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.reals[0], a.reals[1], a.reals[2], a.reals[3],
                      a.ints[0]);
      }},
     {"offset %g,%g  repeats %g,%g amp %g flags %hd",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.reals[0], a.reals[1], a.reals[2], a.reals[3],
                      a.reals[4], a.ints[0]);
      }},
     {"Shader name: \"%s\" (%s)",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.words[0].c_str(), a.words[1].c_str());
      }},
     {"%s: float %g",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.words[0].c_str(), a.reals[0]);
      }},
     {"%s: color (%d, %d, %d)",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.words[0].c_str(), a.ints[0], a.ints[1],
                      a.ints[2]);
      }},
     {"%s: string %s",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.words[0].c_str(), a.words[1].c_str());
      }},
     {"center %g %g %g",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.reals[0], a.reals[1], a.reals[2]);
      }},
     {"%f %f %f %f",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.reals[0], a.reals[1], a.reals[2], a.reals[3]);
      }},
     {"%f %f %f",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.reals[0], a.reals[1], a.reals[2]);
      }},
     {"%f %f",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.reals[0], a.reals[1]);
      }},
     {"World Vertices %ld",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.longs[0]);
      }},
     {"Face verts %d flags %d mat %hd",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.ints[0], a.ints[1], a.ints[2]);
      }},
     {"<%ld,%ld> <%ld,%ld> <%ld,%ld>",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.longs[0], a.longs[1], a.longs[2], a.longs[3],
                      a.longs[4], a.longs[5]);
      }},
     {"%s %hd",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.words[0].c_str(), a.ints[0]);
      }},
     {"%s V%d.%02d Id %ld Parent %ld Size %08ld",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.words[0].c_str(), a.ints[0], a.ints[1],
                      a.longs[0], a.longs[1], a.longs[2]);
      }},
     {"%s,%d",
-     [](bool l, const char *fm, const FormatArgs &a) {
+     [](bool l, const char* fm, const FormatArgs& a) {
        return Format(l, fm, a.words[0].c_str(), a.ints[0]);
      }},
 };
@@ -584,7 +584,7 @@ const long kTrickyLongs[] = {0L,
                              std::numeric_limits<long>::max(),
                              std::numeric_limits<long>::min()};
 
-double RandomDouble(std::mt19937 &random) {
+double RandomDouble(std::mt19937& random) {
   switch (random() % 5) {
     case 0:
       return kTrickyReals[random() % std::size(kTrickyReals)];
@@ -611,7 +611,7 @@ double RandomDouble(std::mt19937 &random) {
   }
 }
 
-std::string RandomWord(std::mt19937 &random) {
+std::string RandomWord(std::mt19937& random) {
   switch (random() % 4) {
     case 0:
       return "";
@@ -623,25 +623,25 @@ std::string RandomWord(std::mt19937 &random) {
   }
 }
 
-FormatArgs RandomArgs(std::mt19937 &random) {
+FormatArgs RandomArgs(std::mt19937& random) {
   FormatArgs a;
-  for (double &value : a.reals) value = RandomDouble(random);
-  for (int &value : a.ints) {
+  for (double& value : a.reals) value = RandomDouble(random);
+  for (int& value : a.ints) {
     value = random() % 2 ? kTrickyInts[random() % std::size(kTrickyInts)]
                          : static_cast<int>(random());
   }
-  for (long &value : a.longs) {
+  for (long& value : a.longs) {
     value = random() % 2 ? kTrickyLongs[random() % std::size(kTrickyLongs)]
                          : static_cast<long>(random()) - 0x7fffffffL;
   }
-  for (std::string &word : a.words) word = RandomWord(random);
+  for (std::string& word : a.words) word = RandomWord(random);
   return a;
 }
 
 TEST(TextDifferential, LineFormatterMatchesLibrary) {
   std::mt19937 random(1230);
   for (int i = 0; i < 12000; ++i) {
-    const FormatCase &c = kFormatCases[i % std::size(kFormatCases)];
+    const FormatCase& c = kFormatCases[i % std::size(kFormatCases)];
     const FormatArgs args = RandomArgs(random);
     ASSERT_EQ(c.write(false, c.format, args), c.write(true, c.format, args))
         << c.format << " with " << args.reals[0] << ' ' << args.ints[0];
