@@ -62,16 +62,13 @@ float FloatProperty(const HostMaterial& material, int property) {
   return value;
 }
 
-void ColourProperty(const HostMaterial& material, int property,
-                    float colour[3]) {
+void ColourProperty(const HostMaterial& material, int property, float colour[3]) {
   if (material.GetProperty(property, colour, 3 * sizeof(float)) == 0) {
     colour[0] = colour[1] = colour[2] = 0;
   }
 }
 
-float Mean(const float colour[3]) {
-  return (colour[0] + colour[1] + colour[2]) * kOneThird;
-}
+float Mean(const float colour[3]) { return (colour[0] + colour[1] + colour[2]) * kOneThird; }
 
 float ClampUnit(float value) {
   if (!(value >= 0)) return 0;
@@ -90,14 +87,11 @@ const char* ShadingWord(intptr_t shading) {
 }
 
 // The low 8 bits of the component times 255, as the ASCII box shows it.
-int ColourByte(float component) {
-  return static_cast<int>(Truncate(component * 255.0f) & 0xFF);
-}
+int ColourByte(float component) { return static_cast<int>(Truncate(component * 255.0f) & 0xFF); }
 
 // A text property, or no text. The buffer ends up terminated whatever the
 // host copied.
-bool TextProperty(const HostMaterial& material, int property,
-                  char (&text)[kMaterialTextCapacity]) {
+bool TextProperty(const HostMaterial& material, int property, char (&text)[kMaterialTextCapacity]) {
   text[0] = '\0';
   const bool present = material.GetProperty(property, text, sizeof text) != 0;
   text[sizeof text - 1] = '\0';
@@ -105,8 +99,7 @@ bool TextProperty(const HostMaterial& material, int property,
 }
 
 // The map's own file name wins over the material's text property.
-std::string MapFileName(const HostMaterialMap* map, bool hasProperty,
-                        const char* propertyText) {
+std::string MapFileName(const HostMaterialMap* map, bool hasProperty, const char* propertyText) {
   if (map && map->file) return map->file->fileName ? map->file->fileName : "";
   return hasProperty ? propertyText : "";
 }
@@ -132,23 +125,20 @@ struct Shader {
 
 }  // namespace
 
-void CobWriter::WriteMaterial(int32_t number, HostMaterial* material,
-                              HostMesh* mesh, int32_t polyhedronId) {
+void CobWriter::WriteMaterial(int32_t number, HostMaterial* material, HostMesh* mesh,
+                              int32_t polyhedronId) {
   const int32_t id = material->GetId();
   ChunkHeader header;
   BeginChunk(&header, "Mat1", kMaterialMajor, kMaterialMinor, id, polyhedronId);
 
-  const char* shading =
-      ShadingWord(material->GetProperty(kMatShading, nullptr, 0));
+  const char* shading = ShadingWord(material->GetProperty(kMatShading, nullptr, 0));
 
   float sceneAngle = 0;
-  int32_t angle =
-      scene_.GetProperty(kSceneSmoothingAngle, &sceneAngle, sizeof sceneAngle)
-          ? WholeDegrees(sceneAngle * kDegreesPerRadian)
-          : WholeDegrees(-1 * kDegreesPerRadian);
+  int32_t angle = scene_.GetProperty(kSceneSmoothingAngle, &sceneAngle, sizeof sceneAngle)
+                      ? WholeDegrees(sceneAngle * kDegreesPerRadian)
+                      : WholeDegrees(-1 * kDegreesPerRadian);
   float meshAngle = 0;
-  if (mesh->GetProperty(kMeshSmoothingAngle, &meshAngle, sizeof meshAngle) &&
-      meshAngle >= 0) {
+  if (mesh->GetProperty(kMeshSmoothingAngle, &meshAngle, sizeof meshAngle) && meshAngle >= 0) {
     angle = WholeDegrees(meshAngle * 180 * kInversePi);
   }
   const bool smooth = angle == kSmoothAngle;
@@ -181,12 +171,10 @@ void CobWriter::WriteMaterial(int32_t number, HostMaterial* material,
     if (smooth) {
       WriteLine(line_.Format("shader: %s  facet: smooth", shading));
     } else {
-      WriteLine(line_.Format("shader: %s  facet: auto%d", shading,
-                             static_cast<int>(angle)));
+      WriteLine(line_.Format("shader: %s  facet: auto%d", shading, static_cast<int>(angle)));
     }
     WriteLine(line_.Format("rgb %g,%g,%g", colour[0], colour[1], colour[2]));
-    WriteLine(line_.Format("alpha %g  ka %g  ks %g  exp %g  ior %g", alpha, ka,
-                           ks, 0.0, 1.0));
+    WriteLine(line_.Format("alpha %g  ka %g  ks %g  exp %g  ior %g", alpha, ka, ks, 0.0, 1.0));
   } else {
     PutInt16(static_cast<int16_t>(static_cast<uint16_t>(number)));
     PutByte(static_cast<uint8_t>(shading[0]));
@@ -213,9 +201,8 @@ bool CobWriter::WriteTextureRecord(HostMaterial* material, std::string* name) {
   *name = MapFileName(map, hasProperty, text);
   if (ascii_) {
     WriteLine(line_.Format("texture: %s", name->c_str()));
-    WriteLine(line_.Format("offset %g,%g  repeats %g,%g  flags %hd",
-                           kMapPlacement[0], kMapPlacement[1], kMapPlacement[2],
-                           kMapPlacement[3], kMapFlags));
+    WriteLine(line_.Format("offset %g,%g  repeats %g,%g  flags %hd", kMapPlacement[0],
+                           kMapPlacement[1], kMapPlacement[2], kMapPlacement[3], kMapFlags));
   } else {
     PutInt16(kTextureTag);
     PutByte(static_cast<uint8_t>(kMapFlags));
@@ -234,9 +221,9 @@ void CobWriter::WriteBumpRecord(HostMaterial* material) {
   const float amplitude = FloatProperty(*material, kMatBumpAmplitude);
   if (ascii_) {
     WriteLine(line_.Format("bump: %s", name.c_str()));
-    WriteLine(line_.Format("offset %g,%g  repeats %g,%g amp %g flags %hd",
-                           kMapPlacement[0], kMapPlacement[1], kMapPlacement[2],
-                           kMapPlacement[3], amplitude, kMapFlags));
+    WriteLine(line_.Format("offset %g,%g  repeats %g,%g amp %g flags %hd", kMapPlacement[0],
+                           kMapPlacement[1], kMapPlacement[2], kMapPlacement[3], amplitude,
+                           kMapFlags));
   } else {
     PutInt16(kBumpTag);
     PutByte(static_cast<uint8_t>(kMapFlags));
@@ -249,16 +236,13 @@ void CobWriter::WriteBumpRecord(HostMaterial* material) {
 void CobWriter::WriteShaderBox(HostMaterial* material, int32_t materialId,
                                const char* textureName) {
   ChunkHeader header;
-  BeginChunk(&header, "ShBx", kShaderBoxMajor, kShaderBoxMinor, materialId + 1,
-             materialId);
+  BeginChunk(&header, "ShBx", kShaderBoxMajor, kShaderBoxMinor, materialId + 1, materialId);
 
   // The colours as the host holds them, without the brightening of Mat1.
   float colour[3], specular[3];
   ColourProperty(*material, kMatColour, colour);
   ColourProperty(*material, kMatSpecular, specular);
-  auto value = [material](int property) {
-    return FloatProperty(*material, property);
-  };
+  auto value = [material](int property) { return FloatProperty(*material, property); };
 
   const ShaderParameter textureColour[] = {
       {"file name", ParameterKind::kString, 0, nullptr, textureName},
@@ -286,8 +270,7 @@ void CobWriter::WriteShaderBox(HostMaterial* material, int32_t materialId,
       {"refraction", ParameterKind::kFloat, value(kMatRefraction)},
   };
   const Shader shaders[] = {
-      textureName ? Shader{0, "color", "texture map", "caligari texture",
-                           textureColour, 7}
+      textureName ? Shader{0, "color", "texture map", "caligari texture", textureColour, 7}
                   : Shader{0, "color", "plain color", "plain", plainColour, 1},
       {1, "transparency", "plain transparency", "c_alpha", transparency, 1},
       {2, "reflectance", "caligari phong", "caligari phong", reflectance, 8},
@@ -297,10 +280,8 @@ void CobWriter::WriteShaderBox(HostMaterial* material, int32_t materialId,
   for (const Shader& shader : shaders) {
     if (ascii_) {
       WriteLine(line_.Format("Shader class: %s", shader.className));
-      WriteLine(line_.Format("Shader name: \"%s\" (%s)", shader.longName,
-                             shader.shortName));
-      WriteLine(
-          line_.Format("Number of parameters: %d", shader.parameterCount));
+      WriteLine(line_.Format("Shader name: \"%s\" (%s)", shader.longName, shader.shortName));
+      WriteLine(line_.Format("Number of parameters: %d", shader.parameterCount));
     } else {
       PutByte(shader.classCode);
       PutCountedString(shader.shortName);
@@ -318,17 +299,15 @@ void CobWriter::WriteShaderBox(HostMaterial* material, int32_t materialId,
           break;
         case ParameterKind::kBool:
           if (ascii_) {
-            WriteLine(
-                line_.Format("%s: bool %d", p.name, static_cast<int>(p.value)));
+            WriteLine(line_.Format("%s: bool %d", p.name, static_cast<int>(p.value)));
           } else {
             WriteBoolParameter(p.name, static_cast<int32_t>(p.value));
           }
           break;
         case ParameterKind::kColour:
           if (ascii_) {
-            WriteLine(line_.Format(
-                "%s: color (%d, %d, %d)", p.name, ColourByte(p.colour[0]),
-                ColourByte(p.colour[1]), ColourByte(p.colour[2])));
+            WriteLine(line_.Format("%s: color (%d, %d, %d)", p.name, ColourByte(p.colour[0]),
+                                   ColourByte(p.colour[1]), ColourByte(p.colour[2])));
           } else {
             WriteColourParameter(p.name, p.colour);
           }

@@ -32,9 +32,7 @@ constexpr int kThirdProperty = 102;
 
 static_assert(sizeof(Vec3f) == 3 * sizeof(float), "Vec3f is three floats");
 
-Vec3f Sum(const Vec3f& a, const Vec3f& b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
+Vec3f Sum(const Vec3f& a, const Vec3f& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 void AppendNumber(std::string* text, long value) {
   char digits[24];
@@ -54,21 +52,18 @@ void AppendPair(std::string* text, long vertex, long textureVertex) {
 
 }  // namespace
 
-CobWriter::Recentring CobWriter::ComputeRecentring(
-    const HostObject& object) const {
+CobWriter::Recentring CobWriter::ComputeRecentring(const HostObject& object) const {
   float box[6] = {};
   object.GetBoundingBox(box, 1);
   Recentring result{};
   // A flat or missing box keeps the axis where it is.
   if (box[3] > box[0]) {
-    result.centre = {(box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f,
-                     (box[2] + box[5]) * 0.5f};
+    result.centre = {(box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f};
   }
   Vec3f mappedCentre{}, mappedOrigin{};
   object.TransformPoint(result.centre, &mappedCentre, 1);
   object.TransformPoint(Vec3f{0, 0, 0}, &mappedOrigin, 1);
-  result.translation = {mappedCentre.x - mappedOrigin.x,
-                        mappedCentre.y - mappedOrigin.y,
+  result.translation = {mappedCentre.x - mappedOrigin.x, mappedCentre.y - mappedOrigin.y,
                         mappedCentre.z - mappedOrigin.z};
   return result;
 }
@@ -77,8 +72,7 @@ void CobWriter::WriteObjectBlocks(HostKeyframeNode* node, const char* name,
                                   const Recentring* recentring) {
   WriteName(name);
   WriteAxes(node, recentring ? &recentring->centre : nullptr);
-  WriteTransform(node->WorldTransform(),
-                 recentring ? &recentring->translation : nullptr);
+  WriteTransform(node->WorldTransform(), recentring ? &recentring->translation : nullptr);
 }
 
 void CobWriter::WriteName(const char* text) {
@@ -107,8 +101,8 @@ void CobWriter::WriteAxes(HostKeyframeNode* node, const Vec3f* centre) {
   WriteAxesBlock(mappedCentre, x, y, z);
 }
 
-void CobWriter::WriteAxesBlock(const Vec3f& centre, const Vec3f& x,
-                               const Vec3f& y, const Vec3f& z) {
+void CobWriter::WriteAxesBlock(const Vec3f& centre, const Vec3f& x, const Vec3f& y,
+                               const Vec3f& z) {
   if (ascii_) {
     WriteLine(line_.Format("center %g %g %g", centre.x, centre.y, centre.z));
     WriteLine(line_.Format("x axis %g %g %g", x.x, x.y, x.z));
@@ -119,8 +113,7 @@ void CobWriter::WriteAxesBlock(const Vec3f& centre, const Vec3f& x,
   }
 }
 
-void CobWriter::WriteTransform(const Matrix4d& matrix,
-                               const Vec3f* translation) {
+void CobWriter::WriteTransform(const Matrix4d& matrix, const Vec3f* translation) {
   Matrix4d combined = matrix;
   if (translation) services_.Translate(&combined, *translation);
   services_.MultiplyMatrix(&combined, globalTransform_);
@@ -144,8 +137,7 @@ void CobWriter::WriteTransform(const Matrix4d& matrix,
 
 void CobWriter::WriteGroup(HostKeyframeNode* node) {
   ChunkHeader header;
-  BeginChunk(&header, "Grou", kGroupMajor, kGroupMinor, node->GetId(),
-             node->ParentId());
+  BeginChunk(&header, "Grou", kGroupMajor, kGroupMinor, node->GetId(), node->ParentId());
   HostObject* object = node->Object();
   if (moveAxis_ && object) {
     const Recentring recentring = ComputeRecentring(*object);
@@ -156,8 +148,7 @@ void CobWriter::WriteGroup(HostKeyframeNode* node) {
   EndChunk(header);
 }
 
-void CobWriter::WritePolyhedron(HostKeyframeNode* node, HostMesh* mesh,
-                                int32_t parentId) {
+void CobWriter::WritePolyhedron(HostKeyframeNode* node, HostMesh* mesh, int32_t parentId) {
   // A mesh without face materials is still written: its faces carry
   // material number 0 and no material chunk follows.
   HostList* materials = mesh->GetMaterialList(0);
@@ -175,8 +166,7 @@ void CobWriter::WritePolyhedron(HostKeyframeNode* node, HostMesh* mesh,
   if (moveAxis_ && object) {
     const Recentring recentring = ComputeRecentring(*object);
     WriteObjectBlocks(node, node->Name(), &recentring);
-    const Vec3f offset{-recentring.centre.x, -recentring.centre.y,
-                       -recentring.centre.z};
+    const Vec3f offset{-recentring.centre.x, -recentring.centre.y, -recentring.centre.z};
     WriteVertices(mesh, &offset);
   } else {
     WriteObjectBlocks(node, node->Name(), nullptr);
@@ -245,24 +235,20 @@ void CobWriter::WriteFaces(HostMesh* mesh) {
     const bool hole = (mesh->FaceFlags(face) & kFaceHoleFlag) != 0;
     const MaterialSlot slot = mesh->FaceMaterial(face);
     // A face without a material takes the polyhedron's first one.
-    const int32_t material =
-        slot >= kFirstMaterialSlot
-            ? reinterpret_cast<const HostMaterial*>(slot)->ExportNumber()
-            : 0;
+    const int32_t material = slot >= kFirstMaterialSlot
+                                 ? reinterpret_cast<const HostMaterial*>(slot)->ExportNumber()
+                                 : 0;
     const int32_t* vertices = n > 0 ? mesh->FaceVertices(face) : nullptr;
-    const int32_t* textureIndices =
-        n > 0 ? mesh->FaceTextureIndices(face) : nullptr;
+    const int32_t* textureIndices = n > 0 ? mesh->FaceTextureIndices(face) : nullptr;
 
     // Pairs go out reversed; the import reverses them back.
     if (ascii_) {
-      WriteLine(line_.Format("Face verts %d flags %d mat %hd",
-                             static_cast<int>(n), hole ? kFileHoleFlag : 0,
-                             static_cast<short>(material)));
+      WriteLine(line_.Format("Face verts %d flags %d mat %hd", static_cast<int>(n),
+                             hole ? kFileHoleFlag : 0, static_cast<short>(material)));
       pairText_.clear();
       for (int32_t k = 0; k < n; ++k) {
         const int32_t at = n - 1 - k;
-        AppendPair(&pairText_, vertices[at],
-                   textureIndices ? textureIndices[at] : 0);
+        AppendPair(&pairText_, vertices[at], textureIndices ? textureIndices[at] : 0);
       }
       // However many pairs, they make one line. A face without corners has
       // none: an empty line would be read back as the next face's head.
@@ -270,8 +256,7 @@ void CobWriter::WriteFaces(HostMesh* mesh) {
     } else {
       PutByte(hole ? kFileHoleFlag : 0);
       PutInt16(static_cast<int16_t>(static_cast<uint16_t>(n)));
-      if (!hole)
-        PutInt16(static_cast<int16_t>(static_cast<uint16_t>(material)));
+      if (!hole) PutInt16(static_cast<int16_t>(static_cast<uint16_t>(material)));
       for (int32_t k = 0; k < n; ++k) {
         const int32_t at = n - 1 - k;
         PutInt32(vertices[at]);
@@ -285,10 +270,8 @@ void CobWriter::WriteFaces(HostMesh* mesh) {
 void CobWriter::WriteDummyPolyhedron(HostKeyframeNode* node) {
   const int32_t id = node->GetId() + kDummyOffset;
   ChunkHeader header;
-  BeginChunk(&header, "PolH", kPolyhedronMajor, kPolyhedronMinor, id,
-             node->GetId());
-  const std::string name =
-      std::string("dummy.") + (node->Name() ? node->Name() : "");
+  BeginChunk(&header, "PolH", kPolyhedronMajor, kPolyhedronMinor, id, node->GetId());
+  const std::string name = std::string("dummy.") + (node->Name() ? node->Name() : "");
   WriteObjectBlocks(node, name.c_str(), nullptr);
 
   static constexpr float kTriangle[9] = {0, 0, 1, 0, 1, 1, 0, 0, 0};
@@ -300,10 +283,8 @@ void CobWriter::WriteDummyPolyhedron(HostKeyframeNode* node) {
     }
     WriteLine(line_.Format("Texture Vertices %ld", 0L));
     WriteLine("Faces 1");
-    WriteLine(line_.Format("Face verts 3 flags %d mat %hd", 0,
-                           static_cast<short>(0)));
-    WriteLine(
-        line_.Format("<%ld,%ld> <%ld,%ld> <%ld,%ld>", 0L, 0L, 1L, 0L, 2L, 0L));
+    WriteLine(line_.Format("Face verts 3 flags %d mat %hd", 0, static_cast<short>(0)));
+    WriteLine(line_.Format("<%ld,%ld> <%ld,%ld> <%ld,%ld>", 0L, 0L, 1L, 0L, 2L, 0L));
   } else {
     PutInt32(3);
     PutFloats(kTriangle, 9);
@@ -324,9 +305,7 @@ void CobWriter::WriteDummyPolyhedron(HostKeyframeNode* node) {
 void CobWriter::WriteHiddenFlags(HostKeyframeNode* node) {
   // An object that lacks a property counts as having it at 0.
   const HostObject* object = node->Object();
-  auto property = [object](int id) {
-    return object ? object->GetProperty(id, 0) : 0;
-  };
+  auto property = [object](int id) { return object ? object->GetProperty(id, 0) : 0; };
   int16_t value = 0;
   if (property(kVisibleProperty) == 0) value |= kHiddenVisible;
   if (property(kSecondProperty) == 0) value |= kHiddenSecond;
@@ -343,8 +322,8 @@ void CobWriter::WriteUnit(HostKeyframeNode* node) {
   WriteValueChunk("Unit", id + kUnitOffset, id, "Units", kUnitsValue);
 }
 
-void CobWriter::WriteValueChunk(const char* type, int32_t id, int32_t parentId,
-                                const char* label, int16_t value) {
+void CobWriter::WriteValueChunk(const char* type, int32_t id, int32_t parentId, const char* label,
+                                int16_t value) {
   ChunkHeader header;
   BeginChunk(&header, type, kSmallChunkMajor, kSmallChunkMinor, id, parentId);
   if (ascii_) {

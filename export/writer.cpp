@@ -45,22 +45,17 @@ constexpr size_t kFlushSize = 1 << 16;
 
 }  // namespace
 
-CobWriter::CobWriter(HostServices& services, HostScene& scene,
-                     HostStream& stream, bool asciiForm)
+CobWriter::CobWriter(HostServices& services, HostScene& scene, HostStream& stream, bool asciiForm)
     : services_(services), scene_(scene), stream_(stream), ascii_(asciiForm) {
   bytes_.reserve(2 * kFlushSize);
   services_.SetIdentity(&globalTransform_);
-  animation_ = services_.GetIntSetting(kPluginId, kSettingAnimEnable,
-                                       kDefaultAnimEnable) != 0;
+  animation_ = services_.GetIntSetting(kPluginId, kSettingAnimEnable, kDefaultAnimEnable) != 0;
   // Keys carry the animated objects' placement, so their axes stay put.
   if (!animation_) {
-    moveAxis_ = services_.GetIntSetting(kPluginId, kSettingMoveAxis,
-                                        kDefaultMoveAxis) != 0;
+    moveAxis_ = services_.GetIntSetting(kPluginId, kSettingMoveAxis, kDefaultMoveAxis) != 0;
   }
-  if (!animation_ && services_.GetIntSetting(kPluginId, kSettingRescale,
-                                             kDefaultRescale) != 0) {
-    float scale = services_.GetFloatSetting(kPluginId, kSettingScaleValue,
-                                            kDefaultScaleValue);
+  if (!animation_ && services_.GetIntSetting(kPluginId, kSettingRescale, kDefaultRescale) != 0) {
+    float scale = services_.GetFloatSetting(kPluginId, kSettingScaleValue, kDefaultScaleValue);
     // Written so that a NaN fails the test as well.
     if (!(scale >= kScaleMinimum) || scale > kScaleMaximum) {
       scale = kScaleFallback;
@@ -125,8 +120,8 @@ void CobWriter::WriteTree(HostList* nodes) {
 
 void CobWriter::WriteNode(HostKeyframeNode* node) {
   const uint32_t kind = node->KindBits();
-  const bool group = (kind & (HostKeyframeNode::kNodeGroup |
-                              HostKeyframeNode::kNodeGroupAlso)) != 0;
+  const bool group =
+      (kind & (HostKeyframeNode::kNodeGroup | HostKeyframeNode::kNodeGroupAlso)) != 0;
   HostObject* object = node->Object();
   if (group) WriteGroup(node);
   if (kind & HostKeyframeNode::kNodePolyhedron) {
@@ -138,8 +133,7 @@ void CobWriter::WriteNode(HostKeyframeNode* node) {
       request.mask = kMeshLockMask;
       request.flags = kMeshLockFlags;
       if (object->LockMesh(&request) != 0) {
-        WritePolyhedron(node, reinterpret_cast<HostMesh*>(request.mesh),
-                        node->ParentId());
+        WritePolyhedron(node, reinterpret_cast<HostMesh*>(request.mesh), node->ParentId());
         object->UnlockMesh(&request);
       }
     }
@@ -160,28 +154,24 @@ void CobWriter::WriteLine(const char* text) {
   // shift every line after it; it goes out as a space.
   const size_t start = bytes_.size();
   bytes_.append(text);
-  std::replace(bytes_.begin() + static_cast<std::ptrdiff_t>(start), bytes_.end(),
-               kLineTerminator, ' ');
+  std::replace(bytes_.begin() + static_cast<std::ptrdiff_t>(start), bytes_.end(), kLineTerminator,
+               ' ');
   bytes_.push_back(kLineTerminator);
   FlushIfFull();
 }
 
-void CobWriter::PutByte(uint8_t value) {
-  bytes_.push_back(static_cast<char>(value));
-}
+void CobWriter::PutByte(uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
 
 void CobWriter::PutInt16(int16_t value) {
   const auto bits = static_cast<uint16_t>(value);
-  const char le[2] = {static_cast<char>(bits & 0xFF),
-                      static_cast<char>(bits >> 8)};
+  const char le[2] = {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
   bytes_.append(le, 2);
 }
 
 void CobWriter::PutInt32(int32_t value) {
   const auto bits = static_cast<uint32_t>(value);
-  const char le[4] = {
-      static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
-      static_cast<char>((bits >> 16) & 0xFF), static_cast<char>(bits >> 24)};
+  const char le[4] = {static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
+                      static_cast<char>((bits >> 16) & 0xFF), static_cast<char>(bits >> 24)};
   bytes_.append(le, 4);
 }
 
@@ -209,8 +199,8 @@ void CobWriter::Flush() {
   bytes_.clear();
 }
 
-void CobWriter::BeginChunk(ChunkHeader* header, const char* type, int16_t major,
-                           int16_t minor, int32_t id, int32_t parentId) {
+void CobWriter::BeginChunk(ChunkHeader* header, const char* type, int16_t major, int16_t minor,
+                           int32_t id, int32_t parentId) {
   Flush();
   header->Set(type, major, minor, id, parentId);
   if (ascii_) {
@@ -228,8 +218,7 @@ void CobWriter::EndChunk(const ChunkHeader& header) {
     chunkOpen_ = false;
     // The size counts from the header line's line feed.
     LineFormatter headerLine;
-    FormatChunkHeaderLine(header, static_cast<long>(bytes_.size() + 1),
-                          &headerLine);
+    FormatChunkHeaderLine(header, static_cast<long>(bytes_.size() + 1), &headerLine);
     stream_.Write(headerLine.data(), static_cast<int32_t>(headerLine.size()));
     stream_.Write(&kLineTerminator, 1);
     Flush();

@@ -23,8 +23,7 @@ class HostStream;
 class CobWriter {
  public:
   // Reads the export settings and computes the global transform.
-  CobWriter(HostServices& services, HostScene& scene, HostStream& stream,
-            bool ascii);
+  CobWriter(HostServices& services, HostScene& scene, HostStream& stream, bool ascii);
   // Releases the export data objects and the keyframe module.
   ~CobWriter();
   CobWriter(const CobWriter&) = delete;
@@ -42,8 +41,7 @@ class CobWriter {
   // Geometry (export/polyhedron.cpp). A node's chunk id N is its item id;
   // the chunks derived from it use N + 1 to N + 15.
   void WriteGroup(HostKeyframeNode* node);
-  void WritePolyhedron(HostKeyframeNode* node, HostMesh* mesh,
-                       int32_t parentId);
+  void WritePolyhedron(HostKeyframeNode* node, HostMesh* mesh, int32_t parentId);
   void WriteDummyPolyhedron(HostKeyframeNode* node);
   void WriteHiddenFlags(HostKeyframeNode* node);
   void WriteHiddenChunk(int32_t chunkId, int16_t value);
@@ -51,8 +49,7 @@ class CobWriter {
 
   // Materials and shader boxes (export/material.cpp). The material's chunk
   // ids are its item id M (Mat1) and M + 1 (ShBx).
-  void WriteMaterial(int32_t number, HostMaterial* material, HostMesh* mesh,
-                     int32_t polyhedronId);
+  void WriteMaterial(int32_t number, HostMaterial* material, HostMesh* mesh, int32_t polyhedronId);
 
   // Animation channels (export/animation.cpp).
   void WriteChannels(HostKeyframeNode* node);
@@ -85,21 +82,19 @@ class CobWriter {
   void PutCountedString(const char* text);
   void FlushIfFull();
   void Flush();
-  void BeginChunk(ChunkHeader* header, const char* type, int16_t major,
-                  int16_t minor, int32_t id, int32_t parentId);
+  void BeginChunk(ChunkHeader* header, const char* type, int16_t major, int16_t minor, int32_t id,
+                  int32_t parentId);
   void EndChunk(const ChunkHeader& header);
 
   // A chunk whose body is one 16-bit value, in ASCII the line "label %hd".
-  void WriteValueChunk(const char* type, int32_t id, int32_t parentId,
-                       const char* label, int16_t value);
+  void WriteValueChunk(const char* type, int32_t id, int32_t parentId, const char* label,
+                       int16_t value);
   Recentring ComputeRecentring(const HostObject& object) const;
   // Name, axes and Transform blocks, re-centred when recentring is given.
-  void WriteObjectBlocks(HostKeyframeNode* node, const char* name,
-                         const Recentring* recentring);
+  void WriteObjectBlocks(HostKeyframeNode* node, const char* name, const Recentring* recentring);
   void WriteName(const char* text);
   void WriteAxes(HostKeyframeNode* node, const Vec3f* centre);
-  void WriteAxesBlock(const Vec3f& centre, const Vec3f& x, const Vec3f& y,
-                      const Vec3f& z);
+  void WriteAxesBlock(const Vec3f& centre, const Vec3f& x, const Vec3f& y, const Vec3f& z);
   void WriteTransform(const Matrix4d& matrix, const Vec3f* translation);
   void WriteVertices(HostMesh* mesh, const Vec3f* offset);
   void WriteTextureVertices(HostMesh* mesh);
@@ -109,8 +104,7 @@ class CobWriter {
   // whether it wrote one, and the file name it wrote.
   bool WriteTextureRecord(HostMaterial* material, std::string* name);
   void WriteBumpRecord(HostMaterial* material);
-  void WriteShaderBox(HostMaterial* material, int32_t materialId,
-                      const char* textureName);
+  void WriteShaderBox(HostMaterial* material, int32_t materialId, const char* textureName);
   void WriteFloatParameter(const char* name, float value);
   void WriteColourParameter(const char* name, const float* colour);
   void WriteBoolParameter(const char* name, int32_t value);

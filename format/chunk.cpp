@@ -38,13 +38,10 @@ void StoreLe32(uint8_t* at, int32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-int16_t LoadLe16(const uint8_t* at) {
-  return static_cast<int16_t>(at[0] | (at[1] << 8));
-}
+int16_t LoadLe16(const uint8_t* at) { return static_cast<int16_t>(at[0] | (at[1] << 8)); }
 
 int32_t LoadLe32(const uint8_t* at) {
-  return static_cast<int32_t>(static_cast<uint32_t>(at[0]) |
-                              (static_cast<uint32_t>(at[1]) << 8) |
+  return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
                               (static_cast<uint32_t>(at[2]) << 16) |
                               (static_cast<uint32_t>(at[3]) << 24));
 }
@@ -61,9 +58,8 @@ bool ChunkHeader::IsType(const char* fourCharacters) const {
   return TypeValue(type) == TypeValue(fourCharacters);
 }
 
-void ChunkHeader::Set(const char* fourCharacters, int16_t majorVersion,
-                      int16_t minorVersion, int32_t chunkId,
-                      int32_t parentChunkId) {
+void ChunkHeader::Set(const char* fourCharacters, int16_t majorVersion, int16_t minorVersion,
+                      int32_t chunkId, int32_t parentChunkId) {
   std::memcpy(type, fourCharacters, 4);
   major = majorVersion;
   minor = minorVersion;
@@ -124,8 +120,8 @@ int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header) {
     if (stream.ReadLine(line, kLineBufferSize) != kLineNone) {
       int major = 0, minor = 0;
       long id = 0, parentId = 0, size = 0;
-      ok = ScanLine(line, "%4c V%d.%d Id %ld Parent %ld Size %ld", header->type,
-                    &major, &minor, &id, &parentId, &size) == 6;
+      ok = ScanLine(line, "%4c V%d.%d Id %ld Parent %ld Size %ld", header->type, &major, &minor,
+                    &id, &parentId, &size) == 6;
       header->major = static_cast<int16_t>(major);
       header->minor = static_cast<int16_t>(minor);
       header->id = static_cast<int32_t>(id);
@@ -157,8 +153,7 @@ int SkipChunk(HostStream& stream, const ChunkHeader& header) {
   return stream.Seek(end, kSeekFromStart) == end ? 1 : 0;
 }
 
-int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header,
-                    int64_t readTo) {
+int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header, int64_t readTo) {
   const int64_t end = header.End();
   if (ascii && readTo > end && !StartsChunkHeaderLine(stream, end) &&
       StartsChunkHeaderLine(stream, readTo)) {
@@ -167,16 +162,13 @@ int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header,
   return SkipChunk(stream, header);
 }
 
-const char* FormatChunkHeaderLine(const ChunkHeader& header, long size,
-                                  LineFormatter* line) {
+const char* FormatChunkHeaderLine(const ChunkHeader& header, long size, LineFormatter* line) {
   char type[5];
   std::memcpy(type, header.type, 4);
   type[4] = '\0';
   return line->Format("%s V%d.%02d Id %ld Parent %ld Size %08ld", type,
-                      static_cast<int>(header.major),
-                      static_cast<int>(header.minor),
-                      static_cast<long>(header.id),
-                      static_cast<long>(header.parentId), size);
+                      static_cast<int>(header.major), static_cast<int>(header.minor),
+                      static_cast<long>(header.id), static_cast<long>(header.parentId), size);
 }
 
 void BeginChunk(HostStream& stream, bool ascii, ChunkHeader* header) {

@@ -23,8 +23,8 @@ struct ChunkHeader {
   // Compares the four type characters, e.g. IsType("PolH").
   bool IsType(const char* fourCharacters) const;
   // Fills type, version, id and parent id; clears size and dataStart.
-  void Set(const char* fourCharacters, int16_t majorVersion,
-           int16_t minorVersion, int32_t chunkId, int32_t parentChunkId);
+  void Set(const char* fourCharacters, int16_t majorVersion, int16_t minorVersion, int32_t chunkId,
+           int32_t parentChunkId);
   int64_t End() const { return dataStart + size; }
 };
 
@@ -44,15 +44,13 @@ int SkipChunk(HostStream& stream, const ChunkHeader& header);
 // read past that end and a chunk header line starts where it stopped but
 // none at the end. The size field was then short (a body edited by hand) and
 // the next chunk starts at readTo. Non-zero when the stream got there.
-int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header,
-                    int64_t readTo);
+int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header, int64_t readTo);
 
 class LineFormatter;
 
 // The ASCII header line of a chunk with the size given, without its line
 // feed: eight digits at least, more when the size needs them.
-const char* FormatChunkHeaderLine(const ChunkHeader& header, long size,
-                                  LineFormatter* line);
+const char* FormatChunkHeaderLine(const ChunkHeader& header, long size, LineFormatter* line);
 
 // Writes the header with size 0 and records dataStart; EndChunk writes the
 // real size over it and returns to the end of the body.

@@ -40,8 +40,7 @@ bool LineFormatter::FormatPlain(const char* format, va_list args) {
         if (size == 'l') {
           written = std::to_chars(out, last, va_arg(args, long));
         } else if (size == 'h') {
-          written =
-              std::to_chars(out, last, static_cast<short>(va_arg(args, int)));
+          written = std::to_chars(out, last, static_cast<short>(va_arg(args, int)));
         } else {
           written = std::to_chars(out, last, va_arg(args, int));
         }
@@ -54,9 +53,7 @@ bool LineFormatter::FormatPlain(const char* format, va_list args) {
         if (!checkedPoint && !DecimalPointIsPeriod()) return false;
         checkedPoint = true;
         written = std::to_chars(
-            out, last, value,
-            *f == 'f' ? std::chars_format::fixed : std::chars_format::general,
-            6);
+            out, last, value, *f == 'f' ? std::chars_format::fixed : std::chars_format::general, 6);
         break;
       }
       case 's': {

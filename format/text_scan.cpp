@@ -28,8 +28,7 @@ struct Field {
 };
 
 bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -86,9 +85,8 @@ bool FindPlainReal(const char* p, const char** end) {
     if (p == exponent) return false;
   }
   const char next = *p;
-  if (IsDigit(next) || (next >= 'a' && next <= 'z') ||
-      (next >= 'A' && next <= 'Z') || next == '.' || next == '+' ||
-      next == '-' || next == '_') {
+  if (IsDigit(next) || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
+      next == '.' || next == '+' || next == '-' || next == '_') {
     return false;
   }
   if (p - start > kMaxNumberLength) return false;
@@ -107,8 +105,7 @@ bool ConvertPlainReal(const char* first, const char* last, float* value) {
   return true;
 }
 
-bool ScanField(const char** text, char conversion, char size, int width,
-               Field* field) {
+bool ScanField(const char** text, char conversion, char size, int width, Field* field) {
   const char* p = *text;
   if (conversion == 'c') {
     for (int i = 0; i < width; ++i) {

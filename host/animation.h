@@ -95,12 +95,9 @@ class HostKeyframes {
   virtual HostList* TopLevelNodes() = 0;
   virtual int KeyCount(HostKeyframeNode* node, int subTrack) = 0;
   virtual float TimeToFrame(float time) = 0;
-  virtual int GetPositionKey(HostKeyframeNode* node, int index,
-                             HostKeyRecord* key) = 0;
-  virtual int GetScaleKey(HostKeyframeNode* node, int index,
-                          HostKeyRecord* key) = 0;
-  virtual int GetRotationKey(HostKeyframeNode* node, int index,
-                             HostKeyRecord* key) = 0;
+  virtual int GetPositionKey(HostKeyframeNode* node, int index, HostKeyRecord* key) = 0;
+  virtual int GetScaleKey(HostKeyframeNode* node, int index, HostKeyRecord* key) = 0;
+  virtual int GetRotationKey(HostKeyframeNode* node, int index, HostKeyRecord* key) = 0;
   virtual void Release() = 0;
 
  protected:

@@ -34,12 +34,9 @@ enum FileOperation : intptr_t {
   kOperationImportPage = 9,
 };
 
-using EntryFunction = intptr_t(COB_CALL*)(intptr_t command, intptr_t data,
-                                          intptr_t extra);
-using FileTypeCallbackFunction = intptr_t(COB_CALL*)(HostStream* stream,
-                                                     HostScene* scene,
-                                                     HostOptionsPage* page,
-                                                     intptr_t operation);
+using EntryFunction = intptr_t(COB_CALL*)(intptr_t command, intptr_t data, intptr_t extra);
+using FileTypeCallbackFunction = intptr_t(COB_CALL*)(HostStream* stream, HostScene* scene,
+                                                     HostOptionsPage* page, intptr_t operation);
 
 #pragma pack(push, 1)
 // The registration record: 82 bytes on the 32-bit target, with every byte

@@ -33,14 +33,14 @@ constexpr uint32_t kShadowFlag = 8;
 // The 44-byte record exchanged with HostObject::LockMesh/UnlockMesh, eleven
 // little-endian 32-bit fields. The mesh field is pointer-wide natively.
 struct MeshLockRequest {
-  uint32_t size;        // 44
-  uint32_t mode;        // 1
-  uint32_t reserved0;   // 0
-  uintptr_t mesh;       // filled by the host: the HostMesh
-  uint32_t mask;        // 65535
+  uint32_t size;       // 44
+  uint32_t mode;       // 1
+  uint32_t reserved0;  // 0
+  uintptr_t mesh;      // filled by the host: the HostMesh
+  uint32_t mask;       // 65535
   uint32_t reserved1[4];
-  uint32_t flags;       // 145
-  uint32_t reserved2;   // 0
+  uint32_t flags;      // 145
+  uint32_t reserved2;  // 0
 };
 
 class HostObject : public HostItem {
@@ -113,8 +113,7 @@ class HostMesh {
   virtual int SetVertexCount(int32_t count, int flag) = 0;
   virtual int SetTextureVertexCount(int32_t count, int flag) = 0;
   // commonVertexCount -1: each face has its own count (SetFaceVertexCount).
-  virtual int SetFaceCount(int32_t count, int32_t commonVertexCount,
-                           int flag) = 0;
+  virtual int SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) = 0;
   virtual int EnableFaceTextureIndices(int enable, int flag) = 0;
   virtual int AllocFaceFlags() = 0;
   virtual int AllocFaceMaterials() = 0;
@@ -162,8 +161,7 @@ class HostMaterial : public HostItem {
   // 209: returns the value (buffer unused). Others: copies the value into
   // buffer (texts cut to capacity - 1 and terminated) and returns non-zero
   // when the material has the property.
-  virtual intptr_t GetProperty(int property, void* buffer,
-                               size_t capacity) const = 0;
+  virtual intptr_t GetProperty(int property, void* buffer, size_t capacity) const = 0;
   // Null when the material has no such map.
   virtual const HostMaterialMap* GetMap(int index) const = 0;
   virtual int32_t ExportNumber() const = 0;

@@ -25,9 +25,9 @@ using ObjectCallback = int (*)(HostObject* object, void* context);
 
 // Document properties.
 enum DocumentProperty : int {
-  kDocName = 1,       // zero-terminated text
-  kDocForm = 3,       // integer: 1 ASCII, 2 binary
-  kDocViewAngles = 6, // three 32-bit values
+  kDocName = 1,        // zero-terminated text
+  kDocForm = 3,        // integer: 1 ASCII, 2 binary
+  kDocViewAngles = 6,  // three 32-bit values
 };
 
 class HostScene {
@@ -49,8 +49,8 @@ class HostScene {
   virtual int JoinEqualMaterials() = 0;
   // Calls back every object whose kind is in kindMask, parents before
   // children; start null means from the first object.
-  virtual int ForEachObject(HostObject* start, uint32_t kindMask,
-                            ObjectCallback callback, void* context) = 0;
+  virtual int ForEachObject(HostObject* start, uint32_t kindMask, ObjectCallback callback,
+                            void* context) = 0;
   // The animation controller; create non-zero makes one when missing.
   virtual HostAnimation* GetAnimation(int create) = 0;
 
@@ -60,8 +60,8 @@ class HostScene {
   // The export data hand-over; a host without such data answers null.
   virtual HostReleasable* QueryExportData() = 0;
   virtual HostReleasable* OpenExportData(HostReleasable* query, int code) = 0;
-  virtual int WriteExportData(HostReleasable* pair[2], HostStream* stream,
-                              const HostGuid& pluginId, int flag) = 0;
+  virtual int WriteExportData(HostReleasable* pair[2], HostStream* stream, const HostGuid& pluginId,
+                              int flag) = 0;
 
   virtual HostList* Objects() = 0;
   virtual HostList* Meshes() = 0;

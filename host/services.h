@@ -15,8 +15,7 @@ class HostServices {
  public:
   // Registration (at initialisation).
   virtual intptr_t GetPluginHandle(intptr_t moduleInstance) = 0;
-  virtual int RegisterIcon(intptr_t moduleInstance, int resource,
-                           const HostGuid& iconId) = 0;
+  virtual int RegisterIcon(intptr_t moduleInstance, int resource, const HostGuid& iconId) = 0;
   virtual int RegisterFileType(const FileTypeDescriptor* descriptor) = 0;
 
   // Entry n of the plug-in's string table as 16-bit text, owned by the host
@@ -27,19 +26,15 @@ class HostServices {
   virtual int ShowHelp(const char* file, int flag) = 0;
   // Reads the number in a dialog control, checks it against the bounds and
   // stores it; 0 when it is not valid.
-  virtual int GetDialogFloat(void* window, int control, float* value,
-                             float minimum, float maximum, int flag) = 0;
+  virtual int GetDialogFloat(void* window, int control, float* value, float minimum, float maximum,
+                             int flag) = 0;
 
   // Settings, keyed by plug-in id and key; reads return fallback when the
   // store does not hold the key.
-  virtual int GetIntSetting(const HostGuid& id, const char* key,
-                            int fallback) = 0;
-  virtual void SetIntSetting(const HostGuid& id, const char* key,
-                             int value) = 0;
-  virtual float GetFloatSetting(const HostGuid& id, const char* key,
-                                float fallback) = 0;
-  virtual void SetFloatSetting(const HostGuid& id, const char* key,
-                               float value) = 0;
+  virtual int GetIntSetting(const HostGuid& id, const char* key, int fallback) = 0;
+  virtual void SetIntSetting(const HostGuid& id, const char* key, int value) = 0;
+  virtual float GetFloatSetting(const HostGuid& id, const char* key, float fallback) = 0;
+  virtual void SetFloatSetting(const HostGuid& id, const char* key, float value) = 0;
 
   virtual void ReportMessage(int severity, const char* text) = 0;
   virtual void SetStatusText(int kind, const char* text) = 0;
@@ -52,19 +47,15 @@ class HostServices {
 
   // Matrix and vector operations (points are row vectors: p' = p M).
   virtual void SetIdentity(Matrix4d* matrix) = 0;
-  virtual void TransformPoint(const Matrix4d& matrix, const Vec3f& in,
-                              Vec3f* out) = 0;
-  virtual void TransformVector(const Matrix4d& matrix, const Vec3f& in,
-                               Vec3f* out) = 0;
+  virtual void TransformPoint(const Matrix4d& matrix, const Vec3f& in, Vec3f* out) = 0;
+  virtual void TransformVector(const Matrix4d& matrix, const Vec3f& in, Vec3f* out) = 0;
   // Adds offset to the matrix's translation.
   virtual void Translate(Matrix4d* matrix, const Vec3f& offset) = 0;
   // matrix = matrix x other (matrix applies first).
   virtual void MultiplyMatrix(Matrix4d* matrix, const Matrix4d& other) = 0;
   // result = first x second.
-  virtual void MatrixProduct(const Matrix4d& first, const Matrix4d& second,
-                             Matrix4d* result) = 0;
-  virtual int MatricesEqual(const Matrix4d& a, const Matrix4d& b,
-                            double tolerance) = 0;
+  virtual void MatrixProduct(const Matrix4d& first, const Matrix4d& second, Matrix4d* result) = 0;
+  virtual int MatricesEqual(const Matrix4d& a, const Matrix4d& b, double tolerance) = 0;
   // Scale along x, y, z of the matrix's rows 0 to 2.
   virtual void GetMatrixScale(const Matrix4d& matrix, float scale[3]) = 0;
   // result = object relative to parent (object x inverse(parent)).
@@ -76,8 +67,7 @@ class HostServices {
                                 const Rotation4f& second) = 0;
   // matrix = scale x matrix.
   virtual void Scale(Matrix4d* matrix, const Vec3f& scale) = 0;
-  virtual void RotationToMatrix(const Rotation4f& rotation,
-                                Matrix4d* matrix) = 0;
+  virtual void RotationToMatrix(const Rotation4f& rotation, Matrix4d* matrix) = 0;
   // Clamps each of the three values to [low, high].
   virtual void ClampVector(float value[3], float low, float high) = 0;
 

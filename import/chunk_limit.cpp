@@ -9,8 +9,7 @@ namespace {
 
 bool HoldsByteAt(HostStream& stream, int64_t position) {
   uint8_t byte = 0;
-  return stream.Seek(position, kSeekFromStart) == position &&
-         stream.Read(&byte, 1) == 1;
+  return stream.Seek(position, kSeekFromStart) == position && stream.Read(&byte, 1) == 1;
 }
 
 }  // namespace
@@ -38,8 +37,7 @@ int64_t ReadableChunkEnd(HostStream& stream, const ChunkHeader& header) {
   return readable;
 }
 
-int32_t CountThatFits(int64_t count, int64_t bytesLeft, int64_t recordSize,
-                      bool* cut) {
+int32_t CountThatFits(int64_t count, int64_t bytesLeft, int64_t recordSize, bool* cut) {
   const int64_t fits = std::max<int64_t>(bytesLeft, 0) / recordSize;
   const int64_t kept = std::clamp<int64_t>(count, 0, fits);
   *cut = kept != count;

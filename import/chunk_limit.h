@@ -14,5 +14,4 @@ int64_t ReadableChunkEnd(HostStream& stream, const ChunkHeader& header);
 // A count read from the file, limited to the records of at least recordSize
 // bytes that bytesLeft can hold; a negative count gives 0. *cut says whether
 // the file's count was changed.
-int32_t CountThatFits(int64_t count, int64_t bytesLeft, int64_t recordSize,
-                      bool* cut);
+int32_t CountThatFits(int64_t count, int64_t bytesLeft, int64_t recordSize, bool* cut);

@@ -44,8 +44,7 @@ struct MaterialRecord {
 };
 
 // What a scene without any material gives its faces: mid grey, phong.
-constexpr MaterialRecord kDefaultMaterial{
-    0, 'p', 30, {0.5f, 0.5f, 0.5f}, 1.0f, 0.1f, 0.5f};
+constexpr MaterialRecord kDefaultMaterial{0, 'p', 30, {0.5f, 0.5f, 0.5f}, 1.0f, 0.1f, 0.5f};
 
 float LoadFloat(const uint8_t* at) {
   float value;
@@ -91,8 +90,7 @@ void SetFloat(HostMaterial* material, int property, float value) {
   material->SetProperty(property, reinterpret_cast<intptr_t>(&value));
 }
 
-void SetColour(HostMaterial* material, int property, const float (&rgb)[3],
-               float factor) {
+void SetColour(HostMaterial* material, int property, const float (&rgb)[3], float factor) {
   const float scaled[3] = {rgb[0] * factor, rgb[1] * factor, rgb[2] * factor};
   material->SetProperty(property, reinterpret_cast<intptr_t>(scaled));
 }
@@ -102,8 +100,7 @@ HostMaterial* MakeMaterial(HostScene& scene, MaterialRecord record) {
   if (material == nullptr) return nullptr;
   material->SetId(record.number);
   SetFloat(material, kMatAlpha, record.alpha);
-  SetFloat(material, kMatFacetAngle,
-           static_cast<float>(record.facetAngle * kDegreesToRadians));
+  SetFloat(material, kMatFacetAngle, static_cast<float>(record.facetAngle * kDegreesToRadians));
   if (record.shader == 'p') material->SetProperty(kMatShading, kShadingPhong);
   if (record.shader == 'm') material->SetProperty(kMatShading, kShadingMetal);
   record.ka = ClampFactor(record.ka);
@@ -115,8 +112,7 @@ HostMaterial* MakeMaterial(HostScene& scene, MaterialRecord record) {
 }
 
 // The file name of an ASCII map head line, after its head word.
-void SetAsciiMapName(HostMaterial* material, int property, const char* rest,
-                     int minor) {
+void SetAsciiMapName(HostMaterial* material, int property, const char* rest, int minor) {
   std::string_view name = SkipBlanks(rest);
   if (name.empty()) return;
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
@@ -143,8 +139,7 @@ void SetTexturePlacement(HostMaterial* material, const MapPlacement& at) {
   SetFloat(material, kMatTextureOffsetT, at.offsetT);
 }
 
-void SetBumpPlacement(HostMaterial* material, const MapPlacement& at,
-                      float amplitude) {
+void SetBumpPlacement(HostMaterial* material, const MapPlacement& at, float amplitude) {
   SetFloat(material, kMatBumpRepeatS, at.repeatsS);
   SetFloat(material, kMatBumpRepeatT, at.repeatsT);
   SetFloat(material, kMatBumpOffsetS, at.offsetS);
@@ -158,9 +153,7 @@ MapPlacement ReadBinaryPlacement(HostStream& stream) {
   return {raw[0], raw[1], raw[2], raw[3]};
 }
 
-bool IsMapTag(int16_t tag) {
-  return tag == kTextureTag || tag == kBumpTag || tag == kDroppedTag;
-}
+bool IsMapTag(int16_t tag) { return tag == kTextureTag || tag == kBumpTag || tag == kDroppedTag; }
 
 // Where no map tag follows the record but one follows a diffuse factor,
 // moves past the factor; otherwise leaves the position as it was.
@@ -169,8 +162,8 @@ void SkipDiffuseFactor(HostStream& stream, int64_t end) {
   const int64_t afterFactor = record + kDiffuseFactorSize;
   int16_t tag = 0;
   if (afterFactor + 2 <= end && stream.ReadInt16(&tag) != 0 && !IsMapTag(tag) &&
-      stream.Seek(afterFactor, kSeekFromStart) == afterFactor &&
-      stream.ReadInt16(&tag) != 0 && IsMapTag(tag)) {
+      stream.Seek(afterFactor, kSeekFromStart) == afterFactor && stream.ReadInt16(&tag) != 0 &&
+      IsMapTag(tag)) {
     stream.Seek(afterFactor, kSeekFromStart);
     return;
   }
@@ -190,7 +183,8 @@ void ReadBinaryMap(HostStream& stream, HostMaterial* material, int16_t tag) {
     char name[kMapNameCapacity];
     const int32_t got = stream.Read(name, static_cast<int32_t>(length));
     name[std::max(got, 0)] = '\0';
-    if (tag == kTextureTag) material->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(name));
+    if (tag == kTextureTag)
+      material->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(name));
     if (tag == kBumpTag) material->SetProperty(kMatBumpFile, reinterpret_cast<intptr_t>(name));
   }
   if (tag == kTextureTag) SetTexturePlacement(material, ReadBinaryPlacement(stream));
@@ -222,8 +216,8 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
     if (!ReadLine()) return 0;
     ScanLine(line(), "rgb %g,%g,%g", &record.colour[0], &record.colour[1], &record.colour[2]);
     if (!ReadLine()) return 0;
-    ScanLine(line(), "alpha %g  ka %g  ks %g  exp %g  ior %g", &record.alpha,
-             &record.ka, &record.ks, &exponent, &refraction);
+    ScanLine(line(), "alpha %g  ka %g  ks %g  exp %g  ior %g", &record.alpha, &record.ka,
+             &record.ks, &exponent, &refraction);
     record.number = static_cast<uint16_t>(number);
     record.shader = ShaderLetter(shaderWord.c_str());
     record.facetAngle = FacetAngle(facetWord.c_str());
@@ -250,9 +244,8 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
       SetAsciiMapName(material, kMatTextureFile, line() + 8, header.minor);
       MapPlacement at;
       short flags = 0;
-      if (ReadLine() &&
-          ScanLine(line(), "offset %g,%g  repeats %g,%g  flags %hd", &at.offsetS,
-                   &at.offsetT, &at.repeatsS, &at.repeatsT, &flags) == 5) {
+      if (ReadLine() && ScanLine(line(), "offset %g,%g  repeats %g,%g  flags %hd", &at.offsetS,
+                                 &at.offsetT, &at.repeatsS, &at.repeatsT, &flags) == 5) {
         SetTexturePlacement(material, at);
       }
     } else if (StartsWithNoCase(line(), "bump:")) {
@@ -261,18 +254,16 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
       float amplitude = 0;
       short flags = 0;
       if (ReadLine() &&
-          ScanLine(line(), "offset %g,%g  repeats %g,%g  amp %g  flags %hd",
-                   &at.offsetS, &at.offsetT, &at.repeatsS, &at.repeatsT,
-                   &amplitude, &flags) == 6) {
+          ScanLine(line(), "offset %g,%g  repeats %g,%g  amp %g  flags %hd", &at.offsetS,
+                   &at.offsetT, &at.repeatsS, &at.repeatsT, &amplitude, &flags) == 6) {
         SetBumpPlacement(material, at, amplitude);
       }
     }
   }
 
   HostObject* parent = FindParentObject(static_cast<uint32_t>(header.parentId));
-  HostMesh* mesh = parent != nullptr && parent->Kind() == kKindPolyhedron
-                       ? parent->Mesh()
-                       : nullptr;
+  HostMesh* mesh =
+      parent != nullptr && parent->Kind() == kKindPolyhedron ? parent->Mesh() : nullptr;
   if (mesh != nullptr) {
     const auto slot = reinterpret_cast<MaterialSlot>(material);
     for (int32_t face = 0; face < mesh->FaceCount(); ++face) {
@@ -294,9 +285,8 @@ void CobReader::ResolveFaceMaterials(HostObject* polyhedron) {
       HostList* materials = scene_.Materials();
       HostItem* item = materials->FindById(0);
       if (item == nullptr) item = materials->Item(0);
-      HostMaterial* material = item != nullptr
-                                   ? static_cast<HostMaterial*>(item)
-                                   : MakeMaterial(scene_, kDefaultMaterial);
+      HostMaterial* material = item != nullptr ? static_cast<HostMaterial*>(item)
+                                               : MakeMaterial(scene_, kDefaultMaterial);
       if (material == nullptr) return;
       fallback = reinterpret_cast<MaterialSlot>(material);
     }

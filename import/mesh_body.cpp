@@ -78,8 +78,8 @@ class MeshBodyReader {
 
 // Stores the k-th pair of a face of count corners: the file lists corners in
 // the opposite order to the host.
-void StorePair(int32_t* vertices, int32_t* textures, int32_t count, int32_t k,
-               int32_t vertex, int32_t texture) {
+void StorePair(int32_t* vertices, int32_t* textures, int32_t count, int32_t k, int32_t vertex,
+               int32_t texture) {
   vertices[count - 1 - k] = vertex;
   if (textures != nullptr) textures[count - 1 - k] = texture;
 }
@@ -93,8 +93,7 @@ bool MeshBodyReader::ReadRecordLine() {
 
 bool MeshBodyReader::ReadVertices() {
   bool cut = false;
-  const int32_t count =
-      Fit(ReadCount(stream_, ascii_, "World Vertices %ld"), sizes_.vertex, &cut);
+  const int32_t count = Fit(ReadCount(stream_, ascii_, "World Vertices %ld"), sizes_.vertex, &cut);
   if (count == 0) return !cut;
   mesh_.SetVertexCount(count, kDiscardContents);
   Vec3f* vertices = mesh_.Vertices();
@@ -108,16 +107,15 @@ bool MeshBodyReader::ReadVertices() {
       mesh_.SetVertexCount(i, kKeepContents);
       return false;
     }
-    ScanLine(line_, "\n%f %f %f", &vertices[i].x, &vertices[i].y,
-             &vertices[i].z);
+    ScanLine(line_, "\n%f %f %f", &vertices[i].x, &vertices[i].y, &vertices[i].z);
   }
   return !cut;
 }
 
 bool MeshBodyReader::ReadTextureVertices() {
   bool cut = false;
-  const int32_t count = Fit(ReadCount(stream_, ascii_, "Texture Vertices %ld"),
-                            sizes_.textureVertex, &cut);
+  const int32_t count =
+      Fit(ReadCount(stream_, ascii_, "Texture Vertices %ld"), sizes_.textureVertex, &cut);
   if (count == 0) return !cut;
   mesh_.SetTextureVertexCount(count, kDiscardContents);
   float* uv = mesh_.TextureVertices();
@@ -138,8 +136,7 @@ bool MeshBodyReader::ReadTextureVertices() {
 
 bool MeshBodyReader::ReadFaces() {
   bool cut = false;
-  const int32_t count =
-      Fit(ReadCount(stream_, ascii_, "Faces %ld"), sizes_.face, &cut);
+  const int32_t count = Fit(ReadCount(stream_, ascii_, "Faces %ld"), sizes_.face, &cut);
   mesh_.SetFaceCount(count, -1, kDiscardContents);
   const bool textured = mesh_.TextureVertexCount() > 0;
   if (textured) mesh_.EnableFaceTextureIndices(1, kDiscardContents);
@@ -188,8 +185,7 @@ bool MeshBodyReader::ReadFaceHead(FaceHead* head) {
   short flags = 0;
   short material = 0;
   if (line_[0] == 'F') {
-    ScanLine(line_, "Face verts %hd flags %hd mat %hd", &vertexCount, &flags,
-             &material);
+    ScanLine(line_, "Face verts %hd flags %hd mat %hd", &vertexCount, &flags, &material);
     head->hole = (flags & kFileHoleFlag) != 0;
   } else {
     ScanLine(line_, "\nHole verts %hd", &vertexCount);
@@ -200,8 +196,7 @@ bool MeshBodyReader::ReadFaceHead(FaceHead* head) {
   return true;
 }
 
-bool MeshBodyReader::ReadBinaryPairs(int32_t face, int32_t count,
-                                     bool textured) {
+bool MeshBodyReader::ReadBinaryPairs(int32_t face, int32_t count, bool textured) {
   const size_t needed = 2 * static_cast<size_t>(count);
   if (binaryPairs_.size() < needed) binaryPairs_.resize(needed + 20);
   const int32_t bytes = stream_.Read(binaryPairs_.data(), count * 8);
@@ -209,8 +204,7 @@ bool MeshBodyReader::ReadBinaryPairs(int32_t face, int32_t count,
   int32_t* vertices = mesh_.FaceVertices(face);
   int32_t* textures = textured ? mesh_.FaceTextureIndices(face) : nullptr;
   for (int32_t k = 0; k < pairs; ++k) {
-    StorePair(vertices, textures, count, k, binaryPairs_[2 * k],
-              binaryPairs_[2 * k + 1]);
+    StorePair(vertices, textures, count, k, binaryPairs_[2 * k], binaryPairs_[2 * k + 1]);
   }
   return pairs == count;
 }
@@ -218,8 +212,7 @@ bool MeshBodyReader::ReadBinaryPairs(int32_t face, int32_t count,
 // The pairs "<vertex,texture>" of one face, on the lines after its head:
 // blanks between them, a line end anywhere (also inside a pair), and lines
 // of any length, delivered by the stream in pieces.
-bool MeshBodyReader::ReadAsciiPairs(int32_t face, int32_t count,
-                                    bool textured) {
+bool MeshBodyReader::ReadAsciiPairs(int32_t face, int32_t count, bool textured) {
   int32_t* vertices = mesh_.FaceVertices(face);
   int32_t* textures = textured ? mesh_.FaceTextureIndices(face) : nullptr;
   pairText_.clear();
@@ -228,8 +221,7 @@ bool MeshBodyReader::ReadAsciiPairs(int32_t face, int32_t count,
   int32_t stored = 0;
   while (stored < count) {
     const size_t open = pairText_.find('<', cursor);
-    const size_t close =
-        open == std::string::npos ? open : pairText_.find('>', open);
+    const size_t close = open == std::string::npos ? open : pairText_.find('>', open);
     if (close == std::string::npos) {
       // Keep a pair that the next piece completes; drop text before it.
       pairText_.erase(0, open == std::string::npos ? pairText_.size() : open);

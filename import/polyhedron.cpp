@@ -68,13 +68,11 @@ int CobReader::ReadAxes(Matrix4d* axes) {
   // centre, x axis, y axis, z axis
   float rows[4][3] = {};
   if (ascii_) {
-    static constexpr const char* kFormats[4] = {
-        "center %g %g %g", "x axis %g %g %g", "y axis %g %g %g",
-        "z axis %g %g %g"};
+    static constexpr const char* kFormats[4] = {"center %g %g %g", "x axis %g %g %g",
+                                                "y axis %g %g %g", "z axis %g %g %g"};
     for (int row = 0; row < 4; ++row) {
       if (ReadLine()) {
-        ScanLine(line(), kFormats[row], &rows[row][0], &rows[row][1],
-                 &rows[row][2]);
+        ScanLine(line(), kFormats[row], &rows[row][0], &rows[row][1], &rows[row][2]);
       }
     }
   } else {
@@ -110,8 +108,7 @@ int CobReader::ReadTransform(HostObject* object) {
 
 // Groups and bones have the same body: the object blocks alone.
 int CobReader::ReadGroup(const ChunkHeader& header) {
-  HostObject* object =
-      header.IsType("Bone") ? scene_.CreateBone() : scene_.CreateMesh();
+  HostObject* object = header.IsType("Bone") ? scene_.CreateBone() : scene_.CreateMesh();
   if (object == nullptr) return 0;
   object->SetId(header.id);
   ReadName(object);
@@ -137,15 +134,13 @@ int CobReader::ReadPolyhedron(const ChunkHeader& header) {
   }
   services_.SetStatusText(kStatusProgress, progress);
 
-  AxisRecord* record =
-      AttachAxisRecord(polyhedron, static_cast<uint32_t>(header.parentId));
+  AxisRecord* record = AttachAxisRecord(polyhedron, static_cast<uint32_t>(header.parentId));
   ReadAxes(&record->axes);
   ReadTransform(polyhedron);
 
   HostMesh* mesh = polyhedron->Mesh();
   if (mesh == nullptr) return 0;
-  const bool complete =
-      ReadMeshBody(stream_, ascii_, ReadableChunkEnd(stream_, header), *mesh);
+  const bool complete = ReadMeshBody(stream_, ascii_, ReadableChunkEnd(stream_, header), *mesh);
   // Also after a cut body, so that the texture vertices read end up where
   // those of a whole body do.
   FlipTextureV(*mesh);

@@ -27,21 +27,16 @@ struct ChunkReaderRow {
 // First match decides; "END " ends the loop before this table is consulted,
 // and types not listed are skipped.
 constexpr ChunkReaderRow kChunkReaders[] = {
-    {"Grou", &CobReader::ReadGroup},
-    {"Mbal", &CobReader::ReadGroup},
-    {"Nurb", &CobReader::ReadGroup},
-    {"NMes", &CobReader::ReadPolyhedron},
-    {"PolH", &CobReader::ReadPolyhedron},
-    {"Mat1", &CobReader::ReadMaterial},
-    {"Scen", &CobReader::MarkSceneFile},
-    {"Hidn", &CobReader::ReadHidden},
+    {"Grou", &CobReader::ReadGroup},      {"Mbal", &CobReader::ReadGroup},
+    {"Nurb", &CobReader::ReadGroup},      {"NMes", &CobReader::ReadPolyhedron},
+    {"PolH", &CobReader::ReadPolyhedron}, {"Mat1", &CobReader::ReadMaterial},
+    {"Scen", &CobReader::MarkSceneFile},  {"Hidn", &CobReader::ReadHidden},
     {"Bone", &CobReader::ReadBone},
 };
 
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
 // Document view angles: 212 and 21 degrees, then 0.
-const float kViewAngles[3] = {212.0f * kDegreesToRadians,
-                              21.0f * kDegreesToRadians, 0.0f};
+const float kViewAngles[3] = {212.0f * kDegreesToRadians, 21.0f * kDegreesToRadians, 0.0f};
 constexpr intptr_t kAsciiForm = 1;
 constexpr intptr_t kBinaryForm = 2;
 constexpr char kObjectDocumentName[] = "Caligari Object";
@@ -64,17 +59,13 @@ bool IsAncestorOrSelf(const HostObject* ancestor, const HostObject* object) {
 
 }  // namespace
 
-CobReader::CobReader(HostServices& services, HostStream& stream,
-                     HostScene& scene)
+CobReader::CobReader(HostServices& services, HostStream& stream, HostScene& scene)
     : services_(services),
       stream_(stream),
       scene_(scene),
-      readAnimation_(services.GetIntSetting(kPluginId, kSettingReadAnim,
-                                            kDefaultReadAnim) != 0) {}
+      readAnimation_(services.GetIntSetting(kPluginId, kSettingReadAnim, kDefaultReadAnim) != 0) {}
 
-int CobReader::CheckHeader() {
-  return CheckFileHeader(stream_, services_, &ascii_);
-}
+int CobReader::CheckHeader() { return CheckFileHeader(stream_, services_, &ascii_); }
 
 int CobReader::ReadFile() {
   scene_.SetProperty(kDocViewAngles, reinterpret_cast<intptr_t>(kViewAngles));
@@ -94,9 +85,8 @@ int CobReader::ReadFile() {
     SkipToNextChunk(stream_, ascii_, header, stream_.Tell());
   }
 
-  scene_.SetProperty(kDocName,
-                     reinterpret_cast<intptr_t>(sceneFile_ ? kSceneDocumentName
-                                                           : kObjectDocumentName));
+  scene_.SetProperty(
+      kDocName, reinterpret_cast<intptr_t>(sceneFile_ ? kSceneDocumentName : kObjectDocumentName));
   if (!reachedEnd) services_.ReportMessage(kSeverityError, kFileReadError);
   RunFinishingPasses();
   return 1;
@@ -117,8 +107,7 @@ void CobReader::DispatchChunk(const ChunkHeader& header) {
 
 HostObject* CobReader::FindParentObject(uint32_t parentId) const {
   if (parentId == 0) return nullptr;
-  return static_cast<HostObject*>(
-      scene_.Objects()->FindById(static_cast<int32_t>(parentId)));
+  return static_cast<HostObject*>(scene_.Objects()->FindById(static_cast<int32_t>(parentId)));
 }
 
 AxisRecord* CobReader::AttachAxisRecord(HostObject* object, uint32_t parentId) {
@@ -128,9 +117,7 @@ AxisRecord* CobReader::AttachAxisRecord(HostObject* object, uint32_t parentId) {
   return record;
 }
 
-bool CobReader::ReadLine() {
-  return ReadWholeLine(stream_, &line_);
-}
+bool CobReader::ReadLine() { return ReadWholeLine(stream_, &line_); }
 
 void CobReader::LinkParents() {
   HostList* objects = scene_.Objects();
@@ -158,8 +145,7 @@ void CobReader::RunFinishingPasses() {
     NegateTextureV(polyhedron);
   }
   LinkParents();
-  if (services_.GetIntSetting(kPluginId, kSettingJoinMaterials,
-                              kDefaultJoinMaterials) != 0) {
+  if (services_.GetIntSetting(kPluginId, kSettingJoinMaterials, kDefaultJoinMaterials) != 0) {
     scene_.JoinEqualMaterials();
   }
   HostAnimation* animation = scene_.GetAnimation(0);

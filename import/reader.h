@@ -16,10 +16,10 @@ class HostStream;
 // The per-object import record, kept in the object's plug-in slot from its
 // creation until ReleaseAxisRecord.
 struct AxisRecord {
-  Matrix4d axes;             // rows x, y, z axis and centre
-  HostObject* axisObject;    // the "Axis." object above an animated object
-  uint32_t parentId;         // 0: no parent
-  int32_t hidden;            // 1: becomes property 223 on a polyhedron
+  Matrix4d axes;           // rows x, y, z axis and centre
+  HostObject* axisObject;  // the "Axis." object above an animated object
+  uint32_t parentId;       // 0: no parent
+  int32_t hidden;          // 1: becomes property 223 on a polyhedron
 };
 
 class CobReader {

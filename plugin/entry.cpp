@@ -31,8 +31,7 @@ intptr_t CopyDescription(char16_t* buffer) {
   const ModuleState& module = Module();
   // Before initialisation there is no host to ask for the text.
   if (module.services == nullptr || buffer == nullptr) return 0;
-  const char16_t* text =
-      module.services->GetString(module.pluginHandle, kDescriptionEntry);
+  const char16_t* text = module.services->GetString(module.pluginHandle, kDescriptionEntry);
   if (text == nullptr) return 0;
   CopyText(text, buffer);
   return 1;
@@ -57,8 +56,7 @@ intptr_t RunCommand(intptr_t command, intptr_t data, intptr_t extra) {
 
 }  // namespace
 
-COB_EXPORT intptr_t COB_CALL Q7DLLFunc(intptr_t command, intptr_t data,
-                                       intptr_t extra) {
+COB_EXPORT intptr_t COB_CALL Q7DLLFunc(intptr_t command, intptr_t data, intptr_t extra) {
   try {
     return RunCommand(command, data, extra);
   } catch (...) {

@@ -6,8 +6,8 @@
 
 namespace {
 
-intptr_t RunOperation(HostStream* stream, HostScene* scene,
-                      HostOptionsPage* page, intptr_t operation) {
+intptr_t RunOperation(HostStream* stream, HostScene* scene, HostOptionsPage* page,
+                      intptr_t operation) {
   HostServices* services = Module().services;
   if (services == nullptr) return 0;
   switch (operation) {
@@ -16,8 +16,7 @@ intptr_t RunOperation(HostStream* stream, HostScene* scene,
       return ImportFile(*services, *stream, *scene);
     case kOperationExport: {
       if (stream == nullptr || scene == nullptr) return 0;
-      const bool ascii =
-          services->GetIntSetting(kPluginId, kSettingAscii, kDefaultAscii) != 0;
+      const bool ascii = services->GetIntSetting(kPluginId, kSettingAscii, kDefaultAscii) != 0;
       return ExportFile(*services, *scene, *stream, ascii);
     }
     case kOperationExportPage:
@@ -31,8 +30,8 @@ intptr_t RunOperation(HostStream* stream, HostScene* scene,
 
 }  // namespace
 
-intptr_t COB_CALL FileTypeCallback(HostStream* stream, HostScene* scene,
-                                   HostOptionsPage* page, intptr_t operation) {
+intptr_t COB_CALL FileTypeCallback(HostStream* stream, HostScene* scene, HostOptionsPage* page,
+                                   intptr_t operation) {
   try {
     return RunOperation(stream, scene, page, operation);
   } catch (...) {

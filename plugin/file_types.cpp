@@ -12,9 +12,9 @@ struct FileTypeTexts {
   const char16_t* description;
 };
 
-void RegisterFileType(HostServices& services, intptr_t moduleInstance,
-                      uint32_t flags, const FileTypeTexts& texts,
-                      const HostGuid& primaryId, const HostGuid* secondaryId) {
+void RegisterFileType(HostServices& services, intptr_t moduleInstance, uint32_t flags,
+                      const FileTypeTexts& texts, const HostGuid& primaryId,
+                      const HostGuid* secondaryId) {
   FileTypeDescriptor descriptor;
   // Every byte the host does not get a value for must be zero.
   std::memset(&descriptor, 0, sizeof descriptor);
@@ -35,8 +35,8 @@ void RegisterFileType(HostServices& services, intptr_t moduleInstance,
 
 void RegisterPlugin(HostServices& services, intptr_t moduleInstance) {
   services.RegisterIcon(moduleInstance, kIconResource, kIconId);
-  RegisterFileType(services, moduleInstance, kObjectFileFlags,
-                   {u"cob", u"trueSpace Object"}, kPluginId, nullptr);
-  RegisterFileType(services, moduleInstance, kSceneFileFlags,
-                   {u"scn", u"trueSpace Scene"}, kSceneTypeId, &kPluginId);
+  RegisterFileType(services, moduleInstance, kObjectFileFlags, {u"cob", u"trueSpace Object"},
+                   kPluginId, nullptr);
+  RegisterFileType(services, moduleInstance, kSceneFileFlags, {u"scn", u"trueSpace Scene"},
+                   kSceneTypeId, &kPluginId);
 }

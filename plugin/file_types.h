@@ -20,5 +20,5 @@ void RegisterPlugin(HostServices& services, intptr_t moduleInstance);
 
 // Operation 1 imports, 2 exports, 5 and 9 build the export and import
 // options pages; any other operation answers 0. Never throws.
-intptr_t COB_CALL FileTypeCallback(HostStream* stream, HostScene* scene,
-                                   HostOptionsPage* page, intptr_t operation);
+intptr_t COB_CALL FileTypeCallback(HostStream* stream, HostScene* scene, HostOptionsPage* page,
+                                   intptr_t operation);

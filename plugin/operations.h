@@ -12,8 +12,7 @@ int ImportFile(HostServices& services, HostStream& stream, HostScene& scene);
 
 // Writes the scene to the stream in the ASCII or the binary form: 1, or 0
 // when the keyframe module cannot be set up.
-int ExportFile(HostServices& services, HostScene& scene, HostStream& stream,
-               bool ascii);
+int ExportFile(HostServices& services, HostScene& scene, HostStream& stream, bool ascii);
 
 // Build the export (operation 5) and import (operation 9) options pages and
 // pass on the host's result.

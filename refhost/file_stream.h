@@ -15,8 +15,7 @@ class FileStream final : public MemoryStream {
 
   // Null, with *error saying why, when the file cannot be opened or read.
   // kWrite creates or empties the file at once.
-  static std::unique_ptr<FileStream> Open(const std::string& path, Mode mode,
-                                          std::string* error);
+  static std::unique_ptr<FileStream> Open(const std::string& path, Mode mode, std::string* error);
   ~FileStream() override;
 
   // A stream opened for reading takes no writes.

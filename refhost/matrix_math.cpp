@@ -44,7 +44,9 @@ double Determinant3(const Matrix4d& m) {
 
 Vec3f TransformPoint(const Matrix4d& matrix, const Vec3f& point) { return Map(matrix, point, 1.0); }
 
-Vec3f TransformVector(const Matrix4d& matrix, const Vec3f& vector) { return Map(matrix, vector, 0.0); }
+Vec3f TransformVector(const Matrix4d& matrix, const Vec3f& vector) {
+  return Map(matrix, vector, 0.0);
+}
 
 bool Invert(const Matrix4d& matrix, Matrix4d* inverse) {
   // Gauss-Jordan elimination with partial pivoting.
@@ -131,7 +133,8 @@ Rotation4f MatrixRotation(const Matrix4d& m) {
     y = (c(1, 2) + c(2, 1)) / s;
     z = 0.25 * s;
   }
-  return {{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), static_cast<float>(w)}};
+  return {
+      {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), static_cast<float>(w)}};
 }
 
 Rotation4f Compose(const Rotation4f& first, const Rotation4f& second) {

@@ -15,7 +15,7 @@ void* FindSymbol(void* module, const char* name);
 // The bytes of the module's resource of that type and name (language
 // preferred, any language otherwise); empty when it has none.
 std::string_view FindModuleResource(void* module, const char* type, const char* name,
-                              uint16_t language);
+                                    uint16_t language);
 // The value a host passes the module as its instance handle.
 intptr_t InstanceHandle(void* module);
 

@@ -22,9 +22,8 @@ void Close(void* module) { dlclose(module); }
 void* FindSymbol(void* module, const char* name) { return dlsym(module, name); }
 
 std::string_view FindModuleResource(void* module, const char* type, const char* name,
-                              uint16_t language) {
-  const auto* table =
-      static_cast<const ModuleResourceTable*>(dlsym(module, kResourceTableSymbol));
+                                    uint16_t language) {
+  const auto* table = static_cast<const ModuleResourceTable*>(dlsym(module, kResourceTableSymbol));
   return FindTableResource(table, type, name, language);
 }
 

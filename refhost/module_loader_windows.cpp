@@ -21,7 +21,7 @@ void* FindSymbol(void* module, const char* name) {
 }
 
 std::string_view FindModuleResource(void* module, const char* type, const char* name,
-                              uint16_t language) {
+                                    uint16_t language) {
   auto handle = static_cast<HMODULE>(module);
   HRSRC found = FindResourceExA(handle, type, name, language);
   if (found == nullptr) found = FindResourceA(handle, name, type);

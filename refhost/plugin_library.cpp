@@ -9,8 +9,8 @@ constexpr const char* kStringTableName = "ENG";
 constexpr uint16_t kStringTableLanguage = 0x1409;
 }  // namespace
 
-std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path,
-                                                   RefServices& services, std::string* error) {
+std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, RefServices& services,
+                                                   std::string* error) {
   void* module = moduleloader::Open(path, error);
   if (module == nullptr) return nullptr;
   auto entry = reinterpret_cast<EntryFunction>(moduleloader::FindSymbol(module, kEntryName));
@@ -21,9 +21,9 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path,
   }
   std::unique_ptr<PluginLibrary> library(
       new PluginLibrary(module, entry, moduleloader::InstanceHandle(module)));
-  library->Initialise(services, moduleloader::FindModuleResource(
-                                    module, kStringTableType, kStringTableName,
-                                    kStringTableLanguage));
+  library->Initialise(services,
+                      moduleloader::FindModuleResource(module, kStringTableType, kStringTableName,
+                                                       kStringTableLanguage));
   return library;
 }
 
@@ -33,8 +33,8 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Adopt(EntryFunction entry,
   // Any distinct non-zero value serves as the instance of a linked-in plug-in.
   const auto instance = reinterpret_cast<intptr_t>(entry);
   std::unique_ptr<PluginLibrary> library(new PluginLibrary(nullptr, entry, instance));
-  library->Initialise(services, FindTableResource(resources, kStringTableType,
-                                                  kStringTableName, kStringTableLanguage));
+  library->Initialise(services, FindTableResource(resources, kStringTableType, kStringTableName,
+                                                  kStringTableLanguage));
   return library;
 }
 

@@ -7,9 +7,7 @@ void RefKey::GetVector(float value[3]) const { std::copy(value_, value_ + 3, val
 void RefKey::SetRotation(const Rotation4f& rotation) {
   std::copy(rotation.v, rotation.v + 4, value_);
 }
-void RefKey::GetRotation(Rotation4f* rotation) const {
-  std::copy(value_, value_ + 4, rotation->v);
-}
+void RefKey::GetRotation(Rotation4f* rotation) const { std::copy(value_, value_ + 4, rotation->v); }
 
 const RefObjectTracks::Track* RefObjectTracks::Find(int subTrack) const {
   if (subTrack < kSubTrackPosition || subTrack > kSubTrackScale) return nullptr;
@@ -18,8 +16,9 @@ const RefObjectTracks::Track* RefObjectTracks::Find(int subTrack) const {
 
 HostKey* RefObjectTracks::AddKey(int subTrack, float time) {
   auto& keys = tracks_[subTrack - kSubTrackPosition].keys;
-  auto at = std::upper_bound(keys.begin(), keys.end(), time,
-                             [](float t, const std::unique_ptr<RefKey>& key) { return t < key->time(); });
+  auto at =
+      std::upper_bound(keys.begin(), keys.end(), time,
+                       [](float t, const std::unique_ptr<RefKey>& key) { return t < key->time(); });
   return keys.insert(at, std::make_unique<RefKey>(time))->get();
 }
 
@@ -30,7 +29,8 @@ int RefObjectTracks::KeyCount(int subTrack) const {
 
 const RefKey* RefObjectTracks::Key(int subTrack, int index) const {
   const Track* track = Find(subTrack);
-  if (track == nullptr || index < 0 || index >= static_cast<int>(track->keys.size())) return nullptr;
+  if (track == nullptr || index < 0 || index >= static_cast<int>(track->keys.size()))
+    return nullptr;
   return track->keys[static_cast<size_t>(index)].get();
 }
 

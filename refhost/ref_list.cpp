@@ -49,9 +49,9 @@ int RefList::Add(HostItem* item) {
 const RefList::Entry* RefList::FindEntry(const ItemLinks* links) const {
   auto found = orderOf_.find(links);
   if (found == orderOf_.end()) return nullptr;
-  auto at = std::lower_bound(
-      entries_.begin(), entries_.end(), found->second,
-      [](const Entry& entry, uint64_t order) { return entry.order < order; });
+  auto at =
+      std::lower_bound(entries_.begin(), entries_.end(), found->second,
+                       [](const Entry& entry, uint64_t order) { return entry.order < order; });
   return &*at;
 }
 
@@ -88,9 +88,8 @@ bool RefList::Forget(ItemLinks* links) {
 
 void RefList::IndexId(const Entry& entry) {
   auto& bucket = byId_[entry.links->id_];
-  auto at = std::lower_bound(
-      bucket.begin(), bucket.end(), entry.order,
-      [](const Entry& held, uint64_t order) { return held.order < order; });
+  auto at = std::lower_bound(bucket.begin(), bucket.end(), entry.order,
+                             [](const Entry& held, uint64_t order) { return held.order < order; });
   bucket.insert(at, entry);
 }
 
@@ -100,9 +99,9 @@ void RefList::UnindexId(int32_t id, const ItemLinks* links) {
   auto& bucket = found->second;
   // Buckets are in add order: a binary search keeps many equal ids cheap.
   const uint64_t order = orderOf_.at(links);
-  bucket.erase(std::lower_bound(
-      bucket.begin(), bucket.end(), order,
-      [](const Entry& held, uint64_t wanted) { return held.order < wanted; }));
+  bucket.erase(
+      std::lower_bound(bucket.begin(), bucket.end(), order,
+                       [](const Entry& held, uint64_t wanted) { return held.order < wanted; }));
   if (bucket.empty()) byId_.erase(found);
 }
 

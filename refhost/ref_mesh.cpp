@@ -48,8 +48,7 @@ int RefMesh::SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) {
   const auto faces = static_cast<size_t>(count);
   // A 32-bit size would wrap the corner count and leave faces pointing
   // past the corner array.
-  if (commonVertexCount > 0 &&
-      faces > SIZE_MAX / static_cast<size_t>(commonVertexCount)) {
+  if (commonVertexCount > 0 && faces > SIZE_MAX / static_cast<size_t>(commonVertexCount)) {
     return 0;
   }
   const int done = Allocating([&] {
@@ -192,8 +191,7 @@ int RefMesh::GetProperty(int property, void* buffer, size_t capacity) const {
   }
   if (faceMaterials_.empty()) return 0;
   const HostMaterial* material = materials_.FindMaterial(faceMaterials_.front());
-  return material != nullptr &&
-         material->GetProperty(kMatFacetAngle, buffer, capacity) != 0;
+  return material != nullptr && material->GetProperty(kMatFacetAngle, buffer, capacity) != 0;
 }
 
 void RefMesh::ReplaceMaterial(MaterialSlot from, MaterialSlot to) {

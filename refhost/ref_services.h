@@ -50,8 +50,8 @@ class RefServices : public HostServices {
   const char16_t* GetString(intptr_t pluginHandle, int entry) override;
   int LocaliseDialog(intptr_t pluginHandle, void* window) override;
   int ShowHelp(const char* file, int flag) override;
-  int GetDialogFloat(void* window, int control, float* value, float minimum,
-                     float maximum, int flag) override;
+  int GetDialogFloat(void* window, int control, float* value, float minimum, float maximum,
+                     int flag) override;
 
   int GetIntSetting(const HostGuid& id, const char* key, int fallback) override;
   void SetIntSetting(const HostGuid& id, const char* key, int value) override;
@@ -77,7 +77,8 @@ class RefServices : public HostServices {
   void GetMatrixScale(const Matrix4d& matrix, float scale[3]) override;
   void RelativeTransform(const Matrix4d& object, Matrix4d* result, const Matrix4d& parent) override;
   void DecomposeMatrix(const Matrix4d& matrix, MatrixParts* parts) override;
-  void ComposeRotations(Rotation4f* result, const Rotation4f& first, const Rotation4f& second) override;
+  void ComposeRotations(Rotation4f* result, const Rotation4f& first,
+                        const Rotation4f& second) override;
   void Scale(Matrix4d* matrix, const Vec3f& scale) override;
   void RotationToMatrix(const Rotation4f& rotation, Matrix4d* matrix) override;
   void ClampVector(float value[3], float low, float high) override;

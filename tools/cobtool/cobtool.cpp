@@ -5,8 +5,8 @@
 #include "tools/cobtool/dump.h"
 #include "tools/cobtool/info.h"
 
-int RunCobtool(const std::vector<std::string>& arguments,
-               const std::string& executablePath, CobtoolOutput* output) {
+int RunCobtool(const std::vector<std::string>& arguments, const std::string& executablePath,
+               CobtoolOutput* output) {
   CommandLine line;
   std::string error;
   if (!ParseCommandLine(arguments, &line, &error)) {

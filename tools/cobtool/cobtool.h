@@ -13,5 +13,5 @@ struct CobtoolOutput {
 // Runs cobtool on the arguments after the program name. executablePath is
 // the program's own path, beside which the plug-in is looked for. Returns
 // the exit status (kExitDone, kExitFileError, kExitUsage).
-int RunCobtool(const std::vector<std::string>& arguments,
-               const std::string& executablePath, CobtoolOutput* output);
+int RunCobtool(const std::vector<std::string>& arguments, const std::string& executablePath,
+               CobtoolOutput* output);

@@ -31,8 +31,7 @@ bool ParsePercent(const std::string& text, float* value) {
 
 class Parser {
  public:
-  Parser(const std::vector<std::string>& arguments, CommandLine* commandLine,
-         std::string* error)
+  Parser(const std::vector<std::string>& arguments, CommandLine* commandLine, std::string* error)
       : arguments_(arguments), line_(*commandLine), error_(*error) {}
 
   bool Run() {
@@ -54,8 +53,7 @@ class Parser {
     bool optionsEnded = false;
     for (index_ = 1; index_ < arguments_.size(); ++index_) {
       const std::string& argument = arguments_[index_];
-      if (optionsEnded || argument.empty() || argument[0] != '-' ||
-          argument == "-") {
+      if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
         files.push_back(argument);
       } else if (argument == "--") {
         optionsEnded = true;
@@ -75,8 +73,7 @@ class Parser {
  private:
   bool Option(const std::string& option) {
     const CobtoolCommand command = line_.command;
-    const bool reads = command == CobtoolCommand::kDump ||
-                       command == CobtoolCommand::kInfo;
+    const bool reads = command == CobtoolCommand::kDump || command == CobtoolCommand::kInfo;
     const bool converts = command == CobtoolCommand::kConvert;
     if (option == "--plugin") return Value(option, &line_.pluginPath);
     if (option == "--json" && reads) return Set(&line_.json);
@@ -108,8 +105,7 @@ class Parser {
       return true;
     }
     if (option == "--force" && converts) return Set(&line_.force);
-    return Fail("unknown option '" + option + "' for " +
-                arguments_[0]);
+    return Fail("unknown option '" + option + "' for " + arguments_[0]);
   }
 
   bool Set(bool* flag) {
@@ -155,7 +151,7 @@ const char* UsageText() {
          "exit status: 0 done, 1 a file could not be read or written, 2 usage error\n";
 }
 
-bool ParseCommandLine(const std::vector<std::string>& arguments,
-                      CommandLine* commandLine, std::string* error) {
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* commandLine,
+                      std::string* error) {
   return Parser(arguments, commandLine, error).Run();
 }

@@ -15,10 +15,10 @@ constexpr int kExitUsage = 2;
 struct CommandLine {
   CobtoolCommand command = CobtoolCommand::kHelp;
   std::string input;
-  std::string output;       // convert only
-  std::string pluginPath;   // empty: the plug-in beside the executable
-  bool json = false;        // dump, info
-  bool detail = false;      // info
+  std::string output;      // convert only
+  std::string pluginPath;  // empty: the plug-in beside the executable
+  bool json = false;       // dump, info
+  bool detail = false;     // info
   // convert: the output form; unset keeps the input's.
   std::optional<bool> ascii;
   std::optional<float> rescalePercent;
@@ -32,5 +32,5 @@ const char* UsageText();
 
 // Parses the arguments after the program name. On a usage error returns
 // false and sets *error to one line saying what is wrong.
-bool ParseCommandLine(const std::vector<std::string>& arguments,
-                      CommandLine* commandLine, std::string* error);
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* commandLine,
+                      std::string* error);

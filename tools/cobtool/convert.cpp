@@ -19,8 +19,7 @@ void ApplyExportSettings(const CommandLine& line, bool ascii, PluginHost& host) 
   host.SetIntSetting(kSettingMoveAxis, line.moveAxis ? 1 : 0);
 }
 
-int RunConvert(const CommandLine& line, const std::string& executablePath,
-               CobtoolOutput* output) {
+int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
   std::unique_ptr<PluginHost> host =
       PluginHost::Start(ChosenPluginPath(line.pluginPath, executablePath), &output->err);
   if (!host) return kExitFileError;

@@ -13,5 +13,4 @@ struct CommandLine;
 void ApplyImportSettings(const CommandLine& line, PluginHost& host);
 void ApplyExportSettings(const CommandLine& line, bool ascii, PluginHost& host);
 
-int RunConvert(const CommandLine& line, const std::string& executablePath,
-               CobtoolOutput* output);
+int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output);

@@ -44,10 +44,14 @@ int64_t NextHeaderLine(HostStream& stream, int64_t position) {
 
 const char* EndWord(ListingEnd end) {
   switch (end) {
-    case ListingEnd::kEndChunk: return "end_chunk";
-    case ListingEnd::kEndOfFile: return "end_of_file";
-    case ListingEnd::kUnreadableHeader: return "unreadable_header";
-    case ListingEnd::kChunkPastEnd: return "chunk_past_end";
+    case ListingEnd::kEndChunk:
+      return "end_chunk";
+    case ListingEnd::kEndOfFile:
+      return "end_of_file";
+    case ListingEnd::kUnreadableHeader:
+      return "unreadable_header";
+    case ListingEnd::kChunkPastEnd:
+      return "chunk_past_end";
   }
   return "";
 }
@@ -60,17 +64,16 @@ std::string EndSentence(const ChunkListing& listing) {
       std::snprintf(text, sizeof text, "stopped at the END chunk at offset %lld", offset);
       break;
     case ListingEnd::kEndOfFile:
-      std::snprintf(text, sizeof text,
-                    "stopped: the file ends at offset %lld without an END chunk", offset);
+      std::snprintf(text, sizeof text, "stopped: the file ends at offset %lld without an END chunk",
+                    offset);
       break;
     case ListingEnd::kUnreadableHeader:
-      std::snprintf(text, sizeof text,
-                    "stopped: no chunk header can be read at offset %lld", offset);
+      std::snprintf(text, sizeof text, "stopped: no chunk header can be read at offset %lld",
+                    offset);
       break;
     case ListingEnd::kChunkPastEnd:
       std::snprintf(text, sizeof text,
-                    "stopped: the chunk at offset %lld runs past the end of the file",
-                    offset);
+                    "stopped: the chunk at offset %lld runs past the end of the file", offset);
       break;
   }
   return text;
@@ -82,8 +85,7 @@ std::string TypeText(const ChunkHeader& header) {
 
 }  // namespace
 
-bool ListChunks(HostStream& stream, HostServices& services,
-                ChunkListing* listing) {
+bool ListChunks(HostStream& stream, HostServices& services, ChunkListing* listing) {
   *listing = ChunkListing{};
   if (!CheckFileHeader(stream, services, &listing->ascii)) return false;
   for (;;) {
@@ -115,18 +117,17 @@ bool ListChunks(HostStream& stream, HostServices& services,
 }
 
 std::string DumpText(const std::string& fileName, const ChunkListing& listing) {
-  std::string text = fileName + ": " +
-                     (listing.ascii ? "ascii" : "binary") + " form, " +
+  std::string text = fileName + ": " + (listing.ascii ? "ascii" : "binary") + " form, " +
                      std::to_string(listing.chunks.size()) +
                      (listing.chunks.size() == 1 ? " chunk\n" : " chunks\n");
   text += "    offset  type  version          id      parent        size\n";
   for (const ListedChunk& chunk : listing.chunks) {
     const ChunkHeader& h = chunk.header;
     char line[200];
-    std::snprintf(line, sizeof line, "%10lld  %s  V%d.%02d  %10" PRId32 "  %10" PRId32
-                  "  %10" PRId32 "\n",
-                  static_cast<long long>(chunk.offset), EscapedText(TypeText(h)).c_str(),
-                  h.major, h.minor, h.id, h.parentId, h.size);
+    std::snprintf(line, sizeof line,
+                  "%10lld  %s  V%d.%02d  %10" PRId32 "  %10" PRId32 "  %10" PRId32 "\n",
+                  static_cast<long long>(chunk.offset), EscapedText(TypeText(h)).c_str(), h.major,
+                  h.minor, h.id, h.parentId, h.size);
     text += line;
     if (chunk.sizeEndsMidLine) {
       std::snprintf(line, sizeof line,
@@ -176,7 +177,6 @@ int RunDump(const CommandLine& line, CobtoolOutput* output) {
     ReportHeaderFailure(line.input, services.messages(), &output->err);
     return kExitFileError;
   }
-  output->out += line.json ? DumpJson(line.input, listing)
-                           : DumpText(line.input, listing);
+  output->out += line.json ? DumpJson(line.input, listing) : DumpText(line.input, listing);
   return kExitDone;
 }

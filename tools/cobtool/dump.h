@@ -40,8 +40,7 @@ struct ChunkListing {
 // Tests the file header (its messages go to services) and lists the chunks
 // by their sizes, the way the import driver steps through them. Returns
 // false, listing nothing, when the header test fails.
-bool ListChunks(HostStream& stream, HostServices& services,
-                ChunkListing* listing);
+bool ListChunks(HostStream& stream, HostServices& services, ChunkListing* listing);
 
 // The listing as text lines or as one JSON line, each ending in a line feed.
 std::string DumpText(const std::string& fileName, const ChunkListing& listing);

@@ -21,8 +21,6 @@ struct ImportSummary {
 
 // One JSON line. With detail, every polyhedron also carries its vertices,
 // texture vertices and faces.
-std::string InfoJson(const ImportSummary& summary, const MaterialIndex& materials,
-                     bool detail);
+std::string InfoJson(const ImportSummary& summary, const MaterialIndex& materials, bool detail);
 // A readable summary of the same.
-std::string InfoText(const ImportSummary& summary, const MaterialIndex& materials,
-                     bool detail);
+std::string InfoText(const ImportSummary& summary, const MaterialIndex& materials, bool detail);

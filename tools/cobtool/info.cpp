@@ -7,8 +7,7 @@
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/scene_import.h"
 
-int RunInfo(const CommandLine& line, const std::string& executablePath,
-            CobtoolOutput* output) {
+int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
   std::unique_ptr<PluginHost> host =
       PluginHost::Start(ChosenPluginPath(line.pluginPath, executablePath), &output->err);
   if (!host) return kExitFileError;

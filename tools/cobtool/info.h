@@ -6,5 +6,4 @@
 struct CobtoolOutput;
 struct CommandLine;
 
-int RunInfo(const CommandLine& line, const std::string& executablePath,
-            CobtoolOutput* output);
+int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output);

@@ -10,8 +10,7 @@ void WriteFloats(JsonWriter& json, const float* values, int count) {
   json.EndArray();
 }
 
-void WriteOptionalPair(JsonWriter& json, const char* key,
-                       const std::optional<float> (&pair)[2]) {
+void WriteOptionalPair(JsonWriter& json, const char* key, const std::optional<float> (&pair)[2]) {
   if (!pair[0] && !pair[1]) return;
   json.Key(key).BeginArray();
   for (const std::optional<float>& value : pair) {
@@ -133,8 +132,7 @@ void WriteObject(JsonWriter& json, const ObjectView& object, const MaterialIndex
 
 }  // namespace
 
-std::string InfoJson(const ImportSummary& summary, const MaterialIndex& materials,
-                     bool detail) {
+std::string InfoJson(const ImportSummary& summary, const MaterialIndex& materials, bool detail) {
   JsonWriter json;
   json.BeginObject();
   json.Key("file").String(summary.file);

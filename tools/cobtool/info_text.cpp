@@ -37,11 +37,15 @@ std::string Count(int64_t count, const char* singular, const char* plural) {
 
 const char* ShadingName(intptr_t shading) {
   switch (shading) {
-    case 0: return "flat";
+    case 0:
+      return "flat";
     case 1:
-    case 2: return "phong";
-    case 3: return "metal";
-    default: return "unknown";
+    case 2:
+      return "phong";
+    case 3:
+      return "metal";
+    default:
+      return "unknown";
   }
 }
 
@@ -99,9 +103,8 @@ void AppendDetail(std::string& text, HostMesh& mesh, const MaterialIndex& materi
 
 void AppendObject(std::string& text, const ObjectView& o, const MaterialIndex& materials,
                   bool detail) {
-  text += "  " + std::string(KindName(o.kind)) + " " + std::to_string(o.id) + " " +
-          Quoted(o.name) + ", parent " +
-          (o.parent ? std::to_string(*o.parent) : std::string("none"));
+  text += "  " + std::string(KindName(o.kind)) + " " + std::to_string(o.id) + " " + Quoted(o.name) +
+          ", parent " + (o.parent ? std::to_string(*o.parent) : std::string("none"));
   if (o.mesh) {
     text += ": " + Count(o.vertices, "vertex", "vertices") + ", " +
             Count(o.textureVertices, "texture vertex", "texture vertices") + ", " +
@@ -123,16 +126,15 @@ void AppendObject(std::string& text, const ObjectView& o, const MaterialIndex& m
 
 }  // namespace
 
-std::string InfoText(const ImportSummary& summary, const MaterialIndex& materials,
-                     bool detail) {
+std::string InfoText(const ImportSummary& summary, const MaterialIndex& materials, bool detail) {
   std::string text = summary.file + ": ";
   text += summary.ascii ? (*summary.ascii ? "ascii form" : "binary form") : "form unknown";
   text += ", document " + Quoted(summary.document) + ", import result " +
           std::to_string(summary.result) + "\n";
   text += "messages: " + std::to_string(summary.messages.size()) + "\n";
   for (const ReportedMessage& message : summary.messages) {
-    text += "  " + std::string(SeverityWord(message.severity)) + ": " +
-            EscapedText(message.text) + "\n";
+    text += "  " + std::string(SeverityWord(message.severity)) + ": " + EscapedText(message.text) +
+            "\n";
   }
   text += "objects: " + std::to_string(summary.objects.size()) + "\n";
   for (const ObjectView& object : summary.objects) {

@@ -5,8 +5,7 @@
 
 #include "host/types.h"
 
-std::unique_ptr<FileStream> OpenInputFile(const std::string& path,
-                                          std::string* errors) {
+std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* errors) {
   // Said here because the platforms' C libraries disagree on directories.
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
@@ -14,8 +13,7 @@ std::unique_ptr<FileStream> OpenInputFile(const std::string& path,
     return nullptr;
   }
   std::string error;
-  std::unique_ptr<FileStream> stream =
-      FileStream::Open(path, FileStream::Mode::kRead, &error);
+  std::unique_ptr<FileStream> stream = FileStream::Open(path, FileStream::Mode::kRead, &error);
   if (!stream) *errors += "cobtool: " + error + "\n";
   return stream;
 }
@@ -27,13 +25,12 @@ const char* SeverityWord(int severity) {
 void ReportMessages(const std::string& path, const std::vector<ReportedMessage>& messages,
                     std::string* errors) {
   for (const ReportedMessage& message : messages) {
-    *errors += "cobtool: " + path + ": " + SeverityWord(message.severity) + ": " +
-               message.text + "\n";
+    *errors +=
+        "cobtool: " + path + ": " + SeverityWord(message.severity) + ": " + message.text + "\n";
   }
 }
 
-void ReportHeaderFailure(const std::string& path,
-                         const std::vector<ReportedMessage>& messages,
+void ReportHeaderFailure(const std::string& path, const std::vector<ReportedMessage>& messages,
                          std::string* errors) {
   ReportMessages(path, messages, errors);
   *errors += "cobtool: " + path + ": not a trueSpace file (the header test failed)\n";

@@ -10,8 +10,7 @@
 
 // The file read in whole; null, with the reason added to *errors, when it
 // cannot be.
-std::unique_ptr<FileStream> OpenInputFile(const std::string& path,
-                                          std::string* errors);
+std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* errors);
 
 // "error" or "warning".
 const char* SeverityWord(int severity);
@@ -22,6 +21,5 @@ void ReportMessages(const std::string& path, const std::vector<ReportedMessage>&
 
 // The plug-in's messages about a file whose header test failed, then the
 // verdict, one line each, for standard error.
-void ReportHeaderFailure(const std::string& path,
-                         const std::vector<ReportedMessage>& messages,
+void ReportHeaderFailure(const std::string& path, const std::vector<ReportedMessage>& messages,
                          std::string* errors);

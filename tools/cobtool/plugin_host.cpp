@@ -12,8 +12,7 @@ constexpr const char* kPluginFileName = "libcobfilter.so";
 
 }  // namespace
 
-std::unique_ptr<PluginHost> PluginHost::Start(const std::string& path,
-                                              std::string* errors) {
+std::unique_ptr<PluginHost> PluginHost::Start(const std::string& path, std::string* errors) {
   std::unique_ptr<PluginHost> host(new PluginHost());
   std::string error;
   host->library_ = PluginLibrary::Load(path, host->services_, &error);
@@ -54,10 +53,8 @@ std::string PluginPathBeside(const std::string& executablePath) {
   return beside.string();
 }
 
-std::string ChosenPluginPath(const std::string& pluginOption,
-                             const std::string& executablePath) {
-  const std::string path =
-      pluginOption.empty() ? PluginPathBeside(executablePath) : pluginOption;
+std::string ChosenPluginPath(const std::string& pluginOption, const std::string& executablePath) {
+  const std::string path = pluginOption.empty() ? PluginPathBeside(executablePath) : pluginOption;
   // A bare file name would make the loader search the system's library
   // path instead of the current directory.
   if (std::filesystem::path(path).has_parent_path()) return path;

@@ -17,8 +17,7 @@ class PluginHost {
  public:
   // Loads the plug-in at path. Null, with a line for standard error added
   // to *errors, when it cannot be loaded or registers no "cob" type.
-  static std::unique_ptr<PluginHost> Start(const std::string& path,
-                                           std::string* errors);
+  static std::unique_ptr<PluginHost> Start(const std::string& path, std::string* errors);
   PluginHost(const PluginHost&) = delete;
   PluginHost& operator=(const PluginHost&) = delete;
 
@@ -48,5 +47,4 @@ std::string PluginPathBeside(const std::string& executablePath);
 
 // The plug-in a command line asks for: --plugin PATH, or the one beside
 // the executable.
-std::string ChosenPluginPath(const std::string& pluginOption,
-                             const std::string& executablePath);
+std::string ChosenPluginPath(const std::string& pluginOption, const std::string& executablePath);

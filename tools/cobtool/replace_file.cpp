@@ -48,8 +48,7 @@ void KeepPermissions(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-bool ReplaceFile(const std::string& path, const StreamWriter& write,
-                 std::string* error) {
+bool ReplaceFile(const std::string& path, const StreamWriter& write, std::string* error) {
   const std::string temporary = TemporaryPathBeside(path);
   std::string openError;
   std::unique_ptr<FileStream> stream =

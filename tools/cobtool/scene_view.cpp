@@ -39,9 +39,8 @@ struct MapProperties {
 constexpr MapProperties kTextureProperties = {kMatTextureFile,    kMatTextureOffsetS,
                                               kMatTextureOffsetT, kMatTextureRepeatS,
                                               kMatTextureRepeatT, 0};
-constexpr MapProperties kBumpProperties = {kMatBumpFile,    kMatBumpOffsetS,
-                                           kMatBumpOffsetT, kMatBumpRepeatS,
-                                           kMatBumpRepeatT, kMatBumpAmplitude};
+constexpr MapProperties kBumpProperties = {kMatBumpFile,    kMatBumpOffsetS, kMatBumpOffsetT,
+                                           kMatBumpRepeatS, kMatBumpRepeatT, kMatBumpAmplitude};
 
 std::optional<MapView> ViewMap(const HostMaterial& material, const MapProperties& ids) {
   MapView map;
@@ -51,8 +50,8 @@ std::optional<MapView> ViewMap(const HostMaterial& material, const MapProperties
   map.repeats[0] = FloatProperty(material, ids.repeatS);
   map.repeats[1] = FloatProperty(material, ids.repeatT);
   if (ids.amplitude) map.amplitude = FloatProperty(material, ids.amplitude);
-  const bool any = map.file || map.offset[0] || map.offset[1] || map.repeats[0] ||
-                   map.repeats[1] || map.amplitude;
+  const bool any = map.file || map.offset[0] || map.offset[1] || map.repeats[0] || map.repeats[1] ||
+                   map.amplitude;
   if (!any) return std::nullopt;
   return map;
 }
@@ -103,11 +102,16 @@ std::optional<int> MaterialIndex::Find(MaterialSlot slot) const {
 
 const char* KindName(uint16_t kind) {
   switch (kind) {
-    case kKindPolyhedron: return "polyhedron";
-    case kKindLight: return "light";
-    case kKindCamera: return "camera";
-    case kKindBone: return "bone";
-    default: return "other";
+    case kKindPolyhedron:
+      return "polyhedron";
+    case kKindLight:
+      return "light";
+    case kKindCamera:
+      return "camera";
+    case kKindBone:
+      return "bone";
+    default:
+      return "other";
   }
 }
 
