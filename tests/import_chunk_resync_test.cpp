@@ -8,12 +8,6 @@
 
 namespace {
 
-std::string NameOf(HostObject* object) {
-  char name[64] = {};
-  object->GetName(name, sizeof name);
-  return name;
-}
-
 // A body edited by hand without its size (as in molecule_ascii.cob): the
 // reader reads the whole body, past the stated end, up to the next header.
 TEST(ImportChunkResync, GoesOnAfterAShortAsciiSizeWhereTheReaderStopped) {

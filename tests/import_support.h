@@ -2,6 +2,8 @@
 // gives the tests short ways to look at what the host received.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,4 +86,16 @@ inline std::string TextOf(const HostMaterial* material, int property) {
   char text[300] = {};
   if (material->GetProperty(property, text, sizeof text) == 0) return "<none>";
   return text;
+}
+
+inline std::string NameOf(const HostObject* object) {
+  char name[512] = {};
+  object->GetName(name, sizeof name);
+  return name;
+}
+
+// Equal as far as the ASCII form prints: six decimals (%f) or six
+// significant digits (%g).
+inline bool CloseAsPrinted(double a, double b) {
+  return std::fabs(a - b) <= 1e-6 + 1e-5 * std::max(std::fabs(a), std::fabs(b));
 }

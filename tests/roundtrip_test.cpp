@@ -19,16 +19,6 @@
 
 namespace {
 
-// The ASCII form prints six decimals (%f) or six significant digits (%g).
-bool Close(double a, double b) {
-  return std::fabs(a - b) <= 1e-5 + 1e-5 * std::max(std::fabs(a), std::fabs(b));
-}
-
-std::string NameOf(const HostObject* object) {
-  char name[512] = {};
-  object->GetName(name, sizeof name);
-  return name;
-}
 
 // Names from the top of the hierarchy down to the object.
 std::string PathOf(const HostObject* object) {
@@ -134,7 +124,7 @@ void ExpectColour(const HostMaterial* m, int property, const float* expected,
   const ColourProperty got = ColourOf(m, property);
   ASSERT_TRUE(got.present) << what << " " << property;
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(Close(got.rgb[i], expected[i]))
+    EXPECT_TRUE(CloseAsPrinted(got.rgb[i], expected[i]))
         << what << " " << property << "[" << i << "]: " << got.rgb[i] << " vs "
         << expected[i];
   }
@@ -144,7 +134,7 @@ void ExpectFloat(const HostMaterial* m, int property, float expected,
                  const std::string& what) {
   const FloatProperty got = FloatOf(m, property);
   ASSERT_TRUE(got.present) << what << " " << property;
-  EXPECT_TRUE(Close(got.value, expected))
+  EXPECT_TRUE(CloseAsPrinted(got.value, expected))
       << what << " " << property << ": " << got.value << " vs " << expected;
 }
 
@@ -197,13 +187,13 @@ void ExpectSameMesh(ImportedScene& first, HostObject* a, HostObject* b,
   for (int32_t i = 0; i < ma->VertexCount(); ++i) {
     const Vec3f& va = ma->Vertices()[i];
     const Vec3f& vb = mb->Vertices()[i];
-    ASSERT_TRUE(Close(va.x, vb.x) && Close(va.y, vb.y) && Close(va.z, vb.z))
+    ASSERT_TRUE(CloseAsPrinted(va.x, vb.x) && CloseAsPrinted(va.y, vb.y) && CloseAsPrinted(va.z, vb.z))
         << what << " vertex " << i;
   }
   for (int32_t i = 0; i < ma->TextureVertexCount(); ++i) {
     const float* ta = ma->TextureVertices() + 2 * i;
     const float* tb = mb->TextureVertices() + 2 * i;
-    ASSERT_TRUE(Close(ta[0], tb[0]) && Close(ta[1], tb[1]))
+    ASSERT_TRUE(CloseAsPrinted(ta[0], tb[0]) && CloseAsPrinted(ta[1], tb[1]))
         << what << " texture vertex " << i;
   }
   HostList* materialsA = ma->GetMaterialList(0);
@@ -242,7 +232,7 @@ void ExpectSameScene(ImportedScene& first, ImportedScene& second) {
     const std::string what = PathOf(a[i]);
     ASSERT_EQ(what, PathOf(b[i]));
     for (int p = 0; p < 16; ++p) {
-      ASSERT_TRUE(Close(a[i]->Transform().m[p], b[i]->Transform().m[p]))
+      ASSERT_TRUE(CloseAsPrinted(a[i]->Transform().m[p], b[i]->Transform().m[p]))
           << what << " transform " << p;
     }
     for (int property : {100, 101, 102}) {
@@ -374,11 +364,11 @@ TEST(RoundTrip, MovingTheAxesKeepsEveryVertexInPlace) {
     for (size_t i = 0; i < a.size(); ++i) {
       ASSERT_EQ(a[i]->Mesh()->VertexCount(), b[i]->Mesh()->VertexCount());
       for (int32_t v = 0; v < a[i]->Mesh()->VertexCount(); ++v) {
-        moved = moved || !Close(a[i]->Mesh()->Vertices()[v].x, b[i]->Mesh()->Vertices()[v].x);
+        moved = moved || !CloseAsPrinted(a[i]->Mesh()->Vertices()[v].x, b[i]->Mesh()->Vertices()[v].x);
         Vec3f wa{}, wb{};
         first->services.TransformPoint(a[i]->Transform(), a[i]->Mesh()->Vertices()[v], &wa);
         second->services.TransformPoint(b[i]->Transform(), b[i]->Mesh()->Vertices()[v], &wb);
-        EXPECT_TRUE(Close(wa.x, wb.x) && Close(wa.y, wb.y) && Close(wa.z, wb.z))
+        EXPECT_TRUE(CloseAsPrinted(wa.x, wb.x) && CloseAsPrinted(wa.y, wb.y) && CloseAsPrinted(wa.z, wb.z))
             << PathOf(a[i]) << " vertex " << v;
       }
     }

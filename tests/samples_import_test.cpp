@@ -18,20 +18,10 @@ std::string ReadSample(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The ASCII form prints six significant digits (%g) or six decimals (%f).
-bool Close(double a, double b) {
-  return std::fabs(a - b) <= 1e-6 + 1e-5 * std::max(std::fabs(a), std::fabs(b));
-}
-
-std::string NameOf(const HostObject* object) {
-  char name[256] = {};
-  object->GetName(name, sizeof name);
-  return name;
-}
 
 void ExpectSameFloats(const float* a, const float* b, int count, const std::string& what) {
   for (int i = 0; i < count; ++i) {
-    ASSERT_TRUE(Close(a[i], b[i])) << what << "[" << i << "]: " << a[i] << " vs " << b[i];
+    ASSERT_TRUE(CloseAsPrinted(a[i], b[i])) << what << "[" << i << "]: " << a[i] << " vs " << b[i];
   }
 }
 
@@ -52,7 +42,7 @@ void ExpectSameMaterial(const HostMaterial* a, const HostMaterial* b, const std:
     const FloatProperty fa = FloatOf(a, property);
     const FloatProperty fb = FloatOf(b, property);
     ASSERT_EQ(fa.present, fb.present) << what << " " << property;
-    EXPECT_TRUE(Close(fa.value, fb.value)) << what << " " << property << ": " << fa.value
+    EXPECT_TRUE(CloseAsPrinted(fa.value, fb.value)) << what << " " << property << ": " << fa.value
                                            << " vs " << fb.value;
   }
   EXPECT_EQ(TextOf(a, kMatTextureFile), TextOf(b, kMatTextureFile)) << what;
@@ -112,7 +102,7 @@ TEST_P(Samples, ImportInBothFormsToTheSameScene) {
     EXPECT_EQ(NameOf(a), NameOf(b)) << what;
     EXPECT_EQ(asciiObjects->IndexOf(a->Parent()), binaryObjects->IndexOf(b->Parent())) << what;
     for (int e = 0; e < 16; ++e) {
-      EXPECT_TRUE(Close(a->Transform().m[e], b->Transform().m[e])) << what << " transform " << e;
+      EXPECT_TRUE(CloseAsPrinted(a->Transform().m[e], b->Transform().m[e])) << what << " transform " << e;
     }
     if (a->Mesh() != nullptr) ExpectSameMesh(*ascii, *binary, a->Mesh(), b->Mesh(), what);
   }
