@@ -1,6 +1,7 @@
 // Object chunks: the name, axes and Transform blocks every object body
 // begins with, groups, bones, polyhedra and hidden flags.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr char kNoName[] = "NoName";
+constexpr char kNameWord[] = "Name";
 constexpr size_t kNameCapacity = 256;
 constexpr size_t kDisplayNameCapacity = 128;
 constexpr int kStatusProgress = 2;
@@ -38,25 +40,37 @@ void FlipTextureV(HostMesh& mesh) {
   for (int32_t i = 0; uv != nullptr && i < count; ++i) uv[2 * i + 1] = 1.0f - uv[2 * i + 1];
 }
 
+// The text after the word "Name" on an ASCII name line, with the blanks
+// around it dropped; empty when the line is no name line. A ",n" suffix
+// stays part of the name, and a name with blanks inside comes back whole
+// rather than cut at its first blank.
+std::string NameOnLine(const char* line) {
+  auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  const char* at = line;
+  while (blank(*at)) ++at;
+  if (std::strncmp(at, kNameWord, sizeof kNameWord - 1) != 0) return {};
+  at += sizeof kNameWord - 1;
+  while (blank(*at)) ++at;
+  const char* end = at + std::strlen(at);
+  while (end > at && blank(end[-1])) --end;
+  return std::string(at, end);
+}
+
 }  // namespace
 
 int CobReader::ReadName(HostObject* object) {
-  std::string name(kNameCapacity, '\0');
+  std::string name;
   int counter = 0;
   if (ascii_) {
-    // The name token takes any ",n" suffix with it, so counter stays 0. It
-    // may be as long as its line.
-    if (ReadLine()) {
-      name.assign(std::max(line_.size() + 1, kNameCapacity), '\0');
-      ScanLine(line(), "\nName %s,%d", name.data(), &counter);
-    }
+    if (ReadLine()) name = NameOnLine(line());
   } else {
     int16_t rawCounter = 0;
     stream_.ReadInt16(&rawCounter);
     counter = static_cast<uint16_t>(rawCounter);
-    ReadCountedString(stream_, name.data(), name.size());
+    char text[kNameCapacity] = {};
+    ReadCountedString(stream_, text, sizeof text);
+    name = text;
   }
-  name.resize(std::strlen(name.c_str()));
   if (name.empty()) name = kNoName;
   if (counter == 0) return object->SetName(name.c_str());
   LineFormatter full;

@@ -85,7 +85,7 @@ TEST_P(PolyhedronForms, NamesObjectsWithTheirDuplicateCounter) {
     std::string expected;
   };
   for (const Case& c : {Case{"Cube", 2, "Cube,2"}, Case{"Cube", 0, "Cube"},
-                        Case{"", 0, "NoName"}}) {
+                        Case{"", 0, "NoName"}, Case{"Left Arm", 0, "Left Arm"}}) {
     CobObjectBlocks blocks;
     blocks.name = c.name;
     blocks.duplicate = c.duplicate;

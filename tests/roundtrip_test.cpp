@@ -344,7 +344,7 @@ TEST(RoundTrip, AsciiFormKeepsEveryRecordAfterALineFeedInANameOrFileName) {
   auto again = Import(Export(*first, true));
   EXPECT_TRUE(again->messages().empty());
   ASSERT_EQ(again->objectCount(), 1);
-  EXPECT_EQ(NameOf(again->object(0)), "Left");
+  EXPECT_EQ(NameOf(again->object(0)), "Left Right");  // the line feed written as a blank
   EXPECT_EQ(again->mesh(0)->VertexCount(), 3);
   EXPECT_EQ(again->mesh(0)->FaceCount(), 1);
   ASSERT_EQ(again->materialCount(), 1);
