@@ -46,13 +46,13 @@ int32_t LoadLe32(const uint8_t* at) {
                               (static_cast<uint32_t>(at[3]) << 24));
 }
 
-bool StartsChunkHeaderLine(HostStream& stream, int64_t position) {
+}  // namespace
+
+bool ChunkHeaderStartsAt(HostStream& stream, bool ascii, int64_t position) {
   ChunkHeader header;
   return stream.Seek(position, kSeekFromStart) == position &&
-         ReadChunkHeader(stream, true, &header) != 0;
+         ReadChunkHeader(stream, ascii, &header) != 0;
 }
-
-}  // namespace
 
 bool ChunkHeader::IsType(const char* fourCharacters) const {
   return TypeValue(type) == TypeValue(fourCharacters);
@@ -155,8 +155,8 @@ int SkipChunk(HostStream& stream, const ChunkHeader& header) {
 
 int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header, int64_t readTo) {
   const int64_t end = header.End();
-  if (ascii && readTo > end && !StartsChunkHeaderLine(stream, end) &&
-      StartsChunkHeaderLine(stream, readTo)) {
+  if (ascii && readTo > end && !ChunkHeaderStartsAt(stream, true, end) &&
+      ChunkHeaderStartsAt(stream, true, readTo)) {
     return stream.Seek(readTo, kSeekFromStart) == readTo ? 1 : 0;
   }
   return SkipChunk(stream, header);

@@ -39,6 +39,9 @@ void WriteFileHeader(HostStream& stream, bool ascii);
 int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header);
 // Moves to the chunk's end; non-zero when the stream got there.
 int SkipChunk(HostStream& stream, const ChunkHeader& header);
+// True when a chunk header can be read at position; the stream is left
+// wherever the attempt ended.
+bool ChunkHeaderStartsAt(HostStream& stream, bool ascii, int64_t position);
 // Moves to where the next chunk begins, given where the chunk's reader
 // stopped (readTo): the chunk's end, except in the ASCII form when the reader
 // read past that end and a chunk header line starts where it stopped but

@@ -22,24 +22,18 @@ bool ChunkIsWhole(HostStream& stream, const ChunkHeader& header) {
          stream.Read(&last, 1) == 1;
 }
 
-bool ChunkHeaderAt(HostStream& stream, bool ascii, int64_t position) {
-  ChunkHeader header;
-  return stream.Seek(position, kSeekFromStart) == position &&
-         ReadChunkHeader(stream, ascii, &header) != 0;
-}
-
 // The start of the line after the one position falls in, when position is
 // inside a line and a chunk header starts at that next line; else position.
 int64_t NextHeaderLine(HostStream& stream, int64_t position) {
   uint8_t before = 0;
   const bool atLineStart = stream.Seek(position - 1, kSeekFromStart) == position - 1 &&
                            stream.Read(&before, 1) == 1 && before == '\n';
-  if (atLineStart || ChunkHeaderAt(stream, true, position)) return position;
+  if (atLineStart || ChunkHeaderStartsAt(stream, true, position)) return position;
   std::string rest;
   stream.Seek(position, kSeekFromStart);
   if (!ReadWholeLine(stream, &rest)) return position;
   const int64_t nextLine = stream.Tell();
-  return ChunkHeaderAt(stream, true, nextLine) ? nextLine : position;
+  return ChunkHeaderStartsAt(stream, true, nextLine) ? nextLine : position;
 }
 
 const char* EndWord(ListingEnd end) {
