@@ -5,8 +5,8 @@
 
 #include "plugin/entry.h"
 #include "plugin/file_types.h"
-#include "plugin/module.h"
-#include "plugin/settings.h"
+#include "base/module.h"
+#include "base/settings.h"
 #include "tools/cobtool/import_summary.h"
 #include "tools/cobtool/scene_import.h"
 

@@ -10,8 +10,8 @@
 #include "host/scene.h"
 #include "host/services.h"
 #include "host/stream.h"
-#include "plugin/module.h"
-#include "plugin/settings.h"
+#include "base/module.h"
+#include "base/settings.h"
 
 namespace {
 

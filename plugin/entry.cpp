@@ -2,7 +2,7 @@
 
 #include "host/services.h"
 #include "plugin/file_types.h"
-#include "plugin/module.h"
+#include "base/module.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "host/services.h"
 #include "plugin/file_types.h"
-#include "plugin/module.h"
+#include "base/module.h"
 #include "plugin/operations.h"
-#include "plugin/settings.h"
+#include "base/settings.h"
 
 namespace {
 

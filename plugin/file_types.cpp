@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "host/services.h"
-#include "plugin/module.h"
+#include "base/module.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "cob_builder.h"
 #include "cobtool_test_support.h"
 #include "host/stream.h"
-#include "plugin/settings.h"
+#include "base/settings.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/convert.h"
 #include "tools/cobtool/plugin_host.h"

@@ -5,7 +5,7 @@
 
 #include "plugin/entry.h"
 #include "plugin/file_types.h"
-#include "plugin/module.h"
+#include "base/module.h"
 #include "refhost/memory_stream.h"
 #include "refhost/ref_scene.h"
 #include "refhost/ref_services.h"

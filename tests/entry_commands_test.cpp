@@ -9,7 +9,7 @@
 #include "host/module_resources.h"
 #include "plugin/entry.h"
 #include "plugin/file_types.h"
-#include "plugin/module.h"
+#include "base/module.h"
 #include "refhost/module_loader.h"
 #include "refhost/ref_services.h"
 #include "refhost/resource_table.h"

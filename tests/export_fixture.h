@@ -14,7 +14,7 @@
 
 #include "export/writer.h"
 #include "host/animation.h"
-#include "plugin/module.h"
+#include "base/module.h"
 #include "refhost/refhost.h"
 
 class TestNode final : public TrackedItem<HostKeyframeNode> {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "import/reader.h"
-#include "plugin/module.h"
+#include "base/module.h"
 #include "refhost/memory_stream.h"
 #include "refhost/ref_scene.h"
 #include "refhost/ref_services.h"

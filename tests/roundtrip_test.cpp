@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/module.h"
+#include "base/module.h"
 #include "plugin/operations.h"
 #include "tests/cob_builder.h"
 #include "tests/import_support.h"

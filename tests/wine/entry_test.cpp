@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/module.h"
+#include "base/module.h"
 #include "refhost/module_loader.h"
 #include "tests/wine/loaded_dll.h"
 

@@ -1,6 +1,6 @@
 #include "tools/cobtool/convert.h"
 
-#include "plugin/settings.h"
+#include "base/settings.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/input_file.h"

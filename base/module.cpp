@@ -1,4 +1,4 @@
-#include "plugin/module.h"
+#include "base/module.h"
 
 // Fixed for the product: stored settings are found by kPluginId.
 const HostGuid kPluginId = {{0x6b, 0x1f, 0x3c, 0x52, 0x9a, 0x0e, 0x4d, 0x47, 0xb1, 0x58, 0x2e, 0x7c,
