@@ -120,15 +120,19 @@ int CobReader::ReadTransform(HostObject* object) {
   return 1;
 }
 
-// Groups and bones have the same body: the object blocks alone.
-int CobReader::ReadGroup(const ChunkHeader& header) {
-  HostObject* object = header.IsType("Bone") ? scene_.CreateBone() : scene_.CreateMesh();
-  if (object == nullptr) return 0;
+void CobReader::ReadObjectBlocks(HostObject* object, const ChunkHeader& header) {
   object->SetId(header.id);
   ReadName(object);
   AxisRecord* record = AttachAxisRecord(object, static_cast<uint32_t>(header.parentId));
   ReadAxes(&record->axes);
   ReadTransform(object);
+}
+
+// Groups and bones have the same body: the object blocks alone.
+int CobReader::ReadGroup(const ChunkHeader& header) {
+  HostObject* object = header.IsType("Bone") ? scene_.CreateBone() : scene_.CreateMesh();
+  if (object == nullptr) return 0;
+  ReadObjectBlocks(object, header);
   return 1;
 }
 

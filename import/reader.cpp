@@ -29,8 +29,10 @@ struct ChunkReaderRow {
 constexpr ChunkReaderRow kChunkReaders[] = {
     {"Grou", &CobReader::ReadGroup},      {"Mbal", &CobReader::ReadGroup},
     {"Nurb", &CobReader::ReadGroup},      {"NMes", &CobReader::ReadPolyhedron},
-    {"PolH", &CobReader::ReadPolyhedron}, {"Mat1", &CobReader::ReadMaterial},
+    {"PolH", &CobReader::ReadPolyhedron}, {"Lght", &CobReader::ReadLight},
+    {"Came", &CobReader::ReadCamera},     {"Mat1", &CobReader::ReadMaterial},
     {"Scen", &CobReader::MarkSceneFile},  {"Hidn", &CobReader::ReadHidden},
+    {"Vews", &CobReader::ReadViews},      {"ROpt", &CobReader::ReadRenderOptions},
     {"Bone", &CobReader::ReadBone},
 };
 
@@ -145,6 +147,7 @@ void CobReader::RunFinishingPasses() {
     NegateTextureV(polyhedron);
   }
   LinkParents();
+  if (sceneFile_) RemoveDuplicateCameras();
   if (services_.GetIntSetting(kPluginId, kSettingJoinMaterials, kDefaultJoinMaterials) != 0) {
     scene_.JoinEqualMaterials();
   }

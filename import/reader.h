@@ -40,6 +40,9 @@ class CobReader {
   int ReadName(HostObject* object);
   int ReadAxes(Matrix4d* axes);
   int ReadTransform(HostObject* object);
+  // The chunk's id, then the name, a record holding the axes, and the
+  // transform: how every object chunk that makes one object begins.
+  void ReadObjectBlocks(HostObject* object, const ChunkHeader& header);
   int ReadGroup(const ChunkHeader& header);
   int ReadBone(const ChunkHeader& header);
   int ReadPolyhedron(const ChunkHeader& header);
@@ -49,6 +52,19 @@ class CobReader {
   // Materials (import/material.cpp).
   int ReadMaterial(const ChunkHeader& header);
   void ResolveFaceMaterials(HostObject* polyhedron);
+
+  // Lights, cameras, saved views and render options
+  // (import/light_camera.cpp).
+  int ReadLight(const ChunkHeader& header);
+  int ReadCamera(const ChunkHeader& header);
+  // 0 for a version other than 0.04, 0.05 and 0.08 (reported) or an eye
+  // line that does not parse.
+  int ReadViews(const ChunkHeader& header);
+  // Sets the frame rate; 0 when the ASCII frame-rate line does not parse.
+  int ReadRenderOptions(const ChunkHeader& header);
+  // Scene files: deletes every camera not read from a Came chunk that
+  // equals one kept before it in the camera list.
+  void RemoveDuplicateCameras();
 
   // A "Scen" chunk: the file is a scene file; its body is not read.
   int MarkSceneFile(const ChunkHeader& header);
@@ -66,6 +82,14 @@ class CobReader {
   // False at the end.
   bool ReadLine();
   const char* line() const { return line_.c_str(); }
+  // One sub-view of a Vews chunk: its zoom and axes; false when an ASCII
+  // line does not parse.
+  bool ReadEyeRecord(float* zoom, Matrix4d* axes);
+  int ReadEyeList(const ChunkHeader& header);
+  int ReadSavedViews(const ChunkHeader& header);
+  // A camera made from a saved view; name may be null.
+  void MakeViewCamera(float zoom, const Matrix4d& axes, const char* name);
+  void SkipLines(int count);
 
   HostServices& services_;
   HostStream& stream_;
@@ -76,6 +100,10 @@ class CobReader {
   bool sceneFile_ = false;
   std::string line_;
 };
+
+// The view angle in radians of a camera zoom, interpolated in a table of
+// zooms from 0.25 (2.02) to 4 (0.199) and held at its ends.
+float ZoomToViewAngle(float zoom);
 
 // ForEachObject callback: frees an object's record (turning its hidden flag
 // into property 223 on polyhedra) and clears the slot. Returns 1.

@@ -9,6 +9,8 @@
 
 namespace {
 constexpr int kVisibleProperties[] = {100, 101, 102};
+// The view angle a camera of zoom 1 has.
+constexpr float kZoomOneViewAngle = 0.761f;
 
 int CopyText(const std::string& text, char* buffer, size_t capacity) {
   if (buffer == nullptr || capacity == 0) return 0;
@@ -24,6 +26,8 @@ RefObject::RefObject(RefScene& scene, HostObjectKind kind, const MaterialDirecto
   for (int property : kVisibleProperties) properties_[property] = 1;
   if (kind == kKindPolyhedron) mesh_ = std::make_unique<RefMesh>(materials);
   light_ = HostLightFields{kLightLocal, {1, 1, 1}, 1.0f, 0, 0, 0.0f, 0.0f, {0, 0, 1}};
+  if (kind == kKindLight) flags_ = kShadowFlag;
+  if (kind == kKindCamera) viewAngle_ = kZoomOneViewAngle;
 }
 
 int RefObject::SetName(const char* name) {

@@ -15,7 +15,9 @@ class RefScene;
 class RefObject final : public TrackedItem<HostObject> {
  public:
   // A new object: identity transform, no name, visible (properties 100 to
-  // 102 set to 1); a polyhedron has an empty mesh.
+  // 102 set to 1); a polyhedron has an empty mesh, a light is a white local
+  // light of intensity 1 that casts shadows, a camera has the view angle of
+  // zoom 1.
   RefObject(RefScene& scene, HostObjectKind kind, const MaterialDirectory& materials);
 
   uint16_t Kind() const override { return kind_; }
@@ -77,5 +79,5 @@ class RefObject final : public TrackedItem<HostObject> {
   HostLightFields light_;
   Vec3f look_ = {0, 0, 1};
   Vec3f up_ = {0, 1, 0};
-  float viewAngle_ = 0.7853982f;  // 45 degrees
+  float viewAngle_ = 0;
 };

@@ -176,6 +176,44 @@ struct CobMaterial {
   std::optional<std::string> facetWord;
 };
 
+// A Lght body after the object blocks. The binary form writes as many
+// shadow words as the chunk's version has when flags has bit 0.
+struct CobLight {
+  CobObjectBlocks blocks;
+  std::string typeLine = "Local";  // ASCII
+  int16_t type = 2;                // binary: 1 infinite, 2 local, 4 or 64 spot
+  int16_t flags = 1;               // binary: bit 0 casts shadows
+  float colour[3] = {1, 1, 1};
+  float cone = 45;   // degrees
+  float inner = 30;  // degrees
+  int16_t falloff = 0;  // ASCII only
+};
+
+// One sub-view of a Vews chunk.
+struct CobEye {
+  uint16_t flags = 0x1f;
+  int16_t units = 1;
+  float zoom = 1;
+  float orthoDepth = 10;
+  float horizon[3] = {1, 0, 0};
+  float centre[3] = {0, 0, 0};
+  float axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+
+inline void WriteAxesBlock(CobBody& b, const float (&centre)[3], const float (&axes)[3][3]) {
+  if (b.ascii()) {
+    b.linef("center %g %g %g", centre[0], centre[1], centre[2]);
+    b.linef("x axis %g %g %g", axes[0][0], axes[0][1], axes[0][2]);
+    b.linef("y axis %g %g %g", axes[1][0], axes[1][1], axes[1][2]);
+    b.linef("z axis %g %g %g", axes[2][0], axes[2][1], axes[2][2]);
+    return;
+  }
+  for (float v : centre) b.f32(v);
+  for (const auto& axis : axes) {
+    for (float v : axis) b.f32(v);
+  }
+}
+
 inline void WriteObjectBlocks(CobBody& b, const CobObjectBlocks& o) {
   if (b.ascii()) {
     if (o.duplicate != 0) {
@@ -183,10 +221,7 @@ inline void WriteObjectBlocks(CobBody& b, const CobObjectBlocks& o) {
     } else {
       b.linef("Name %s", o.name.c_str());
     }
-    b.linef("center %g %g %g", o.centre[0], o.centre[1], o.centre[2]);
-    b.linef("x axis %g %g %g", o.axes[0][0], o.axes[0][1], o.axes[0][2]);
-    b.linef("y axis %g %g %g", o.axes[1][0], o.axes[1][1], o.axes[1][2]);
-    b.linef("z axis %g %g %g", o.axes[2][0], o.axes[2][1], o.axes[2][2]);
+    WriteAxesBlock(b, o.centre, o.axes);
     b.line("Transform");
     for (const auto& row : o.transform) {
       b.linef("%g %g %g %g", row[0], row[1], row[2], row[3]);
@@ -194,12 +229,89 @@ inline void WriteObjectBlocks(CobBody& b, const CobObjectBlocks& o) {
     return;
   }
   b.i16(static_cast<int16_t>(o.duplicate)).counted(o.name);
-  for (float v : o.centre) b.f32(v);
-  for (const auto& axis : o.axes) {
-    for (float v : axis) b.f32(v);
-  }
+  WriteAxesBlock(b, o.centre, o.axes);
   for (int r = 0; r < 3; ++r) {
     for (float v : o.transform[r]) b.f32(v);
+  }
+}
+
+inline void WriteLightBody(CobBody& b, const CobLight& l, int minor) {
+  WriteObjectBlocks(b, l.blocks);
+  if (b.ascii()) {
+    b.line(l.typeLine);
+    b.linef("color %g,%g,%g cone angle %g inner angle %g falloff %d", l.colour[0],
+            l.colour[1], l.colour[2], l.cone, l.inner, l.falloff);
+    return;
+  }
+  b.i16(l.type).i16(l.flags);
+  if (l.flags & 1) {
+    const int words = 2 + (minor > 3) + (minor > 6);
+    for (int i = 0; i < words; ++i) b.i16(static_cast<int16_t>(0x7000 + i));
+  }
+  for (float v : l.colour) b.f32(v);
+  b.f32(l.cone).f32(l.inner);
+  // What some writers add after the inner angle; never read.
+  b.f32(1.0f).i16(5);
+}
+
+inline void WriteEye(CobBody& b, const CobEye& e) {
+  if (b.ascii()) {
+    b.linef("Eye flags %x", e.flags);
+    b.linef("Eye units %d", e.units);
+    b.linef("Eye zoom %g ortho depth %g horiz %g,%g,%g", e.zoom, e.orthoDepth,
+            e.horizon[0], e.horizon[1], e.horizon[2]);
+  } else {
+    b.i16(static_cast<int16_t>(e.flags)).i16(e.units).f32(e.zoom).f32(e.orthoDepth);
+    for (float v : e.horizon) b.f32(v);
+  }
+  WriteAxesBlock(b, e.centre, e.axes);
+}
+
+// A Vews body: version 0.08 a flat list of eyes; 0.04 and 0.05 views of
+// five eyes each (eyes.size() / 5 of them), with their skipped header lines
+// and words. count is the view count as written.
+inline void WriteViewsBody(CobBody& b, int minor, long count, const std::vector<CobEye>& eyes) {
+  if (b.ascii()) {
+    b.linef("Numviews %ld", count);
+  } else {
+    b.i16(static_cast<int16_t>(count));
+  }
+  if (minor == 8) {
+    for (const CobEye& e : eyes) WriteEye(b, e);
+    return;
+  }
+  const bool later = minor == 5;
+  if (b.ascii()) {
+    for (int i = 0; i < (later ? 4 : 2); ++i) b.linef("Views setting %d", i);
+  } else {
+    for (int i = 0; i < (later ? 4 : 3); ++i) b.i16(static_cast<int16_t>(i));
+  }
+  for (size_t first = 0; first + 5 <= eyes.size(); first += 5) {
+    if (b.ascii()) {
+      for (int i = 0; i < (later ? 9 : 7); ++i) b.linef("View setting %d", i);
+    } else {
+      for (int i = 0; i < 3; ++i) b.i16(1);
+      for (int i = 0; i < 4; ++i) b.i32(2);
+      for (int i = 0; i < 3; ++i) b.i16(3);
+      if (later) b.i32(4).i16(5);
+    }
+    for (size_t k = first; k < first + 5; ++k) WriteEye(b, eyes[k]);
+  }
+}
+
+// An ROpt body whose eighth field is the frame-rate code.
+inline void WriteRenderOptionsBody(CobBody& b, uint32_t code) {
+  for (int i = 0; i < 7; ++i) {
+    if (b.ascii()) {
+      b.linef("Render option %d", i);
+    } else {
+      b.i32(i);
+    }
+  }
+  if (b.ascii()) {
+    b.linef("Base framerate %x", code);
+  } else {
+    b.i32(static_cast<int32_t>(code));
   }
 }
 
@@ -377,6 +489,29 @@ class CobBuilder {
       }
     });
   }
+
+  CobBuilder& light(long id, long parent, const CobLight& l, int minor = 8) {
+    return chunk("Lght", 0, minor, id, parent,
+                 [l, minor](CobBody& b) { WriteLightBody(b, l, minor); });
+  }
+  CobBuilder& camera(long id, long parent, const CobObjectBlocks& blocks) {
+    return chunk("Came", 0, 1, id, parent,
+                 [blocks](CobBody& b) { WriteObjectBlocks(b, blocks); });
+  }
+  CobBuilder& views(long id, int major, int minor, const std::vector<CobEye>& eyes,
+                    std::optional<long> count = std::nullopt) {
+    const long written = count.value_or(
+        static_cast<long>(minor == 8 ? eyes.size() : eyes.size() / 5));
+    return chunk("Vews", major, minor, id, 0, [eyes, minor, written](CobBody& b) {
+      WriteViewsBody(b, minor, written, eyes);
+    });
+  }
+  CobBuilder& renderOptions(long id, uint32_t code) {
+    return chunk("ROpt", 0, 1, id, 0,
+                 [code](CobBody& b) { WriteRenderOptionsBody(b, code); });
+  }
+  // The chunk that makes a file a scene file.
+  CobBuilder& scene(long id) { return chunk("Scen", 0, 1, id, 0); }
 
   // The size field of the last chunk added, as written instead of the true
   // one (a damaged file).

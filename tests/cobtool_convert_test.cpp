@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "cob_builder.h"
@@ -206,6 +207,41 @@ TEST(CobtoolConvert, ForceWritesWhatWasReadDespiteAReadError) {
   ASSERT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(run.err, "cobtool: " + in + ": error: File read error.\n");
   EXPECT_EQ(FormOf(out), 'B');
+}
+
+TEST(CobtoolConvert, SaysWhichLightsAndCamerasItLeavesOut) {
+  ScratchFolder folder;
+  const std::string in = COB_FIXTURES_DIR "/lights_cameras.scn";
+  const CobtoolRun run = RunHere({"convert", in, folder.File("out.cob")});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.err, "cobtool: " + in + ": 2 lights and 4 cameras are not written: the object "
+                     "file export has no lights or cameras\n");
+  EXPECT_EQ(ObjectDigest(folder.File("out.cob")),
+            (std::vector<std::string>{"polyhedron Floor in '': 4 4 1 0",
+                                      "polyhedron Rig in '': 0 0 0 0"}));
+
+  struct Case {
+    std::function<void(CobBuilder&)> chunks;
+    std::string said;
+  };
+  const Case cases[] = {
+      {[](CobBuilder& f) { f.light(1, 0, CobLight()); }, "1 light is"},
+      {[](CobBuilder& f) { f.camera(1, 0, CobObjectBlocks()).camera(2, 0, CobObjectBlocks()); },
+       "2 cameras are"},
+      {[](CobBuilder& f) { f.light(1, 0, CobLight()).camera(2, 0, CobObjectBlocks()); },
+       "1 light and 1 camera are"},
+      {[](CobBuilder& f) { f.group(1, 0, CobObjectBlocks()); }, ""},
+  };
+  for (const Case& c : cases) {
+    CobBuilder file;
+    c.chunks(file);
+    const std::string path = folder.Write("in.cob", file.end().text());
+    const CobtoolRun small = RunHere({"convert", path, folder.File("out.cob")});
+    EXPECT_EQ(small.status, kExitDone) << small.err;
+    EXPECT_EQ(small.err, c.said.empty() ? "" : "cobtool: " + path + ": " + c.said +
+                                                   " not written: the object file export has "
+                                                   "no lights or cameras\n");
+  }
 }
 
 TEST(CobtoolConvert, MissingInputExitsOne) {

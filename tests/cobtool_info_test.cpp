@@ -24,6 +24,8 @@ class HandBuiltScene {
     cube->SetId(7);
     cube->SetName("Cube");
     cube->SetParent(group);
+    cube->Transform().at(3, 0) = 5;
+    cube->Transform().at(0, 1) = 0.5;
 
     HostMaterial* material = scene_.CreateMaterial();
     material->SetId(0);
@@ -107,8 +109,10 @@ TEST(CobtoolInfo, DetailAddsVerticesAndFaces) {
   EXPECT_EQ(
       InfoJson(built.Summary(materials), materials, true),
       HandBuiltJson(
-          R"(, "detail": {"vertices": [], "faces": []})",
-          R"(, "detail": {"vertices": [[0, 0, 0], [1, 0.5, -0.25], [0, 0, 0]], )"
+          R"(, "detail": {"transform": [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]], )"
+          R"("vertices": [], "faces": []})",
+          R"(, "detail": {"transform": [[1, 0.5, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [5, 0, 0, 1]], )"
+          R"("vertices": [[0, 0, 0], [1, 0.5, -0.25], [0, 0, 0]], )"
           R"("textureVertices": [[0.1, 0]], "faces": [)"
           R"({"flags": 7, "material": 0, "vertices": [0, 1, 2], "textureVertices": [0, 0, 0]}, )"
           R"({"flags": 512, "material": null, "vertices": [2, 1, 5], "textureVertices": [0, 0, 0]}]})"));
@@ -129,6 +133,84 @@ TEST(CobtoolInfo, TextSummarisesTheSame) {
             "materials: 1\n"
             "  [0] id 0: phong shading (2), colour 0.8 0.2 0.1, alpha 1\n"
             "      texture \"wood.bmp\", offset - -, repeats 2 -\n");
+}
+
+// A spot light without shadows, whose colour was normalised, and a camera,
+// in a scene whose animation runs at 24 frames per second.
+class LightAndCameraScene {
+ public:
+  LightAndCameraScene() {
+    HostObject* light = scene_.CreateLight();
+    light->SetId(2);
+    light->SetName("Lamp");
+    HostLightFields& fields = *light->LightFields();
+    fields.kind = kLightSpot;
+    fields.colour[2] = 0.5f;
+    fields.intensity = 2;
+    fields.coneAngle = 0.75f;
+    fields.innerAngle = 0.5f;
+    fields.falloff = 3;
+    fields.secondFalloff = 4;
+    light->Flags() &= ~kShadowFlag;
+    HostObject* camera = scene_.CreateCamera();
+    camera->SetId(3);
+    camera->SetName("Cam");
+    camera->SetParent(light);
+    camera->SetViewAngle(0.395f);
+    camera->Transform().at(3, 2) = -2;
+  }
+
+  ImportSummary Summary(const MaterialIndex& materials) {
+    ImportSummary summary;
+    summary.file = "x.scn";
+    summary.ascii = false;
+    summary.document = "Caligari Scene";
+    summary.result = 1;
+    summary.frameRate = 24;
+    summary.objects = ViewObjects(scene_, materials);
+    summary.materials = ViewMaterials(scene_);
+    return summary;
+  }
+
+  RefScene& scene() { return scene_; }
+
+ private:
+  RefScene scene_;
+};
+
+TEST(CobtoolInfo, JsonGivesLightsCamerasTransformsAndTheFrameRate) {
+  LightAndCameraScene built;
+  const MaterialIndex materials(built.scene());
+  EXPECT_EQ(
+      InfoJson(built.Summary(materials), materials, true),
+      R"({"file": "x.scn", "form": "binary", "document": "Caligari Scene", "result": 1, )"
+      R"("frameRate": 24, "messages": [], "objects": [)"
+      R"({"id": 2, "name": "Lamp", "kind": "light", "parent": null, "vertices": 0, )"
+      R"("textureVertices": 0, "faces": 0, "holes": 0, "light": {"type": "spot", )"
+      R"("colour": [1, 1, 0.5], "intensity": 2, "coneAngle": 0.75, "innerAngle": 0.5, )"
+      R"("falloff": [3, 4], "shadows": false}, "detail": {"transform": )"
+      R"([[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]]}}, )"
+      R"({"id": 3, "name": "Cam", "kind": "camera", "parent": 2, "vertices": 0, )"
+      R"("textureVertices": 0, "faces": 0, "holes": 0, "camera": {"viewAngle": 0.395}, )"
+      R"("detail": {"transform": [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, -2, 1]]}}], )"
+      R"("materials": []})"
+      "\n");
+}
+
+TEST(CobtoolInfo, TextGivesLightsCamerasTransformsAndTheFrameRate) {
+  LightAndCameraScene built;
+  const MaterialIndex materials(built.scene());
+  EXPECT_EQ(InfoText(built.Summary(materials), materials, true),
+            "x.scn: binary form, document \"Caligari Scene\", import result 1, "
+            "24 frames per second\n"
+            "messages: 0\n"
+            "objects: 2\n"
+            "  light 2 \"Lamp\", parent none: spot, colour 1 1 0.5, intensity 2, "
+            "cone angle 0.75 rad, inner angle 0.5 rad, falloff 3 4, no shadows\n"
+            "      transform 1 0 0 0, 0 1 0 0, 0 0 1 0, 0 0 0 1\n"
+            "  camera 3 \"Cam\", parent 2: view angle 0.395 rad\n"
+            "      transform 1 0 0 0, 0 1 0 0, 0 0 1 0, 0 0 -2 1\n"
+            "materials: 0\n");
 }
 
 TEST(CobtoolInfo, ReportsAFileCutShortAndSucceeds) {
@@ -179,6 +261,36 @@ TEST(CobtoolInfo, DemoCubeImportsCleanly) {
                          R"("badCorners": 0}], "materials": [{"id": 0, "shading": 2, )"),
             std::string::npos)
       << run.out;
+}
+
+// Both forms of the bundled scene give the same info, form and file aside.
+TEST(CobtoolInfo, BothFormsOfTheLightsAndCamerasSceneReadAlike) {
+  std::string infos[2];
+  for (bool ascii : {true, false}) {
+    const std::string path =
+        std::string(COB_FIXTURES_DIR) + (ascii ? "/lights_cameras_ascii.scn" : "/lights_cameras.scn");
+    const CobtoolRun run = RunHere({"info", "--json", "--detail", path});
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    const size_t objects = run.out.find(R"("document")");
+    ASSERT_NE(objects, std::string::npos) << run.out;
+    infos[ascii] = run.out.substr(objects);
+  }
+  EXPECT_EQ(infos[0], infos[1]);
+  EXPECT_NE(infos[0].find(R"("document": "Caligari Scene", "result": 1, "messages": [], )"),
+            std::string::npos);
+  for (const char* name : {R"("name": "Spot", "kind": "light")", R"("name": "Sun", "kind": "light")",
+                           R"("name": "Camera,1", "kind": "camera")",
+                           R"("name": "View 0,Perspective", "kind": "camera")"}) {
+    EXPECT_NE(infos[0].find(name), std::string::npos) << name;
+  }
+  // The saved view's camera sub-view and the repeated eye are dropped.
+  EXPECT_EQ(infos[0].find("View 0,Camera"), std::string::npos);
+  size_t cameras = 0;
+  for (size_t at = infos[0].find(R"("kind": "camera")"); at != std::string::npos;
+       at = infos[0].find(R"("kind": "camera")", at + 1)) {
+    ++cameras;
+  }
+  EXPECT_EQ(cameras, 4u);
 }
 
 }  // namespace

@@ -8,6 +8,33 @@
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
 
+namespace {
+
+std::string Counted(int count, const char* singular, const char* plural) {
+  return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+// What the export leaves out of the scene, said in one sentence; empty when
+// it leaves nothing out.
+std::string LightsAndCamerasLeftOut(HostScene& scene) {
+  int lights = 0;
+  int cameras = 0;
+  const HostList* objects = scene.Objects();
+  for (int i = 0; i < objects->Count(); ++i) {
+    const uint16_t kind = ListItem<HostObject>(objects, i)->Kind();
+    if (kind == kKindLight) ++lights;
+    if (kind == kKindCamera) ++cameras;
+  }
+  if (lights == 0 && cameras == 0) return {};
+  std::string left;
+  if (lights > 0) left = Counted(lights, "light", "lights");
+  if (cameras > 0) left += (left.empty() ? "" : " and ") + Counted(cameras, "camera", "cameras");
+  left += lights + cameras == 1 ? " is" : " are";
+  return left + " not written: the object file export has no lights or cameras";
+}
+
+}  // namespace
+
 void ApplyImportSettings(const CommandLine& line, PluginHost& host) {
   host.SetIntSetting(kSettingJoinMaterials, line.joinMaterials ? 1 : 0);
 }
@@ -57,6 +84,8 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
     output->err += "cobtool: " + error + "; " + line.output + " is left as it was\n";
     return kExitFileError;
   }
+  const std::string leftOut = LightsAndCamerasLeftOut(scene);
+  if (!leftOut.empty()) output->err += "cobtool: " + line.input + ": " + leftOut + "\n";
   output->out += "wrote " + line.output + " (" + (ascii ? "ascii" : "binary") + " form)\n";
   return kExitDone;
 }

@@ -14,13 +14,14 @@ struct ImportSummary {
   std::optional<bool> ascii;  // the form the import recorded, if any
   std::string document;
   intptr_t result = 0;
+  std::optional<float> frameRate;  // the animation controller's, if any
   std::vector<ReportedMessage> messages;
   std::vector<ObjectView> objects;
   std::vector<MaterialView> materials;
 };
 
-// One JSON line. With detail, every polyhedron also carries its vertices,
-// texture vertices and faces.
+// One JSON line. With detail, every object also carries its transform, and
+// every polyhedron its vertices, texture vertices and faces.
 std::string InfoJson(const ImportSummary& summary, const MaterialIndex& materials, bool detail);
 // A readable summary of the same.
 std::string InfoText(const ImportSummary& summary, const MaterialIndex& materials, bool detail);

@@ -24,6 +24,7 @@ int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolO
   summary.ascii = DocumentAscii(scene);
   summary.document = DocumentName(scene);
   summary.result = import.result;
+  if (const RefAnimation* animation = scene.animation()) summary.frameRate = animation->frameRate();
   summary.messages = import.messages;
   summary.objects = ViewObjects(scene, materials);
   summary.materials = ViewMaterials(scene);

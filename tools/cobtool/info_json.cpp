@@ -66,8 +66,31 @@ void WriteIndices(JsonWriter& json, const int32_t* indices, int32_t count) {
   json.EndArray();
 }
 
-void WriteDetail(JsonWriter& json, HostMesh& mesh, const MaterialIndex& materials) {
-  json.Key("detail").BeginObject();
+// Rows of the host's matrix, at the precision of the files.
+void WriteTransform(JsonWriter& json, const Matrix4d& transform) {
+  json.Key("transform").BeginArray();
+  for (int r = 0; r < 4; ++r) {
+    float row[4];
+    for (int c = 0; c < 4; ++c) row[c] = static_cast<float>(transform.at(r, c));
+    WriteFloats(json, row, 4);
+  }
+  json.EndArray();
+}
+
+void WriteLight(JsonWriter& json, const LightView& light) {
+  json.Key("light").BeginObject();
+  json.Key("type").String(LightTypeName(light.kind));
+  json.Key("colour");
+  WriteFloats(json, light.colour.data(), 3);
+  json.Key("intensity").Float(light.intensity);
+  json.Key("coneAngle").Float(light.coneAngle);
+  json.Key("innerAngle").Float(light.innerAngle);
+  json.Key("falloff").BeginArray().Int(light.falloff[0]).Int(light.falloff[1]).EndArray();
+  json.Key("shadows").Bool(light.shadows);
+  json.EndObject();
+}
+
+void WriteMeshDetail(JsonWriter& json, HostMesh& mesh, const MaterialIndex& materials) {
   json.Key("vertices").BeginArray();
   const Vec3f* vertices = mesh.Vertices();
   for (int32_t i = 0; i < mesh.VertexCount(); ++i) {
@@ -101,7 +124,6 @@ void WriteDetail(JsonWriter& json, HostMesh& mesh, const MaterialIndex& material
     json.EndObject();
   }
   json.EndArray();
-  json.EndObject();
 }
 
 void WriteObject(JsonWriter& json, const ObjectView& object, const MaterialIndex& materials,
@@ -125,7 +147,16 @@ void WriteObject(JsonWriter& json, const ObjectView& object, const MaterialIndex
     for (const int material : object.materials) json.Int(material);
     json.EndArray();
     json.Key("badCorners").Int(object.badCorners);
-    if (detail) WriteDetail(json, *object.mesh, materials);
+  }
+  if (object.light) WriteLight(json, *object.light);
+  if (object.viewAngle) {
+    json.Key("camera").BeginObject().Key("viewAngle").Float(*object.viewAngle).EndObject();
+  }
+  if (detail) {
+    json.Key("detail").BeginObject();
+    WriteTransform(json, object.transform);
+    if (object.mesh) WriteMeshDetail(json, *object.mesh, materials);
+    json.EndObject();
   }
   json.EndObject();
 }
@@ -144,6 +175,7 @@ std::string InfoJson(const ImportSummary& summary, const MaterialIndex& material
   }
   json.Key("document").String(summary.document);
   json.Key("result").Int(summary.result);
+  if (summary.frameRate) json.Key("frameRate").Float(*summary.frameRate);
   json.Key("messages").BeginArray();
   for (const ReportedMessage& message : summary.messages) {
     json.BeginObject();

@@ -77,7 +77,25 @@ void AppendMaterial(std::string& text, size_t index, const MaterialView& m) {
   if (m.bump) AppendMap(text, "bump", *m.bump);
 }
 
-void AppendDetail(std::string& text, HostMesh& mesh, const MaterialIndex& materials) {
+std::string Transform(const Matrix4d& transform) {
+  std::string text;
+  for (int r = 0; r < 4; ++r) {
+    float row[4];
+    for (int c = 0; c < 4; ++c) row[c] = static_cast<float>(transform.at(r, c));
+    text += (r ? ", " : "") + Floats(row, 4);
+  }
+  return text;
+}
+
+std::string Light(const LightView& light) {
+  return std::string(LightTypeName(light.kind)) + ", colour " + Floats(light.colour.data(), 3) +
+         ", intensity " + FloatText(light.intensity) + ", cone angle " +
+         FloatText(light.coneAngle) + " rad, inner angle " + FloatText(light.innerAngle) +
+         " rad, falloff " + std::to_string(light.falloff[0]) + " " +
+         std::to_string(light.falloff[1]) + (light.shadows ? ", shadows" : ", no shadows");
+}
+
+void AppendMeshDetail(std::string& text, HostMesh& mesh, const MaterialIndex& materials) {
   const Vec3f* vertices = mesh.Vertices();
   for (int32_t i = 0; i < mesh.VertexCount(); ++i) {
     const float xyz[3] = {vertices[i].x, vertices[i].y, vertices[i].z};
@@ -120,8 +138,12 @@ void AppendObject(std::string& text, const ObjectView& o, const MaterialIndex& m
               " a missing vertex or texture vertex";
     }
   }
+  if (o.light) text += ": " + Light(*o.light);
+  if (o.viewAngle) text += ": view angle " + FloatText(*o.viewAngle) + " rad";
   text += "\n";
-  if (detail && o.mesh) AppendDetail(text, *o.mesh, materials);
+  if (!detail) return;
+  text += "      transform " + Transform(o.transform) + "\n";
+  if (o.mesh) AppendMeshDetail(text, *o.mesh, materials);
 }
 
 }  // namespace
@@ -130,7 +152,9 @@ std::string InfoText(const ImportSummary& summary, const MaterialIndex& material
   std::string text = summary.file + ": ";
   text += summary.ascii ? (*summary.ascii ? "ascii form" : "binary form") : "form unknown";
   text += ", document " + Quoted(summary.document) + ", import result " +
-          std::to_string(summary.result) + "\n";
+          std::to_string(summary.result);
+  if (summary.frameRate) text += ", " + FloatText(*summary.frameRate) + " frames per second";
+  text += "\n";
   text += "messages: " + std::to_string(summary.messages.size()) + "\n";
   for (const ReportedMessage& message : summary.messages) {
     text += "  " + std::string(SeverityWord(message.severity)) + ": " + EscapedText(message.text) +

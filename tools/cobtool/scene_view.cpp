@@ -81,6 +81,19 @@ void ViewMesh(HostMesh& mesh, const MaterialIndex& materials, ObjectView* view) 
   }
 }
 
+LightView ViewLight(HostObject& object, const HostLightFields& fields) {
+  LightView light;
+  light.kind = fields.kind;
+  light.colour = {fields.colour[0], fields.colour[1], fields.colour[2]};
+  light.intensity = fields.intensity;
+  light.coneAngle = fields.coneAngle;
+  light.innerAngle = fields.innerAngle;
+  light.falloff[0] = fields.falloff;
+  light.falloff[1] = fields.secondFalloff;
+  light.shadows = (object.Flags() & kShadowFlag) != 0;
+  return light;
+}
+
 }  // namespace
 
 MaterialIndex::MaterialIndex(HostScene& scene) {
@@ -115,6 +128,19 @@ const char* KindName(uint16_t kind) {
   }
 }
 
+const char* LightTypeName(int32_t kind) {
+  switch (kind) {
+    case kLightLocal:
+      return "local";
+    case kLightSpot:
+      return "spot";
+    case kLightInfinite:
+      return "infinite";
+    default:
+      return "unknown";
+  }
+}
+
 std::vector<ObjectView> ViewObjects(HostScene& scene, const MaterialIndex& materials) {
   std::vector<ObjectView> views;
   const HostList* list = scene.Objects();
@@ -125,7 +151,12 @@ std::vector<ObjectView> ViewObjects(HostScene& scene, const MaterialIndex& mater
     view.name = ObjectName(*object);
     view.kind = object->Kind();
     if (const HostObject* parent = object->Parent()) view.parent = parent->GetId();
+    view.transform = object->Transform();
     if (HostMesh* mesh = object->Mesh()) ViewMesh(*mesh, materials, &view);
+    if (const HostLightFields* light = object->LightFields()) {
+      view.light = ViewLight(*object, *light);
+    }
+    if (view.kind == kKindCamera) view.viewAngle = object->GetViewAngle();
     views.push_back(std::move(view));
   }
   return views;

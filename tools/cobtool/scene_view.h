@@ -31,12 +31,25 @@ struct MaterialView {
   std::optional<MapView> texture, bump;  // present when any part is
 };
 
+struct LightView {
+  int32_t kind = 0;  // LightKind
+  Colour colour = {};
+  float intensity = 0;
+  float coneAngle = 0;   // radians
+  float innerAngle = 0;  // radians
+  int16_t falloff[2] = {};
+  bool shadows = false;
+};
+
 struct ObjectView {
   int32_t id = 0;
   std::string name;
   uint16_t kind = 0;
   std::optional<int32_t> parent;  // the parent object's id
-  HostMesh* mesh = nullptr;       // polyhedra only
+  Matrix4d transform = {};
+  std::optional<LightView> light;  // lights only
+  std::optional<float> viewAngle;  // cameras only, radians
+  HostMesh* mesh = nullptr;        // polyhedra only
   int32_t vertices = 0;
   int32_t textureVertices = 0;
   int32_t faces = 0;
@@ -64,6 +77,8 @@ class MaterialIndex {
 
 // The kind's name: "polyhedron", "light", "camera", "bone" or "other".
 const char* KindName(uint16_t kind);
+// "local", "spot", "infinite" or "unknown".
+const char* LightTypeName(int32_t kind);
 
 // Every object of the scene's object list, in list order.
 std::vector<ObjectView> ViewObjects(HostScene& scene, const MaterialIndex& materials);

@@ -1,0 +1,358 @@
+// Lights, cameras, saved views and render options, and the pass that drops
+// the repeated cameras of a scene file.
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+#include "format/chunk.h"
+#include "format/text.h"
+#include "host/list.h"
+#include "host/object.h"
+#include "host/scene.h"
+#include "host/services.h"
+#include "host/stream.h"
+#include "import/chunk_limit.h"
+#include "import/reader.h"
+
+namespace {
+
+struct ZoomAngle {
+  float zoom;
+  float angle;  // radians
+};
+constexpr ZoomAngle kZoomAngleTable[] = {{0.25f, 2.02f}, {0.5f, 1.35f},  {1.0f, 0.761f},
+                                         {2.0f, 0.395f}, {3.0f, 0.265f}, {4.0f, 0.199f}};
+
+// Light records hold degrees.
+constexpr float kDegreesToRadians = 0.017453292f;
+
+struct LightTypeWord {
+  const char* word;
+  LightKind kind;
+};
+constexpr LightTypeWord kLightTypeWords[] = {{"Infinite", kLightInfinite},
+                                             {"Local", kLightLocal},
+                                             {"Spot", kLightSpot},
+                                             {"Projector", kLightSpot}};
+constexpr char kNoShadowsWord[] = "NoShadows";
+
+// Bit 0 of a binary light's flags: it casts shadows, and shadow words follow.
+constexpr int16_t kLightShadowsBit = 1;
+
+constexpr Vec3f kLightDirection = {0, 0, 1};
+constexpr Vec3f kLookDirection = {0, 0, 1};
+constexpr Vec3f kUpDirection = {0, 1, 0};
+constexpr int kDirectionFlag = 1;
+
+// The sub-views of a saved view in file order; the first and the last become
+// cameras.
+constexpr const char* kViewNames[] = {"Perspective", "CVIEW_TOP", "CVIEW_FRONT", "CVIEW_LEFT",
+                                      "Camera"};
+constexpr int kPerspectiveView = 0;
+constexpr int kCameraView = 4;
+constexpr int64_t kBinaryEyeRecordSize = 72;
+constexpr char kViewsVersionMessage[] = "ReadViews - version not supported";
+
+// Single precision's 1e-6, as the host is given it.
+constexpr double kSameCameraTolerance = 1e-6f;
+
+// The kind a binary light type stands for; false for a type that has none.
+bool BinaryLightKind(int16_t type, LightKind* kind) {
+  switch (type) {
+    case 1:
+      *kind = kLightInfinite;
+      return true;
+    case 2:
+      *kind = kLightLocal;
+      return true;
+    case 4:
+    case 64:
+      *kind = kLightSpot;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether "NoShadows" follows a single blank somewhere on the line: the
+// character after a blank is never itself taken for one.
+bool NamesNoShadows(const char* line) {
+  for (const char* at = line; *at != '\0'; ++at) {
+    if (*at != ' ') continue;
+    if (StartsWithNoCase(at + 1, kNoShadowsWord)) return true;
+    if (at[1] == '\0') break;
+    ++at;
+  }
+  return false;
+}
+
+void ApplyLightTypeLine(const char* line, HostObject& light, HostLightFields& fields) {
+  for (const LightTypeWord& type : kLightTypeWords) {
+    if (!StartsWithNoCase(line, type.word)) continue;
+    fields.kind = type.kind;
+    break;
+  }
+  if (NamesNoShadows(line)) light.Flags() &= ~kShadowFlag;
+}
+
+// A colour brighter than 1 becomes its hue at full strength, and its
+// largest component the intensity.
+void NormaliseColour(HostLightFields& fields) {
+  const float largest = std::max({fields.colour[0], fields.colour[1], fields.colour[2]});
+  if (!(largest > 1.0f)) return;
+  for (float& component : fields.colour) component /= largest;
+  fields.intensity = largest;
+}
+
+void AimCamera(HostObject& camera) {
+  camera.SetLookDirection(kLookDirection, kDirectionFlag);
+  camera.SetUpDirection(kUpDirection, kDirectionFlag);
+}
+
+// Equal transforms within the tolerance and the same view angle.
+int SameCamera(HostServices& services, HostObject& candidate, HostObject& kept) {
+  if (!services.MatricesEqual(candidate.Transform(), kept.Transform(), kSameCameraTolerance)) {
+    return 0;
+  }
+  return kept.GetViewAngle() == static_cast<float>(candidate.GetViewAngle()) ? 1 : 0;
+}
+
+bool EqualsOneOf(HostServices& services, HostObject& candidate, const HostList& kept) {
+  for (int i = 0; i < kept.Count(); ++i) {
+    if (SameCamera(services, candidate, *ListItem<HostObject>(&kept, i))) return true;
+  }
+  return false;
+}
+
+void SkipBytes(HostStream& stream, int count) {
+  char skipped[64];
+  while (count > 0) {
+    const int piece = std::min<int>(count, sizeof skipped);
+    if (stream.Read(skipped, piece) != piece) return;
+    count -= piece;
+  }
+}
+
+}  // namespace
+
+float ZoomToViewAngle(float zoom) {
+  const ZoomAngle* table = kZoomAngleTable;
+  constexpr int kLast = static_cast<int>(std::size(kZoomAngleTable)) - 1;
+  if (!(zoom > table[0].zoom)) return table[0].angle;
+  if (zoom >= table[kLast].zoom) return table[kLast].angle;
+  int k = 1;
+  while (table[k].zoom < zoom) ++k;
+  if (zoom == table[k].zoom) return table[k].angle;
+  const ZoomAngle& low = table[k - 1];
+  const ZoomAngle& high = table[k];
+  return low.angle + (zoom - low.zoom) / (high.zoom - low.zoom) * (high.angle - low.angle);
+}
+
+int CobReader::ReadLight(const ChunkHeader& header) {
+  HostObject* light = scene_.CreateLight();
+  if (light == nullptr) return 0;
+  ReadObjectBlocks(light, header);
+  HostLightFields* fields = light->LightFields();
+  if (fields == nullptr) return 0;
+  if (ascii_) {
+    if (ReadLine()) ApplyLightTypeLine(line(), *light, *fields);
+    // Fields the line does not give keep their values.
+    if (ReadLine()) {
+      ScanLine(line(), "color %g,%g,%g cone angle %g inner angle %g falloff %hd",
+               &fields->colour[0], &fields->colour[1], &fields->colour[2], &fields->coneAngle,
+               &fields->innerAngle, &fields->falloff);
+    }
+    fields->secondFalloff = fields->falloff;
+  } else {
+    int16_t type = 0;
+    int16_t flags = 0;
+    stream_.ReadInt16(&type);
+    stream_.ReadInt16(&flags);
+    LightKind kind = kLightLocal;
+    if (BinaryLightKind(type, &kind)) fields->kind = kind;
+    if (flags & kLightShadowsBit) {
+      light->Flags() |= kShadowFlag;
+      // Two shadow words, and one more from version 0.04 and from 0.07 on.
+      const int shadowWords = 2 + (header.minor > 3 ? 1 : 0) + (header.minor > 6 ? 1 : 0);
+      SkipBytes(stream_, shadowWords * 2);
+    } else {
+      light->Flags() &= ~kShadowFlag;
+    }
+    stream_.Read(fields->colour, sizeof fields->colour);
+    stream_.Read(&fields->coneAngle, sizeof fields->coneAngle);
+    stream_.Read(&fields->innerAngle, sizeof fields->innerAngle);
+  }
+  fields->coneAngle *= kDegreesToRadians;
+  fields->innerAngle *= kDegreesToRadians;
+  NormaliseColour(*fields);
+  fields->direction = kLightDirection;
+  return 1;
+}
+
+// A camera's zoom is the scale of its transform along z.
+int CobReader::ReadCamera(const ChunkHeader& header) {
+  HostObject* camera = scene_.CreateCamera();
+  if (camera == nullptr) return 0;
+  AimCamera(*camera);
+  ReadObjectBlocks(camera, header);
+  float scale[3] = {};
+  services_.GetMatrixScale(camera->Transform(), scale);
+  camera->SetViewAngle(ZoomToViewAngle(scale[2]));
+  return 1;
+}
+
+int CobReader::ReadViews(const ChunkHeader& header) {
+  if (header.major == 0 && header.minor == 8) return ReadEyeList(header);
+  if (header.major == 0 && (header.minor == 4 || header.minor == 5)) {
+    return ReadSavedViews(header);
+  }
+  services_.ReportMessage(kSeverityWarning, kViewsVersionMessage);
+  return 0;
+}
+
+bool CobReader::ReadEyeRecord(float* zoom, Matrix4d* axes) {
+  if (ascii_) {
+    unsigned short flags = 0;
+    short units = 0;
+    float depth = 0, horizon[3] = {};
+    if (!ReadLine() || ScanLine(line(), "Eye flags %hx", &flags) != 1) return false;
+    if (!ReadLine() || ScanLine(line(), "Eye units %hd", &units) != 1) return false;
+    if (!ReadLine() || ScanLine(line(), "Eye zoom %g ortho depth %g horiz %g,%g,%g", zoom, &depth,
+                                &horizon[0], &horizon[1], &horizon[2]) != 5) {
+      return false;
+    }
+  } else {
+    // flags and units (int16 each), then the zoom, the ortho depth and the
+    // horizon vector.
+    SkipBytes(stream_, 4);
+    stream_.Read(zoom, sizeof *zoom);
+    SkipBytes(stream_, 16);
+  }
+  ReadAxes(axes);
+  return true;
+}
+
+void CobReader::MakeViewCamera(float zoom, const Matrix4d& axes, const char* name) {
+  HostObject* camera = scene_.CreateCamera();
+  if (camera == nullptr) return;
+  AimCamera(*camera);
+  camera->SetViewAngle(ZoomToViewAngle(zoom));
+  camera->SetTransform(axes);
+  if (name != nullptr) camera->SetName(name);
+}
+
+void CobReader::SkipLines(int count) {
+  for (int i = 0; i < count; ++i) ReadLine();
+}
+
+// Version 0.08: eye records up to the chunk's end, whatever the count says.
+// A binary record the chunk does not hold whole is not read.
+int CobReader::ReadEyeList(const ChunkHeader& header) {
+  if (ascii_) {
+    SkipLines(1);  // "Numviews %hd"
+  } else {
+    SkipBytes(stream_, 2);
+  }
+  const int64_t end = ascii_ ? header.End() : ReadableChunkEnd(stream_, header);
+  while (static_cast<uint64_t>(stream_.Tell()) < static_cast<uint64_t>(end) &&
+         stream_.AtEnd() == 0) {
+    if (!ascii_ && stream_.Tell() + kBinaryEyeRecordSize > end) break;
+    float zoom = 0;
+    Matrix4d axes;
+    if (!ReadEyeRecord(&zoom, &axes)) return 0;
+    MakeViewCamera(zoom, axes, nullptr);
+  }
+  return 1;
+}
+
+// Versions 0.04 and 0.05: views of five sub-views each. A binary view the
+// chunk does not hold whole ends the list.
+int CobReader::ReadSavedViews(const ChunkHeader& header) {
+  const bool later = header.minor == 5;
+  uint16_t count = 0;
+  if (ascii_) {
+    short written = 0;
+    if (ReadLine()) ScanLine(line(), "Numviews %hd", &written);
+    count = static_cast<uint16_t>(written);
+    SkipLines(later ? 4 : 2);
+  } else {
+    int16_t written = 0;
+    stream_.ReadInt16(&written);
+    count = static_cast<uint16_t>(written);
+    SkipBytes(stream_, later ? 8 : 6);
+  }
+  // 3 int16, 4 int32, 3 int16, and for 0.05 one more int32 and int16.
+  const int viewHeaderSize = later ? 34 : 28;
+  const int64_t viewSize = viewHeaderSize + 5 * kBinaryEyeRecordSize;
+  const int64_t end = ascii_ ? 0 : ReadableChunkEnd(stream_, header);
+  for (int view = 0; view < count; ++view) {
+    if (ascii_) {
+      SkipLines(later ? 9 : 7);
+    } else {
+      if (stream_.Tell() + viewSize > end) break;
+      SkipBytes(stream_, viewHeaderSize);
+    }
+    for (int sub = 0; sub < static_cast<int>(std::size(kViewNames)); ++sub) {
+      float zoom = 0;
+      Matrix4d axes;
+      if (!ReadEyeRecord(&zoom, &axes)) return 0;
+      if (sub != kPerspectiveView && sub != kCameraView) continue;
+      LineFormatter name;
+      name.Format("View %d,%s", view, kViewNames[sub]);
+      MakeViewCamera(zoom, axes, name.data());
+    }
+  }
+  return 1;
+}
+
+int CobReader::ReadRenderOptions(const ChunkHeader&) {
+  unsigned int code = 0;
+  if (ascii_) {
+    SkipLines(7);
+    if (!ReadLine() || ScanLine(line(), "Base framerate %x", &code) != 1) return 0;
+  } else {
+    int32_t words[8] = {};
+    for (int32_t& word : words) stream_.ReadInt32(&word);
+    code = static_cast<uint32_t>(words[7]);
+  }
+  switch (code) {
+    case 1:
+      frameRate_ = 25.0f;
+      break;
+    case 2:
+      frameRate_ = 30.0f;
+      break;
+    case 4:
+      frameRate_ = 24.0f;
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+// Cameras read from Came chunks always stay. Any other camera stays unless
+// one kept before it has the same transform and view angle.
+void CobReader::RemoveDuplicateCameras() {
+  HostList* cameras = scene_.Cameras();
+  const int count = cameras->Count();
+  if (count == 0) return;
+  HostList* kept = services_.CreateList();
+  if (kept == nullptr) return;
+  for (int i = 0; i < count; ++i) {
+    auto* camera = ListItem<HostObject>(cameras, i);
+    // Only Came cameras carry a record.
+    if (camera->PluginSlot() != nullptr) kept->Add(camera);
+    if (!EqualsOneOf(services_, *camera, *kept)) kept->Add(camera);
+  }
+  // Delete takes the camera out of the list at once.
+  for (int i = 0; i < cameras->Count();) {
+    auto* camera = ListItem<HostObject>(cameras, i);
+    if (kept->IndexOf(camera) < 0) {
+      camera->Delete();
+    } else {
+      ++i;
+    }
+  }
+  kept->Release();
+}
