@@ -5,11 +5,13 @@
 #include <sys/resource.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/allocation_counter.h"
 #include "bench/grid_file.h"
 #include "import/reader.h"
 #include "refhost/refhost.h"
+#include "tests/cob_builder.h"
 
 namespace {
 
@@ -49,6 +51,29 @@ void BM_ImportAsciiGrid(benchmark::State& state) { ImportGrid(state, true); }
 // Two sizes side by side show whether allocations grow with the faces.
 BENCHMARK(BM_ImportBinaryGrid)->Arg(100)->Arg(kSide)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportAsciiGrid)->Arg(100)->Arg(kSide)->Unit(benchmark::kMillisecond);
+
+// A scene file whose saved views hold n eye records: half of them at places
+// of their own, half repeating one of those. Every view camera is compared
+// with the cameras kept before it, so the time grows with n squared.
+void BM_ImportSceneViews(benchmark::State& state) {
+  const int eyes = static_cast<int>(state.range(0));
+  std::vector<CobEye> list(static_cast<size_t>(eyes));
+  for (int i = 0; i < eyes; ++i)
+    list[static_cast<size_t>(i)].centre[0] = static_cast<float>(i % (eyes / 2));
+  CobBuilder builder;
+  const std::string file = builder.scene(1).views(2, 0, 8, list).end().binary().text();
+  for (auto _ : state) {
+    MemoryStream stream(file);
+    RefServices services;
+    RefScene scene;
+    CobReader reader(services, stream, scene);
+    reader.CheckHeader();
+    reader.ReadFile();
+    if (scene.Cameras()->Count() != eyes / 2) state.SkipWithError("wrong camera count");
+  }
+  state.SetItemsProcessed(state.iterations() * eyes);
+}
+BENCHMARK(BM_ImportSceneViews)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

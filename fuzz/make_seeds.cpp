@@ -82,5 +82,20 @@ int main(int argc, char** argv) {
       .lineChunk("Scen", 0, 1, 3, 0, {})
       .end();
   WriteBothForms(scene, folder, "scene_unit");
+
+  CobBuilder lit;
+  CobLight spot;
+  spot.typeLine = "Spot NoShadows";
+  spot.type = 4;
+  spot.colour[0] = 2;
+  const std::vector<CobEye> savedView(5, CobEye());
+  lit.scene(1)
+      .renderOptions(2, 4)
+      .light(3, 0, spot)
+      .camera(4, 0, CobObjectBlocks())
+      .views(5, 0, 5, savedView)
+      .views(6, 0, 8, {CobEye(), CobEye()})
+      .end();
+  WriteBothForms(lit, folder, "lights_cameras_views");
   return 0;
 }

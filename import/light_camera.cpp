@@ -114,7 +114,7 @@ int SameCamera(HostServices& services, HostObject& candidate, HostObject& kept) 
   if (!services.MatricesEqual(candidate.Transform(), kept.Transform(), kSameCameraTolerance)) {
     return 0;
   }
-  return kept.GetViewAngle() == static_cast<float>(candidate.GetViewAngle()) ? 1 : 0;
+  return kept.GetViewAngle() == candidate.GetViewAngle() ? 1 : 0;
 }
 
 bool EqualsOneOf(HostServices& services, HostObject& candidate, const HostList& kept) {
@@ -131,6 +131,29 @@ void SkipBytes(HostStream& stream, int count) {
     if (stream.Read(skipped, piece) != piece) return;
     count -= piece;
   }
+}
+
+// Type, flags, the shadow words the version has, colour, cone and inner
+// angle; nothing after them. The falloff is not in this form.
+void ReadBinaryLightBody(HostStream& stream, int16_t minor, HostObject& light,
+                         HostLightFields& fields) {
+  int16_t type = 0;
+  int16_t flags = 0;
+  stream.ReadInt16(&type);
+  stream.ReadInt16(&flags);
+  LightKind kind = kLightLocal;
+  if (BinaryLightKind(type, &kind)) fields.kind = kind;
+  if (flags & kLightShadowsBit) {
+    light.Flags() |= kShadowFlag;
+    // Two shadow words, and one more from version 0.04 and from 0.07 on.
+    const int shadowWords = 2 + (minor > 3 ? 1 : 0) + (minor > 6 ? 1 : 0);
+    SkipBytes(stream, shadowWords * 2);
+  } else {
+    light.Flags() &= ~kShadowFlag;
+  }
+  stream.Read(fields.colour, sizeof fields.colour);
+  stream.Read(&fields.coneAngle, sizeof fields.coneAngle);
+  stream.Read(&fields.innerAngle, sizeof fields.innerAngle);
 }
 
 }  // namespace
@@ -164,23 +187,7 @@ int CobReader::ReadLight(const ChunkHeader& header) {
     }
     fields->secondFalloff = fields->falloff;
   } else {
-    int16_t type = 0;
-    int16_t flags = 0;
-    stream_.ReadInt16(&type);
-    stream_.ReadInt16(&flags);
-    LightKind kind = kLightLocal;
-    if (BinaryLightKind(type, &kind)) fields->kind = kind;
-    if (flags & kLightShadowsBit) {
-      light->Flags() |= kShadowFlag;
-      // Two shadow words, and one more from version 0.04 and from 0.07 on.
-      const int shadowWords = 2 + (header.minor > 3 ? 1 : 0) + (header.minor > 6 ? 1 : 0);
-      SkipBytes(stream_, shadowWords * 2);
-    } else {
-      light->Flags() &= ~kShadowFlag;
-    }
-    stream_.Read(fields->colour, sizeof fields->colour);
-    stream_.Read(&fields->coneAngle, sizeof fields->coneAngle);
-    stream_.Read(&fields->innerAngle, sizeof fields->innerAngle);
+    ReadBinaryLightBody(stream_, header.minor, *light, *fields);
   }
   fields->coneAngle *= kDegreesToRadians;
   fields->innerAngle *= kDegreesToRadians;
@@ -342,8 +349,9 @@ void CobReader::RemoveDuplicateCameras() {
   for (int i = 0; i < count; ++i) {
     auto* camera = ListItem<HostObject>(cameras, i);
     // Only Came cameras carry a record.
-    if (camera->PluginSlot() != nullptr) kept->Add(camera);
-    if (!EqualsOneOf(services_, *camera, *kept)) kept->Add(camera);
+    if (camera->PluginSlot() != nullptr || !EqualsOneOf(services_, *camera, *kept)) {
+      kept->Add(camera);
+    }
   }
   // Delete takes the camera out of the list at once.
   for (int i = 0; i < cameras->Count();) {

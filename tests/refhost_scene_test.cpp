@@ -30,6 +30,21 @@ TEST(RefSceneTest, ObjectsGoToTheirListsAndAreFoundById) {
   EXPECT_EQ(mesh->GetProperty(223, -5), -5);
 }
 
+TEST(RefSceneTest, NewLightsShineWhiteWithShadowsAndNewCamerasHaveZoomOne) {
+  RefScene scene;
+  HostObject* light = scene.CreateLight();
+  const HostLightFields& fields = *light->LightFields();
+  EXPECT_EQ(fields.kind, kLightLocal);
+  EXPECT_EQ(fields.colour[0], 1.0f);
+  EXPECT_EQ(fields.colour[2], 1.0f);
+  EXPECT_EQ(fields.intensity, 1.0f);
+  EXPECT_EQ(light->Flags(), kShadowFlag);
+  HostObject* camera = scene.CreateCamera();
+  EXPECT_EQ(camera->GetViewAngle(), 0.761f);
+  EXPECT_EQ(camera->Flags(), 0u);
+  EXPECT_EQ(scene.CreateMesh()->Flags(), 0u);
+}
+
 TEST(RefSceneTest, NamesAreCutToTheBuffer) {
   RefScene scene;
   HostObject* object = scene.CreateMesh();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "refhost/matrix_math.h"
@@ -142,6 +143,27 @@ TEST(RefServicesTest, RelativeTransformUndoesTheParent) {
   float scale[3];
   services.GetMatrixScale(parent, scale);
   EXPECT_NEAR(scale[2], 2.0f, 1e-6);
+}
+
+TEST(RefServicesTest, MatricesAreEqualWithinTheToleranceAndScaleIsRowLength) {
+  RefServices services;
+  Matrix4d a, b;
+  services.SetIdentity(&a);
+  b = a;
+  b.at(3, 2) = 0.75e-6;
+  EXPECT_EQ(services.MatricesEqual(a, b, 1e-6), 1);
+  b.at(0, 1) = -2e-6;
+  EXPECT_EQ(services.MatricesEqual(a, b, 1e-6), 0);
+  b = a;
+  b.at(2, 2) = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(services.MatricesEqual(b, b, 1.0), 0);
+
+  Matrix4d m = Transform(AxisAngle(0, 1, 0, 0.3f), 1.0f, {5, 6, 7});
+  for (int c = 0; c < 3; ++c) m.at(2, c) *= 3;  // z axis three times as long
+  float scale[3];
+  services.GetMatrixScale(m, scale);
+  EXPECT_NEAR(scale[0], 1.0f, 1e-6);
+  EXPECT_NEAR(scale[2], 3.0f, 1e-6);
 }
 
 TEST(RefServicesTest, TransformVectorIgnoresTranslationAndClampClamps) {
