@@ -12,6 +12,19 @@
 
 namespace {
 
+// What info shows of a scene that an import read with result 1.
+ImportSummary SummaryOf(RefScene& scene, const MaterialIndex& materials, const std::string& file,
+                        bool ascii, const std::string& document) {
+  ImportSummary summary;
+  summary.file = file;
+  summary.ascii = ascii;
+  summary.document = document;
+  summary.result = 1;
+  summary.objects = ViewObjects(scene, materials);
+  summary.materials = ViewMaterials(scene);
+  return summary;
+}
+
 // A group holding a two-face polyhedron (the second face a hole, one
 // corner naming a vertex the mesh lacks) and one textured material.
 class HandBuiltScene {
@@ -62,14 +75,8 @@ class HandBuiltScene {
   }
 
   ImportSummary Summary(const MaterialIndex& materials) {
-    ImportSummary summary;
-    summary.file = "x.cob";
-    summary.ascii = true;
-    summary.document = "Caligari Object";
-    summary.result = 1;
+    ImportSummary summary = SummaryOf(scene_, materials, "x.cob", true, "Caligari Object");
     summary.messages = {{kSeverityError, "File read error."}};
-    summary.objects = ViewObjects(scene_, materials);
-    summary.materials = ViewMaterials(scene_);
     return summary;
   }
 
@@ -137,52 +144,35 @@ TEST(CobtoolInfo, TextSummarisesTheSame) {
 
 // A spot light without shadows, whose colour was normalised, and a camera,
 // in a scene whose animation runs at 24 frames per second.
-class LightAndCameraScene {
- public:
-  LightAndCameraScene() {
-    HostObject* light = scene_.CreateLight();
-    light->SetId(2);
-    light->SetName("Lamp");
-    HostLightFields& fields = *light->LightFields();
-    fields.kind = kLightSpot;
-    fields.colour[2] = 0.5f;
-    fields.intensity = 2;
-    fields.coneAngle = 0.75f;
-    fields.innerAngle = 0.5f;
-    fields.falloff = 3;
-    fields.secondFalloff = 4;
-    light->Flags() &= ~kShadowFlag;
-    HostObject* camera = scene_.CreateCamera();
-    camera->SetId(3);
-    camera->SetName("Cam");
-    camera->SetParent(light);
-    camera->SetViewAngle(0.395f);
-    camera->Transform().at(3, 2) = -2;
-  }
-
-  ImportSummary Summary(const MaterialIndex& materials) {
-    ImportSummary summary;
-    summary.file = "x.scn";
-    summary.ascii = false;
-    summary.document = "Caligari Scene";
-    summary.result = 1;
-    summary.frameRate = 24;
-    summary.objects = ViewObjects(scene_, materials);
-    summary.materials = ViewMaterials(scene_);
-    return summary;
-  }
-
-  RefScene& scene() { return scene_; }
-
- private:
-  RefScene scene_;
-};
+ImportSummary LightAndCameraSummary(RefScene& scene) {
+  HostObject* light = scene.CreateLight();
+  light->SetId(2);
+  light->SetName("Lamp");
+  HostLightFields& fields = *light->LightFields();
+  fields.kind = kLightSpot;
+  fields.colour[2] = 0.5f;
+  fields.intensity = 2;
+  fields.coneAngle = 0.75f;
+  fields.innerAngle = 0.5f;
+  fields.falloff = 3;
+  fields.secondFalloff = 4;
+  light->Flags() &= ~kShadowFlag;
+  HostObject* camera = scene.CreateCamera();
+  camera->SetId(3);
+  camera->SetName("Cam");
+  camera->SetParent(light);
+  camera->SetViewAngle(0.395f);
+  camera->Transform().at(3, 2) = -2;
+  ImportSummary summary = SummaryOf(scene, MaterialIndex(scene), "x.scn", false, "Caligari Scene");
+  summary.frameRate = 24;
+  return summary;
+}
 
 TEST(CobtoolInfo, JsonGivesLightsCamerasTransformsAndTheFrameRate) {
-  LightAndCameraScene built;
-  const MaterialIndex materials(built.scene());
+  RefScene scene;
+  const ImportSummary summary = LightAndCameraSummary(scene);
   EXPECT_EQ(
-      InfoJson(built.Summary(materials), materials, true),
+      InfoJson(summary, MaterialIndex(scene), true),
       R"({"file": "x.scn", "form": "binary", "document": "Caligari Scene", "result": 1, )"
       R"("frameRate": 24, "messages": [], "objects": [)"
       R"({"id": 2, "name": "Lamp", "kind": "light", "parent": null, "vertices": 0, )"
@@ -198,9 +188,9 @@ TEST(CobtoolInfo, JsonGivesLightsCamerasTransformsAndTheFrameRate) {
 }
 
 TEST(CobtoolInfo, TextGivesLightsCamerasTransformsAndTheFrameRate) {
-  LightAndCameraScene built;
-  const MaterialIndex materials(built.scene());
-  EXPECT_EQ(InfoText(built.Summary(materials), materials, true),
+  RefScene scene;
+  const ImportSummary summary = LightAndCameraSummary(scene);
+  EXPECT_EQ(InfoText(summary, MaterialIndex(scene), true),
             "x.scn: binary form, document \"Caligari Scene\", import result 1, "
             "24 frames per second\n"
             "messages: 0\n"
