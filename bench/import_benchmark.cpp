@@ -58,8 +58,9 @@ BENCHMARK(BM_ImportAsciiGrid)->Arg(100)->Arg(kSide)->Unit(benchmark::kMillisecon
 void BM_ImportSceneViews(benchmark::State& state) {
   const int eyes = static_cast<int>(state.range(0));
   std::vector<CobEye> list(static_cast<size_t>(eyes));
-  for (int i = 0; i < eyes; ++i)
+  for (int i = 0; i < eyes; ++i) {
     list[static_cast<size_t>(i)].centre[0] = static_cast<float>(i % (eyes / 2));
+  }
   CobBuilder builder;
   const std::string file = builder.scene(1).views(2, 0, 8, list).end().binary().text();
   for (auto _ : state) {

@@ -78,14 +78,15 @@ void WriteTransform(JsonWriter& json, const Matrix4d& transform) {
 }
 
 void WriteLight(JsonWriter& json, const LightView& light) {
+  const HostLightFields& fields = light.fields;
   json.Key("light").BeginObject();
-  json.Key("type").String(LightTypeName(light.kind));
+  json.Key("type").String(LightTypeName(fields.kind));
   json.Key("colour");
-  WriteFloats(json, light.colour.data(), 3);
-  json.Key("intensity").Float(light.intensity);
-  json.Key("coneAngle").Float(light.coneAngle);
-  json.Key("innerAngle").Float(light.innerAngle);
-  json.Key("falloff").BeginArray().Int(light.falloff[0]).Int(light.falloff[1]).EndArray();
+  WriteFloats(json, fields.colour, 3);
+  json.Key("intensity").Float(fields.intensity);
+  json.Key("coneAngle").Float(fields.coneAngle);
+  json.Key("innerAngle").Float(fields.innerAngle);
+  json.Key("falloff").BeginArray().Int(fields.falloff).Int(fields.secondFalloff).EndArray();
   json.Key("shadows").Bool(light.shadows);
   json.EndObject();
 }

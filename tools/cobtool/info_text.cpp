@@ -88,11 +88,11 @@ std::string Transform(const Matrix4d& transform) {
 }
 
 std::string Light(const LightView& light) {
-  return std::string(LightTypeName(light.kind)) + ", colour " + Floats(light.colour.data(), 3) +
-         ", intensity " + FloatText(light.intensity) + ", cone angle " +
-         FloatText(light.coneAngle) + " rad, inner angle " + FloatText(light.innerAngle) +
-         " rad, falloff " + std::to_string(light.falloff[0]) + " " +
-         std::to_string(light.falloff[1]) + (light.shadows ? ", shadows" : ", no shadows");
+  const HostLightFields& f = light.fields;
+  return std::string(LightTypeName(f.kind)) + ", colour " + Floats(f.colour, 3) + ", intensity " +
+         FloatText(f.intensity) + ", cone angle " + FloatText(f.coneAngle) + " rad, inner angle " +
+         FloatText(f.innerAngle) + " rad, falloff " + std::to_string(f.falloff) + " " +
+         std::to_string(f.secondFalloff) + (light.shadows ? ", shadows" : ", no shadows");
 }
 
 void AppendMeshDetail(std::string& text, HostMesh& mesh, const MaterialIndex& materials) {

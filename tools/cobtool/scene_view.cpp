@@ -81,19 +81,6 @@ void ViewMesh(HostMesh& mesh, const MaterialIndex& materials, ObjectView* view) 
   }
 }
 
-LightView ViewLight(HostObject& object, const HostLightFields& fields) {
-  LightView light;
-  light.kind = fields.kind;
-  light.colour = {fields.colour[0], fields.colour[1], fields.colour[2]};
-  light.intensity = fields.intensity;
-  light.coneAngle = fields.coneAngle;
-  light.innerAngle = fields.innerAngle;
-  light.falloff[0] = fields.falloff;
-  light.falloff[1] = fields.secondFalloff;
-  light.shadows = (object.Flags() & kShadowFlag) != 0;
-  return light;
-}
-
 }  // namespace
 
 MaterialIndex::MaterialIndex(HostScene& scene) {
@@ -154,7 +141,7 @@ std::vector<ObjectView> ViewObjects(HostScene& scene, const MaterialIndex& mater
     view.transform = object->Transform();
     if (HostMesh* mesh = object->Mesh()) ViewMesh(*mesh, materials, &view);
     if (const HostLightFields* light = object->LightFields()) {
-      view.light = ViewLight(*object, *light);
+      view.light = LightView{*light, (object->Flags() & kShadowFlag) != 0};
     }
     if (view.kind == kKindCamera) view.viewAngle = object->GetViewAngle();
     views.push_back(std::move(view));

@@ -32,13 +32,8 @@ struct MaterialView {
 };
 
 struct LightView {
-  int32_t kind = 0;  // LightKind
-  Colour colour = {};
-  float intensity = 0;
-  float coneAngle = 0;   // radians
-  float innerAngle = 0;  // radians
-  int16_t falloff[2] = {};
-  bool shadows = false;
+  HostLightFields fields = {};
+  bool shadows = false;  // the object's shadow bit
 };
 
 struct ObjectView {
