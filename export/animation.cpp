@@ -1,6 +1,164 @@
-// Chan chunks of an export with animation.
-#include "export/writer.h"
+// Chan chunks of an export with animation, and the node transforms reduced
+// to what the keys leave over.
+#include <algorithm>
+#include <vector>
 
-// The animation export is not built yet: an export with "anim\enable" set
-// writes its objects without key channels.
-void CobWriter::WriteChannels(HostKeyframeNode*) {}
+#include "base/matrix_parts.h"
+#include "export/writer.h"
+#include "host/animation.h"
+#include "host/list.h"
+#include "host/services.h"
+
+namespace {
+
+constexpr int16_t kChannelMajor = 0, kChannelMinor = 9;
+constexpr char kChannelName[] = "Global";
+constexpr int16_t kChannelFlags = 1;
+// A key count is a 16-bit field, read back unsigned.
+constexpr int kMostKeys = 0xFFFF;
+
+// The sub-tracks in the order their chunks are written, with the chunk id
+// offset from the node's and the channel type.
+struct ChannelOut {
+  int subTrack;
+  int32_t idOffset;
+  const char* type;
+};
+constexpr ChannelOut kChannels[] = {
+    {kSubTrackPosition, 10, "Move"},
+    {kSubTrackScale, 11, "Scale"},
+    {kSubTrackRotation, 12, "Rotate"},
+};
+
+const ChannelOut& ChannelOf(int subTrack) {
+  return *std::find_if(std::begin(kChannels), std::end(kChannels),
+                       [subTrack](const ChannelOut& c) { return c.subTrack == subTrack; });
+}
+
+// A binary scale value: three rows of four floats, x, y and z on the
+// diagonal; the last float of the block goes out as an int32 0.
+constexpr int kScaleBlockFloats = 11;
+constexpr int kScaleDiagonal[3] = {0, 5, 10};
+
+}  // namespace
+
+void CobWriter::PropagateTransforms(HostList* nodes, const Matrix4d* parentWorld) {
+  struct Level {
+    HostList* nodes;
+    int next;
+    const Matrix4d* parentWorld;
+  };
+  std::vector<Level> levels{{nodes, 0, parentWorld}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.nodes == nullptr || level.next >= level.nodes->Count()) {
+      levels.pop_back();
+      continue;
+    }
+    auto* node = ListItem<HostKeyframeNode>(level.nodes, level.next++);
+    if (node == nullptr) continue;
+    ReduceAnimatedTransform(node);
+    if (level.parentWorld != nullptr) {
+      services_.MatrixProduct(node->LocalTransform(), *level.parentWorld, &node->WorldTransform());
+    } else {
+      node->WorldTransform() = node->LocalTransform();
+    }
+    if (HostList* children = node->Children()) {
+      levels.push_back({children, 0, &node->WorldTransform()});
+    }
+  }
+}
+
+void CobWriter::ReduceAnimatedTransform(HostKeyframeNode* node) {
+  const bool positionKeys = keyframes_->KeyCount(node, kSubTrackPosition) > 0;
+  const bool scaleKeys = keyframes_->KeyCount(node, kSubTrackScale) > 0;
+  const bool rotationKeys = keyframes_->KeyCount(node, kSubTrackRotation) > 0;
+  if (!positionKeys && !scaleKeys && !rotationKeys) return;
+  const MatrixParts parts = DecomposeSigned(services_, node->LocalTransform());
+  Matrix4d reduced;
+  services_.SetIdentity(&reduced);
+  if (!scaleKeys) services_.Scale(&reduced, {parts.scale[0], parts.scale[1], parts.scale[2]});
+  if (!rotationKeys) {
+    Matrix4d rotation;
+    services_.RotationToMatrix(
+        {{parts.rotation[0], parts.rotation[1], parts.rotation[2], parts.rotation[3]}}, &rotation);
+    services_.MultiplyMatrix(&reduced, rotation);
+  }
+  if (!positionKeys) {
+    services_.Translate(&reduced,
+                        {parts.translation[0], parts.translation[1], parts.translation[2]});
+  }
+  node->LocalTransform() = reduced;
+}
+
+void CobWriter::WriteChannels(HostKeyframeNode* node) {
+  for (const ChannelOut& channel : kChannels) {
+    const int count = std::min(keyframes_->KeyCount(node, channel.subTrack), kMostKeys);
+    if (count > 0) WriteChannel(node, channel.subTrack, count);
+  }
+}
+
+void CobWriter::WriteChannel(HostKeyframeNode* node, int subTrack, int count) {
+  const ChannelOut& channel = ChannelOf(subTrack);
+  const int32_t id = node->GetId();
+  ChunkHeader header;
+  BeginChunk(&header, "Chan", kChannelMajor, kChannelMinor, id + channel.idOffset, id);
+  const auto fileCount = static_cast<int16_t>(static_cast<uint16_t>(count));
+  if (ascii_) {
+    WriteLine(line_.Format("Name %s", kChannelName));
+    WriteLine(line_.Format("type %s", channel.type));
+    WriteLine(line_.Format("flags %hx frames %hd", static_cast<unsigned short>(kChannelFlags),
+                           static_cast<short>(fileCount)));
+  } else {
+    PutCountedString(kChannelName);
+    PutCountedString(channel.type);
+    PutInt16(kChannelFlags);
+    PutInt16(fileCount);
+  }
+  for (int i = 0; i < count; ++i) {
+    HostKeyRecord key{};
+    if (subTrack == kSubTrackPosition) {
+      keyframes_->GetPositionKey(node, i, &key);
+    } else if (subTrack == kSubTrackScale) {
+      keyframes_->GetScaleKey(node, i, &key);
+    } else {
+      key.value[2] = 1;  // the placeholder rotation (0, 0, 1, 0)
+      keyframes_->GetRotationKey(node, i, &key);
+    }
+    WriteKey(subTrack, key);
+  }
+  EndChunk(header);
+}
+
+void CobWriter::WriteKey(int subTrack, const HostKeyRecord& key) {
+  const float frame = keyframes_->TimeToFrame(key.time);
+  const float* v = key.value;
+  if (ascii_) {
+    constexpr double kAcc = 0;
+    if (subTrack == kSubTrackRotation) {
+      WriteLine(line_.Format("time %g acc %g t %g c %g b %g orientation %g %g %g %g", frame, kAcc,
+                             key.tension, key.continuity, key.bias, v[3], v[0], v[1], v[2]));
+    } else if (subTrack == kSubTrackPosition) {
+      WriteLine(line_.Format("time %g acc %g t %g c %g b %g position %g %g %g", frame, kAcc,
+                             key.tension, key.continuity, key.bias, v[0], v[1], v[2]));
+    } else {
+      WriteLine(line_.Format("time %g acc %g t %g c %g b %g size %g %g %g", frame, kAcc,
+                             key.tension, key.continuity, key.bias, v[0], v[1], v[2]));
+    }
+    return;
+  }
+  const float head[5] = {frame, 0, key.tension, key.continuity, key.bias};
+  PutFloats(head, 5);
+  if (subTrack == kSubTrackRotation) {
+    // File order: the host's fourth value first.
+    const float fileOrder[4] = {v[3], v[0], v[1], v[2]};
+    PutFloats(fileOrder, 4);
+  } else if (subTrack == kSubTrackPosition) {
+    PutFloats(v, 3);
+  } else {
+    float block[kScaleBlockFloats] = {};
+    for (int i = 0; i < 3; ++i) block[kScaleDiagonal[i]] = v[i];
+    PutFloats(block, kScaleBlockFloats);
+    PutInt32(0);
+  }
+}

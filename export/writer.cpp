@@ -84,7 +84,10 @@ int CobWriter::SetUpKeyframes() {
   keyframes_->SetNumber(kKeyframeNumber);
   keyframes_->OptionWord(2) |= kThirdOptionBits;
   if (keyframes_->Prepare() == 0) return 0;
-  return keyframes_->TopLevelNodes() ? 1 : 0;
+  HostList* topLevel = keyframes_->TopLevelNodes();
+  if (!topLevel) return 0;
+  if (animation_) PropagateTransforms(topLevel, nullptr);
+  return 1;
 }
 
 int CobWriter::WriteFile() {

@@ -11,6 +11,7 @@
 
 class HostKeyframeNode;
 class HostKeyframes;
+struct HostKeyRecord;
 class HostList;
 class HostMaterial;
 class HostMesh;
@@ -51,7 +52,17 @@ class CobWriter {
   // ids are its item id M (Mat1) and M + 1 (ShBx).
   void WriteMaterial(int32_t number, HostMaterial* material, HostMesh* mesh, int32_t polyhedronId);
 
-  // Animation channels (export/animation.cpp).
+  // Animation (export/animation.cpp), once SetUpKeyframes found the module.
+  // PropagateTransforms reduces every node under nodes to what no key
+  // animates and rebuilds the world transforms from the reduced ones, under
+  // parentWorld (null: none); its walk keeps its own stack, so a tree of any
+  // depth fits.
+  void PropagateTransforms(HostList* nodes, const Matrix4d* parentWorld);
+  // Keeps of the node's local transform only the parts that no key
+  // animates; a node without keys keeps it whole.
+  void ReduceAnimatedTransform(HostKeyframeNode* node);
+  // One Chan chunk for each of the node's position, scale and rotation
+  // tracks that has keys, in that order.
   void WriteChannels(HostKeyframeNode* node);
 
   bool ascii() const { return ascii_; }
@@ -108,6 +119,10 @@ class CobWriter {
   void WriteFloatParameter(const char* name, float value);
   void WriteColourParameter(const char* name, const float* colour);
   void WriteBoolParameter(const char* name, int32_t value);
+
+  // The Chan chunk of one sub-track and its count keys.
+  void WriteChannel(HostKeyframeNode* node, int subTrack, int count);
+  void WriteKey(int subTrack, const HostKeyRecord& key);
 
   HostServices& services_;
   HostScene& scene_;

@@ -33,7 +33,7 @@ constexpr ChunkReaderRow kChunkReaders[] = {
     {"Came", &CobReader::ReadCamera},     {"Mat1", &CobReader::ReadMaterial},
     {"Scen", &CobReader::MarkSceneFile},  {"Hidn", &CobReader::ReadHidden},
     {"Vews", &CobReader::ReadViews},      {"ROpt", &CobReader::ReadRenderOptions},
-    {"Bone", &CobReader::ReadBone},
+    {"Bone", &CobReader::ReadBone},       {"Chan", &CobReader::ReadChannel, true},
 };
 
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
@@ -152,6 +152,10 @@ void CobReader::RunFinishingPasses() {
     scene_.JoinEqualMaterials();
   }
   HostAnimation* animation = scene_.GetAnimation(0);
+  if (animation != nullptr) {
+    KeyPass pass{*animation, services_};
+    scene_.ForEachObject(nullptr, kAllObjectKinds, &ApplyTransformToKeys, &pass);
+  }
   scene_.ForEachObject(nullptr, kAllObjectKinds, &ReleaseAxisRecord, animation);
   if (animation != nullptr) {
     animation->SetFrameRate(frameRate_);

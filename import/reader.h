@@ -7,6 +7,7 @@
 #include "format/chunk.h"
 #include "host/types.h"
 
+class HostAnimation;
 class HostMaterial;
 class HostObject;
 class HostScene;
@@ -69,6 +70,11 @@ class CobReader {
   // A "Scen" chunk: the file is a scene file; its body is not read.
   int MarkSceneFile(const ChunkHeader& header);
 
+  // Animation channels (import/animation.cpp). A rotation, position or
+  // scale channel becomes keys, at the frame rate in force, on the axis
+  // object above its owner; 1 when read, 0 when skipped.
+  int ReadChannel(const ChunkHeader& header);
+
  private:
   void DispatchChunk(const ChunkHeader& header);
   void RunFinishingPasses();
@@ -77,6 +83,13 @@ class CobReader {
   void LinkParents();
   // Attaches a zeroed record with the chunk's parent id to a new object.
   AxisRecord* AttachAxisRecord(HostObject* object, uint32_t parentId);
+  // A channel's name and type: the kind of channel (0: skipped).
+  int ReadChannelType(const ChunkHeader& header);
+  // A channel's flags (not kept) and key count.
+  int32_t ReadKeyCount();
+  // The "Axis." object between owner and its parent, made at the owner's
+  // first channel: it takes the owner's axes and its parent id.
+  HostObject* AxisObjectOf(HostObject* owner, AxisRecord* record);
   // Reads one whole line into line_, however long: names and map file names
   // come back as they were written and the blocks after them stay in step.
   // False at the end.
@@ -104,6 +117,20 @@ class CobReader {
 // The view angle in radians of a camera zoom, interpolated in a table of
 // zooms from 0.25 (2.02) to 4 (0.199) and held at its ends.
 float ZoomToViewAngle(float zoom);
+
+// What the key pass works with: the controller the keys are in and the
+// services that take transforms apart.
+struct KeyPass {
+  HostAnimation& animation;
+  HostServices& services;
+};
+
+// ForEachObject callback, context a KeyPass: makes an imported object's keys
+// absolute. The rest transform (relative to the parent) is added to the
+// position keys, composed after the rotation keys and multiplies the scale
+// keys; a sub-track without keys gets one at time 0 holding the rest value.
+// Returns 1.
+int ApplyTransformToKeys(HostObject* object, void* context);
 
 // ForEachObject callback: frees an object's record (turning its hidden flag
 // into property 223 on polyhedra) and clears the slot. Returns 1.

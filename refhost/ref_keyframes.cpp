@@ -91,10 +91,7 @@ int RefKeyframes::KeyCount(HostKeyframeNode* node, int subTrack) {
   return tracks ? tracks->KeyCount(subTrack) : 0;
 }
 
-float RefKeyframes::TimeToFrame(float time) {
-  const RefAnimation* animation = scene_ ? scene_->animation() : nullptr;
-  return std::round(time * (animation ? animation->frameRate() : 30.0f));
-}
+float RefKeyframes::TimeToFrame(float time) { return std::round(time * kFramesPerSecond); }
 
 int RefKeyframes::GetKey(HostKeyframeNode* node, int subTrack, int index, HostKeyRecord* key) {
   const RefAnimation* animation = scene_ ? scene_->animation() : nullptr;

@@ -42,6 +42,8 @@ class RefKeyframes final : public HostKeyframes {
  public:
   // The id gap between nodes: a node's chunks use its id plus 0 to 15.
   static constexpr int32_t kIdStep = 16;
+  // The rate at which a file without a frame rate is read.
+  static constexpr float kFramesPerSecond = 30;
 
   void SetScene(HostScene* scene) override;
   uint32_t& OptionWord(int index) override;
@@ -56,7 +58,9 @@ class RefKeyframes final : public HostKeyframes {
   int Prepare() override;
   HostList* TopLevelNodes() override { return prepared_ ? &topLevel_ : nullptr; }
   int KeyCount(HostKeyframeNode* node, int subTrack) override;
-  // Whole frames at the scene's frame rate.
+  // The nearest whole frame at kFramesPerSecond, whatever the scene's rate:
+  // the export writes no frame rate, so a reader takes its key times at the
+  // default one, and key times come back as they were.
   float TimeToFrame(float time) override;
   int GetPositionKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override;
   int GetScaleKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override;

@@ -107,7 +107,7 @@ class CobBody {
 using CobBodyWriter = std::function<void(CobBody&)>;
 
 // ---- Object and material chunk families ----------------------------------
-// Contents of Grou/Bone/PolH/Mat1/Hidn bodies, written in either form the
+// Contents of Grou/Bone/PolH/Mat1/Hidn/Chan bodies, written in either form the
 // way the export writes them. Defaults give a well-formed chunk.
 
 // The name, axes and Transform blocks every object body begins with.
@@ -211,6 +211,75 @@ inline void WriteAxesBlock(CobBody& b, const float (&centre)[3], const float (&a
   for (float v : centre) b.f32(v);
   for (const auto& axis : axes) {
     for (float v : axis) b.f32(v);
+  }
+}
+
+// One key of a Chan body; a rotation value in file order (w, x, y, z).
+struct CobKey {
+  float time = 0;
+  float tension = 0;
+  float continuity = 0;
+  float bias = 0;
+  float value[4] = {0, 0, 0, 0};
+  float acc = 0;
+};
+
+// A Chan body. kind gives the key layout: 'r' rotation, 'p' position, 's'
+// scale.
+struct CobChannel {
+  char kind = 'p';
+  // The type as written; empty: "Rotate", "Move" or "Scale" after kind.
+  std::string type;
+  // Binary: the type as a 16-bit code (minor version 4 and lower).
+  std::optional<int16_t> code;
+  std::vector<CobKey> keys;
+  // False: keys without tension, continuity and bias, as later releases
+  // write rotation keys.
+  bool tcb = true;
+  // The key count as written, when a test asks for another.
+  std::optional<uint16_t> keyCount;
+  // ASCII lines between the type and the flags line ("vertex 12").
+  std::vector<std::string> extraLines;
+};
+
+inline void WriteChannelBody(CobBody& b, const CobChannel& c) {
+  const std::string type =
+      !c.type.empty() ? c.type : c.kind == 'r' ? "Rotate" : c.kind == 'p' ? "Move" : "Scale";
+  const uint16_t count = c.keyCount.value_or(static_cast<uint16_t>(c.keys.size()));
+  const char* word = c.kind == 'r' ? "orientation" : c.kind == 'p' ? "position" : "size";
+  if (b.ascii()) {
+    b.line("Name Global").linef("type %s", type.c_str());
+    for (const std::string& extra : c.extraLines) b.line(extra);
+    b.linef("flags 1 frames %d", count);
+    for (const CobKey& k : c.keys) {
+      char text[512];
+      int at = std::snprintf(text, sizeof text, "time %g acc %g", k.time, k.acc);
+      if (c.tcb) {
+        at += std::snprintf(text + at, sizeof text - at, " t %g c %g b %g", k.tension,
+                            k.continuity, k.bias);
+      }
+      at += std::snprintf(text + at, sizeof text - at, " %s %g  %g %g", word, k.value[0],
+                          k.value[1], k.value[2]);
+      if (c.kind == 'r') std::snprintf(text + at, sizeof text - at, " %g", k.value[3]);
+      b.line(text);
+    }
+    return;
+  }
+  b.counted("Global");
+  if (c.code) {
+    b.i16(*c.code);
+  } else {
+    b.counted(type);
+  }
+  b.i16(1).i16(static_cast<int16_t>(count));
+  for (const CobKey& k : c.keys) {
+    b.f32(k.time).f32(k.acc);
+    if (c.tcb) b.f32(k.tension).f32(k.continuity).f32(k.bias);
+    if (c.kind == 's') {
+      for (int i = 0; i < 12; ++i) b.f32(i % 5 == 0 ? k.value[i / 5] : 0);
+    } else {
+      for (int i = 0; i < (c.kind == 'r' ? 4 : 3); ++i) b.f32(k.value[i]);
+    }
   }
 }
 
@@ -479,6 +548,10 @@ class CobBuilder {
                        int minor = 5) {
     return chunk("Mat1", 0, minor, id, parent,
                  [m](CobBody& b) { WriteMaterialBody(b, m); });
+  }
+  CobBuilder& channel(long id, long parent, const CobChannel& c, int minor = 9) {
+    return chunk("Chan", 0, minor, id, parent,
+                 [c](CobBody& b) { WriteChannelBody(b, c); });
   }
   CobBuilder& hidden(long id, long parent, int16_t value) {
     return chunk("Hidn", 0, 1, id, parent, [value](CobBody& b) {

@@ -281,7 +281,7 @@ TEST(CobtoolConvertSettings, FlagsBecomeThePluginsSettings) {
         PluginHost::Start(PluginPathBeside(ExecutablePath("")), &errors);
     ASSERT_NE(host, nullptr) << errors;
     ApplyImportSettings(line, *host);
-    ApplyExportSettings(line, c.ascii, *host);
+    ApplyExportSettings(line, c.ascii, false, *host);
     RefServices& services = host->services();
     const HostGuid& id = host->pluginId();
     EXPECT_EQ(services.GetIntSetting(id, kSettingJoinMaterials, -1), c.join);

@@ -125,7 +125,13 @@ TEST_F(RefKeyframesTest, KeysComeFromTheObjectsTracks) {
   EXPECT_EQ(record.time, 0.5f);
   EXPECT_EQ(record.tension, 0.25f);
   EXPECT_EQ(record.value[2], 3.0f);
-  EXPECT_EQ(module->TimeToFrame(record.time), 12.0f);
+  // Whole frames at 30 per second, whatever the scene's rate: a file read
+  // back without a frame rate is read at 30.
+  EXPECT_EQ(module->TimeToFrame(record.time), 15.0f);
+  EXPECT_EQ(module->TimeToFrame(0.51f), 15.0f);
+  EXPECT_EQ(module->TimeToFrame(0.52f), 16.0f);
+  EXPECT_EQ(module->TimeToFrame(2.0f / 30), 2.0f);
+  EXPECT_EQ(module->TimeToFrame(-0.1f), -3.0f);
   ASSERT_EQ(module->GetRotationKey(cubeNode, 0, &record), 1);
   EXPECT_EQ(record.value[3], 0.9f);
   EXPECT_EQ(module->GetScaleKey(cubeNode, 0, &record), 0);

@@ -104,6 +104,10 @@ class Parser {
       line_.joinMaterials = false;
       return true;
     }
+    if (option == "--no-animation" && converts) {
+      line_.animation = false;
+      return true;
+    }
     if (option == "--force" && converts) return Set(&line_.force);
     return Fail("unknown option '" + option + "' for " + arguments_[0]);
   }
@@ -136,7 +140,8 @@ const char* UsageText() {
   return "usage: cobtool dump [--json] FILE\n"
          "       cobtool info [--json] [--detail] FILE\n"
          "       cobtool convert IN OUT [--ascii | --binary] [--rescale PERCENT]\n"
-         "                       [--move-axis] [--no-join-materials] [--force]\n"
+         "                       [--move-axis] [--no-join-materials] [--no-animation]\n"
+         "                       [--force]\n"
          "       cobtool --help\n"
          "\n"
          "  dump      list the chunks of FILE without importing it\n"
@@ -146,6 +151,9 @@ const char* UsageText() {
          "  --plugin PATH   load the plug-in from PATH instead of beside cobtool\n"
          "  --rescale P     scale the largest extent to P percent (1 to 200) of the\n"
          "                  workplace; without it sizes are kept\n"
+         "  --no-animation  neither read nor write animation keys; without it a\n"
+         "                  scene with keys is written with them, and then\n"
+         "                  --rescale and --move-axis have no effect\n"
          "  --force         convert even when the import reported a read error\n"
          "\n"
          "exit status: 0 done, 1 a file could not be read or written, 2 usage error\n";

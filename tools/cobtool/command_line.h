@@ -24,6 +24,8 @@ struct CommandLine {
   std::optional<float> rescalePercent;
   bool moveAxis = false;
   bool joinMaterials = true;
+  // convert: read and write the animation keys.
+  bool animation = true;
   bool force = false;
 };
 

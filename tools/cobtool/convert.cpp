@@ -1,9 +1,12 @@
 #include "tools/cobtool/convert.h"
 
 #include "base/settings.h"
+#include "refhost/ref_keyframes.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/input_file.h"
+#include "tools/cobtool/key_rounding.h"
+#include "tools/cobtool/number_text.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
@@ -33,17 +36,36 @@ std::string LightsAndCamerasLeftOut(HostScene& scene) {
   return left + " not written: the object file export has no lights or cameras";
 }
 
+// What the export with animation does differently, for standard error.
+void ReportAnimation(const CommandLine& line, const KeyRounding& rounding, std::string* errors) {
+  const std::string prefix = "cobtool: " + line.output + ": warning: ";
+  if (rounding.moved > 0) {
+    *errors += prefix + "rounding to whole frames at " +
+               FloatText(RefKeyframes::kFramesPerSecond) + " per second moved " +
+               std::to_string(rounding.moved) + " of " + std::to_string(rounding.keys) +
+               " key times, by at most " + FloatText(static_cast<float>(rounding.largestMove)) +
+               " frame\n";
+  }
+  if (line.rescalePercent || line.moveAxis) {
+    *errors += prefix +
+               "the animation is saved, so --rescale and --move-axis have no effect "
+               "(--no-animation drops the keys)\n";
+  }
+}
+
 }  // namespace
 
 void ApplyImportSettings(const CommandLine& line, PluginHost& host) {
   host.SetIntSetting(kSettingJoinMaterials, line.joinMaterials ? 1 : 0);
+  host.SetIntSetting(kSettingReadAnim, line.animation ? 1 : 0);
 }
 
-void ApplyExportSettings(const CommandLine& line, bool ascii, PluginHost& host) {
+void ApplyExportSettings(const CommandLine& line, bool ascii, bool hasKeys, PluginHost& host) {
   host.SetIntSetting(kSettingAscii, ascii ? 1 : 0);
   host.SetIntSetting(kSettingRescale, line.rescalePercent ? 1 : 0);
   if (line.rescalePercent) host.SetFloatSetting(kSettingScaleValue, *line.rescalePercent);
   host.SetIntSetting(kSettingMoveAxis, line.moveAxis ? 1 : 0);
+  host.SetIntSetting(kSettingAnimEnable, hasKeys && line.animation ? 1 : 0);
 }
 
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
@@ -68,7 +90,9 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
 
   RefScene& scene = *import.scene;
   const bool ascii = line.ascii.value_or(DocumentAscii(scene).value_or(false));
-  ApplyExportSettings(line, ascii, *host);
+  const KeyRounding rounding = RoundKeyTimes(scene);
+  const bool animated = line.animation && rounding.keys > 0;
+  ApplyExportSettings(line, ascii, rounding.keys > 0, *host);
   host->services().ClearMessages();
   std::string error;
   const bool written = ReplaceFile(
@@ -86,6 +110,7 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
   }
   const std::string leftOut = LightsAndCamerasLeftOut(scene);
   if (!leftOut.empty()) output->err += "cobtool: " + line.input + ": " + leftOut + "\n";
+  if (animated) ReportAnimation(line, rounding, &output->err);
   output->out += "wrote " + line.output + " (" + (ascii ? "ascii" : "binary") + " form)\n";
   return kExitDone;
 }

@@ -91,6 +91,34 @@ void WriteLight(JsonWriter& json, const LightView& light) {
   json.EndObject();
 }
 
+void WriteKeyCounts(JsonWriter& json, const RefObjectTracks& tracks) {
+  json.Key("keys").BeginObject();
+  for (const TrackName& track : kTrackNames) {
+    json.Key(track.name).Int(tracks.KeyCount(track.subTrack));
+  }
+  json.EndObject();
+}
+
+void WriteTracks(JsonWriter& json, const RefObjectTracks& tracks) {
+  json.Key("tracks").BeginObject();
+  for (const TrackName& track : kTrackNames) {
+    json.Key(track.name).BeginArray();
+    for (int i = 0; i < tracks.KeyCount(track.subTrack); ++i) {
+      const RefKey& key = *tracks.Key(track.subTrack, i);
+      json.BeginObject();
+      json.Key("time").Float(key.time());
+      json.Key("tension").Float(key.tension());
+      json.Key("continuity").Float(key.continuity());
+      json.Key("bias").Float(key.bias());
+      json.Key("value");
+      WriteFloats(json, key.value(), track.subTrack == kSubTrackRotation ? 4 : 3);
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+  json.EndObject();
+}
+
 void WriteMeshDetail(JsonWriter& json, HostMesh& mesh, const MaterialIndex& materials) {
   json.Key("vertices").BeginArray();
   const Vec3f* vertices = mesh.Vertices();
@@ -153,10 +181,12 @@ void WriteObject(JsonWriter& json, const ObjectView& object, const MaterialIndex
   if (object.viewAngle) {
     json.Key("camera").BeginObject().Key("viewAngle").Float(*object.viewAngle).EndObject();
   }
+  if (object.tracks) WriteKeyCounts(json, *object.tracks);
   if (detail) {
     json.Key("detail").BeginObject();
     WriteTransform(json, object.transform);
     if (object.mesh) WriteMeshDetail(json, *object.mesh, materials);
+    if (object.tracks) WriteTracks(json, *object.tracks);
     json.EndObject();
   }
   json.EndObject();

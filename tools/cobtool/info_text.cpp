@@ -119,6 +119,28 @@ void AppendMeshDetail(std::string& text, HostMesh& mesh, const MaterialIndex& ma
   }
 }
 
+std::string KeyCounts(const RefObjectTracks& tracks) {
+  std::string text = ", keys";
+  for (const TrackName& track : kTrackNames) {
+    text += std::string(track.subTrack == kSubTrackPosition ? " " : ", ") +
+            std::to_string(tracks.KeyCount(track.subTrack)) + " " + track.name;
+  }
+  return text;
+}
+
+void AppendKeys(std::string& text, const RefObjectTracks& tracks) {
+  for (const TrackName& track : kTrackNames) {
+    for (int i = 0; i < tracks.KeyCount(track.subTrack); ++i) {
+      const RefKey& key = *tracks.Key(track.subTrack, i);
+      text += std::string("      ") + track.name + " key " + std::to_string(i) + ": time " +
+              FloatText(key.time()) + " s, tension " + FloatText(key.tension()) +
+              ", continuity " + FloatText(key.continuity()) + ", bias " + FloatText(key.bias()) +
+              ", value " + Floats(key.value(), track.subTrack == kSubTrackRotation ? 4 : 3) +
+              "\n";
+    }
+  }
+}
+
 void AppendObject(std::string& text, const ObjectView& o, const MaterialIndex& materials,
                   bool detail) {
   text += "  " + std::string(KindName(o.kind)) + " " + std::to_string(o.id) + " " + Quoted(o.name) +
@@ -140,10 +162,12 @@ void AppendObject(std::string& text, const ObjectView& o, const MaterialIndex& m
   }
   if (o.light) text += ": " + Light(*o.light);
   if (o.viewAngle) text += ": view angle " + FloatText(*o.viewAngle) + " rad";
+  if (o.tracks) text += KeyCounts(*o.tracks);
   text += "\n";
   if (!detail) return;
   text += "      transform " + Transform(o.transform) + "\n";
   if (o.mesh) AppendMeshDetail(text, *o.mesh, materials);
+  if (o.tracks) AppendKeys(text, *o.tracks);
 }
 
 }  // namespace

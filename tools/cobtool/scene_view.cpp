@@ -131,9 +131,11 @@ const char* LightTypeName(int32_t kind) {
 std::vector<ObjectView> ViewObjects(HostScene& scene, const MaterialIndex& materials) {
   std::vector<ObjectView> views;
   const HostList* list = scene.Objects();
+  const auto* animation = dynamic_cast<const RefAnimation*>(scene.GetAnimation(0));
   for (int i = 0; i < list->Count(); ++i) {
     auto* object = ListItem<HostObject>(list, i);
     ObjectView view;
+    if (animation) view.tracks = animation->FindTracks(object);
     view.id = object->GetId();
     view.name = ObjectName(*object);
     view.kind = object->Kind();

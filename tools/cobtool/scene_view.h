@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/object.h"
+#include "refhost/ref_animation.h"
 
 class HostScene;
 
@@ -53,7 +54,18 @@ struct ObjectView {
   std::vector<int> materials;
   // Face corners that name a vertex or texture vertex the mesh lacks.
   int64_t badCorners = 0;
+  // The object's key sub-tracks; null when it has none.
+  const RefObjectTracks* tracks = nullptr;
 };
+
+// An object's key sub-tracks under the names cobtool shows, in the order
+// it lists them.
+struct TrackName {
+  int subTrack;
+  const char* name;
+};
+inline constexpr TrackName kTrackNames[] = {
+    {kSubTrackPosition, "position"}, {kSubTrackRotation, "rotation"}, {kSubTrackScale, "scale"}};
 
 // Indices of the scene's materials by their face-slot value.
 class MaterialIndex {
