@@ -38,6 +38,7 @@ void ExpectSame(const CommandLine& got, const CommandLine& want) {
   EXPECT_EQ(got.rescalePercent, want.rescalePercent);
   EXPECT_EQ(got.moveAxis, want.moveAxis);
   EXPECT_EQ(got.joinMaterials, want.joinMaterials);
+  EXPECT_EQ(got.animation, want.animation);
   EXPECT_EQ(got.force, want.force);
 }
 
@@ -57,12 +58,12 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
       {{"convert", "--binary", "in.cob", "out.cob", "--binary"},
        With(Line(C::kConvert, "in.cob", "out.cob"), [](auto& l) { l.ascii = false; })},
       {{"convert", "in.cob", "out.cob", "--rescale", "35.5", "--move-axis",
-        "--no-join-materials", "--force"},
+        "--no-join-materials", "--no-animation", "--force"},
        With(Line(C::kConvert, "in.cob", "out.cob"),
             [](auto& l) {
               l.rescalePercent = 35.5f;
               l.moveAxis = l.force = true;
-              l.joinMaterials = false;
+              l.joinMaterials = l.animation = false;
             })},
       // After "--" every argument is a file, even one that starts with '-'.
       {{"dump", "--", "-odd.cob"}, Line(C::kDump, "-odd.cob")},
@@ -94,6 +95,7 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
       {{"dump", "--detail", "a.cob"}, "unknown option '--detail' for dump"},
       {{"info", "--ascii", "a.cob"}, "unknown option '--ascii' for info"},
       {{"convert", "--json", "a", "b"}, "unknown option '--json' for convert"},
+      {{"info", "--no-animation", "a.cob"}, "unknown option '--no-animation' for info"},
       {{"dump", "-x", "a.cob"}, "unknown option '-x' for dump"},
       {{"info", "a.cob", "--plugin"}, "--plugin needs a value"},
       {{"convert", "a", "b", "--rescale"}, "--rescale needs a value"},

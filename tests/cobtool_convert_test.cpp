@@ -244,6 +244,56 @@ TEST(CobtoolConvert, SaysWhichLightsAndCamerasItLeavesOut) {
   }
 }
 
+// A hand moved by a channel with a key at file time frame, and a group.
+std::string AnimatedHand(float frame) {
+  CobObjectBlocks hand;
+  hand.name = "Hand";
+  CobChannel move;
+  move.keys.resize(2);
+  move.keys[1].time = frame;
+  move.keys[1].value[0] = 1;
+  CobBuilder file;
+  return file.ascii().group(16, 0, hand).channel(26, 16, move).end().text();
+}
+
+TEST(CobtoolConvert, WritesTheKeysOfAnAnimatedSceneUnlessTold) {
+  ScratchFolder folder;
+  const std::string in = folder.Write("in.cob", AnimatedHand(30));
+  for (const bool animation : {true, false}) {
+    SCOPED_TRACE(animation);
+    std::vector<std::string> arguments = {"convert", in, folder.File("out.cob")};
+    if (!animation) arguments.push_back("--no-animation");
+    const CobtoolRun run = RunHere(arguments);
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string out = ReadBytes(folder.File("out.cob"));
+    EXPECT_EQ(out.find("Chan V0.09") != std::string::npos, animation);
+    // The hand's axis object goes out as one more group above it.
+    EXPECT_EQ(out.find("Name Axis.Hand\n") != std::string::npos, animation);
+    EXPECT_EQ(out.find("time 30 acc 0 t 0 c 0 b 0 position 1 0 0\n") != std::string::npos,
+              animation);
+  }
+}
+
+TEST(CobtoolConvert, SaysWhatTheAnimationChanges) {
+  ScratchFolder folder;
+  const std::string in = folder.Write("in.cob", AnimatedHand(12.25f));
+  const std::string out = folder.File("out.cob");
+  const CobtoolRun run = RunHere({"convert", in, out, "--binary", "--rescale", "50"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  // The axis object's two position keys and its rotation and scale, and
+  // the hand's three.
+  EXPECT_EQ(run.err, "cobtool: " + out +
+                         ": warning: rounding to whole frames at 30 per second moved 1 of 7 key "
+                         "times, by at most 0.25 frame\n"
+                         "cobtool: " + out +
+                         ": warning: the animation is saved, so --rescale and --move-axis have "
+                         "no effect (--no-animation drops the keys)\n");
+  const CobtoolRun quiet = RunHere({"convert", in, out, "--no-animation", "--rescale", "50"});
+  ASSERT_EQ(quiet.status, kExitDone) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+}
+
 TEST(CobtoolConvert, MissingInputExitsOne) {
   ScratchFolder folder;
   const CobtoolRun run = RunHere({"convert", folder.File("absent.cob"), folder.File("out.cob")});
@@ -263,11 +313,14 @@ TEST(CobtoolConvertSettings, FlagsBecomeThePluginsSettings) {
     bool ascii;
     int join, rescale, moveAxis;
     float scaleValue;  // as stored; the plug-in's default when not set
+    bool hasKeys;      // the imported scene's
+    int readAnim, animEnable;
   };
   const Case cases[] = {
-      {{}, false, 1, 0, 0, kDefaultScaleValue},
-      {{"--no-join-materials"}, true, 0, 0, 0, kDefaultScaleValue},
-      {{"--rescale", "50", "--move-axis"}, false, 1, 1, 1, 50.0f},
+      {{}, false, 1, 0, 0, kDefaultScaleValue, false, 1, 0},
+      {{"--no-join-materials"}, true, 0, 0, 0, kDefaultScaleValue, true, 1, 1},
+      {{"--rescale", "50", "--move-axis"}, false, 1, 1, 1, 50.0f, false, 1, 0},
+      {{"--no-animation"}, false, 1, 0, 0, kDefaultScaleValue, true, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.flags));
@@ -281,7 +334,7 @@ TEST(CobtoolConvertSettings, FlagsBecomeThePluginsSettings) {
         PluginHost::Start(PluginPathBeside(ExecutablePath("")), &errors);
     ASSERT_NE(host, nullptr) << errors;
     ApplyImportSettings(line, *host);
-    ApplyExportSettings(line, c.ascii, false, *host);
+    ApplyExportSettings(line, c.ascii, c.hasKeys, *host);
     RefServices& services = host->services();
     const HostGuid& id = host->pluginId();
     EXPECT_EQ(services.GetIntSetting(id, kSettingJoinMaterials, -1), c.join);
@@ -290,6 +343,8 @@ TEST(CobtoolConvertSettings, FlagsBecomeThePluginsSettings) {
     EXPECT_EQ(services.GetIntSetting(id, kSettingMoveAxis, -1), c.moveAxis);
     EXPECT_EQ(services.GetFloatSetting(id, kSettingScaleValue, kDefaultScaleValue),
               c.scaleValue);
+    EXPECT_EQ(services.GetIntSetting(id, kSettingReadAnim, -1), c.readAnim);
+    EXPECT_EQ(services.GetIntSetting(id, kSettingAnimEnable, -1), c.animEnable);
   }
 }
 

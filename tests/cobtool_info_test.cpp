@@ -203,6 +203,64 @@ TEST(CobtoolInfo, TextGivesLightsCamerasTransformsAndTheFrameRate) {
             "materials: 0\n");
 }
 
+// A bone with a position and a rotation key, and a polyhedron without
+// keys.
+ImportSummary KeyedSummary(RefScene& scene) {
+  HostObject* bone = scene.CreateBone();
+  bone->SetId(5);
+  bone->SetName("Bone");
+  scene.CreateMesh()->SetId(6);
+  HostObjectTracks* tracks = scene.GetAnimation(1)->GetObjectTracks(bone);
+  HostKey* moved = tracks->AddPositionKey(0.5f);
+  const float position[3] = {1, 2, 3};
+  moved->SetVector(position);
+  moved->Tension() = 0.25f;
+  moved->Continuity() = -0.5f;
+  moved->Bias() = 1;
+  tracks->AddRotationKey(0)->SetRotation({{0, 0, 0, 1}});
+  return SummaryOf(scene, MaterialIndex(scene), "k.cob", true, "Caligari Object");
+}
+
+TEST(CobtoolInfo, ObjectsWithTracksShowTheirKeys) {
+  RefScene scene;
+  const ImportSummary summary = KeyedSummary(scene);
+  const MaterialIndex materials(scene);
+  const std::string head =
+      R"({"file": "k.cob", "form": "ascii", "document": "Caligari Object", "result": 1, )"
+      R"("messages": [], "objects": [)";
+  const std::string bone =
+      R"({"id": 5, "name": "Bone", "kind": "bone", "parent": null, "vertices": 0, )"
+      R"("textureVertices": 0, "faces": 0, "holes": 0, )"
+      R"("keys": {"position": 1, "rotation": 1, "scale": 0})";
+  const std::string mesh =
+      R"({"id": 6, "name": "", "kind": "polyhedron", "parent": null, "vertices": 0, )"
+      R"("textureVertices": 0, "faces": 0, "holes": 0, "materials": [], "badCorners": 0)";
+  const std::string identity = R"("transform": [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], )"
+                               R"([0, 0, 0, 1]])";
+  const std::string tail = R"(], "materials": []})" "\n";
+  EXPECT_EQ(InfoJson(summary, materials, false), head + bone + "}, " + mesh + "}" + tail);
+  EXPECT_EQ(InfoJson(summary, materials, true),
+            head + bone + R"(, "detail": {)" + identity +
+                R"(, "tracks": {"position": [{"time": 0.5, "tension": 0.25, )"
+                R"("continuity": -0.5, "bias": 1, "value": [1, 2, 3]}], "rotation": [{"time": 0, )"
+                R"("tension": 0, "continuity": 0, "bias": 0, "value": [0, 0, 0, 1]}], )"
+                R"("scale": []}}}, )" +
+                mesh + R"(, "detail": {)" + identity + R"(, "vertices": [], "faces": []}})" + tail);
+  EXPECT_EQ(InfoText(summary, materials, true),
+            "k.cob: ascii form, document \"Caligari Object\", import result 1\n"
+            "messages: 0\n"
+            "objects: 2\n"
+            "  bone 5 \"Bone\", parent none, keys 1 position, 1 rotation, 0 scale\n"
+            "      transform 1 0 0 0, 0 1 0 0, 0 0 1 0, 0 0 0 1\n"
+            "      position key 0: time 0.5 s, tension 0.25, continuity -0.5, bias 1, "
+            "value 1 2 3\n"
+            "      rotation key 0: time 0 s, tension 0, continuity 0, bias 0, value 0 0 0 1\n"
+            "  polyhedron 6 \"\", parent none: 0 vertices, 0 texture vertices, 0 faces, "
+            "0 holes, materials none\n"
+            "      transform 1 0 0 0, 0 1 0 0, 0 0 1 0, 0 0 0 1\n"
+            "materials: 0\n");
+}
+
 TEST(CobtoolInfo, ReportsAFileCutShortAndSucceeds) {
   ScratchFolder folder;
   CobBuilder file;

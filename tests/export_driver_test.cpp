@@ -13,28 +13,6 @@
 namespace {
 
 
-// (type, id, parent id) of every chunk of an ASCII file, in file order.
-std::vector<std::tuple<std::string, long, long>> ChunkList(
-    const std::string& file) {
-  std::vector<std::tuple<std::string, long, long>> chunks;
-  size_t at = CobBuilder::kHeaderSize;
-  while (at < file.size()) {
-    const size_t lineEnd = file.find('\n', at);
-    const std::string line = file.substr(at, lineEnd - at);
-    char type[5] = {};
-    int major = 0, minor = 0;
-    long id = 0, parent = 0, size = 0;
-    if (std::sscanf(line.c_str(), "%4c V%d.%d Id %ld Parent %ld Size %ld", type,
-                    &major, &minor, &id, &parent, &size) != 6) {
-      ADD_FAILURE() << "not a chunk header: " << line;
-      break;
-    }
-    chunks.emplace_back(type, id, parent);
-    at = lineEnd + size;
-  }
-  return chunks;
-}
-
 TEST(ExportDriver, WritesHeaderAndEndForAnEmptyTree) {
   for (const bool ascii : {true, false}) {
     ExportHost host;

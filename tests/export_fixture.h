@@ -6,16 +6,24 @@
 //   std::string file = host.Export(/*ascii=*/true);
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "export/writer.h"
 #include "host/animation.h"
 #include "base/module.h"
 #include "refhost/refhost.h"
+#include "tests/cob_builder.h"
 
 class TestNode final : public TrackedItem<HostKeyframeNode> {
  public:
@@ -65,11 +73,20 @@ class TestKeyframes final : public HostKeyframes {
   HostList* TopLevelNodes() override {
     return prepared_ && hasTopLevel_ ? &topLevel_ : nullptr;
   }
-  int KeyCount(HostKeyframeNode*, int) override { return 0; }
-  float TimeToFrame(float time) override { return time * 30; }
-  int GetPositionKey(HostKeyframeNode*, int, HostKeyRecord*) override { return 0; }
-  int GetScaleKey(HostKeyframeNode*, int, HostKeyRecord*) override { return 0; }
-  int GetRotationKey(HostKeyframeNode*, int, HostKeyRecord*) override { return 0; }
+  int KeyCount(HostKeyframeNode* node, int subTrack) override {
+    auto found = keys_.find({node, subTrack});
+    return found == keys_.end() ? 0 : static_cast<int>(found->second.size());
+  }
+  float TimeToFrame(float time) override { return std::round(time * 30); }
+  int GetPositionKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override {
+    return GetKey(node, kSubTrackPosition, index, key);
+  }
+  int GetScaleKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override {
+    return GetKey(node, kSubTrackScale, index, key);
+  }
+  int GetRotationKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override {
+    return GetKey(node, kSubTrackRotation, index, key);
+  }
   void Release() override {
     ++releases_;
     if (releaseLog_) releaseLog_->push_back("keyframes");
@@ -84,8 +101,21 @@ class TestKeyframes final : public HostKeyframes {
   void FailPrepare() { prepareResult_ = 0; }
   void DropTopLevelList() { hasTopLevel_ = false; }
   void LogReleasesTo(std::vector<std::string>* log) { releaseLog_ = log; }
+  // A key of the node's sub-track, after those it has.
+  void AddKey(const HostKeyframeNode& node, int subTrack, const HostKeyRecord& key) {
+    keys_[{&node, subTrack}].push_back(key);
+  }
 
  private:
+  int GetKey(HostKeyframeNode* node, int subTrack, int index, HostKeyRecord* key) {
+    auto found = keys_.find({node, subTrack});
+    if (found == keys_.end() || index < 0 || index >= static_cast<int>(found->second.size())) {
+      return 0;
+    }
+    *key = found->second[static_cast<size_t>(index)];
+    return 1;
+  }
+
   HostScene* scene_ = nullptr;
   uint32_t options_[3] = {0x11, 0x11, 0x11};
   int32_t number_ = 0;
@@ -96,6 +126,7 @@ class TestKeyframes final : public HostKeyframes {
   int releases_ = 0;
   std::vector<std::string>* releaseLog_ = nullptr;
   RefList topLevel_;
+  std::map<std::pair<const HostKeyframeNode*, int>, std::vector<HostKeyRecord>> keys_;
 };
 
 // A releasable host object that counts its releases and, given a log,
@@ -328,3 +359,25 @@ struct ExportHost {
     return stream.text();
   }
 };
+
+// (type, id, parent id) of every chunk of an ASCII file, in file order.
+inline std::vector<std::tuple<std::string, long, long>> ChunkList(
+    const std::string& file) {
+  std::vector<std::tuple<std::string, long, long>> chunks;
+  size_t at = CobBuilder::kHeaderSize;
+  while (at < file.size()) {
+    const size_t lineEnd = file.find('\n', at);
+    const std::string line = file.substr(at, lineEnd - at);
+    char type[5] = {};
+    int major = 0, minor = 0;
+    long id = 0, parent = 0, size = 0;
+    if (std::sscanf(line.c_str(), "%4c V%d.%d Id %ld Parent %ld Size %ld", type,
+                    &major, &minor, &id, &parent, &size) != 6) {
+      ADD_FAILURE() << "not a chunk header: " << line;
+      break;
+    }
+    chunks.emplace_back(type, id, parent);
+    at = lineEnd + size;
+  }
+  return chunks;
+}

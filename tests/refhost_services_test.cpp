@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -130,6 +131,35 @@ TEST(RefServicesTest, DecomposeUndoesComposeWithSignedScale) {
     EXPECT_EQ(services.MatricesEqual(rebuilt, m, 1e-5), 1) << scale;
     EXPECT_EQ(parts.secondRotation[3], 1.0f);
   }
+}
+
+TEST(RefServicesTest, TheIdentityChangesNothing) {
+  RefServices services;
+  const Rotation4f identity = {{0, 0, 0, 1}};
+  const Rotation4f turn = AxisAngle(0.6f, 0.0f, 0.8f, 1.1f);
+  for (const bool identityFirst : {true, false}) {
+    Rotation4f composed;
+    services.ComposeRotations(&composed, identityFirst ? identity : turn,
+                              identityFirst ? turn : identity);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(composed.v[i], turn.v[i]) << identityFirst << i;
+  }
+  Matrix4d unit;
+  services.RotationToMatrix(identity, &unit);
+  Matrix4d m = Transform(turn, 2.0f, {1, 2, 3});
+  const Matrix4d before = m;
+  services.MultiplyMatrix(&m, unit);
+  EXPECT_EQ(services.MatricesEqual(m, before, 0), 1);
+  Matrix4d product;
+  services.MatrixProduct(unit, m, &product);
+  EXPECT_EQ(services.MatricesEqual(product, before, 0), 1);
+  services.Scale(&m, {1, 1, 1});
+  services.Translate(&m, {0, 0, 0});
+  EXPECT_EQ(services.MatricesEqual(m, before, 0), 1);
+
+  MatrixParts parts;
+  services.DecomposeMatrix(unit, &parts);
+  const MatrixParts expected = {{0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1}, 1};
+  EXPECT_EQ(std::memcmp(&parts, &expected, sizeof parts), 0);
 }
 
 TEST(RefServicesTest, RelativeTransformUndoesTheParent) {

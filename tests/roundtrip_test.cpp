@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,109 @@ TEST(RoundTrip, MovingTheAxesKeepsEveryVertexInPlace) {
       }
     }
     EXPECT_TRUE(moved);
+  }
+}
+
+// An arm holding a turned, stretched hand whose channels key every track,
+// with tension, continuity and bias, at whole frames.
+CobBuilder AnimatedFixture() {
+  CobObjectBlocks arm;
+  arm.name = "Arm";
+  arm.centre[0] = 2;
+  arm.transform[0][3] = 2;
+  CobObjectBlocks hand;
+  hand.name = "Hand";
+  const float axes[3][3] = {{0, 1, 0}, {-3, 0, 0}, {0, 0, 1}};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) hand.axes[r][c] = hand.transform[c][r] = axes[r][c];
+  }
+  hand.centre[1] = hand.transform[1][3] = 5;
+  auto key = [](float time, std::vector<float> value, float tension) {
+    CobKey k;
+    k.time = time;
+    k.tension = tension;
+    k.continuity = -tension / 2;
+    k.bias = 0.125f;
+    std::copy(value.begin(), value.end(), k.value);
+    return k;
+  };
+  CobChannel move, scale, rotate;
+  move.keys = {key(0, {1, 0, 0}, 0.5f), key(30, {1, 2, 0.25f}, -0.25f), key(45, {0, 0, 3}, 1)};
+  scale.kind = 's';
+  scale.keys = {key(0, {1, 1, 1}, 0), key(60, {2, 0.5f, 1}, 0.75f)};
+  rotate.kind = 'r';
+  rotate.keys = {key(0, {1, 0, 0, 0}, 0), key(15, {0.70710678f, 0, 0.70710678f, 0}, 0.5f)};
+  CobBuilder file;
+  file.group(16, 0, arm)
+      .group(32, 16, hand)
+      .channel(42, 32, move)
+      .channel(43, 32, scale)
+      .channel(44, 32, rotate)
+      .end();
+  return file;
+}
+
+// Where an object of a scene written with animation and read again lies:
+// each object of its path has its axis object above it.
+std::string PathAfterAnimatedExport(const HostObject* object) {
+  std::string path;
+  for (const HostObject* at = object; at; at = at->Parent()) {
+    path = "Axis." + NameOf(at) + "/" + NameOf(at) + (path.empty() ? "" : "/") + path;
+  }
+  return path;
+}
+
+// Every object of the first scene has its keys, in the second, on the axis
+// object above it.
+void ExpectSameKeys(ImportedScene& first, ImportedScene& second) {
+  EXPECT_TRUE(second.messages().empty());
+  std::map<std::string, HostObject*> secondByPath;
+  for (int i = 0; i < second.objectCount(); ++i) {
+    secondByPath[PathOf(second.object(i))] = second.object(i);
+  }
+  ASSERT_NE(first.scene.animation(), nullptr);
+  for (int i = 0; i < first.objectCount(); ++i) {
+    HostObject* object = first.object(i);
+    const std::string what = PathOf(object);
+    const RefObjectTracks* keys = first.scene.animation()->FindTracks(object);
+    ASSERT_NE(keys, nullptr) << what;
+    const auto found = secondByPath.find(PathAfterAnimatedExport(object));
+    ASSERT_NE(found, secondByPath.end()) << what;
+    const RefObjectTracks* again = second.scene.animation()->FindTracks(found->second->Parent());
+    ASSERT_NE(again, nullptr) << what;
+    for (int track : {kSubTrackPosition, kSubTrackRotation, kSubTrackScale}) {
+      ASSERT_EQ(again->KeyCount(track), keys->KeyCount(track)) << what << " track " << track;
+      for (int k = 0; k < keys->KeyCount(track); ++k) {
+        const RefKey* a = keys->Key(track, k);
+        const RefKey* b = again->Key(track, k);
+        const std::string key = what + " track " + std::to_string(track) + " key " +
+                                std::to_string(k);
+        EXPECT_EQ(a->time(), b->time()) << key;
+        EXPECT_TRUE(CloseAsPrinted(a->tension(), b->tension())) << key;
+        EXPECT_TRUE(CloseAsPrinted(a->continuity(), b->continuity())) << key;
+        EXPECT_TRUE(CloseAsPrinted(a->bias(), b->bias())) << key;
+        for (int v = 0; v < (track == kSubTrackRotation ? 4 : 3); ++v) {
+          EXPECT_TRUE(CloseAsPrinted(a->value()[v], b->value()[v]))
+              << key << " value " << v << ": " << a->value()[v] << " vs " << b->value()[v];
+        }
+      }
+    }
+  }
+}
+
+TEST(RoundTrip, KeepsEveryKeyInEveryForm) {
+  for (const bool fromAscii : {true, false}) {
+    for (const bool toAscii : {true, false}) {
+      SCOPED_TRACE(std::string(fromAscii ? "ASCII" : "binary") + " to " +
+                   (toAscii ? "ASCII" : "binary"));
+      CobBuilder file = AnimatedFixture();
+      auto first = Import(fromAscii ? file.ascii().text() : file.binary().text());
+      ASSERT_TRUE(first->messages().empty());
+      ASSERT_EQ(first->objectCount(), 3);  // the arm, the hand and its axis object
+      first->services.SetIntSetting(kPluginId, "anim\\enable", 1);
+      auto second = Import(Export(*first, toAscii));
+      ExpectSameKeys(*first, *second);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "tools/cobtool/convert.h"
 
+#include <cmath>
+
 #include "base/settings.h"
 #include "refhost/ref_keyframes.h"
 #include "tools/cobtool/cobtool.h"
@@ -36,6 +38,8 @@ std::string LightsAndCamerasLeftOut(HostScene& scene) {
   return left + " not written: the object file export has no lights or cameras";
 }
 
+float ToThousandths(double value) { return static_cast<float>(std::round(value * 1000) / 1000); }
+
 // What the export with animation does differently, for standard error.
 void ReportAnimation(const CommandLine& line, const KeyRounding& rounding, std::string* errors) {
   const std::string prefix = "cobtool: " + line.output + ": warning: ";
@@ -43,7 +47,7 @@ void ReportAnimation(const CommandLine& line, const KeyRounding& rounding, std::
     *errors += prefix + "rounding to whole frames at " +
                FloatText(RefKeyframes::kFramesPerSecond) + " per second moved " +
                std::to_string(rounding.moved) + " of " + std::to_string(rounding.keys) +
-               " key times, by at most " + FloatText(static_cast<float>(rounding.largestMove)) +
+               " key times, by at most " + FloatText(ToThousandths(rounding.largestMove)) +
                " frame\n";
   }
   if (line.rescalePercent || line.moveAxis) {
