@@ -97,5 +97,24 @@ int main(int argc, char** argv) {
       .views(6, 0, 8, {CobEye(), CobEye()})
       .end();
   WriteBothForms(lit, folder, "lights_cameras_views");
+
+  CobBuilder animated;
+  CobChannel move, rotate, vertex;
+  move.keys.resize(2);
+  move.keys[1].time = 30;
+  move.keys[1].value[0] = 1;
+  rotate.kind = 'r';
+  rotate.tcb = false;
+  rotate.keys.resize(1);
+  rotate.keys[0].value[0] = 1;
+  vertex.type = "Vertex";
+  vertex.extraLines = {"vertex 1"};
+  animated.group(1, 0, group)
+      .polyhedron(2, 1, TexturedSquareWithHole())
+      .channel(3, 2, move)
+      .channel(4, 2, rotate, 12)
+      .channel(5, 1, vertex)
+      .end();
+  WriteBothForms(animated, folder, "animated_channels");
   return 0;
 }

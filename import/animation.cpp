@@ -63,7 +63,8 @@ constexpr KeyLayout kLayouts[] = {
 };
 constexpr int kTimeAccBytes = 8;
 constexpr int kTensionContinuityBiasBytes = 12;
-constexpr int kLargestRecord = 68;
+constexpr int kLargestRecord =
+    kTimeAccBytes + kTensionContinuityBiasBytes + kLayouts[kChannelScale].valueBytes;
 
 constexpr size_t kTextCapacity = 256;
 constexpr char kAxisPrefix[] = "Axis.";
@@ -268,6 +269,46 @@ int ReadBinaryKeys(HostStream& stream, const ChunkHeader& header, int32_t count,
   return fits;
 }
 
+// Folds rest into every key of a position or scale sub-track with combine,
+// or gives a sub-track without keys one at time 0 holding rest.
+template <typename Combine>
+void FoldIntoVectorKeys(HostObjectTracks& tracks, int subTrack, const float rest[3],
+                        Combine combine) {
+  const int count = tracks.KeyCount(subTrack);
+  if (count == 0) {
+    HostKey* key = subTrack == kSubTrackPosition ? tracks.AddPositionKey(0) : tracks.AddScaleKey(0);
+    if (key != nullptr) key->SetVector(rest);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    HostKey* key = tracks.KeyAt(subTrack, i);
+    if (key == nullptr) continue;
+    float value[3];
+    key->GetVector(value);
+    for (int c = 0; c < 3; ++c) value[c] = combine(value[c], rest[c]);
+    key->SetVector(value);
+  }
+}
+
+// Every rotation key turns first by its own rotation, then by rest.
+void FoldIntoRotationKeys(HostObjectTracks& tracks, HostServices& services,
+                          const Rotation4f& rest) {
+  const int count = tracks.KeyCount(kSubTrackRotation);
+  if (count == 0) {
+    if (HostKey* key = tracks.AddRotationKey(0)) key->SetRotation(rest);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    HostKey* key = tracks.KeyAt(kSubTrackRotation, i);
+    if (key == nullptr) continue;
+    Rotation4f own = kPrefilledRotation;
+    key->GetRotation(&own);
+    Rotation4f composed = kPrefilledRotation;
+    services.ComposeRotations(&composed, own, rest);
+    key->SetRotation(composed);
+  }
+}
+
 }  // namespace
 
 int CobReader::ReadChannelType(const ChunkHeader& header) {
@@ -339,50 +380,6 @@ int CobReader::ReadChannel(const ChunkHeader& header) {
   }
   return 1;
 }
-
-namespace {
-
-// Folds rest into every key of a position or scale sub-track with combine,
-// or gives a sub-track without keys one at time 0 holding rest.
-template <typename Combine>
-void FoldIntoVectorKeys(HostObjectTracks& tracks, int subTrack, const float rest[3],
-                        Combine combine) {
-  const int count = tracks.KeyCount(subTrack);
-  if (count == 0) {
-    HostKey* key = subTrack == kSubTrackPosition ? tracks.AddPositionKey(0) : tracks.AddScaleKey(0);
-    if (key != nullptr) key->SetVector(rest);
-    return;
-  }
-  for (int i = 0; i < count; ++i) {
-    HostKey* key = tracks.KeyAt(subTrack, i);
-    if (key == nullptr) continue;
-    float value[3];
-    key->GetVector(value);
-    for (int c = 0; c < 3; ++c) value[c] = combine(value[c], rest[c]);
-    key->SetVector(value);
-  }
-}
-
-// Every rotation key turns first by its own rotation, then by rest.
-void FoldIntoRotationKeys(HostObjectTracks& tracks, HostServices& services,
-                          const Rotation4f& rest) {
-  const int count = tracks.KeyCount(kSubTrackRotation);
-  if (count == 0) {
-    if (HostKey* key = tracks.AddRotationKey(0)) key->SetRotation(rest);
-    return;
-  }
-  for (int i = 0; i < count; ++i) {
-    HostKey* key = tracks.KeyAt(kSubTrackRotation, i);
-    if (key == nullptr) continue;
-    Rotation4f own = kPrefilledRotation;
-    key->GetRotation(&own);
-    Rotation4f composed = kPrefilledRotation;
-    services.ComposeRotations(&composed, own, rest);
-    key->SetRotation(composed);
-  }
-}
-
-}  // namespace
 
 int ApplyTransformToKeys(HostObject* object, void* context) {
   if (RecordOf(object) == nullptr) return 1;
