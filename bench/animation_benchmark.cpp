@@ -28,10 +28,7 @@ std::string ChannelFile(bool ascii, Channels channels) {
   channel.type = kChannelNames[channels];
   if (channels == kVertex) channel.extraLines = {"vertex 7"};
   for (int k = 0; k < kKeys; ++k) {
-    CobKey key;
-    key.time = static_cast<float>(k);
-    key.value[0] = 0.01f * k;
-    channel.keys.push_back(key);
+    channel.keys.push_back(CobKey::At(static_cast<float>(k), {0.01f * k, 0, 0}));
   }
   for (int owner = 1; owner <= kOwners; ++owner) {
     CobObjectBlocks blocks;

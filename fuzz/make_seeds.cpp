@@ -100,13 +100,10 @@ int main(int argc, char** argv) {
 
   CobBuilder animated;
   CobChannel move, rotate, vertex;
-  move.keys.resize(2);
-  move.keys[1].time = 30;
-  move.keys[1].value[0] = 1;
+  move.keys = {CobKey::At(0, {0, 0, 0}), CobKey::At(30, {1, 0, 0}, 0.5f)};
   rotate.kind = 'r';
   rotate.tcb = false;
-  rotate.keys.resize(1);
-  rotate.keys[0].value[0] = 1;
+  rotate.keys = {CobKey::At(0, {1, 0, 0, 0})};
   vertex.type = "Vertex";
   vertex.extraLines = {"vertex 1"};
   animated.group(1, 0, group)

@@ -222,6 +222,17 @@ struct CobKey {
   float bias = 0;
   float value[4] = {0, 0, 0, 0};
   float acc = 0;
+
+  static CobKey At(float time, const std::vector<float>& value, float tension = 0,
+                   float continuity = 0, float bias = 0) {
+    CobKey key;
+    key.time = time;
+    key.tension = tension;
+    key.continuity = continuity;
+    key.bias = bias;
+    std::copy(value.begin(), value.begin() + std::min<size_t>(value.size(), 4), key.value);
+    return key;
+  }
 };
 
 // A Chan body. kind gives the key layout: 'r' rotation, 'p' position, 's'

@@ -249,9 +249,7 @@ std::string AnimatedHand(float frame) {
   CobObjectBlocks hand;
   hand.name = "Hand";
   CobChannel move;
-  move.keys.resize(2);
-  move.keys[1].time = frame;
-  move.keys[1].value[0] = 1;
+  move.keys = {CobKey::At(0, {0, 0, 0}), CobKey::At(frame, {1, 0, 0})};
   CobBuilder file;
   return file.ascii().group(16, 0, hand).channel(26, 16, move).end().text();
 }

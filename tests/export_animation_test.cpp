@@ -42,8 +42,8 @@ Matrix4d Local(bool scale, bool rotation, bool translation) {
   return m;
 }
 
-HostKeyRecord Record(float time, std::vector<float> value, float tension = 0,
-                     float continuity = 0, float bias = 0) {
+HostKeyRecord Record(float time, std::vector<float> value, float tension = 0, float continuity = 0,
+                     float bias = 0) {
   HostKeyRecord key{};
   key.time = time;
   key.tension = tension;
@@ -84,12 +84,13 @@ TEST(ExportAnimation, KeepsOfEachTransformWhatNoKeyAnimates) {
     node.LocalTransform() = Local(true, true, true);
     node.WorldTransform() = node.LocalTransform();
     if (c.position) host.services.keyframes.AddKey(node, kSubTrackPosition, Record(0, {1, 2, 3}));
-    if (c.rotation) host.services.keyframes.AddKey(node, kSubTrackRotation, Record(0, {0, 0, 0, 1}));
+    if (c.rotation)
+      host.services.keyframes.AddKey(node, kSubTrackRotation, Record(0, {0, 0, 0, 1}));
     if (c.scale) host.services.keyframes.AddKey(node, kSubTrackScale, Record(0, {1, 1, 1}));
     PrepareKeyframes(host, c.animation);
     const bool reduced = c.animation;
-    const Matrix4d expected = Local(!(reduced && c.scale), !(reduced && c.rotation),
-                                    !(reduced && c.position));
+    const Matrix4d expected =
+        Local(!(reduced && c.scale), !(reduced && c.rotation), !(reduced && c.position));
     ExpectMatrix(host.services, node.LocalTransform(), expected, c.name);
     ExpectMatrix(host.services, node.WorldTransform(), expected, c.name);
   }
@@ -165,9 +166,9 @@ std::string ChannelOf(int subTrack, bool ascii) {
   ExportHost host;
   host.services.SetIntSetting(kPluginId, "anim\\enable", 1);
   TestNode& node = host.AddNode(16, nullptr, kGroup, "Arm");
-  const std::vector<float> first =
-      subTrack == kSubTrackRotation ? std::vector<float>{0.1f, 0.2f, 0.3f, 0.9f}
-                                    : std::vector<float>{1, 2, 3};
+  const std::vector<float> first = subTrack == kSubTrackRotation
+                                       ? std::vector<float>{0.1f, 0.2f, 0.3f, 0.9f}
+                                       : std::vector<float>{1, 2, 3};
   host.services.keyframes.AddKey(node, subTrack, Record(0, first, 0.25f, -0.5f, 1));
   // 0.51 s is frame 15.3: written as the whole frame 15.
   host.services.keyframes.AddKey(node, subTrack, Record(0.51f, {0.5f, 0.5f, 0.5f, 0.5f}));

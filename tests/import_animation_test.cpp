@@ -49,17 +49,6 @@ CobObjectBlocks Blocks(const std::string& name) {
   return blocks;
 }
 
-CobKey Key(float time, std::vector<float> value, float tension = 0, float continuity = 0,
-           float bias = 0) {
-  CobKey key;
-  key.time = time;
-  key.tension = tension;
-  key.continuity = continuity;
-  key.bias = bias;
-  for (size_t i = 0; i < value.size(); ++i) key.value[i] = value[i];
-  return key;
-}
-
 // "Hand" (id 2) at the top, with its identity rest, and the channels given
 // on it, then a group that follows them.
 std::string HandWith(bool ascii, const std::vector<CobChannel>& channels, int minor = 9) {
@@ -121,7 +110,8 @@ TEST_P(AnimationForms, EveryKindOfChannelBecomesKeysOnTheAxisObject) {
     CobChannel channel;
     channel.kind = c.kind;
     channel.type = c.type;
-    channel.keys = {Key(0, c.first, 0.25f, -0.5f, 1), Key(45, c.second, -1, 0.5f, 0.125f)};
+    channel.keys = {CobKey::At(0, c.first, 0.25f, -0.5f, 1),
+                    CobKey::At(45, c.second, -1, 0.5f, 0.125f)};
     AnimatedImport run;
     run.Read(HandWith(GetParam(), {channel}));
     EXPECT_TRUE(run.services.messages().empty());
@@ -180,11 +170,11 @@ CobObjectBlocks TurnedHand() {
 
 TEST_P(AnimationForms, ChannelsOfOneOwnerShareAnAxisObjectAndBecomeAbsolute) {
   CobChannel move, scale, rotate;
-  move.keys = {Key(0, {1, 0, 0})};
+  move.keys = {CobKey::At(0, {1, 0, 0})};
   scale.kind = 's';
-  scale.keys = {Key(0, {2, 2, 2})};
+  scale.keys = {CobKey::At(0, {2, 2, 2})};
   rotate.kind = 'r';
-  rotate.keys = {Key(0, {kHalfSqrt2, kHalfSqrt2, 0, 0})};  // a quarter turn about x
+  rotate.keys = {CobKey::At(0, {kHalfSqrt2, kHalfSqrt2, 0, 0})};  // a quarter turn about x
   CobBuilder file;
   if (GetParam()) file.ascii();
   file.group(1, 0, Blocks("Arm"))
@@ -223,10 +213,10 @@ TEST_P(AnimationForms, ChannelsOfOneOwnerShareAnAxisObjectAndBecomeAbsolute) {
   const Matrix4d expected =
       refmath::Product(refmath::RotationMatrix({{kHalfSqrt2, 0, 0, kHalfSqrt2}}),
                        refmath::RotationMatrix({{0, 0, kHalfSqrt2, kHalfSqrt2}}));
-  EXPECT_EQ(run.services.MatricesEqual(
-                refmath::RotationMatrix({{turned[0], turned[1], turned[2], turned[3]}}), expected,
-                1e-5),
-            1);
+  EXPECT_EQ(
+      run.services.MatricesEqual(
+          refmath::RotationMatrix({{turned[0], turned[1], turned[2], turned[3]}}), expected, 1e-5),
+      1);
 
   // Objects without channels hold their rest; the host's own object gets
   // no keys.
@@ -256,7 +246,7 @@ TEST_P(AnimationForms, SkippedChannelsLeaveNoTrace) {
     CobChannel channel;
     channel.type = c.type;
     channel.extraLines = c.extraLines;
-    channel.keys = {Key(0, {1, 2, 3}), Key(30, {4, 5, 6})};
+    channel.keys = {CobKey::At(0, {1, 2, 3}), CobKey::At(30, {4, 5, 6})};
     CobBuilder file;
     if (GetParam()) file.ascii();
     file.group(2, 0, Blocks("Hand")).channel(10, c.parent, channel);
@@ -276,16 +266,19 @@ TEST(ImportAnimation, EarlyBinaryChannelsGiveTheirTypeAsACode) {
     int16_t code;  // -1: the type as a counted string, "Move"
     int subTrack;  // 0: skipped
   };
-  const Case cases[] = {{4, 2, kSubTrackRotation}, {4, 3, kSubTrackPosition},
-                        {4, 4, kSubTrackScale},    {4, 1, 0},
-                        {4, 5, 0},                 {3, 3, kSubTrackPosition},
+  const Case cases[] = {{4, 2, kSubTrackRotation},
+                        {4, 3, kSubTrackPosition},
+                        {4, 4, kSubTrackScale},
+                        {4, 1, 0},
+                        {4, 5, 0},
+                        {3, 3, kSubTrackPosition},
                         {5, -1, kSubTrackPosition}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "minor " << c.minor << " code " << c.code);
     CobChannel channel;
     channel.kind = c.subTrack == kSubTrackRotation ? 'r' : c.subTrack == kSubTrackScale ? 's' : 'p';
     if (c.code >= 0) channel.code = c.code;
-    channel.keys = {Key(60, {0.5f, 0.5f, 0.5f, 0.5f})};
+    channel.keys = {CobKey::At(60, {0.5f, 0.5f, 0.5f, 0.5f})};
     AnimatedImport run;
     run.Read(HandWith(false, {channel}, c.minor));
     EXPECT_TRUE(run.services.messages().empty());
@@ -306,7 +299,7 @@ TEST_P(AnimationForms, OnlyKeyedPositionAndScaleTracksAreFlagged) {
     SCOPED_TRACE(kind);
     CobChannel keyed, empty;
     keyed.kind = kind;
-    keyed.keys = {Key(0, {1, 1, 1, 1})};
+    keyed.keys = {CobKey::At(0, {1, 1, 1, 1})};
     empty.kind = kind == 'r' ? 'p' : 'r';
     AnimatedImport run;
     run.Read(HandWith(GetParam(), {keyed, empty}));
@@ -329,8 +322,8 @@ TEST_P(AnimationForms, ReadsKeysWithoutTensionContinuityAndBias) {
   CobChannel rotate, move;
   rotate.kind = 'r';
   rotate.tcb = false;  // 24-byte binary records
-  rotate.keys = {Key(0, {1, 0, 0, 0}), Key(15, {kHalfSqrt2, 0, kHalfSqrt2, 0})};
-  move.keys = {Key(0, {-0.011608f, 0, 0.24791f}, 0.5f, 0.25f, -1)};
+  rotate.keys = {CobKey::At(0, {1, 0, 0, 0}), CobKey::At(15, {kHalfSqrt2, 0, kHalfSqrt2, 0})};
+  move.keys = {CobKey::At(0, {-0.011608f, 0, 0.24791f}, 0.5f, 0.25f, -1)};
   AnimatedImport run;
   run.Read(HandWith(GetParam(), {rotate, move}, 12));
   EXPECT_TRUE(run.services.messages().empty());
@@ -356,10 +349,10 @@ TEST_P(AnimationForms, ReadsKeysWithoutTensionContinuityAndBias) {
 TEST(ImportAnimation, ReadsTheAsciiKeyLinesOfEitherRelease) {
   CobBuilder file;
   file.ascii().group(2, 0, Blocks("Hand"));
-  file.lineChunk("Chan", 0, 12, 10, 2,
-                 {"Name Global", "type Rotate", "flags 1 frames 2",
-                  "time 0 acc 0 orientation 1  0 0 0",
-                  "time 0 acc 0 t 0 c 0 b 0 orientation 1  2 3 4"});
+  file.lineChunk(
+      "Chan", 0, 12, 10, 2,
+      {"Name Global", "type Rotate", "flags 1 frames 2", "time 0 acc 0 orientation 1  0 0 0",
+       "time 0 acc 0 t 0 c 0 b 0 orientation 1  2 3 4"});
   AnimatedImport run;
   run.Read(file.end().text());
   const RefObjectTracks* tracks = run.TracksOf("Axis.Hand");
@@ -371,7 +364,7 @@ TEST(ImportAnimation, ReadsTheAsciiKeyLinesOfEitherRelease) {
 
 TEST_P(AnimationForms, AKeyCountBeyondTheChunkReadsTheKeysThereAre) {
   CobChannel move;
-  move.keys = {Key(0, {1, 0, 0}), Key(30, {2, 0, 0})};
+  move.keys = {CobKey::At(0, {1, 0, 0}), CobKey::At(30, {2, 0, 0})};
   move.keyCount = 500;
   AnimatedImport run;
   run.Read(HandWith(GetParam(), {move}));
@@ -388,7 +381,7 @@ TEST_P(AnimationForms, AKeyCountBeyondTheChunkReadsTheKeysThereAre) {
 // chunk's end, and the next chunk starts at the first line after them.
 TEST(ImportAnimation, KeysPastAShortAsciiSizeEndAtTheNextChunk) {
   CobChannel move;
-  move.keys = {Key(0, {1, 0, 0}), Key(30, {2, 0, 0})};
+  move.keys = {CobKey::At(0, {1, 0, 0}), CobKey::At(30, {2, 0, 0})};
   move.keyCount = 3;
   CobBuilder file;
   file.ascii().group(2, 0, Blocks("Hand")).channel(10, 2, move).sizeField(40);
@@ -402,7 +395,7 @@ TEST(ImportAnimation, KeysPastAShortAsciiSizeEndAtTheNextChunk) {
 
 TEST_P(AnimationForms, ReadAnimOffSkipsEveryChannel) {
   CobChannel move;
-  move.keys = {Key(0, {1, 0, 0})};
+  move.keys = {CobKey::At(0, {1, 0, 0})};
   AnimatedImport run(0);
   run.Read(HandWith(GetParam(), {move}));
   EXPECT_EQ(run.scene.animation(), nullptr);

@@ -391,14 +391,8 @@ CobBuilder AnimatedFixture() {
     for (int c = 0; c < 3; ++c) hand.axes[r][c] = hand.transform[c][r] = axes[r][c];
   }
   hand.centre[1] = hand.transform[1][3] = 5;
-  auto key = [](float time, std::vector<float> value, float tension) {
-    CobKey k;
-    k.time = time;
-    k.tension = tension;
-    k.continuity = -tension / 2;
-    k.bias = 0.125f;
-    std::copy(value.begin(), value.end(), k.value);
-    return k;
+  auto key = [](float time, const std::vector<float>& value, float tension) {
+    return CobKey::At(time, value, tension, -tension / 2, 0.125f);
   };
   CobChannel move, scale, rotate;
   move.keys = {key(0, {1, 0, 0}, 0.5f), key(30, {1, 2, 0.25f}, -0.25f), key(45, {0, 0, 3}, 1)};

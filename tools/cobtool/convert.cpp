@@ -44,11 +44,10 @@ float ToThousandths(double value) { return static_cast<float>(std::round(value *
 void ReportAnimation(const CommandLine& line, const KeyRounding& rounding, std::string* errors) {
   const std::string prefix = "cobtool: " + line.output + ": warning: ";
   if (rounding.moved > 0) {
-    *errors += prefix + "rounding to whole frames at " +
-               FloatText(RefKeyframes::kFramesPerSecond) + " per second moved " +
-               std::to_string(rounding.moved) + " of " + std::to_string(rounding.keys) +
-               " key times, by at most " + FloatText(ToThousandths(rounding.largestMove)) +
-               " frame\n";
+    *errors += prefix + "rounding to whole frames at " + FloatText(RefKeyframes::kFramesPerSecond) +
+               " per second moved " + std::to_string(rounding.moved) + " of " +
+               std::to_string(rounding.keys) + " key times, by at most " +
+               FloatText(ToThousandths(rounding.largestMove)) + " frame\n";
   }
   if (line.rescalePercent || line.moveAxis) {
     *errors += prefix +

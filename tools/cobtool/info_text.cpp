@@ -133,10 +133,9 @@ void AppendKeys(std::string& text, const RefObjectTracks& tracks) {
     for (int i = 0; i < tracks.KeyCount(track.subTrack); ++i) {
       const RefKey& key = *tracks.Key(track.subTrack, i);
       text += std::string("      ") + track.name + " key " + std::to_string(i) + ": time " +
-              FloatText(key.time()) + " s, tension " + FloatText(key.tension()) +
-              ", continuity " + FloatText(key.continuity()) + ", bias " + FloatText(key.bias()) +
-              ", value " + Floats(key.value(), track.subTrack == kSubTrackRotation ? 4 : 3) +
-              "\n";
+              FloatText(key.time()) + " s, tension " + FloatText(key.tension()) + ", continuity " +
+              FloatText(key.continuity()) + ", bias " + FloatText(key.bias()) + ", value " +
+              Floats(key.value(), track.subTrack == kSubTrackRotation ? 4 : 3) + "\n";
     }
   }
 }
