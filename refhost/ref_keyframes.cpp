@@ -91,7 +91,7 @@ int RefKeyframes::KeyCount(HostKeyframeNode* node, int subTrack) {
   return tracks ? tracks->KeyCount(subTrack) : 0;
 }
 
-float RefKeyframes::TimeToFrame(float time) { return std::round(time * kFramesPerSecond); }
+float RefKeyframes::NearestFrame(float time) { return std::round(time * kFramesPerSecond); }
 
 int RefKeyframes::GetKey(HostKeyframeNode* node, int subTrack, int index, HostKeyRecord* key) {
   const RefAnimation* animation = scene_ ? scene_->animation() : nullptr;

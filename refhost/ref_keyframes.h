@@ -61,7 +61,8 @@ class RefKeyframes final : public HostKeyframes {
   // The nearest whole frame at kFramesPerSecond, whatever the scene's rate:
   // the export writes no frame rate, so a reader takes its key times at the
   // default one, and key times come back as they were.
-  float TimeToFrame(float time) override;
+  float TimeToFrame(float time) override { return NearestFrame(time); }
+  static float NearestFrame(float time);
   int GetPositionKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override;
   int GetScaleKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override;
   int GetRotationKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override;

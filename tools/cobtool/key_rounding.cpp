@@ -23,7 +23,7 @@ KeyRounding RoundKeyTimes(RefScene& scene) {
       for (int k = 0; k < tracks->KeyCount(track.subTrack); ++k) {
         const float time = tracks->Key(track.subTrack, k)->time();
         const double frames = static_cast<double>(time) * RefKeyframes::kFramesPerSecond;
-        const double move = std::fabs(std::round(time * RefKeyframes::kFramesPerSecond) - frames);
+        const double move = std::fabs(RefKeyframes::NearestFrame(time) - frames);
         ++rounding.keys;
         if (move >= kUnnoticedMove) {
           ++rounding.moved;

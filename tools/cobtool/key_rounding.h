@@ -11,7 +11,7 @@ struct KeyRounding {
   double largestMove = 0;  // in frames
 };
 
-// The keys of every object of the scene, rounded to the nearest frame at
-// the keyframe module's rate as the export rounds them. A move of less than
-// a thousandth of a frame is the float's own rounding and does not count.
+// The keys of every object of the scene, rounded to whole frames as the
+// keyframe module rounds them for the export. A move of less than a
+// thousandth of a frame is the float's own rounding and does not count.
 KeyRounding RoundKeyTimes(RefScene& scene);
