@@ -294,6 +294,30 @@ TEST(ImportAnimation, EarlyBinaryChannelsGiveTheirTypeAsACode) {
   }
 }
 
+TEST_P(AnimationForms, KeyTimesFollowTheFrameRateInForce) {
+  CobChannel move;
+  move.keys = {CobKey::At(60, {1, 0, 0})};
+  CobBuilder file;
+  if (GetParam()) file.ascii();
+  file.group(2, 0, Blocks("At30")).channel(10, 2, move);
+  file.renderOptions(11, 1).group(3, 0, Blocks("At25")).channel(12, 3, move);
+  file.renderOptions(13, 4).group(4, 0, Blocks("At24")).channel(14, 4, move).end();
+  AnimatedImport run;
+  run.Read(file.text());
+  EXPECT_TRUE(run.services.messages().empty());
+  const struct {
+    const char* axis;
+    float time;
+  } expected[] = {{"Axis.At30", 2.0f}, {"Axis.At25", 2.4f}, {"Axis.At24", 2.5f}};
+  for (const auto& e : expected) {
+    const RefObjectTracks* tracks = run.TracksOf(e.axis);
+    ASSERT_NE(tracks, nullptr) << e.axis;
+    ASSERT_EQ(tracks->KeyCount(kSubTrackPosition), 1) << e.axis;
+    EXPECT_EQ(tracks->Key(kSubTrackPosition, 0)->time(), e.time) << e.axis;
+  }
+  EXPECT_EQ(run.scene.animation()->frameRate(), 24.0f);
+}
+
 TEST_P(AnimationForms, OnlyKeyedPositionAndScaleTracksAreFlagged) {
   for (const char kind : {'p', 's', 'r'}) {
     SCOPED_TRACE(kind);

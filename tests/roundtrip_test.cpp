@@ -378,8 +378,10 @@ TEST(RoundTrip, MovingTheAxesKeepsEveryVertexInPlace) {
 }
 
 // An arm holding a turned, stretched hand whose channels key every track,
-// with tension, continuity and bias, at whole frames.
-CobBuilder AnimatedFixture() {
+// with tension, continuity and bias, at whole frames at the frame rate of
+// the render options code given (0: none, 30 frames per second), and at
+// whole frames at 30 per second as well.
+CobBuilder AnimatedFixture(uint32_t frameRateCode) {
   CobObjectBlocks arm;
   arm.name = "Arm";
   arm.centre[0] = 2;
@@ -401,6 +403,7 @@ CobBuilder AnimatedFixture() {
   rotate.kind = 'r';
   rotate.keys = {key(0, {1, 0, 0, 0}, 0), key(15, {0.70710678f, 0, 0.70710678f, 0}, 0.5f)};
   CobBuilder file;
+  if (frameRateCode != 0) file.renderOptions(8, frameRateCode);
   file.group(16, 0, arm)
       .group(32, 16, hand)
       .channel(42, 32, move)
@@ -458,18 +461,22 @@ void ExpectSameKeys(ImportedScene& first, ImportedScene& second) {
   }
 }
 
-TEST(RoundTrip, KeepsEveryKeyInEveryForm) {
+// The export writes no frame rate: a file read at 25 frames per second
+// comes back at 30, its key times in seconds as they were.
+TEST(RoundTrip, KeepsEveryKeyInEveryFormAndAtEveryFrameRate) {
   for (const bool fromAscii : {true, false}) {
     for (const bool toAscii : {true, false}) {
-      SCOPED_TRACE(std::string(fromAscii ? "ASCII" : "binary") + " to " +
-                   (toAscii ? "ASCII" : "binary"));
-      CobBuilder file = AnimatedFixture();
-      auto first = Import(fromAscii ? file.ascii().text() : file.binary().text());
-      ASSERT_TRUE(first->messages().empty());
-      ASSERT_EQ(first->objectCount(), 3);  // the arm, the hand and its axis object
-      first->services.SetIntSetting(kPluginId, "anim\\enable", 1);
-      auto second = Import(Export(*first, toAscii));
-      ExpectSameKeys(*first, *second);
+      for (const uint32_t frameRateCode : {0u, 1u}) {
+        SCOPED_TRACE(std::string(fromAscii ? "ASCII" : "binary") + " to " +
+                     (toAscii ? "ASCII" : "binary") + (frameRateCode ? " at 25" : ""));
+        CobBuilder file = AnimatedFixture(frameRateCode);
+        auto first = Import(fromAscii ? file.ascii().text() : file.binary().text());
+        ASSERT_TRUE(first->messages().empty());
+        ASSERT_EQ(first->objectCount(), 3);  // the arm, the hand and its axis object
+        first->services.SetIntSetting(kPluginId, "anim\\enable", 1);
+        auto second = Import(Export(*first, toAscii));
+        ExpectSameKeys(*first, *second);
+      }
     }
   }
 }
