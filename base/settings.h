@@ -1,4 +1,5 @@
-// The setting keys the plug-in reads and writes, with their defaults.
+// The setting keys the plug-in reads and writes, with their defaults, and
+// the table of them all.
 #pragma once
 
 inline constexpr const char* kSettingAscii = "ascii";
@@ -20,3 +21,31 @@ inline constexpr int kDefaultJoinMaterials = 1;
 inline constexpr int kDefaultReadAnim = 1;
 inline constexpr int kDefaultSaveTextures = 0;
 inline constexpr int kDefaultAnimEnable = 0;
+
+// "DoublePolygons" is the index of one of these choices.
+inline constexpr int kDoublePolygonChoices = 3;
+
+enum class SettingKind {
+  kFlag,    // integer, 0 or 1
+  kChoice,  // integer, 0 to kDoublePolygonChoices - 1
+  kFloat,   // 32-bit float
+};
+
+struct SettingEntry {
+  const char* key;
+  SettingKind kind;
+  float fallback;  // the default the plug-in reads the key with
+};
+
+// Every key the plug-in uses.
+inline constexpr SettingEntry kSettingsTable[] = {
+    {kSettingAscii, SettingKind::kFlag, kDefaultAscii},
+    {kSettingRescale, SettingKind::kFlag, kDefaultRescale},
+    {kSettingScaleValue, SettingKind::kFloat, kDefaultScaleValue},
+    {kSettingMoveAxis, SettingKind::kFlag, kDefaultMoveAxis},
+    {kSettingDoublePolygons, SettingKind::kChoice, kDefaultDoublePolygons},
+    {kSettingJoinMaterials, SettingKind::kFlag, kDefaultJoinMaterials},
+    {kSettingReadAnim, SettingKind::kFlag, kDefaultReadAnim},
+    {kSettingSaveTextures, SettingKind::kFlag, kDefaultSaveTextures},
+    {kSettingAnimEnable, SettingKind::kFlag, kDefaultAnimEnable},
+};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "host/dialog.h"
 #include "host/types.h"
 
 class HostStream;
@@ -56,7 +57,7 @@ struct FileTypeDescriptor {
 };
 
 // The 48-byte property-sheet page record (PROPSHEETPAGEW on the 32-bit
-// target).
+// target). pszTemplate holds a resource number.
 struct OptionsPageDescriptor {
   uint32_t dwSize;
   uint32_t dwFlags;
@@ -64,7 +65,7 @@ struct OptionsPageDescriptor {
   intptr_t pszTemplate;
   intptr_t pszIcon;
   const char16_t* pszTitle;
-  intptr_t pfnDlgProc;
+  DialogProcedure pfnDlgProc;
   intptr_t lParam;
   intptr_t pfnCallback;
   intptr_t pcRefParent;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/animation.h"
+#include "host/dialog.h"
 #include "host/entry.h"
 #include "host/list.h"
 #include "host/object.h"

@@ -1,8 +1,8 @@
 #include "plugin/entry.h"
 
+#include "base/module.h"
 #include "host/services.h"
 #include "plugin/file_types.h"
-#include "base/module.h"
 
 namespace {
 

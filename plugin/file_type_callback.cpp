@@ -1,8 +1,8 @@
+#include "base/module.h"
+#include "base/settings.h"
 #include "host/services.h"
 #include "plugin/file_types.h"
-#include "base/module.h"
 #include "plugin/operations.h"
-#include "base/settings.h"
 
 namespace {
 

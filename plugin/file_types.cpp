@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "host/services.h"
 #include "base/module.h"
+#include "host/services.h"
 
 namespace {
 

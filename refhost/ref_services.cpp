@@ -1,11 +1,15 @@
 #include "refhost/ref_services.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "host/scene.h"
+#include "refhost/dialog_window.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_dialog.h"
 #include "refhost/ref_keyframes.h"
@@ -28,20 +32,53 @@ class RefBuffer final : public HostReleasable {
   std::vector<uint8_t> bytes_;
 };
 
-// "#n" names entry n; anything else is left alone.
-const std::u16string* LocalisedText(const StringTable& strings, const std::string& text) {
-  if (text.size() < 2 || text[0] != '#') return nullptr;
-  char* end = nullptr;
-  const long entry = std::strtol(text.c_str() + 1, &end, 10);
-  if (*end != '\0' || entry < 0 || entry > 65535) return nullptr;
-  return strings.Find(static_cast<int>(entry));
-}
-
 // Dialog texts are 8-bit; entries outside Latin-1 do not occur in the table.
 std::string Narrow(const std::u16string& text) {
   std::string narrow;
   for (char16_t c : text) narrow.push_back(c < 256 ? static_cast<char>(c) : '?');
   return narrow;
+}
+
+void Localise(std::string* text, const StringTable& strings) {
+  if (const std::u16string* entry = strings.FindReference(*text)) *text = Narrow(*entry);
+}
+
+// The control's text, from an in-memory dialog or, on Windows, a window.
+bool ControlText(void* window, int control, std::string* text) {
+  if (RefDialog* dialog = RefDialog::FromWindow(window)) {
+    const RefDialog::Control* found = dialog->Find(control);
+    if (found != nullptr) *text = found->text;
+    return found != nullptr;
+  }
+#if defined(_WIN32)
+  return dialogwindow::ControlText(window, control, text);
+#else
+  return false;
+#endif
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The number a control holds, blanks around it allowed; unset when it
+// holds none.
+std::optional<float> ParseNumber(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  float number = 0;
+  const char* end = text.data() + text.size();
+  const auto [after, failure] = std::from_chars(text.data(), end, number);
+  if (text.empty() || failure != std::errc() || after != end || !std::isfinite(number)) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+std::string RefusalText(const std::string& text, bool isNumber, float minimum, float maximum) {
+  char bounds[96];
+  std::snprintf(bounds, sizeof bounds, "enter a number from %g to %g.",
+                static_cast<double>(minimum), static_cast<double>(maximum));
+  if (text.empty()) return std::string("No value was given: ") + bounds;
+  return "'" + text + "' is " + (isNumber ? "out of range" : "not a number") + ": " + bounds;
 }
 }  // namespace
 
@@ -92,17 +129,18 @@ const char16_t* RefServices::GetString(intptr_t pluginHandle, int entry) {
 
 int RefServices::LocaliseDialog(intptr_t pluginHandle, void* window) {
   const StringTable* strings = FindStringTable(pluginHandle);
-  auto* dialog = static_cast<RefDialog*>(window);
-  if (strings == nullptr || dialog == nullptr) return 0;
-  if (const std::u16string* text = LocalisedText(*strings, dialog->caption)) {
-    dialog->caption = Narrow(*text);
+  if (strings == nullptr || window == nullptr) return 0;
+  if (RefDialog* dialog = RefDialog::FromWindow(window)) {
+    Localise(&dialog->caption, *strings);
+    for (RefDialog::Control& control : dialog->controls) Localise(&control.text, *strings);
+    return 1;
   }
-  for (auto& [control, controlText] : dialog->controlTexts) {
-    if (const std::u16string* text = LocalisedText(*strings, controlText)) {
-      controlText = Narrow(*text);
-    }
-  }
+#if defined(_WIN32)
+  dialogwindow::Localise(window, *strings);
   return 1;
+#else
+  return 0;
+#endif
 }
 
 int RefServices::ShowHelp(const char* file, int /*flag*/) {
@@ -111,18 +149,18 @@ int RefServices::ShowHelp(const char* file, int /*flag*/) {
 }
 
 int RefServices::GetDialogFloat(void* window, int control, float* value, float minimum,
-                                float maximum, int /*flag*/) {
-  const auto* dialog = static_cast<const RefDialog*>(window);
-  if (dialog == nullptr) return 0;
-  auto found = dialog->controlTexts.find(control);
-  if (found == dialog->controlTexts.end()) return 0;
-  const char* text = found->second.c_str();
-  char* end = nullptr;
-  const float number = std::strtof(text, &end);
-  while (*end == ' ') ++end;
-  if (end == text || *end != '\0' || !(number >= minimum && number <= maximum)) return 0;
-  *value = number;
-  return 1;
+                                float maximum, int flag) {
+  std::string text;
+  if (value == nullptr || !ControlText(window, control, &text)) return 0;
+  const std::optional<float> number = ParseNumber(text);
+  if (number && *number >= minimum && *number <= maximum) {
+    *value = *number;
+    return 1;
+  }
+  if (flag != 0) {
+    ReportMessage(kSeverityError, RefusalText(text, number.has_value(), minimum, maximum).c_str());
+  }
+  return 0;
 }
 
 std::string RefServices::SettingKey(const HostGuid& id, const char* key) {
@@ -147,6 +185,18 @@ float RefServices::GetFloatSetting(const HostGuid& id, const char* key, float fa
 
 void RefServices::SetFloatSetting(const HostGuid& id, const char* key, float value) {
   floatSettings_[SettingKey(id, key)] = value;
+}
+
+std::optional<int> RefServices::FindIntSetting(const HostGuid& id, const char* key) const {
+  auto found = intSettings_.find(SettingKey(id, key));
+  if (found == intSettings_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<float> RefServices::FindFloatSetting(const HostGuid& id, const char* key) const {
+  auto found = floatSettings_.find(SettingKey(id, key));
+  if (found == floatSettings_.end()) return std::nullopt;
+  return found->second;
 }
 
 void RefServices::ReportMessage(int severity, const char* text) {

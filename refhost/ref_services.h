@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,15 @@ class RefServices : public HostServices {
   int RegisterFileType(const FileTypeDescriptor* descriptor) override;
 
   const char16_t* GetString(intptr_t pluginHandle, int entry) override;
+  // The dialog services work on an in-memory RefDialog or, on Windows, on a
+  // real dialog window. LocaliseDialog replaces the caption and control
+  // texts of the form '#n' by entry n of the plug-in's string table.
   int LocaliseDialog(intptr_t pluginHandle, void* window) override;
+  // Kept in helpRequests().
   int ShowHelp(const char* file, int flag) override;
+  // Takes a decimal number, blanks around it allowed, from minimum to
+  // maximum. With flag non-zero a refused value is reported (severity 1)
+  // saying why and what to enter; *value is then left as it was.
   int GetDialogFloat(void* window, int control, float* value, float minimum, float maximum,
                      int flag) override;
 
@@ -57,6 +65,9 @@ class RefServices : public HostServices {
   void SetIntSetting(const HostGuid& id, const char* key, int value) override;
   float GetFloatSetting(const HostGuid& id, const char* key, float fallback) override;
   void SetFloatSetting(const HostGuid& id, const char* key, float value) override;
+  // What the store holds under id and key; unset when it holds nothing.
+  std::optional<int> FindIntSetting(const HostGuid& id, const char* key) const;
+  std::optional<float> FindFloatSetting(const HostGuid& id, const char* key) const;
 
   void ReportMessage(int severity, const char* text) override;
   void SetStatusText(int kind, const char* text) override;

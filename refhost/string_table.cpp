@@ -44,3 +44,12 @@ const std::u16string* StringTable::Find(int entry) const {
   auto found = entries_.find(entry);
   return found == entries_.end() ? nullptr : &found->second;
 }
+
+const std::u16string* StringTable::FindReference(std::string_view text) const {
+  if (text.size() < 2 || text[0] != '#') return nullptr;
+  int entry = 0;
+  const char* end = text.data() + text.size();
+  const auto [after, failure] = std::from_chars(text.data() + 1, end, entry);
+  if (failure != std::errc() || after != end) return nullptr;
+  return Find(entry);
+}

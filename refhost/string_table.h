@@ -14,6 +14,8 @@ class StringTable {
 
   // Null when there is no entry n.
   const std::u16string* Find(int entry) const;
+  // The entry a dialog text of the form '#n' names; null for any other text.
+  const std::u16string* FindReference(std::string_view text) const;
   size_t size() const { return entries_.size(); }
 
  private:

@@ -4,33 +4,16 @@
 
 #include <cstring>
 #include <string>
-#include <string_view>
 
-#include "host/module_resources.h"
 #include "plugin/entry.h"
 #include "plugin/file_types.h"
 #include "base/module.h"
-#include "refhost/module_loader.h"
 #include "refhost/ref_services.h"
-#include "refhost/resource_table.h"
-
-#if !defined(_WIN32)
-extern "C" const ModuleResourceTable cobfilter_resources;
-#endif
+#include "tests/linked_strings.h"
 
 namespace {
 
 constexpr intptr_t kModuleInstance = 0x4000;
-
-// The plug-in's string table as linked into this program: the resource
-// table natively, the program's own resource section on Windows.
-std::string_view StringTableText() {
-#if defined(_WIN32)
-  return moduleloader::FindModuleResource(nullptr, "LNG", "ENG", 0x1409);
-#else
-  return FindTableResource(&cobfilter_resources, "LNG", "ENG", 0x1409);
-#endif
-}
 
 bool AllZero(const void* bytes, size_t count) {
   const auto* at = static_cast<const uint8_t*>(bytes);
@@ -49,7 +32,7 @@ class EntryCommands : public ::testing::Test {
   // Every test starts with a library the host has not initialised yet.
   void SetUp() override {
     Module() = ModuleState{};
-    services_.AttachModule(kModuleInstance, StringTableText());
+    services_.AttachModule(kModuleInstance, LinkedStringTable());
   }
   void TearDown() override { Module() = ModuleState{}; }
 

@@ -59,21 +59,70 @@ TEST(RefServicesTest, StringsComeFromTheModulesTableThroughItsHandle) {
   EXPECT_EQ(services.GetPluginHandle(42), handle);
 }
 
-TEST(RefServicesTest, LocalisesDialogTextsAndChecksDialogFloats) {
+TEST(RefServicesTest, LocalisesTheCaptionAndEveryControlThatNamesAnEntry) {
   RefServices services;
   services.AttachModule(1, kTable);
   const intptr_t handle = services.GetPluginHandle(1);
-  RefDialog dialog{"#1", {{300, "#16"}, {303, "12.5"}, {304, "#99"}, {305, "abc"}}};
-  EXPECT_EQ(services.LocaliseDialog(handle, &dialog), 1);
+  RefDialog dialog("#1", {{65535, "#16"}, {65535, "#7"}, {304, "#99"}, {305, "#1x"}, {306, "1"}});
+  EXPECT_EQ(services.LocaliseDialog(handle, dialog.Window()), 1);
   EXPECT_EQ(dialog.caption, "Caligari Import");
-  EXPECT_EQ(dialog.controlTexts[300], "trueSpace import/export filter");
-  EXPECT_EQ(dialog.controlTexts[304], "#99");
+  EXPECT_EQ(dialog.controls[0].text, "trueSpace import/export filter");
+  EXPECT_EQ(dialog.controls[1].text, "first\nsecond");
+  EXPECT_EQ(dialog.controls[2].text, "#99");
+  EXPECT_EQ(dialog.controls[3].text, "#1x");
+  EXPECT_EQ(dialog.controls[4].text, "1");
+  EXPECT_EQ(services.LocaliseDialog(handle + 1, dialog.Window()), 0);
+  int notADialog = 0;
+  EXPECT_EQ(services.LocaliseDialog(handle, &notADialog), 0);
+}
+
+struct DialogFloatCase {
+  const char* text;
+  int accepted;
+  float value;          // stored when accepted
+  const char* message;  // reported when refused
+};
+
+TEST(RefServicesTest, DialogFloatsAreCheckedAndRefusalsSaySo) {
+  const DialogFloatCase cases[] = {
+      {"12.5", 1, 12.5f, nullptr},
+      {" 100 ", 1, 100.0f, nullptr},
+      {"0.01", 1, 0.01f, nullptr},
+      {"1e1", 1, 10.0f, nullptr},
+      {"150", 0, 0, "'150' is out of range: enter a number from 0.01 to 100."},
+      {"0.001", 0, 0, "'0.001' is out of range: enter a number from 0.01 to 100."},
+      {"-5", 0, 0, "'-5' is out of range: enter a number from 0.01 to 100."},
+      {"abc", 0, 0, "'abc' is not a number: enter a number from 0.01 to 100."},
+      {"12,5", 0, 0, "'12,5' is not a number: enter a number from 0.01 to 100."},
+      {"nan", 0, 0, "'nan' is not a number: enter a number from 0.01 to 100."},
+      {"1e999", 0, 0, "'1e999' is not a number: enter a number from 0.01 to 100."},
+      {"", 0, 0, "No value was given: enter a number from 0.01 to 100."},
+  };
+  for (const DialogFloatCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    RefServices services;
+    RefDialog dialog("", {{303, c.text}});
+    float value = -1;
+    EXPECT_EQ(services.GetDialogFloat(dialog.Window(), 303, &value, 0.01f, 100.0f, 1), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(value, c.value);
+      EXPECT_TRUE(services.messages().empty());
+    } else {
+      EXPECT_EQ(value, -1);
+      ASSERT_EQ(services.messages().size(), 1u);
+      EXPECT_EQ(services.messages()[0].severity, kSeverityError);
+      EXPECT_EQ(services.messages()[0].text, c.message);
+    }
+  }
+}
+
+TEST(RefServicesTest, DialogFloatWithoutTheFlagRefusesSilently) {
+  RefServices services;
+  RefDialog dialog("", {{303, "150"}});
   float value = 0;
-  EXPECT_EQ(services.GetDialogFloat(&dialog, 303, &value, 0.01f, 100.0f, 1), 1);
-  EXPECT_EQ(value, 12.5f);
-  EXPECT_EQ(services.GetDialogFloat(&dialog, 303, &value, 0.01f, 10.0f, 1), 0);
-  EXPECT_EQ(services.GetDialogFloat(&dialog, 305, &value, 0.0f, 100.0f, 1), 0);
-  EXPECT_EQ(value, 12.5f);
+  EXPECT_EQ(services.GetDialogFloat(dialog.Window(), 303, &value, 0.01f, 100.0f, 0), 0);
+  EXPECT_EQ(services.GetDialogFloat(dialog.Window(), 302, &value, 0.01f, 100.0f, 1), 0);
+  EXPECT_TRUE(services.messages().empty());
 }
 
 TEST(StringTableTest, ReadsTheProjectsTable) {
