@@ -1,6 +1,7 @@
 # Checks the built plug-in DLL as a host would find it: a 32-bit x86 DLL
 # with Q7DLLFunc as its one, undecorated export, needing no DLL beyond
-# Windows' own, and carrying its string table as LNG/ENG in language 0x1409.
+# Windows' own, and carrying its string table as LNG/ENG in language 0x1409,
+# the dialogs of its two options pages and its icon.
 # cmake -DDLL=... -DOBJDUMP=... -DWINDRES=... -P check_dll.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -47,6 +48,11 @@ if(NOT status EQUAL 0 OR
    NOT resources MATCHES "LANGUAGE 9, 5[\r\n ]*\"ENG\" \"LNG\"")
   list(APPEND problems "no resource LNG/ENG in language 0x1409")
 endif()
+foreach(resource "20 DIALOG 105, 40, 240, 180" "21 DIALOG 0, 0, 240, 79" "101 14 /\\* RT_GROUP_ICON")
+  if(NOT resources MATCHES "\n${resource}")
+    list(APPEND problems "no resource '${resource}'")
+  endif()
+endforeach()
 
 if(problems)
   list(JOIN problems "\n  " text)

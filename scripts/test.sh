@@ -26,7 +26,9 @@ export WINEDLLOVERRIDES=mscoree,mshtml=
 export WINEDEBUG=-all
 export WINEARCH=win32
 mkdir -p "$WINEPREFIX"
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+# The options pages' tests make real windows, on a private X display.
+source scripts/display.sh
+trap 'wineserver -k >/dev/null 2>&1 || true; stop_private_display' EXIT
 
 # A server left over in our prefix (an interrupted run) would refuse a new
 # persistent one; it is ours to stop.
@@ -39,7 +41,7 @@ warm_up_wine() { cmake/wine-run cmd /c exit 0 </dev/null >/dev/null 2>&1; }
 if step cmake --preset win32 && step cmake --build --preset win32; then
   # The first program starts Wine's own services; they must not hold the
   # output of a test open, or CTest waits for them to the end.
-  if step start_wineserver && step warm_up_wine; then
+  if step start_private_display && step start_wineserver && step warm_up_wine; then
     step ctest --preset win32
   fi
 fi
