@@ -201,6 +201,7 @@ std::optional<float> RefServices::FindFloatSetting(const HostGuid& id, const cha
 
 void RefServices::ReportMessage(int severity, const char* text) {
   messages_.push_back({severity, text ? text : ""});
+  if (messageListener_) messageListener_(messages_.back());
 }
 
 void RefServices::SetStatusText(int kind, const char* text) {

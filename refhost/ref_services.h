@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/entry.h"
@@ -69,6 +71,7 @@ class RefServices : public HostServices {
   std::optional<int> FindIntSetting(const HostGuid& id, const char* key) const;
   std::optional<float> FindFloatSetting(const HostGuid& id, const char* key) const;
 
+  // Kept in messages(), then handed to the listener, if one is set.
   void ReportMessage(int severity, const char* text) override;
   void SetStatusText(int kind, const char* text) override;
 
@@ -97,6 +100,10 @@ class RefServices : public HostServices {
   // What the plug-in left with the host.
   const std::vector<ReportedMessage>& messages() const { return messages_; }
   void ClearMessages() { messages_.clear(); }
+  // Told of each message as it comes; null for none.
+  void SetMessageListener(std::function<void(const ReportedMessage&)> listener) {
+    messageListener_ = std::move(listener);
+  }
   const std::vector<RegisteredFileType>& fileTypes() const { return fileTypes_; }
   const std::vector<RegisteredIcon>& icons() const { return icons_; }
   const std::vector<std::string>& helpRequests() const { return helpRequests_; }
@@ -118,6 +125,7 @@ class RefServices : public HostServices {
   std::map<std::string, int> intSettings_;
   std::map<std::string, float> floatSettings_;
   std::vector<ReportedMessage> messages_;
+  std::function<void(const ReportedMessage&)> messageListener_;
   std::map<int, std::string> statusTexts_;
   int64_t statusTextCount_ = 0;
   std::vector<RegisteredFileType> fileTypes_;

@@ -2,21 +2,22 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "base/settings.h"
 #include "cob_builder.h"
 #include "cobtool_test_support.h"
 #include "host/stream.h"
-#include "base/settings.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/convert.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/scene_view.h"
+#include "tools/cobtool/settings_file.h"
 
 namespace {
 
@@ -108,8 +109,10 @@ TEST(CobtoolConvert, FailedHeaderTestWritesNothing) {
   const std::string out = folder.Write("out.cob", kOldBytes);
   const CobtoolRun run = RunHere({"convert", in, out});
   EXPECT_EQ(run.status, kExitFileError);
-  EXPECT_EQ(run.err, "cobtool: " + in + ": error: Caligari header corrupted!\n"
-                     "cobtool: " + in + ": not a trueSpace file (the header test failed)\n");
+  EXPECT_EQ(run.err, "cobtool: " + in +
+                         ": error: Caligari header corrupted!\n"
+                         "cobtool: " +
+                         in + ": not a trueSpace file (the header test failed)\n");
   EXPECT_EQ(ReadBytes(out), kOldBytes);
   std::vector<std::string> names = folder.Names();
   std::sort(names.begin(), names.end());
@@ -125,9 +128,12 @@ TEST(CobtoolConvert, ReadErrorWritesNothing) {
   const std::string out = folder.Write("out.cob", kOldBytes);
   const CobtoolRun run = RunHere({"convert", in, out, "--binary"});
   EXPECT_EQ(run.status, kExitFileError);
-  EXPECT_EQ(run.err, "cobtool: " + in + ": error: File read error.\n"
-                     "cobtool: " + in + ": the import stopped early; nothing written "
-                     "(--force converts what was read)\n");
+  EXPECT_EQ(run.err, "cobtool: " + in +
+                         ": error: File read error.\n"
+                         "cobtool: " +
+                         in +
+                         ": the import stopped early; nothing written "
+                         "(--force converts what was read)\n");
   EXPECT_EQ(ReadBytes(out), kOldBytes);
   EXPECT_EQ(folder.Names().size(), 2u);
 }
@@ -214,8 +220,9 @@ TEST(CobtoolConvert, SaysWhichLightsAndCamerasItLeavesOut) {
   const std::string in = COB_FIXTURES_DIR "/lights_cameras.scn";
   const CobtoolRun run = RunHere({"convert", in, folder.File("out.cob")});
   ASSERT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.err, "cobtool: " + in + ": 2 lights and 4 cameras are not written: the object "
-                     "file export has no lights or cameras\n");
+  EXPECT_EQ(run.err, "cobtool: " + in +
+                         ": 2 lights and 4 cameras are not written: the object "
+                         "file export has no lights or cameras\n");
   EXPECT_EQ(ObjectDigest(folder.File("out.cob")),
             (std::vector<std::string>{"polyhedron Floor in '': 4 4 1 0",
                                       "polyhedron Rig in '': 0 0 0 0"}));
@@ -238,9 +245,10 @@ TEST(CobtoolConvert, SaysWhichLightsAndCamerasItLeavesOut) {
     const std::string path = folder.Write("in.cob", file.end().text());
     const CobtoolRun small = RunHere({"convert", path, folder.File("out.cob")});
     EXPECT_EQ(small.status, kExitDone) << small.err;
-    EXPECT_EQ(small.err, c.said.empty() ? "" : "cobtool: " + path + ": " + c.said +
-                                                   " not written: the object file export has "
-                                                   "no lights or cameras\n");
+    EXPECT_EQ(small.err, c.said.empty() ? ""
+                                        : "cobtool: " + path + ": " + c.said +
+                                              " not written: the object file export has "
+                                              "no lights or cameras\n");
   }
 }
 
@@ -284,7 +292,8 @@ TEST(CobtoolConvert, SaysWhatTheAnimationChanges) {
   EXPECT_EQ(run.err, "cobtool: " + out +
                          ": warning: rounding to whole frames at 30 per second moved 1 of 7 key "
                          "times, by at most 0.25 frame\n"
-                         "cobtool: " + out +
+                         "cobtool: " +
+                         out +
                          ": warning: the animation is saved, so --rescale and --move-axis have "
                          "no effect (--no-animation drops the keys)\n");
   const CobtoolRun quiet = RunHere({"convert", in, out, "--no-animation", "--rescale", "50"});
@@ -305,23 +314,58 @@ TEST(CobtoolConvert, MissingInputExitsOne) {
 
 namespace {
 
-TEST(CobtoolConvertSettings, FlagsBecomeThePluginsSettings) {
+// What the plug-in reads: a flag wins, then a stored key, then cobtool's
+// own default (the input's form, sizes kept).
+TEST(CobtoolConvertSettings, FlagsOverrideStoredSettingsWhichOverrideCobtoolsDefaults) {
   struct Case {
     std::vector<std::string> flags;
-    bool ascii;
-    int join, rescale, moveAxis;
-    float scaleValue;  // as stored; the plug-in's default when not set
-    bool hasKeys;      // the imported scene's
+    std::string stored;  // the settings file
+    bool inputAscii;
+    bool hasKeys;  // the imported scene's
+    int ascii, join, rescale, moveAxis;
+    float scaleValue;
     int readAnim, animEnable;
   };
+  const std::string everything =
+      "ascii=1\nRescale=1\nScaleValue=30\nMoveAxis=1\nJoinMaterials=0\nReadAnim=0\n";
   const Case cases[] = {
-      {{}, false, 1, 0, 0, kDefaultScaleValue, false, 1, 0},
-      {{"--no-join-materials"}, true, 0, 0, 0, kDefaultScaleValue, true, 1, 1},
-      {{"--rescale", "50", "--move-axis"}, false, 1, 1, 1, 50.0f, false, 1, 0},
-      {{"--no-animation"}, false, 1, 0, 0, kDefaultScaleValue, true, 0, 0},
+      {{}, "", false, false, 0, 1, 0, 0, kDefaultScaleValue, 1, 0},
+      {{}, "", true, true, 1, 1, 0, 0, kDefaultScaleValue, 1, 1},
+      {{"--no-join-materials"}, "", true, true, 1, 0, 0, 0, kDefaultScaleValue, 1, 1},
+      {{"--rescale", "50", "--move-axis"}, "", false, false, 0, 1, 1, 1, 50.0f, 1, 0},
+      {{"--no-animation"}, "", false, true, 0, 1, 0, 0, kDefaultScaleValue, 0, 0},
+      {{}, everything, false, false, 1, 0, 1, 1, 30.0f, 0, 0},
+      {{"--binary", "--rescale", "50"}, everything, true, false, 0, 0, 1, 1, 50.0f, 0, 0},
+      {{"--ascii"}, "ascii=0\nRescale=0\n", false, false, 1, 1, 0, 0, kDefaultScaleValue, 1, 0},
+      {{"--no-join-materials"},
+       "JoinMaterials=1\n",
+       false,
+       false,
+       0,
+       0,
+       0,
+       0,
+       kDefaultScaleValue,
+       1,
+       0},
+      {{}, "anim\\enable=0\n", false, true, 0, 1, 0, 0, kDefaultScaleValue, 1, 0},
+      {{"--no-animation"},
+       "anim\\enable=1\nReadAnim=1\n",
+       false,
+       true,
+       0,
+       1,
+       0,
+       0,
+       kDefaultScaleValue,
+       0,
+       0},
   };
+  ScratchFolder folder;
+  ScopedSettingsFile settingsFile(folder.File("settings.ini"));
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.flags));
+    SCOPED_TRACE(::testing::PrintToString(c.flags) + " over " + c.stored);
+    folder.Write("settings.ini", c.stored);
     std::vector<std::string> arguments = {"convert", "in.cob", "out.cob"};
     arguments.insert(arguments.end(), c.flags.begin(), c.flags.end());
     CommandLine line;
@@ -331,18 +375,21 @@ TEST(CobtoolConvertSettings, FlagsBecomeThePluginsSettings) {
     std::unique_ptr<PluginHost> host =
         PluginHost::Start(PluginPathBeside(ExecutablePath("")), &errors);
     ASSERT_NE(host, nullptr) << errors;
+    LoadStoredSettings(*host, &errors);
+    EXPECT_EQ(errors, "");
     ApplyImportSettings(line, *host);
-    ApplyExportSettings(line, c.ascii, c.hasKeys, *host);
+    const ExportChoice choice = ApplyExportSettings(line, c.inputAscii, c.hasKeys, *host);
+    EXPECT_EQ(choice.ascii, c.ascii == 1);
+    EXPECT_EQ(choice.animation, c.animEnable == 1);
     RefServices& services = host->services();
     const HostGuid& id = host->pluginId();
-    EXPECT_EQ(services.GetIntSetting(id, kSettingJoinMaterials, -1), c.join);
-    EXPECT_EQ(services.GetIntSetting(id, kSettingAscii, -1), c.ascii ? 1 : 0);
-    EXPECT_EQ(services.GetIntSetting(id, kSettingRescale, -1), c.rescale);
-    EXPECT_EQ(services.GetIntSetting(id, kSettingMoveAxis, -1), c.moveAxis);
-    EXPECT_EQ(services.GetFloatSetting(id, kSettingScaleValue, kDefaultScaleValue),
-              c.scaleValue);
-    EXPECT_EQ(services.GetIntSetting(id, kSettingReadAnim, -1), c.readAnim);
-    EXPECT_EQ(services.GetIntSetting(id, kSettingAnimEnable, -1), c.animEnable);
+    EXPECT_EQ(services.GetIntSetting(id, kSettingJoinMaterials, kDefaultJoinMaterials), c.join);
+    EXPECT_EQ(services.GetIntSetting(id, kSettingAscii, kDefaultAscii), c.ascii);
+    EXPECT_EQ(services.GetIntSetting(id, kSettingRescale, kDefaultRescale), c.rescale);
+    EXPECT_EQ(services.GetIntSetting(id, kSettingMoveAxis, kDefaultMoveAxis), c.moveAxis);
+    EXPECT_EQ(services.GetFloatSetting(id, kSettingScaleValue, kDefaultScaleValue), c.scaleValue);
+    EXPECT_EQ(services.GetIntSetting(id, kSettingReadAnim, kDefaultReadAnim), c.readAnim);
+    EXPECT_EQ(services.GetIntSetting(id, kSettingAnimEnable, kDefaultAnimEnable), c.animEnable);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,3 +70,34 @@ inline CobtoolRun RunHere(const std::vector<std::string>& arguments) {
   const int status = RunCobtool(arguments, ExecutablePath(""), &output);
   return {status, output.out, output.err};
 }
+
+// Sets (or, with an empty value, removes) an environment variable.
+inline void SetEnvironment(const char* name, const std::string& value) {
+#if defined(_WIN32)
+  _putenv_s(name, value.c_str());
+#else
+  if (value.empty()) {
+    unsetenv(name);
+  } else {
+    setenv(name, value.c_str(), 1);
+  }
+#endif
+}
+
+// cobtool's runs keep their settings in path while this lives.
+class ScopedSettingsFile {
+ public:
+  explicit ScopedSettingsFile(const std::string& path) {
+    const char* before = std::getenv(kVariable);
+    before_ = before != nullptr ? before : "";
+    SetEnvironment(kVariable, path);
+  }
+  ~ScopedSettingsFile() { SetEnvironment(kVariable, before_); }
+  ScopedSettingsFile(const ScopedSettingsFile&) = delete;
+  ScopedSettingsFile& operator=(const ScopedSettingsFile&) = delete;
+
+  static constexpr const char* kVariable = "COBTOOL_SETTINGS";
+
+ private:
+  std::string before_;
+};

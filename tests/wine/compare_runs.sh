@@ -16,6 +16,10 @@ if [[ ! -x $native ]]; then
   exit 1
 fi
 
+# Neither run reads the settings of the person running the tests: each
+# looks for a settings file in its own empty directory.
+export COBTOOL_SETTINGS=settings.ini
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -4,6 +4,8 @@
 #include "tools/cobtool/convert.h"
 #include "tools/cobtool/dump.h"
 #include "tools/cobtool/info.h"
+#include "tools/cobtool/options_command.h"
+#include "tools/cobtool/settings_command.h"
 
 int RunCobtool(const std::vector<std::string>& arguments, const std::string& executablePath,
                CobtoolOutput* output) {
@@ -23,6 +25,10 @@ int RunCobtool(const std::vector<std::string>& arguments, const std::string& exe
       return RunInfo(line, executablePath, output);
     case CobtoolCommand::kConvert:
       return RunConvert(line, executablePath, output);
+    case CobtoolCommand::kSettings:
+      return RunSettings(line, output);
+    case CobtoolCommand::kOptions:
+      return RunOptions(line, executablePath, output);
   }
   return kExitUsage;
 }

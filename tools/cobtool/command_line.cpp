@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -17,10 +18,12 @@ struct CommandName {
   size_t files;  // positional arguments it takes
 };
 
+constexpr size_t kAnyCount = SIZE_MAX;
+
 constexpr CommandName kCommands[] = {
-    {"dump", CobtoolCommand::kDump, 1},
-    {"info", CobtoolCommand::kInfo, 1},
-    {"convert", CobtoolCommand::kConvert, 2},
+    {"dump", CobtoolCommand::kDump, 1},       {"info", CobtoolCommand::kInfo, 1},
+    {"convert", CobtoolCommand::kConvert, 2}, {"settings", CobtoolCommand::kSettings, kAnyCount},
+    {"options", CobtoolCommand::kOptions, 1},
 };
 
 bool ParsePercent(const std::string& text, float* value) {
@@ -61,6 +64,8 @@ class Parser {
         return false;
       }
     }
+    if (command->command == CobtoolCommand::kSettings) return Assignments(files);
+    if (command->command == CobtoolCommand::kOptions) return Page(files);
     if (files.size() != command->files) {
       return Fail(std::string(command->name) +
                   (command->files == 1 ? " takes one file" : " takes IN and OUT"));
@@ -109,7 +114,27 @@ class Parser {
       return true;
     }
     if (option == "--force" && converts) return Set(&line_.force);
+    if (option == "--reset" && command == CobtoolCommand::kSettings) return Set(&line_.reset);
     return Fail("unknown option '" + option + "' for " + arguments_[0]);
+  }
+
+  bool Assignments(const std::vector<std::string>& assignments) {
+    for (const std::string& assignment : assignments) {
+      if (assignment.find('=') == std::string::npos) {
+        return Fail("settings takes KEY=VALUE, not '" + assignment + "'");
+      }
+    }
+    if (line_.reset && !assignments.empty()) return Fail("--reset takes no KEY=VALUE");
+    line_.assignments = assignments;
+    return true;
+  }
+
+  bool Page(const std::vector<std::string>& pages) {
+    if (pages.size() != 1 || (pages[0] != "export" && pages[0] != "import")) {
+      return Fail("options takes export or import");
+    }
+    line_.page = pages[0];
+    return true;
   }
 
   bool Set(bool* flag) {
@@ -142,11 +167,16 @@ const char* UsageText() {
          "       cobtool convert IN OUT [--ascii | --binary] [--rescale PERCENT]\n"
          "                       [--move-axis] [--no-join-materials] [--no-animation]\n"
          "                       [--force]\n"
+         "       cobtool settings [KEY=VALUE... | --reset]\n"
+         "       cobtool options export|import\n"
          "       cobtool --help\n"
          "\n"
          "  dump      list the chunks of FILE without importing it\n"
          "  info      import FILE through the plug-in and show the result\n"
          "  convert   import IN and export it to OUT (in IN's form unless told)\n"
+         "  settings  list the plug-in's settings cobtool keeps, store values, or\n"
+         "            forget them all (--reset)\n"
+         "  options   set them on the plug-in's own export or import page (Windows)\n"
          "\n"
          "  --plugin PATH   load the plug-in from PATH instead of beside cobtool\n"
          "  --rescale P     scale the largest extent to P percent (1 to 200) of the\n"
@@ -155,6 +185,10 @@ const char* UsageText() {
          "                  scene with keys is written with them, and then\n"
          "                  --rescale and --move-axis have no effect\n"
          "  --force         convert even when the import reported a read error\n"
+         "\n"
+         "info and convert use the stored settings; their options override them.\n"
+         "The settings file is COBTOOL_SETTINGS if set, else cobtool/settings.ini\n"
+         "in $XDG_CONFIG_HOME (~/.config without it), or in %APPDATA% on Windows.\n"
          "\n"
          "exit status: 0 done, 1 a file could not be read or written, 2 usage error\n";
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class CobtoolCommand { kHelp, kDump, kInfo, kConvert };
+enum class CobtoolCommand { kHelp, kDump, kInfo, kConvert, kSettings, kOptions };
 
 // Exit statuses.
 constexpr int kExitDone = 0;
@@ -27,6 +27,11 @@ struct CommandLine {
   // convert: read and write the animation keys.
   bool animation = true;
   bool force = false;
+  // settings: KEY=VALUE texts to store, or --reset; options: "export" or
+  // "import".
+  std::vector<std::string> assignments;
+  bool reset = false;
+  std::string page;
 };
 
 // The usage text, ending in a line feed.

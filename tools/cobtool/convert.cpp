@@ -12,6 +12,7 @@
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
+#include "tools/cobtool/settings_file.h"
 
 namespace {
 
@@ -59,22 +60,34 @@ void ReportAnimation(const CommandLine& line, const KeyRounding& rounding, std::
 }  // namespace
 
 void ApplyImportSettings(const CommandLine& line, PluginHost& host) {
-  host.SetIntSetting(kSettingJoinMaterials, line.joinMaterials ? 1 : 0);
-  host.SetIntSetting(kSettingReadAnim, line.animation ? 1 : 0);
+  if (!line.joinMaterials) host.SetIntSetting(kSettingJoinMaterials, 0);
+  if (!line.animation) host.SetIntSetting(kSettingReadAnim, 0);
 }
 
-void ApplyExportSettings(const CommandLine& line, bool ascii, bool hasKeys, PluginHost& host) {
+ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool hasKeys,
+                                 PluginHost& host) {
+  const std::optional<int> storedAscii = host.StoredIntSetting(kSettingAscii);
+  const bool ascii = line.ascii.value_or(storedAscii ? *storedAscii != 0 : inputAscii);
   host.SetIntSetting(kSettingAscii, ascii ? 1 : 0);
-  host.SetIntSetting(kSettingRescale, line.rescalePercent ? 1 : 0);
-  if (line.rescalePercent) host.SetFloatSetting(kSettingScaleValue, *line.rescalePercent);
-  host.SetIntSetting(kSettingMoveAxis, line.moveAxis ? 1 : 0);
-  host.SetIntSetting(kSettingAnimEnable, hasKeys && line.animation ? 1 : 0);
+  if (line.rescalePercent) {
+    host.SetIntSetting(kSettingRescale, 1);
+    host.SetFloatSetting(kSettingScaleValue, *line.rescalePercent);
+  } else if (!host.StoredIntSetting(kSettingRescale)) {
+    host.SetIntSetting(kSettingRescale, 0);
+  }
+  if (line.moveAxis) host.SetIntSetting(kSettingMoveAxis, 1);
+  const std::optional<int> storedAnimation = host.StoredIntSetting(kSettingAnimEnable);
+  const bool animation = line.animation && (storedAnimation ? *storedAnimation != 0 : hasKeys);
+  host.SetIntSetting(kSettingAnimEnable, animation ? 1 : 0);
+  return {ascii, animation};
+}
 }
 
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
   std::unique_ptr<PluginHost> host =
       PluginHost::Start(ChosenPluginPath(line.pluginPath, executablePath), &output->err);
   if (!host) return kExitFileError;
+  LoadStoredSettings(*host, &output->err);
   ApplyImportSettings(line, *host);
 
   SceneImport import;
@@ -92,10 +105,11 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
   }
 
   RefScene& scene = *import.scene;
-  const bool ascii = line.ascii.value_or(DocumentAscii(scene).value_or(false));
   const KeyRounding rounding = RoundKeyTimes(scene);
-  const bool animated = line.animation && rounding.keys > 0;
-  ApplyExportSettings(line, ascii, rounding.keys > 0, *host);
+  const ExportChoice choice =
+      ApplyExportSettings(line, DocumentAscii(scene).value_or(false), rounding.keys > 0, *host);
+  const bool ascii = choice.ascii;
+  const bool animated = choice.animation && rounding.keys > 0;
   host->services().ClearMessages();
   std::string error;
   const bool written = ReplaceFile(

@@ -7,11 +7,18 @@ class PluginHost;
 struct CobtoolOutput;
 struct CommandLine;
 
-// The settings the plug-in reads, from convert's flags: "JoinMaterials"
-// and "ReadAnim" for the import; "ascii", "Rescale" (0 unless --rescale, so
-// sizes are kept), "ScaleValue", "MoveAxis" and "anim\enable" (on when the
-// scene has keys and --no-animation was not given) for the export.
+// The settings the plug-in reads, over those the settings file stored: a
+// flag of convert's wins, then a stored key, then cobtool's own default.
+// "JoinMaterials" and "ReadAnim" for the import; "ascii" (the input's form
+// by default), "Rescale" (0 by default, so sizes are kept), "ScaleValue",
+// "MoveAxis" and "anim\enable" (by default on when the scene has keys; off
+// with --no-animation) for the export.
+struct ExportChoice {
+  bool ascii;
+  bool animation;
+};
 void ApplyImportSettings(const CommandLine& line, PluginHost& host);
-void ApplyExportSettings(const CommandLine& line, bool ascii, bool hasKeys, PluginHost& host);
+ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool hasKeys,
+                                 PluginHost& host);
 
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output);

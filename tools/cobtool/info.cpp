@@ -6,11 +6,13 @@
 #include "tools/cobtool/input_file.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/scene_import.h"
+#include "tools/cobtool/settings_file.h"
 
 int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
   std::unique_ptr<PluginHost> host =
       PluginHost::Start(ChosenPluginPath(line.pluginPath, executablePath), &output->err);
   if (!host) return kExitFileError;
+  LoadStoredSettings(*host, &output->err);
   SceneImport import;
   if (!ImportFile(*host, line.input, &import, &output->err)) return kExitFileError;
   if (import.HeaderFailed()) {

@@ -39,12 +39,20 @@ void PluginHost::SetFloatSetting(const char* key, float value) {
   services_.SetFloatSetting(pluginId_, key, value);
 }
 
+std::optional<int> PluginHost::StoredIntSetting(const char* key) const {
+  return services_.FindIntSetting(pluginId_, key);
+}
+
 intptr_t PluginHost::Import(HostStream& stream, HostScene& scene) {
   return callback_(&stream, &scene, nullptr, kOperationImport);
 }
 
 intptr_t PluginHost::Export(HostStream& stream, HostScene& scene) {
   return callback_(&stream, &scene, nullptr, kOperationExport);
+}
+
+intptr_t PluginHost::BuildPage(HostOptionsPage& page, intptr_t operation) {
+  return callback_(nullptr, nullptr, &page, operation);
 }
 
 std::string PluginPathBeside(const std::string& executablePath) {

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/entry.h"
 #include "refhost/plugin_library.h"
 #include "refhost/ref_services.h"
 
+class HostOptionsPage;
 class HostScene;
 class HostStream;
 
@@ -24,10 +26,13 @@ class PluginHost {
   // Settings the plug-in reads, stored under its own id.
   void SetIntSetting(const char* key, int value);
   void SetFloatSetting(const char* key, float value);
+  std::optional<int> StoredIntSetting(const char* key) const;
 
   // The callback's result for operation 1 (import) and 2 (export).
   intptr_t Import(HostStream& stream, HostScene& scene);
   intptr_t Export(HostStream& stream, HostScene& scene);
+  // Operation 5 (export page) or 9 (import page) on page.
+  intptr_t BuildPage(HostOptionsPage& page, intptr_t operation);
 
   RefServices& services() { return services_; }
   // The id the plug-in's settings are stored under.

@@ -1,0 +1,85 @@
+#include "tools/cobtool/options_command.h"
+
+#include "tools/cobtool/cobtool.h"
+#include "tools/cobtool/command_line.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "refhost/property_sheet.h"
+#include "refhost/ref_options_page.h"
+#include "tools/cobtool/plugin_host.h"
+#include "tools/cobtool/settings_file.h"
+
+namespace {
+
+// A value the page refuses is told at once, while the page stays open.
+void ShowMessagesInABox(RefServices& services) {
+  services.SetMessageListener([](const ReportedMessage& message) {
+    std::wstring text(message.text.begin(), message.text.end());
+    MessageBoxW(GetActiveWindow(), text.c_str(), L"cobtool", MB_OK | MB_ICONWARNING);
+  });
+}
+
+void ReportHelpRequests(const RefServices& services, std::string* errors) {
+  for (const std::string& file : services.helpRequests()) {
+    *errors += "cobtool: the page asked for its help, " + file + ", which cobtool does not have\n";
+  }
+}
+
+}  // namespace
+
+int RunOptions(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
+  const std::string path = SettingsFilePath();
+  if (path.empty()) {
+    output->err += "cobtool: no place for the settings file: set COBTOOL_SETTINGS or APPDATA\n";
+    return kExitFileError;
+  }
+  std::unique_ptr<PluginHost> host =
+      PluginHost::Start(ChosenPluginPath(line.pluginPath, executablePath), &output->err);
+  if (!host) return kExitFileError;
+  RefServices& services = host->services();
+  PutIntoStore(ReadSettingsFile(path, &output->err), services, host->pluginId());
+  const StoredSettings before = TakeFromStore(services, host->pluginId());
+
+  const bool exportPage = line.page == "export";
+  RefOptionsPage pages;
+  if (host->BuildPage(pages, exportPage ? kOperationExportPage : kOperationImportPage) == 0 ||
+      pages.pages().empty()) {
+    output->err += "cobtool: the plug-in built no " + line.page + " page\n";
+    return kExitFileError;
+  }
+  ShowMessagesInABox(services);
+  RefPropertySheet sheet(pages.pages(), exportPage ? L"Export options" : L"Import options");
+  const intptr_t shown = sheet.RunModal(nullptr);
+  services.SetMessageListener(nullptr);
+  ReportHelpRequests(services, &output->err);
+  if (shown < 0) {
+    output->err += "cobtool: the " + line.page + " page could not be shown\n";
+    return kExitFileError;
+  }
+
+  const StoredSettings after = TakeFromStore(services, host->pluginId());
+  if (after.values == before.values) {
+    output->out += "nothing changed; " + path + " is left as it was\n";
+    return kExitDone;
+  }
+  std::string error;
+  if (!WriteSettingsFile(path, after, &error)) {
+    output->err += "cobtool: " + error + "\n";
+    return kExitFileError;
+  }
+  output->out += "stored the " + line.page + " settings in " + path + "\n";
+  return kExitDone;
+}
+
+#else
+
+int RunOptions(const CommandLine& line, const std::string&, CobtoolOutput* output) {
+  output->err += "cobtool: options " + line.page +
+                 " shows the plug-in's own page, which needs the Windows build (cobtool.exe "
+                 "with cobfilter.dll)\n";
+  return kExitUsage;
+}
+
+#endif

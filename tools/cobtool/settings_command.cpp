@@ -1,0 +1,88 @@
+#include "tools/cobtool/settings_command.h"
+
+#include <cstdio>
+
+#include "tools/cobtool/cobtool.h"
+#include "tools/cobtool/command_line.h"
+#include "tools/cobtool/settings_file.h"
+
+namespace {
+
+constexpr char kNotStored[] = "-";
+
+std::string Row(const char* key, const std::string& value, const std::string& fallback) {
+  char row[128];
+  std::snprintf(row, sizeof row, "%-16s%-8s%s\n", key, value.c_str(), fallback.c_str());
+  return row;
+}
+
+std::string Listing(const std::string& path, const StoredSettings& settings) {
+  std::string text = "settings file: " + path + "\n" + Row("KEY", "VALUE", "DEFAULT");
+  for (const SettingEntry& entry : kSettingsTable) {
+    auto found = settings.values.find(entry.key);
+    text += Row(entry.key, found != settings.values.end() ? found->second : kNotStored,
+                DefaultValueText(entry));
+  }
+  return text + kNotStored +
+         " not stored: the plug-in takes the default, but convert keeps the input's form "
+         "and its sizes\n  unless ascii and Rescale are stored\n";
+}
+
+// False, with the reason in *error, when an assignment names no key of the
+// table or a value not of the key's kind.
+bool ParseAssignments(const CommandLine& line, StoredSettings* settings, std::string* error) {
+  for (const std::string& assignment : line.assignments) {
+    const size_t equals = assignment.find('=');
+    const std::string key = assignment.substr(0, equals);
+    const std::string value = assignment.substr(equals + 1);
+    const SettingEntry* entry = FindSettingEntry(key);
+    if (entry == nullptr) {
+      *error = "no setting '" + key + "' (cobtool settings lists them)";
+      return false;
+    }
+    const std::optional<std::string> text = SettingValueText(*entry, value);
+    if (!text) {
+      *error = key + " takes " + SettingValueRule(*entry) + ", not '" + value + "'";
+      return false;
+    }
+    settings->values[entry->key] = *text;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunSettings(const CommandLine& line, CobtoolOutput* output) {
+  StoredSettings assigned;
+  std::string error;
+  if (!ParseAssignments(line, &assigned, &error)) {
+    output->err += "cobtool: " + error + "\n";
+    return kExitUsage;
+  }
+  const std::string path = SettingsFilePath();
+  if (path.empty()) {
+    output->err +=
+        "cobtool: no place for the settings file: set COBTOOL_SETTINGS, XDG_CONFIG_HOME or "
+        "HOME\n";
+    return kExitFileError;
+  }
+  StoredSettings settings = ReadSettingsFile(path, &output->err);
+  if (!line.reset && line.assignments.empty()) {
+    output->out += Listing(path, settings);
+    return kExitDone;
+  }
+  if (line.reset) settings.values.clear();
+  for (const auto& [key, value] : assigned.values) settings.values[key] = value;
+  if (!WriteSettingsFile(path, settings, &error)) {
+    output->err += "cobtool: " + error + "\n";
+    return kExitFileError;
+  }
+  if (line.reset) {
+    output->out += "removed every setting from " + path + "\n";
+  } else {
+    output->out += "stored in " + path + ":";
+    for (const auto& [key, value] : assigned.values) output->out += " " + key + "=" + value;
+    output->out += "\n";
+  }
+  return kExitDone;
+}

@@ -1,0 +1,240 @@
+#include "tools/cobtool/settings_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "host/stream.h"
+#include "refhost/ref_services.h"
+#include "tools/cobtool/plugin_host.h"
+#include "tools/cobtool/replace_file.h"
+
+namespace {
+
+constexpr uintmax_t kLargestFile = 1 << 20;
+constexpr int kProblemsShown = 5;
+constexpr char kFileHeading[] =
+    "# cobtool's settings for the plug-in, one KEY=VALUE a line (cobtool settings lists "
+    "them)\n";
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<std::string> IntegerText(std::string_view text, int largest) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [after, failure] = std::from_chars(text.data(), end, value);
+  if (text.empty() || failure != std::errc() || after != end || value < 0 || value > largest) {
+    return std::nullopt;
+  }
+  return std::to_string(value);
+}
+
+std::string FloatText(float value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
+}
+
+std::optional<std::string> NumberText(std::string_view text) {
+  float value = 0;
+  const char* end = text.data() + text.size();
+  const auto [after, failure] = std::from_chars(text.data(), end, value);
+  if (text.empty() || failure != std::errc() || after != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return FloatText(value);
+}
+
+// The file's bytes; unset, with the reason in *why, when they cannot be had.
+std::optional<std::string> ReadBytes(const std::string& path, std::string* why) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) {
+    *why = "is a directory, not a settings file";
+    return std::nullopt;
+  }
+  if (std::filesystem::is_regular_file(status) &&
+      std::filesystem::file_size(path, error) > kLargestFile) {
+    *why = "is too large for a settings file";
+    return std::nullopt;
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (!file.is_open() || file.bad()) {
+    *why = "cannot be read";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// Empty when the line is a setting (or blank, or a comment), else what is
+// wrong with it.
+std::string ReadLine(std::string_view line, StoredSettings* settings) {
+  line = Trimmed(line);
+  if (line.empty() || line[0] == '#' || line[0] == ';') return "";
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return "not KEY=VALUE";
+  const std::string_view key = Trimmed(line.substr(0, equals));
+  const std::string_view value = Trimmed(line.substr(equals + 1));
+  const SettingEntry* entry = FindSettingEntry(key);
+  if (entry == nullptr) return "no setting '" + std::string(key) + "'";
+  const std::optional<std::string> text = SettingValueText(*entry, value);
+  if (!text) {
+    return std::string(entry->key) + " takes " + SettingValueRule(*entry) + ", not '" +
+           std::string(value) + "'";
+  }
+  settings->values[entry->key] = *text;
+  return "";
+}
+
+}  // namespace
+
+std::string SettingsFilePath() {
+  const std::string chosen = Environment("COBTOOL_SETTINGS");
+  if (!chosen.empty()) return chosen;
+#if defined(_WIN32)
+  const std::filesystem::path base = Environment("APPDATA");
+#else
+  std::filesystem::path base = Environment("XDG_CONFIG_HOME");
+  if (!base.is_absolute()) {
+    const std::string home = Environment("HOME");
+    base = home.empty() ? std::filesystem::path() : std::filesystem::path(home) / ".config";
+  }
+#endif
+  if (base.empty()) return "";
+  return (base / "cobtool" / "settings.ini").string();
+}
+
+const SettingEntry* FindSettingEntry(std::string_view key) {
+  for (const SettingEntry& entry : kSettingsTable) {
+    if (key == entry.key) return &entry;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> SettingValueText(const SettingEntry& entry, std::string_view text) {
+  switch (entry.kind) {
+    case SettingKind::kFlag:
+      return IntegerText(text, 1);
+    case SettingKind::kChoice:
+      return IntegerText(text, kDoublePolygonChoices - 1);
+    case SettingKind::kFloat:
+      return NumberText(text);
+  }
+  return std::nullopt;
+}
+
+const char* SettingValueRule(const SettingEntry& entry) {
+  switch (entry.kind) {
+    case SettingKind::kFlag:
+      return "0 or 1";
+    case SettingKind::kChoice:
+      return "0, 1 or 2";
+    case SettingKind::kFloat:
+      return "a number";
+  }
+  return "";
+}
+
+std::string DefaultValueText(const SettingEntry& entry) {
+  return entry.kind == SettingKind::kFloat ? FloatText(entry.fallback)
+                                           : std::to_string(static_cast<int>(entry.fallback));
+}
+
+StoredSettings ReadSettingsFile(const std::string& path, std::string* errors) {
+  StoredSettings settings;
+  std::error_code error;
+  if (!std::filesystem::exists(path, error) && !error) return settings;
+  std::string why;
+  const std::optional<std::string> bytes = ReadBytes(path, &why);
+  if (!bytes) {
+    *errors += "cobtool: " + path + ": " + why + "; the defaults hold\n";
+    return settings;
+  }
+  std::string_view rest = *bytes;
+  int problems = 0;
+  for (int number = 1; !rest.empty(); ++number) {
+    const size_t end = rest.find('\n');
+    const std::string problem = ReadLine(rest.substr(0, end), &settings);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (problem.empty()) continue;
+    if (++problems <= kProblemsShown) {
+      *errors += "cobtool: " + path + ": line " + std::to_string(number) + ": " + problem +
+                 "; passed over\n";
+    }
+  }
+  if (problems > kProblemsShown) {
+    *errors += "cobtool: " + path + ": " + std::to_string(problems - kProblemsShown) +
+               " more lines passed over\n";
+  }
+  return settings;
+}
+
+bool WriteSettingsFile(const std::string& path, const StoredSettings& settings,
+                       std::string* error) {
+  std::string text = kFileHeading;
+  for (const SettingEntry& entry : kSettingsTable) {
+    auto found = settings.values.find(entry.key);
+    if (found != settings.values.end()) text += std::string(entry.key) + "=" + found->second + "\n";
+  }
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ignored;
+  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  return ReplaceFile(
+      path,
+      [&](HostStream& stream, std::string* failure) {
+        const auto size = static_cast<int32_t>(text.size());
+        if (stream.Write(text.data(), size) == size) return true;
+        *failure = path + ": the new file could not be written whole";
+        return false;
+      },
+      error);
+}
+
+void PutIntoStore(const StoredSettings& settings, RefServices& services, const HostGuid& id) {
+  for (const auto& [key, text] : settings.values) {
+    const SettingEntry* entry = FindSettingEntry(key);
+    if (entry == nullptr) continue;
+    if (entry->kind == SettingKind::kFloat) {
+      float value = 0;
+      std::from_chars(text.data(), text.data() + text.size(), value);
+      services.SetFloatSetting(id, entry->key, value);
+    } else {
+      services.SetIntSetting(id, entry->key, std::stoi(text));
+    }
+  }
+}
+
+StoredSettings TakeFromStore(const RefServices& services, const HostGuid& id) {
+  StoredSettings settings;
+  for (const SettingEntry& entry : kSettingsTable) {
+    if (entry.kind == SettingKind::kFloat) {
+      if (const std::optional<float> value = services.FindFloatSetting(id, entry.key)) {
+        settings.values[entry.key] = FloatText(*value);
+      }
+    } else if (const std::optional<int> value = services.FindIntSetting(id, entry.key)) {
+      settings.values[entry.key] = std::to_string(*value);
+    }
+  }
+  return settings;
+}
+
+void LoadStoredSettings(PluginHost& host, std::string* errors) {
+  const std::string path = SettingsFilePath();
+  if (path.empty()) return;
+  PutIntoStore(ReadSettingsFile(path, errors), host.services(), host.pluginId());
+}
