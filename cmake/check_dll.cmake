@@ -48,7 +48,7 @@ if(NOT status EQUAL 0 OR
    NOT resources MATCHES "LANGUAGE 9, 5[\r\n ]*\"ENG\" \"LNG\"")
   list(APPEND problems "no resource LNG/ENG in language 0x1409")
 endif()
-foreach(resource "20 DIALOG 105, 40, 240, 180" "21 DIALOG 0, 0, 240, 79" "101 14 /\\* RT_GROUP_ICON")
+foreach(resource "20 DIALOG 105, 40, 256, 180" "21 DIALOG 0, 0, 240, 79" "101 14 /\\* RT_GROUP_ICON")
   if(NOT resources MATCHES "\n${resource}")
     list(APPEND problems "no resource '${resource}'")
   endif()

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ clang cmake make googletest libbenchmark-dev
-          g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb)
+          g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb
+          fonts-wine imagemagick)
 
 need_i386=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi

@@ -65,11 +65,11 @@ inline const DialogTemplate& ExportTemplate() {
        {304, "msctls_updown32", kSetBuddyInt | kAlignRight | kAutoBuddy | kArrowKeys, "", 0, 120,
         97, 11, 12, ""},
        {302, "Button", kAutoCheckBox | kTabStop, "#8", 0, 12, 97, 72, 12, "Rescale to occupy "},
-       {kUnaddressed, "Static", kLeftText, "#9", 0, 136, 99, 96, 8,
+       {kUnaddressed, "Static", kLeftText, "#9", 0, 136, 99, 116, 8,
         "percent of TrueSpace workplace"},
        {305, "Button", kAutoCheckBox | kTabStop, "#10", 0, 12, 111, 152, 12,
         "Move objects axis to centre of each object"},
-       {306, "ComboBox", kDropDownList | kVScroll | kTabStop, "", 0, 88, 124, 84, 60, ""},
+       {306, "ComboBox", kDropDownList | kVScroll | kTabStop, "", 0, 88, 124, 110, 60, ""},
        {kUnaddressed, "Static", kLeftText, "#11", 0, 14, 127, 64, 8, "Duplicate polygons:"}}};
   return dialog;
 }
