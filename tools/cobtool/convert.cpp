@@ -81,7 +81,6 @@ ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool 
   host.SetIntSetting(kSettingAnimEnable, animation ? 1 : 0);
   return {ascii, animation};
 }
-}
 
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
   std::unique_ptr<PluginHost> host =
