@@ -9,8 +9,8 @@
 namespace dialogwindow {
 
 // Replaces the window's caption and its controls' texts of the form '#n'
-// by entry n.
-void Localise(void* window, const StringTable& strings);
+// by entry n; false when window is no window.
+bool Localise(void* window, const StringTable& strings);
 // The control's text; false when the window has no such control.
 bool ControlText(void* window, int control, std::string* text);
 

@@ -35,10 +35,12 @@ BOOL CALLBACK LocaliseChild(HWND child, LPARAM strings) {
 
 }  // namespace
 
-void Localise(void* window, const StringTable& strings) {
+bool Localise(void* window, const StringTable& strings) {
   HWND dialog = static_cast<HWND>(window);
+  if (!IsWindow(dialog)) return false;
   LocaliseOne(dialog, strings);
   EnumChildWindows(dialog, LocaliseChild, reinterpret_cast<LPARAM>(&strings));
+  return true;
 }
 
 bool ControlText(void* window, int control, std::string* text) {

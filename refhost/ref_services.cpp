@@ -136,8 +136,7 @@ int RefServices::LocaliseDialog(intptr_t pluginHandle, void* window) {
     return 1;
   }
 #if defined(_WIN32)
-  dialogwindow::Localise(window, *strings);
-  return 1;
+  return dialogwindow::Localise(window, *strings) ? 1 : 0;
 #else
   return 0;
 #endif

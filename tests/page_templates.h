@@ -50,7 +50,7 @@ inline const DialogTemplate& ExportTemplate() {
       kPageStyle,
       105,
       40,
-      240,
+      256,
       180,
       "#5",
       {{301, "Button", kAutoCheckBox | kTabStop, "#6", 0, 12, 83, 96, 12, "ASCII file mode"},
