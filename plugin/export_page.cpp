@@ -18,7 +18,6 @@ constexpr intptr_t kSpinRange = 200 | (1 << 16);
 constexpr float kMinAppliedScale = 0.01f;
 constexpr float kMaxAppliedScale = 100.0f;
 constexpr int kTellUserOfBadValue = 1;
-constexpr char kHelpFile[] = "exp_cob.htm";
 
 void ShowScale(HostDialog& dialog) {
   const float scale =
@@ -89,22 +88,11 @@ bool MarksChanged(CommandSource source) {
   }
 }
 
+constexpr PageActions kPage = {&Open, &Apply, &MarksChanged, "exp_cob.htm"};
+
 }  // namespace
 
 intptr_t ExportPageMessage(HostDialog& dialog, uint32_t message, uintptr_t wParam,
                            intptr_t lParam) {
-  switch (message) {
-    case kMessageInitDialog:
-      return Open(dialog);
-    case kMessageNotify:
-      return IsApply(lParam) ? Apply(dialog) : 0;
-    case kMessageHelp:
-      PageServices().ShowHelp(kHelpFile, 0);
-      return 0;
-    case kMessageCommand:
-      if (MarksChanged(CommandFrom(wParam))) MarkSheetChanged(dialog);
-      return 0;
-    default:
-      return 0;
-  }
+  return HandlePageMessage(kPage, dialog, message, wParam, lParam);
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr char kHelpFile[] = "imp_cob.htm";
-
 intptr_t Open(HostDialog& dialog) {
   PageServices().LocaliseDialog(Module().pluginHandle, dialog.Window());
   ShowFlag(dialog, kControlJoinMaterials, kSettingJoinMaterials, kDefaultJoinMaterials);
@@ -28,22 +26,11 @@ bool MarksChanged(CommandSource source) {
          source.code == kButtonClicked;
 }
 
+constexpr PageActions kPage = {&Open, &Apply, &MarksChanged, "imp_cob.htm"};
+
 }  // namespace
 
 intptr_t ImportPageMessage(HostDialog& dialog, uint32_t message, uintptr_t wParam,
                            intptr_t lParam) {
-  switch (message) {
-    case kMessageInitDialog:
-      return Open(dialog);
-    case kMessageNotify:
-      return IsApply(lParam) ? Apply(dialog) : 0;
-    case kMessageHelp:
-      PageServices().ShowHelp(kHelpFile, 0);
-      return 0;
-    case kMessageCommand:
-      if (MarksChanged(CommandFrom(wParam))) MarkSheetChanged(dialog);
-      return 0;
-    default:
-      return 0;
-  }
+  return HandlePageMessage(kPage, dialog, message, wParam, lParam);
 }

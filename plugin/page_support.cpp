@@ -27,3 +27,21 @@ bool IsApply(intptr_t lParam) {
 void MarkSheetChanged(HostDialog& dialog) {
   dialog.SendParentMessage(kMessageSheetChanged, reinterpret_cast<uintptr_t>(dialog.Window()), 0);
 }
+
+intptr_t HandlePageMessage(const PageActions& page, HostDialog& dialog, uint32_t message,
+                           uintptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kMessageInitDialog:
+      return page.open(dialog);
+    case kMessageNotify:
+      return IsApply(lParam) ? page.apply(dialog) : 0;
+    case kMessageHelp:
+      PageServices().ShowHelp(page.helpFile, 0);
+      return 0;
+    case kMessageCommand:
+      if (page.marksChanged(CommandFrom(wParam))) MarkSheetChanged(dialog);
+      return 0;
+    default:
+      return 0;
+  }
+}

@@ -27,3 +27,17 @@ bool IsApply(intptr_t lParam);
 
 // Enables the sheet's apply button (PSM_CHANGED to the parent).
 void MarkSheetChanged(HostDialog& dialog);
+
+// What one page does with the messages it answers.
+struct PageActions {
+  intptr_t (*open)(HostDialog& dialog);   // WM_INITDIALOG
+  intptr_t (*apply)(HostDialog& dialog);  // PSN_APPLY
+  bool (*marksChanged)(CommandSource source);
+  const char* helpFile;
+};
+
+// WM_INITDIALOG, a PSN_APPLY notification, WM_HELP and a WM_COMMAND that
+// marks the sheet changed go to the page's actions; every other message
+// answers FALSE.
+intptr_t HandlePageMessage(const PageActions& page, HostDialog& dialog, uint32_t message,
+                           uintptr_t wParam, intptr_t lParam);
