@@ -103,8 +103,7 @@ TEST_F(CobtoolSettings, AWrongKeyOrValueIsAUsageErrorAndStoresNothing) {
     EXPECT_EQ(run.err.rfind("cobtool: ", 0), 0u) << run.err;
     EXPECT_EQ(ReadBytes(path_), "ascii=1\n");
   }
-  EXPECT_EQ(RunHere({"settings", "Ascii=1"}).err,
-            "cobtool: no setting 'Ascii' (cobtool settings lists them)\n");
+  EXPECT_EQ(RunHere({"settings", "Ascii=1"}).err, "cobtool: no setting 'Ascii'\n");
   EXPECT_EQ(RunHere({"settings", "DoublePolygons=3"}).err,
             "cobtool: DoublePolygons takes 0, 1 or 2, not '3'\n");
 }

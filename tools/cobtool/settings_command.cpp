@@ -1,6 +1,7 @@
 #include "tools/cobtool/settings_command.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
@@ -24,8 +25,8 @@ std::string Listing(const std::string& path, const StoredSettings& settings) {
                 DefaultValueText(entry));
   }
   return text + kNotStored +
-         " not stored: the plug-in takes the default, but convert keeps the input's form "
-         "and its sizes\n  unless ascii and Rescale are stored\n";
+         " not stored: the plug-in takes the default, except that convert keeps the input's\n"
+         "  form (ascii), its sizes (Rescale) and its animation (anim\\enable)\n";
 }
 
 // False, with the reason in *error, when an assignment names no key of the
@@ -33,19 +34,9 @@ std::string Listing(const std::string& path, const StoredSettings& settings) {
 bool ParseAssignments(const CommandLine& line, StoredSettings* settings, std::string* error) {
   for (const std::string& assignment : line.assignments) {
     const size_t equals = assignment.find('=');
-    const std::string key = assignment.substr(0, equals);
-    const std::string value = assignment.substr(equals + 1);
-    const SettingEntry* entry = FindSettingEntry(key);
-    if (entry == nullptr) {
-      *error = "no setting '" + key + "' (cobtool settings lists them)";
-      return false;
-    }
-    const std::optional<std::string> text = SettingValueText(*entry, value);
-    if (!text) {
-      *error = key + " takes " + SettingValueRule(*entry) + ", not '" + value + "'";
-      return false;
-    }
-    settings->values[entry->key] = *text;
+    *error = StoreSetting(std::string_view(assignment).substr(0, equals),
+                          std::string_view(assignment).substr(equals + 1), settings);
+    if (!error->empty()) return false;
   }
   return true;
 }
@@ -81,7 +72,10 @@ int RunSettings(const CommandLine& line, CobtoolOutput* output) {
     output->out += "removed every setting from " + path + "\n";
   } else {
     output->out += "stored in " + path + ":";
-    for (const auto& [key, value] : assigned.values) output->out += " " + key + "=" + value;
+    for (const SettingEntry& entry : kSettingsTable) {
+      auto found = assigned.values.find(entry.key);
+      if (found != assigned.values.end()) output->out += " " + found->first + "=" + found->second;
+    }
     output->out += "\n";
   }
   return kExitDone;

@@ -88,17 +88,7 @@ std::string ReadLine(std::string_view line, StoredSettings* settings) {
   if (line.empty() || line[0] == '#' || line[0] == ';') return "";
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos) return "not KEY=VALUE";
-  const std::string_view key = Trimmed(line.substr(0, equals));
-  const std::string_view value = Trimmed(line.substr(equals + 1));
-  const SettingEntry* entry = FindSettingEntry(key);
-  if (entry == nullptr) return "no setting '" + std::string(key) + "'";
-  const std::optional<std::string> text = SettingValueText(*entry, value);
-  if (!text) {
-    return std::string(entry->key) + " takes " + SettingValueRule(*entry) + ", not '" +
-           std::string(value) + "'";
-  }
-  settings->values[entry->key] = *text;
-  return "";
+  return StoreSetting(Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1)), settings);
 }
 
 }  // namespace
@@ -153,6 +143,18 @@ const char* SettingValueRule(const SettingEntry& entry) {
 std::string DefaultValueText(const SettingEntry& entry) {
   return entry.kind == SettingKind::kFloat ? FloatText(entry.fallback)
                                            : std::to_string(static_cast<int>(entry.fallback));
+}
+
+std::string StoreSetting(std::string_view key, std::string_view value, StoredSettings* settings) {
+  const SettingEntry* entry = FindSettingEntry(key);
+  if (entry == nullptr) return "no setting '" + std::string(key) + "'";
+  const std::optional<std::string> text = SettingValueText(*entry, value);
+  if (!text) {
+    return std::string(entry->key) + " takes " + SettingValueRule(*entry) + ", not '" +
+           std::string(value) + "'";
+  }
+  settings->values[entry->key] = *text;
+  return "";
 }
 
 StoredSettings ReadSettingsFile(const std::string& path, std::string* errors) {

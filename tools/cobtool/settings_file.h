@@ -32,6 +32,10 @@ struct StoredSettings {
   std::map<std::string, std::string> values;  // by key, in the file's form
 };
 
+// Stores value under key; what is wrong when key is not in the table or
+// value not of its kind, else empty.
+std::string StoreSetting(std::string_view key, std::string_view value, StoredSettings* settings);
+
 // A file that does not exist holds nothing. A file that cannot be read, and
 // each line that is not KEY=VALUE of a known key with a value of its kind,
 // add a line saying so to *errors and leave those keys at their defaults.
