@@ -12,7 +12,9 @@
 //   RefKeyframes   the "KFSAVE" keyframe module RefServices::FindModule makes
 //   RefOptionsPage HostOptionsPage: keeps the pages a plug-in builds
 //   PluginLibrary  loads a plug-in module and initialises it (command 1)
-//   RefDialog      the in-memory dialog the dialog services work on
+//   RefDialog      the in-memory dialog an options page and the dialog
+//                  services work on
+//   RefPropertySheet  a real property sheet of a plug-in's pages (Windows)
 #pragma once
 
 #include "refhost/file_stream.h"
