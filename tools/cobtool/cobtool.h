@@ -1,6 +1,7 @@
 // cobtool's commands, run on a parsed command line.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,10 @@
 struct CobtoolOutput {
   std::string out;
   std::string err;
+  // When set, a long run tells how far it is with one line at a time,
+  // each replacing the last (cobtool sets it when standard error is a
+  // terminal).
+  std::function<void(const std::string& line)> progress;
 };
 
 // Runs cobtool on the arguments after the program name. executablePath is

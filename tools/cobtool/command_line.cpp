@@ -1,9 +1,12 @@
 #include "tools/cobtool/command_line.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -66,12 +69,11 @@ class Parser {
     }
     if (command->command == CobtoolCommand::kSettings) return Assignments(files);
     if (command->command == CobtoolCommand::kOptions) return Page(files);
+    if (command->command == CobtoolCommand::kConvert) return Conversion(files);
     if (files.size() != command->files) {
-      return Fail(std::string(command->name) +
-                  (command->files == 1 ? " takes one file" : " takes IN and OUT"));
+      return Fail(std::string(command->name) + " takes one file");
     }
     line_.input = files[0];
-    if (command->files == 2) line_.output = files[1];
     return true;
   }
 
@@ -84,6 +86,10 @@ class Parser {
     if (option == "--json" && reads) return Set(&line_.json);
     if (option == "--detail" && command == CobtoolCommand::kInfo) {
       return Set(&line_.detail);
+    }
+    if (converts && (option == "--ascii" || option == "--binary" || option == "--rescale" ||
+                     option == "--move-axis")) {
+      cobOnly_ = option;
     }
     if ((option == "--ascii" || option == "--binary") && converts) {
       const bool ascii = option == "--ascii";
@@ -114,6 +120,9 @@ class Parser {
       return true;
     }
     if (option == "--force" && converts) return Set(&line_.force);
+    if (option == "--to" && converts) return To(option);
+    if (option == "--out-dir" && converts) return Value(option, &line_.outDir);
+    if (option == "--embed-textures" && converts) return Set(&line_.embedTextures);
     if (option == "--reset" && command == CobtoolCommand::kSettings) return Set(&line_.reset);
     return Fail("unknown option '" + option + "' for " + arguments_[0]);
   }
@@ -137,6 +146,53 @@ class Parser {
     return true;
   }
 
+  bool Conversion(const std::vector<std::string>& files) {
+    if (!line_.outDir.empty()) {
+      if (files.empty()) return Fail("convert --out-dir takes one or more files");
+      if (!to_) return Fail("convert --out-dir needs --to gltf or --to glb");
+      line_.inputs = files;
+    } else {
+      if (files.size() != 2) return Fail("convert takes IN and OUT");
+      line_.input = files[0];
+      line_.output = files[1];
+      if (!to_ && !FormatOfName(line_.output, &line_.format)) {
+        return Fail(
+            "OUT names no format cobtool writes: end it in .cob, .scn, .gltf or .glb, "
+            "or give --to gltf or --to glb");
+      }
+    }
+    if (to_) line_.format = *to_;
+    const bool gltf = line_.format != OutputFormat::kCob;
+    if (gltf && !cobOnly_.empty()) return Fail(cobOnly_ + " applies to .cob and .scn output only");
+    if (!gltf && line_.embedTextures) return Fail("--embed-textures applies to glTF output only");
+    return true;
+  }
+
+  static bool FormatOfName(const std::string& path, OutputFormat* format) {
+    static constexpr std::pair<std::string_view, OutputFormat> kExtensions[] = {
+        {".cob", OutputFormat::kCob},
+        {".scn", OutputFormat::kCob},
+        {".gltf", OutputFormat::kGltf},
+        {".glb", OutputFormat::kGlb}};
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [name, named] : kExtensions) {
+      if (extension == name) {
+        *format = named;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool To(const std::string& option) {
+    std::string text;
+    if (!Value(option, &text)) return false;
+    if (text != "gltf" && text != "glb") return Fail("--to takes gltf or glb, not '" + text + "'");
+    to_ = text == "gltf" ? OutputFormat::kGltf : OutputFormat::kGlb;
+    return true;
+  }
+
   bool Set(bool* flag) {
     *flag = true;
     return true;
@@ -157,6 +213,8 @@ class Parser {
   CommandLine& line_;
   std::string& error_;
   size_t index_ = 0;
+  std::optional<OutputFormat> to_;
+  std::string cobOnly_;  // an option that shapes the plug-in's export
 };
 
 }  // namespace
@@ -167,13 +225,17 @@ const char* UsageText() {
          "       cobtool convert IN OUT [--ascii | --binary] [--rescale PERCENT]\n"
          "                       [--move-axis] [--no-join-materials] [--no-animation]\n"
          "                       [--force]\n"
+         "       cobtool convert IN OUT.gltf|OUT.glb [--embed-textures] [--no-join-materials]\n"
+         "                       [--no-animation] [--force]\n"
+         "       cobtool convert IN... --to gltf|glb --out-dir DIR [--embed-textures] ...\n"
          "       cobtool settings [KEY=VALUE... | --reset]\n"
          "       cobtool options export|import\n"
          "       cobtool --help\n"
          "\n"
          "  dump      list the chunks of FILE without importing it\n"
          "  info      import FILE through the plug-in and show the result\n"
-         "  convert   import IN and export it to OUT (in IN's form unless told)\n"
+         "  convert   import IN and export it to OUT (in IN's form unless told), or\n"
+         "            write it as glTF 2.0: the form by OUT's extension or --to\n"
          "  settings  list the plug-in's settings cobtool keeps, store values, or\n"
          "            forget them all (--reset)\n"
          "  options   set them on the plug-in's own export or import page (Windows)\n"
@@ -185,6 +247,8 @@ const char* UsageText() {
          "                  scene with keys is written with them, and then\n"
          "                  --rescale and --move-axis have no effect\n"
          "  --force         convert even when the import reported a read error\n"
+         "  --out-dir DIR   convert every IN to DIR/NAME.gltf or .glb, several at once\n"
+         "  --embed-textures  put the texture images found beside IN into the file\n"
          "\n"
          "info and convert use the stored settings; their options override them.\n"
          "The settings file is COBTOOL_SETTINGS if set, else cobtool/settings.ini\n"

@@ -7,6 +7,9 @@
 
 enum class CobtoolCommand { kHelp, kDump, kInfo, kConvert, kSettings, kOptions };
 
+// What convert writes: the plug-in's object file, or glTF as text or binary.
+enum class OutputFormat { kCob, kGltf, kGlb };
+
 // Exit statuses.
 constexpr int kExitDone = 0;
 constexpr int kExitFileError = 1;  // not opened, header test failed, not written
@@ -15,7 +18,12 @@ constexpr int kExitUsage = 2;
 struct CommandLine {
   CobtoolCommand command = CobtoolCommand::kHelp;
   std::string input;
-  std::string output;      // convert only
+  std::string output;  // convert only
+  // convert --out-dir DIR: every input, each written into DIR.
+  std::vector<std::string> inputs;
+  std::string outDir;
+  OutputFormat format = OutputFormat::kCob;  // --to, else OUT's extension
+  bool embedTextures = false;
   std::string pluginPath;  // empty: the plug-in beside the executable
   bool json = false;       // dump, info
   bool detail = false;     // info

@@ -4,6 +4,7 @@
 
 #include "base/settings.h"
 #include "refhost/ref_keyframes.h"
+#include "tools/cobtool/batch_convert.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/input_file.h"
@@ -13,6 +14,9 @@
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/settings_file.h"
+#if COB_GLTF
+#include "tools/cobtool/gltf_output.h"
+#endif
 
 namespace {
 
@@ -42,8 +46,9 @@ std::string LightsAndCamerasLeftOut(HostScene& scene) {
 float ToThousandths(double value) { return static_cast<float>(std::round(value * 1000) / 1000); }
 
 // What the export with animation does differently, for standard error.
-void ReportAnimation(const CommandLine& line, const KeyRounding& rounding, std::string* errors) {
-  const std::string prefix = "cobtool: " + line.output + ": warning: ";
+void ReportAnimation(const CommandLine& line, const std::string& output,
+                     const KeyRounding& rounding, std::string* errors) {
+  const std::string prefix = "cobtool: " + output + ": warning: ";
   if (rounding.moved > 0) {
     *errors += prefix + "rounding to whole frames at " + FloatText(RefKeyframes::kFramesPerSecond) +
                " per second moved " + std::to_string(rounding.moved) + " of " +
@@ -55,6 +60,40 @@ void ReportAnimation(const CommandLine& line, const KeyRounding& rounding, std::
                "the animation is saved, so --rescale and --move-axis have no effect "
                "(--no-animation drops the keys)\n";
   }
+}
+
+std::unique_lock<std::mutex> TakeTurn(std::mutex* pluginLock) {
+  return pluginLock ? std::unique_lock<std::mutex>(*pluginLock) : std::unique_lock<std::mutex>();
+}
+
+int ExportCob(const CommandLine& line, const std::string& input, const std::string& output,
+              SceneImport& import, PluginHost& host, std::mutex* pluginLock,
+              CobtoolOutput* report) {
+  RefScene& scene = *import.scene;
+  const KeyRounding rounding = RoundKeyTimes(scene);
+  const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
+  const ExportChoice choice =
+      ApplyExportSettings(line, DocumentAscii(scene).value_or(false), rounding.keys > 0, host);
+  host.services().ClearMessages();
+  std::string error;
+  const bool written = ReplaceFile(
+      output,
+      [&](HostStream& stream, std::string* failure) {
+        if (host.Export(stream, scene) == 1) return true;
+        *failure = output + ": the plug-in's export failed";
+        return false;
+      },
+      &error);
+  ReportMessages(output, host.services().messages(), &report->err);
+  if (!written) {
+    report->err += "cobtool: " + error + "; " + output + " is left as it was\n";
+    return kExitFileError;
+  }
+  const std::string leftOut = LightsAndCamerasLeftOut(scene);
+  if (!leftOut.empty()) report->err += "cobtool: " + input + ": " + leftOut + "\n";
+  if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, &report->err);
+  report->out += "wrote " + output + " (" + (choice.ascii ? "ascii" : "binary") + " form)\n";
+  return kExitDone;
 }
 
 }  // namespace
@@ -82,51 +121,44 @@ ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool 
   return {ascii, animation};
 }
 
+int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
+                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report) {
+  std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err);
+  if (!stream) return kExitFileError;
+  SceneImport import;
+  {
+    const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
+    ImportStream(host, *stream, &import);
+  }
+  stream.reset();
+  if (import.HeaderFailed() && !line.force) {
+    ReportHeaderFailure(input, import.messages, &report->err);
+    return kExitFileError;
+  }
+  ReportMessages(input, import.messages, &report->err);
+  if (import.ReadError() && !line.force) {
+    report->err += "cobtool: " + input +
+                   ": the import stopped early; nothing written (--force converts what "
+                   "was read)\n";
+    return kExitFileError;
+  }
+  if (line.format == OutputFormat::kCob) {
+    return ExportCob(line, input, output, import, host, pluginLock, report);
+  }
+#if COB_GLTF
+  return WriteGltfOutput(line, input, output, *import.scene, report);
+#else
+  report->err += "cobtool: " + output + ": this build of cobtool writes no glTF\n";
+  return kExitFileError;
+#endif
+}
+
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
   std::unique_ptr<PluginHost> host =
       PluginHost::Start(ChosenPluginPath(line.pluginPath, executablePath), &output->err);
   if (!host) return kExitFileError;
   LoadStoredSettings(*host, &output->err);
   ApplyImportSettings(line, *host);
-
-  SceneImport import;
-  if (!ImportFile(*host, line.input, &import, &output->err)) return kExitFileError;
-  if (import.HeaderFailed() && !line.force) {
-    ReportHeaderFailure(line.input, import.messages, &output->err);
-    return kExitFileError;
-  }
-  ReportMessages(line.input, import.messages, &output->err);
-  if (import.ReadError() && !line.force) {
-    output->err += "cobtool: " + line.input +
-                   ": the import stopped early; nothing written (--force converts what "
-                   "was read)\n";
-    return kExitFileError;
-  }
-
-  RefScene& scene = *import.scene;
-  const KeyRounding rounding = RoundKeyTimes(scene);
-  const ExportChoice choice =
-      ApplyExportSettings(line, DocumentAscii(scene).value_or(false), rounding.keys > 0, *host);
-  const bool ascii = choice.ascii;
-  const bool animated = choice.animation && rounding.keys > 0;
-  host->services().ClearMessages();
-  std::string error;
-  const bool written = ReplaceFile(
-      line.output,
-      [&](HostStream& stream, std::string* failure) {
-        if (host->Export(stream, scene) == 1) return true;
-        *failure = line.output + ": the plug-in's export failed";
-        return false;
-      },
-      &error);
-  ReportMessages(line.output, host->services().messages(), &output->err);
-  if (!written) {
-    output->err += "cobtool: " + error + "; " + line.output + " is left as it was\n";
-    return kExitFileError;
-  }
-  const std::string leftOut = LightsAndCamerasLeftOut(scene);
-  if (!leftOut.empty()) output->err += "cobtool: " + line.input + ": " + leftOut + "\n";
-  if (animated) ReportAnimation(line, rounding, &output->err);
-  output->out += "wrote " + line.output + " (" + (ascii ? "ascii" : "binary") + " form)\n";
-  return kExitDone;
+  if (!line.outDir.empty()) return RunBatchConvert(line, *host, output);
+  return ConvertFile(line, line.input, line.output, *host, nullptr, output);
 }

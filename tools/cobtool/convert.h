@@ -1,6 +1,8 @@
-// cobtool convert: a file imported through the plug-in and exported again.
+// cobtool convert: a file imported through the plug-in and exported again,
+// or written as glTF; with --out-dir, many files at once.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 class PluginHost;
@@ -22,3 +24,10 @@ ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool 
                                  PluginHost& host);
 
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output);
+
+// Converts input to output as the line says; the exit status. The import
+// settings must be applied. When conversions run on several threads,
+// pluginLock gives the plug-in and its services to one at a time; null
+// when only one thread converts.
+int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
+                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report);

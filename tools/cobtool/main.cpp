@@ -5,6 +5,8 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "tools/cobtool/cobtool.h"
@@ -17,6 +19,34 @@ void Print(std::FILE* file, const std::string& text) {
   std::fflush(file);
 }
 
+// Each line over the last on the terminal, blanks wiping what was longer.
+class ProgressLine {
+ public:
+  void Show(const std::string& line) {
+    const size_t wipe = shown_ > line.size() ? shown_ - line.size() : 0;
+    std::fprintf(stderr, "\r%s%s", line.c_str(), std::string(wipe, ' ').c_str());
+    std::fflush(stderr);
+    shown_ = line.size();
+  }
+  // Leaves the line empty, the cursor at its start.
+  void Clear() {
+    if (shown_ == 0) return;
+    Show("");
+    std::fputc('\r', stderr);
+  }
+
+ private:
+  size_t shown_ = 0;
+};
+
+bool StandardErrorIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(fileno(stderr)) != 0;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,7 +57,12 @@ int main(int argc, char** argv) {
 #endif
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   CobtoolOutput output;
+  ProgressLine progress;
+  if (StandardErrorIsTerminal()) {
+    output.progress = [&progress](const std::string& line) { progress.Show(line); };
+  }
   const int status = RunCobtool(arguments, ExecutablePath(argc > 0 ? argv[0] : ""), &output);
+  if (output.progress) progress.Clear();
   Print(stdout, output.out);
   Print(stderr, output.err);
   return status;

@@ -22,11 +22,15 @@ bool ImportFile(PluginHost& host, const std::string& path, SceneImport* import,
                 std::string* errors) {
   std::unique_ptr<FileStream> stream = OpenInputFile(path, errors);
   if (!stream) return false;
+  ImportStream(host, *stream, import);
+  return true;
+}
+
+void ImportStream(PluginHost& host, HostStream& stream, SceneImport* import) {
   import->scene = std::make_unique<RefScene>();
   host.services().ClearMessages();
-  import->result = host.Import(*stream, *import->scene);
+  import->result = host.Import(stream, *import->scene);
   import->messages = host.services().messages();
-  return true;
 }
 
 std::optional<bool> DocumentAscii(HostScene& scene) {

@@ -26,6 +26,8 @@ struct SceneImport {
 // opened. The file is closed again when this returns.
 bool ImportFile(PluginHost& host, const std::string& path, SceneImport* import,
                 std::string* errors);
+// Imports an open file.
+void ImportStream(PluginHost& host, HostStream& stream, SceneImport* import);
 
 // The form the import recorded in the document (property 3); unset when
 // it recorded none.

@@ -1,0 +1,189 @@
+#include "gltf/gltf_writer.h"
+
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <unordered_map>
+
+#include "gltf/affine.h"
+#include "gltf/animation.h"
+#include "gltf/lights_cameras.h"
+#include "gltf/materials.h"
+#include "gltf/mesh_triangles.h"
+#include "gltf/model_buffer.h"
+#include "gltf/node_tree.h"
+#include "gltf/text.h"
+#include "gltf/texture_images.h"
+#include "refhost/matrix_math.h"
+#include "refhost/ref_scene.h"
+
+namespace {
+
+constexpr char kLightsExtension[] = "KHR_lights_punctual";
+
+// The box around every vertex of the scene, in the files' world space.
+class SceneBounds {
+ public:
+  void Add(const Vec3f& p) {
+    const double v[3] = {p.x, p.y, p.z};
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return;
+    for (int c = 0; c < 3; ++c) {
+      low_[c] = std::min(low_[c], v[c]);
+      high_[c] = std::max(high_[c], v[c]);
+    }
+  }
+  // The distance from a point to the farthest corner of the box.
+  double ReachFrom(const Matrix4d& transform) const {
+    double reach = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+      double squared = 0;
+      for (int c = 0; c < 3; ++c) {
+        const double v = (corner >> c & 1) ? high_[c] : low_[c];
+        squared += (v - transform.at(3, c)) * (v - transform.at(3, c));
+      }
+      reach = std::max(reach, std::sqrt(squared));
+    }
+    return reach;
+  }
+
+ private:
+  double low_[3] = {0, 0, 0}, high_[3] = {0, 0, 0};
+};
+
+class ModelWriter {
+ public:
+  ModelWriter(RefScene& scene, const GltfOptions& options, GltfFile* file)
+      : scene_(scene),
+        options_(options),
+        file_(*file),
+        buffer_(model_),
+        images_(model_, buffer_, options.embedImagesFrom, &file->notes),
+        materials_(scene, model_, images_),
+        tree_(model_, Utf8FromWindows1252(options.name)) {
+    model_.asset.version = "2.0";
+    model_.asset.generator = "cobtool";
+  }
+
+  tinygltf::Model& Build() {
+    const std::vector<RefObject*> objects = scene_.ObjectsInTreeOrder();
+    const SceneBounds bounds = BoundsOf(objects);
+    const RefAnimation* animation = scene_.animation();
+    for (RefObject* object : objects) {
+      const bool keyed = animation != nullptr && animation->FindTracks(object) != nullptr;
+      const ObjectNodes& nodes = tree_.Add(*object, keyed);
+      if (RefMesh* mesh = object->mesh()) AddMesh(*object, *mesh, nodes.content);
+      if (object->Kind() == kKindLight) AddLight(*object, nodes.lens);
+      if (object->Kind() == kKindCamera) {
+        model_.cameras.push_back(CameraOf(*object, bounds.ReachFrom(object->Transform())));
+        model_.nodes[nodes.lens].camera = static_cast<int>(model_.cameras.size() - 1);
+      }
+    }
+    AddAnimation(scene_, objects, tree_.nodeOf(), Utf8FromWindows1252(options_.name), model_,
+                 buffer_, &file_.notes);
+    Note(tree_.unreadableTransforms(), "object(s) without a finite transform placed as their parent");
+    Note(faultyFaces_, "face(s) naming a vertex the mesh lacks or one of no finite place left out");
+    buffer_.DropWhenEmpty();
+    file_.referencedImages = images_.referencedFiles();
+    return model_;
+  }
+
+ private:
+  SceneBounds BoundsOf(const std::vector<RefObject*>& objects) {
+    SceneBounds bounds;
+    for (RefObject* object : objects) {
+      RefMesh* mesh = object->mesh();
+      if (mesh == nullptr || !IsFinite(object->Transform())) continue;
+      for (int32_t v = 0; v < mesh->VertexCount(); ++v) {
+        bounds.Add(refmath::TransformPoint(object->Transform(), mesh->Vertices()[v]));
+      }
+    }
+    return bounds;
+  }
+
+  void AddMesh(RefObject& object, RefMesh& mesh, int node) {
+    if (mesh.FaceCount() == 0) return;
+    const MeshTriangles triangles = TriangulateMesh(scene_, mesh, triangulator_);
+    faultyFaces_ += triangles.faultyFaces;
+    tinygltf::Mesh made;
+    made.name = Utf8FromWindows1252(object.name());
+    for (const MaterialTriangles& part : triangles.primitives) {
+      if (part.indices.empty()) continue;
+      made.primitives.push_back(PrimitiveOf(part, triangles.textured));
+    }
+    if (made.primitives.empty()) return;
+    model_.meshes.push_back(std::move(made));
+    model_.nodes[node].mesh = static_cast<int>(model_.meshes.size() - 1);
+  }
+
+  tinygltf::Primitive PrimitiveOf(const MaterialTriangles& part, bool textured) {
+    tinygltf::Primitive primitive;
+    primitive.mode = TINYGLTF_MODE_TRIANGLES;
+    primitive.material = materials_.IndexOf(part.material);
+    std::vector<float> positions, normals, uvs;
+    for (const MeshVertex& v : part.vertices) {
+      positions.insert(positions.end(), v.position, v.position + 3);
+      normals.insert(normals.end(), v.normal, v.normal + 3);
+      uvs.insert(uvs.end(), v.uv, v.uv + 2);
+    }
+    const size_t count = part.vertices.size();
+    constexpr int kVertices = TINYGLTF_TARGET_ARRAY_BUFFER;
+    primitive.attributes["POSITION"] =
+        buffer_.AddFloats(positions.data(), count, TINYGLTF_TYPE_VEC3, kVertices, true);
+    primitive.attributes["NORMAL"] =
+        buffer_.AddFloats(normals.data(), count, TINYGLTF_TYPE_VEC3, kVertices, false);
+    // A textured material needs coordinates even where the mesh has none.
+    if (textured || materials_.Textured(primitive.material)) {
+      primitive.attributes["TEXCOORD_0"] =
+          buffer_.AddFloats(uvs.data(), count, TINYGLTF_TYPE_VEC2, kVertices, false);
+    }
+    primitive.indices = buffer_.AddIndices(part.indices);
+    return primitive;
+  }
+
+  void AddLight(RefObject& light, int node) {
+    model_.lights.push_back(LightOf(light));
+    tinygltf::Value::Object reference;
+    reference["light"] = tinygltf::Value(static_cast<int>(model_.lights.size() - 1));
+    model_.nodes[node].extensions[kLightsExtension] = tinygltf::Value(reference);
+  }
+
+  void Note(int64_t count, const std::string& what) {
+    if (count > 0) file_.notes.push_back(std::to_string(count) + " " + what);
+  }
+
+  RefScene& scene_;
+  const GltfOptions& options_;
+  GltfFile& file_;
+  tinygltf::Model model_;
+  ModelBuffer buffer_;
+  TextureImages images_;
+  ModelMaterials materials_;
+  NodeTree tree_;
+  Triangulator triangulator_;
+  int64_t faultyFaces_ = 0;
+};
+
+}  // namespace
+
+GltfFile WriteGltf(RefScene& scene, const GltfOptions& options) {
+  GltfFile file;
+  ModelWriter writer(scene, options, &file);
+  const tinygltf::Model& model = writer.Build();
+  tinygltf::TinyGLTF gltf;
+  // Images are referenced or already in the buffer: none is to be encoded.
+  gltf.SetImageWriter(nullptr, nullptr);
+  std::ostringstream out;
+  try {
+    if (!gltf.WriteGltfSceneToStream(&model, out, !options.binary, options.binary)) {
+      file.notes.push_back("the glTF library could not write the model");
+      return file;
+    }
+  } catch (const std::exception& error) {
+    file.notes.push_back(std::string("the glTF library could not write the model: ") + error.what());
+    return file;
+  }
+  file.bytes = out.str();
+  return file;
+}

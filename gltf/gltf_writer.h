@@ -1,0 +1,27 @@
+// A reference-host scene as a glTF 2.0 file: the object tree as nodes,
+// polyhedra as triangle meshes, materials with their textures, lights
+// (KHR_lights_punctual), cameras and the animation keys. Needs nothing but
+// the scene: several scenes may be written at once on separate threads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class RefScene;
+
+struct GltfOptions {
+  bool binary = false;  // .glb rather than .gltf
+  std::string name;     // of the scene, its root node and its animation
+  // The folder whose texture images are embedded into the file; empty:
+  // images are referenced by their file names.
+  std::string embedImagesFrom;
+};
+
+struct GltfFile {
+  std::string bytes;               // empty when the file could not be made
+  std::vector<std::string> notes;  // what was left out or not found, one line each
+  // The images the file names by URI, for the reader to find beside it.
+  std::vector<std::string> referencedImages;
+};
+
+GltfFile WriteGltf(RefScene& scene, const GltfOptions& options);

@@ -1,0 +1,105 @@
+#include "gltf/mesh_polygons.h"
+
+#include <cmath>
+
+#include "refhost/ref_scene.h"
+
+namespace {
+
+constexpr int kMeshSmoothingAngle = 300;
+
+bool IsFinitePoint(const Vec3f& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// Newell's normal of a contour, unit; zero for one without area.
+std::array<double, 3> OutlineNormal(const std::vector<uint32_t>& contour,
+                                    const std::vector<int32_t>& cornerVertex,
+                                    const Vec3f* vertices) {
+  double n[3] = {0, 0, 0};
+  for (size_t i = 0; i < contour.size(); ++i) {
+    const Vec3f& a = vertices[cornerVertex[contour[i]]];
+    const Vec3f& b = vertices[cornerVertex[contour[(i + 1) % contour.size()]]];
+    n[0] += (static_cast<double>(a.y) - b.y) * (static_cast<double>(a.z) + b.z);
+    n[1] += (static_cast<double>(a.z) - b.z) * (static_cast<double>(a.x) + b.x);
+    n[2] += (static_cast<double>(a.x) - b.x) * (static_cast<double>(a.y) + b.y);
+  }
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (!(length > 0) || !std::isfinite(length)) return {0, 0, 0};
+  return {n[0] / length, n[1] / length, n[2] / length};
+}
+
+class FacetAngles {
+ public:
+  FacetAngles(RefScene& scene, HostMesh& mesh) : scene_(scene) {
+    if (!mesh.GetProperty(kMeshSmoothingAngle, &meshAngle_, sizeof meshAngle_)) meshAngle_ = 0;
+  }
+  // The material's own angle, else the mesh's.
+  float Of(MaterialSlot slot) const {
+    const HostMaterial* material = scene_.FindMaterial(slot);
+    float angle = 0;
+    if (material != nullptr && material->GetProperty(kMatFacetAngle, &angle, sizeof angle)) {
+      return std::isfinite(angle) ? angle : 0;
+    }
+    return std::isfinite(meshAngle_) ? meshAngle_ : 0;
+  }
+
+ private:
+  RefScene& scene_;
+  float meshAngle_ = 0;
+};
+
+}  // namespace
+
+MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh) {
+  MeshPolygons result;
+  const FacetAngles angles(scene, mesh);
+  const int32_t vertexCount = mesh.VertexCount();
+  const int32_t textureCount = mesh.TextureVertexCount();
+  const Vec3f* vertices = mesh.Vertices();
+  // Where the next holes go: the last polygon, nowhere (its face had no
+  // area, so neither have they), or none yet (they are faulty).
+  enum class Holes { kFaulty, kDropped, kToLast } holes = Holes::kFaulty;
+  for (int32_t face = 0; face < mesh.FaceCount(); ++face) {
+    const bool hole = (mesh.FaceFlags(face) & kFaceHoleFlag) != 0;
+    if (hole && holes == Holes::kDropped) continue;
+    const int32_t count = mesh.FaceVertexCount(face);
+    const int32_t* corners = mesh.FaceVertices(face);
+    const int32_t* textures = mesh.FaceTextureIndices(face);
+    const size_t first = result.cornerVertex.size();
+    bool faulty = hole && holes == Holes::kFaulty;
+    for (int32_t k = 0; k < count && !faulty; ++k) {
+      const int32_t v = corners[k];
+      const int32_t t = textures != nullptr ? textures[k] : -1;
+      faulty = v < 0 || v >= vertexCount || !IsFinitePoint(vertices[v]);
+      result.cornerVertex.push_back(v);
+      result.cornerTexture.push_back(t >= 0 && t < textureCount ? t : -1);
+    }
+    if (faulty) {
+      ++result.faultyFaces;
+      result.cornerVertex.resize(first);
+      result.cornerTexture.resize(first);
+      if (!hole) holes = Holes::kDropped;
+      continue;
+    }
+    std::vector<uint32_t> contour(result.cornerVertex.size() - first);
+    for (size_t k = 0; k < contour.size(); ++k) contour[k] = static_cast<uint32_t>(first + k);
+    if (hole) {
+      if (contour.size() >= 3) result.polygons.back().contours.push_back(std::move(contour));
+      continue;
+    }
+    const std::array<double, 3> normal = OutlineNormal(contour, result.cornerVertex, vertices);
+    if (contour.size() < 3 || normal == std::array<double, 3>{0, 0, 0}) {
+      holes = Holes::kDropped;
+      continue;
+    }
+    MeshPolygon polygon;
+    polygon.material = mesh.FaceMaterial(face);
+    polygon.normal = normal;
+    polygon.facetAngle = angles.Of(polygon.material);
+    polygon.contours.push_back(std::move(contour));
+    result.polygons.push_back(std::move(polygon));
+    holes = Holes::kToLast;
+  }
+  return result;
+}

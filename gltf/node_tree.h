@@ -1,0 +1,56 @@
+// The object tree as glTF nodes under one root node that turns the files'
+// Z-up into glTF's Y-up.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include <tiny_gltf.h>
+
+#include "host/types.h"
+
+class RefObject;
+
+struct ObjectNodes {
+  // The node the object takes in the tree. Its transform is the object's
+  // relative to its parent's; the object's keys animate it.
+  int node = -1;
+  // The node that holds the object's mesh and children: the same node
+  // unless a sheared transform needs a second one beneath it.
+  int content = -1;
+  // A light or camera: the node beneath that points it as glTF points
+  // lights and cameras, without the object's scale.
+  int lens = -1;
+};
+
+class NodeTree {
+ public:
+  // Adds the root node, named name, and the scene that holds it.
+  NodeTree(tinygltf::Model& model, const std::string& name);
+
+  // Adds an object's nodes beneath its parent's; an object whose parent has
+  // none yet (none, or a parent cycle) goes beneath the root. An object
+  // with keys gets one node, whose transform the keys replace.
+  const ObjectNodes& Add(RefObject& object, bool keyed);
+
+  // The node each added object takes in the tree.
+  const std::unordered_map<const RefObject*, int>& nodeOf() const { return nodeOf_; }
+  // Objects whose transform held no finite numbers: placed as their parent.
+  int64_t unreadableTransforms() const { return unreadableTransforms_; }
+
+ private:
+  struct Placed {
+    ObjectNodes nodes;
+    Matrix4d contentWorld;  // the content node's world transform as glTF composes it
+  };
+  // Nodes beneath parent that give world; returns the innermost one and
+  // sets *innermostWorld, and *outermost to the first.
+  int AddPlaced(const Matrix4d& world, int parent, const Matrix4d& parentWorld,
+                const std::string& name, bool keyed, int* outermost, Matrix4d* innermostWorld);
+  int AddNode(tinygltf::Node node, int parent);
+
+  tinygltf::Model& model_;
+  std::unordered_map<const RefObject*, Placed> placed_;
+  std::unordered_map<const RefObject*, int> nodeOf_;
+  int64_t unreadableTransforms_ = 0;
+};

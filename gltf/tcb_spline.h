@@ -1,0 +1,37 @@
+// Kochanek-Bartels splines: the curves that keys with tension, continuity
+// and bias describe.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+struct TcbKey {
+  double time;  // seconds, increasing from key to key
+  double tension, continuity, bias;
+  std::array<double, 4> value;  // x, y, z (and w for a rotation)
+};
+
+// Incoming and outgoing tangents of a vector spline at each key, in value
+// units per second: what a glTF cubic spline sampler holds. At the first
+// and the last key the missing neighbour mirrors the one that is there.
+struct KeyTangents {
+  std::vector<std::array<double, 3>> in, out;
+};
+KeyTangents VectorTangents(const std::vector<TcbKey>& keys);
+
+// The rotation spline through unit quaternion keys (x, y, z, w), the
+// tangents taken the same way in the quaternions' logarithms and followed
+// by spherical quadrangle interpolation. Rotations are no cubic in their
+// components, so it is sampled.
+class RotationSpline {
+ public:
+  explicit RotationSpline(std::vector<TcbKey> keys);
+  // The rotation between key segment and segment + 1, at u from 0 to 1.
+  std::array<double, 4> At(size_t segment, double u) const;
+  const std::vector<TcbKey>& keys() const { return keys_; }
+
+ private:
+  std::vector<TcbKey> keys_;  // each on the side of its predecessor
+  std::vector<std::array<double, 4>> leaving_, arriving_;  // quadrangle points
+};

@@ -1,0 +1,15 @@
+// Texts as glTF takes them: names in UTF-8, file names as URIs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// An 8-bit text of the files (Windows-1252) in UTF-8.
+std::string Utf8FromWindows1252(std::string_view text);
+
+// The last part of a path written with '/' or '\' separators.
+std::string FileNameOfPath(std::string_view path);
+
+// A relative URI naming the file: UTF-8, with every byte outside the
+// unreserved characters percent-encoded.
+std::string UriOfFileName(std::string_view fileName);
