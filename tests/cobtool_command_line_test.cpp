@@ -40,6 +40,10 @@ void ExpectSame(const CommandLine& got, const CommandLine& want) {
   EXPECT_EQ(got.joinMaterials, want.joinMaterials);
   EXPECT_EQ(got.animation, want.animation);
   EXPECT_EQ(got.force, want.force);
+  EXPECT_EQ(got.format, want.format);
+  EXPECT_EQ(got.inputs, want.inputs);
+  EXPECT_EQ(got.outDir, want.outDir);
+  EXPECT_EQ(got.embedTextures, want.embedTextures);
 }
 
 TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
@@ -67,7 +71,27 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
             })},
       // After "--" every argument is a file, even one that starts with '-'.
       {{"dump", "--", "-odd.cob"}, Line(C::kDump, "-odd.cob")},
-      {{"convert", "in.cob", "-"}, Line(C::kConvert, "in.cob", "-")},
+      {{"convert", "-", "out.cob"}, Line(C::kConvert, "-", "out.cob")},
+      // The output's form by its extension, in any letter case, or by --to.
+      {{"convert", "in.cob", "out.SCN"}, Line(C::kConvert, "in.cob", "out.SCN")},
+      {{"convert", "in.cob", "out.glb", "--embed-textures"},
+       With(Line(C::kConvert, "in.cob", "out.glb"),
+            [](auto& l) {
+              l.format = OutputFormat::kGlb;
+              l.embedTextures = true;
+            })},
+      {{"convert", "in.scn", "out.GLTF"},
+       With(Line(C::kConvert, "in.scn", "out.GLTF"), [](auto& l) { l.format = OutputFormat::kGltf; })},
+      {{"convert", "in.cob", "model.bin", "--to", "glb"},
+       With(Line(C::kConvert, "in.cob", "model.bin"), [](auto& l) { l.format = OutputFormat::kGlb; })},
+      {{"convert", "a.cob", "b.scn", "--out-dir", "out", "--to", "gltf", "--force"},
+       With(Line(C::kConvert, ""),
+            [](auto& l) {
+              l.inputs = {"a.cob", "b.scn"};
+              l.outDir = "out";
+              l.format = OutputFormat::kGltf;
+              l.force = true;
+            })},
   };
   for (const AcceptedCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -108,6 +132,21 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
        "--rescale takes a percentage from 1 to 200, not '20%'"},
       {{"convert", "a", "b", "--rescale", "nan"},
        "--rescale takes a percentage from 1 to 200, not 'nan'"},
+      {{"convert", "in.cob", "x.obj"},
+       "OUT names no format cobtool writes: end it in .cob, .scn, .gltf or .glb, or give --to "
+       "gltf or --to glb"},
+      {{"convert", "in.cob", "-"},
+       "OUT names no format cobtool writes: end it in .cob, .scn, .gltf or .glb, or give --to "
+       "gltf or --to glb"},
+      {{"convert", "in.cob", "x.obj", "--to", "obj"}, "--to takes gltf or glb, not 'obj'"},
+      {{"convert", "a.cob", "--out-dir", "out"}, "convert --out-dir needs --to gltf or --to glb"},
+      {{"convert", "--out-dir", "out", "--to", "glb"}, "convert --out-dir takes one or more files"},
+      {{"convert", "a", "b.glb", "--binary"}, "--binary applies to .cob and .scn output only"},
+      {{"convert", "a", "b", "--to", "gltf", "--rescale", "50"},
+       "--rescale applies to .cob and .scn output only"},
+      {{"convert", "a", "b.cob", "--embed-textures"},
+       "--embed-textures applies to glTF output only"},
+      {{"info", "--to", "glb", "a.cob"}, "unknown option '--to' for info"},
   };
   for (const RejectedCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/cob_builder.h"
+#include "tests/cobtool_test_support.h"
+#include "tests/gltf/gltf_test_support.h"
+#include "tools/cobtool/command_line.h"
+
+namespace {
+
+tinygltf::Model ReadFile(const std::string& path) {
+  GltfFile file;
+  file.bytes = ReadBytes(path);
+  return ReadBack(file, path.size() > 4 && path.substr(path.size() - 4) == ".glb");
+}
+
+std::string CubeFile() { return ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob"); }
+
+TEST(CobtoolGltf, ConvertsToTheFormOutsExtensionOrToNames) {
+  ScratchFolder folder;
+  const std::string in = folder.Write("cube.cob", CubeFile());
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out, said;
+    bool binary;
+  } cases[] = {
+      {{"convert", in, folder.File("a.glb")}, folder.File("a.glb"), "(glb)", true},
+      {{"convert", in, folder.File("a.GLTF")}, folder.File("a.GLTF"), "(gltf)", false},
+      {{"convert", in, folder.File("a.model"), "--to", "glb"}, folder.File("a.model"), "(glb)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    const CobtoolRun run = RunHere(c.arguments);
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(run.out, "wrote " + c.out + " " + c.said + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(c.out).substr(0, 4) == "glTF", c.binary);
+    GltfFile file;
+    file.bytes = ReadBytes(c.out);
+    const tinygltf::Model model = ReadBack(file, c.binary);
+    EXPECT_EQ(model.nodes.at(0).name, "cube");
+    EXPECT_EQ(model.nodes.at(1).name, "Cube");
+    ASSERT_EQ(model.meshes.size(), 1u);
+    EXPECT_EQ(model.accessors.at(model.meshes[0].primitives.at(0).indices).count, 36u);
+  }
+}
+
+TEST(CobtoolGltf, SaysOnceOfATextureThatIsNotBesideTheOutput) {
+  ScratchFolder folder;
+  CobPolyhedron square;
+  square.blocks.name = "Square";
+  square.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  square.textureVertices = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  CobFace face;
+  face.pairs = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+  square.faces = {face, face};
+  CobMaterial material;
+  CobMap texture;
+  texture.name = "wood.png";
+  material.maps = {texture};
+  CobBuilder file;
+  file.polyhedron(1, 0, square).material(2, 1, material).end();
+  const std::string in = folder.Write("in.cob", file.ascii().text());
+  const std::string out = folder.File("out.gltf");
+  CobtoolRun run = RunHere({"convert", in, out});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.err, "cobtool: " + out + ": warning: texture wood.png is not beside it\n");
+  EXPECT_EQ(ReadFile(out).images.at(0).uri, "wood.png");
+
+  folder.Write("wood.png", "not looked into");
+  run = RunHere({"convert", in, out});
+  EXPECT_EQ(run.err, "");
+
+  std::filesystem::create_directory(folder.File("away"));
+  const std::string glb = folder.File("away/out.glb");
+  run = RunHere({"convert", in, glb, "--embed-textures"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.err, "cobtool: " + glb + ": warning: texture " + folder.File("wood.png") +
+                         " is no image this tool reads; referenced by its name\n");
+}
+
+// Copies of the samples, the fixture and a damaged file in one folder.
+std::vector<std::string> BatchInputs(const ScratchFolder& folder, std::string* damaged) {
+  std::vector<std::string> inputs = {folder.Write("cube.cob", CubeFile())};
+  const std::filesystem::path samples(COB_SAMPLES_DIR);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(samples, error)) {
+    if (entry.path().extension() != ".cob") continue;
+    inputs.push_back(folder.Write(entry.path().filename().string(), ReadBytes(entry.path())));
+  }
+  std::string cut = CubeFile();
+  *damaged = folder.Write("damaged.scn", cut.substr(0, cut.size() / 2));
+  inputs.insert(inputs.begin() + 1, *damaged);
+  return inputs;
+}
+
+TEST(CobtoolGltf, ConvertsABatchReportingTheFileThatFailsWhileTheOthersAreWritten) {
+  ScratchFolder folder;
+  std::string damaged;
+  const std::vector<std::string> inputs = BatchInputs(folder, &damaged);
+  std::vector<std::string> arguments = {"convert"};
+  arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+  const std::string dir = folder.File("out/glb");
+  arguments.insert(arguments.end(), {"--to", "glb", "--out-dir", dir});
+  CobtoolOutput output;
+  std::vector<std::string> progress;
+  output.progress = [&progress](const std::string& line) { progress.push_back(line); };
+  const int status = RunCobtool(arguments, ExecutablePath(""), &output);
+  EXPECT_EQ(status, kExitFileError);
+  const size_t converted = inputs.size() - 1;
+  EXPECT_NE(output.err.find("cobtool: " + damaged + ": error: File read error.\n"),
+            std::string::npos)
+      << output.err;
+  std::string expected;
+  for (const std::string& input : inputs) {
+    if (input == damaged) continue;
+    const std::string name = std::filesystem::path(input).stem().string() + ".glb";
+    expected += "wrote " + (std::filesystem::path(dir) / name).string() + " (glb)\n";
+    EXPECT_EQ(ReadBytes((std::filesystem::path(dir) / name).string()).substr(0, 4), "glTF");
+  }
+  expected += "converted " + std::to_string(converted) + " of " + std::to_string(inputs.size()) +
+              " files into " + dir + ", 1 failed\n";
+  EXPECT_EQ(output.out, expected);
+  ASSERT_EQ(progress.size(), inputs.size());
+  EXPECT_EQ(progress.back(), "converted " + std::to_string(inputs.size()) + " of " +
+                                 std::to_string(inputs.size()) + ", 1 failed");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir) / "damaged.glb"));
+}
+
+TEST(CobtoolGltf, BatchInputsOfOneNameWriteOnceAndTheRestIsReported) {
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder.File("other"));
+  const std::string first = folder.Write("cube.cob", CubeFile());
+  const std::string second = folder.Write("other/cube.scn", CubeFile());
+  const std::string dir = folder.File("out");
+  const CobtoolRun run =
+      RunHere({"convert", first, second, "--to", "gltf", "--out-dir", dir});
+  EXPECT_EQ(run.status, kExitFileError);
+  const std::string out = (std::filesystem::path(dir) / "cube.gltf").string();
+  EXPECT_EQ(run.err, "cobtool: " + second + ": not converted: " + out + " is the output of " +
+                         first + "\n");
+  EXPECT_EQ(run.out, "wrote " + out + " (gltf)\nconverted 1 of 2 files into " + dir +
+                         ", 1 failed\n");
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The checks a user can run on cobtool's glTF: the Khronos validator and
+// a picture rendered with three.js (scripts/validate.sh, scripts/render.sh).
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/cobtool_test_support.h"
+#include "tests/gltf/gltf_test_support.h"
+#include "tests/gltf/showcase_scene.h"
+#include "tools/cobtool/command_line.h"
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs a script of the project with these arguments; its exit status, and
+// what it printed in *printed.
+int RunScript(const std::string& script, const std::vector<std::string>& arguments,
+              std::string* printed) {
+  std::string command = "bash " + Quoted(std::string(COB_SOURCE_DIR) + "/scripts/" + script);
+  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed->append(buffer, n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An 8 x 8 checkerboard of two colours.
+std::string Checkerboard() {
+  unsigned char pixels[8 * 8 * 3];
+  for (int i = 0; i < 64; ++i) {
+    const bool dark = ((i % 8) + (i / 8)) % 2 == 1;
+    pixels[3 * i] = dark ? 40 : 250;
+    pixels[3 * i + 1] = dark ? 90 : 220;
+    pixels[3 * i + 2] = dark ? 40 : 120;
+  }
+  std::string png;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<char*>(data), size);
+      },
+      &png, 8, 8, 3, pixels, 0);
+  return png;
+}
+
+// The showcase scene as NAME.gltf, its texture beside it, and as NAME.glb
+// with the texture inside.
+std::vector<std::string> WriteShowcase(const ScratchFolder& folder) {
+  folder.Write("checker.png", Checkerboard());
+  std::vector<std::string> paths;
+  for (const bool binary : {false, true}) {
+    RefScene scene;
+    BuildShowcase(scene, "D:\\textures\\checker.png");
+    GltfOptions options;
+    options.binary = binary;
+    options.name = "showcase";
+    if (binary) options.embedImagesFrom = folder.File("");
+    const GltfFile file = WriteGltf(scene, options);
+    EXPECT_EQ(file.notes, std::vector<std::string>{});
+    paths.push_back(folder.Write(binary ? "showcase.glb" : "showcase.gltf", file.bytes));
+  }
+  return paths;
+}
+
+// Every sample and fixture converted to both forms.
+std::vector<std::string> ConvertedFiles(const ScratchFolder& folder) {
+  std::vector<std::string> inputs = {COB_FIXTURES_DIR "/demo_cube.cob"};
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(COB_SAMPLES_DIR, error)) {
+    if (entry.path().extension() == ".cob") inputs.push_back(entry.path().string());
+  }
+  std::vector<std::string> outputs;
+  for (const std::string& input : inputs) {
+    for (const char* extension : {".gltf", ".glb"}) {
+      const std::string out = folder.File(std::filesystem::path(input).stem().string() + extension);
+      const CobtoolRun run = RunHere({"convert", input, out});
+      EXPECT_EQ(run.status, kExitDone) << run.err;
+      EXPECT_EQ(run.err, "");
+      outputs.push_back(out);
+    }
+  }
+  return outputs;
+}
+
+TEST(GltfChecks, ValidatorFindsNoErrorAndNoWarning) {
+  ScratchFolder folder;
+  std::vector<std::string> files = ConvertedFiles(folder);
+  for (const std::string& path : WriteShowcase(folder)) files.push_back(path);
+  std::string printed;
+  EXPECT_EQ(RunScript("validate.sh", files, &printed), 0) << printed;
+  EXPECT_NE(printed.find("showcase.glb: 0 errors, 0 warnings"), std::string::npos) << printed;
+}
+
+// The share of a picture's pixels that differ from its corner's colour.
+double CoveredShare(const std::string& png) {
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(png.c_str(), &width, &height, &channels, 3);
+  if (pixels == nullptr) return 0;
+  int covered = 0;
+  for (int i = 0; i < width * height; ++i) {
+    int difference = 0;
+    for (int c = 0; c < 3; ++c) difference += std::abs(pixels[3 * i + c] - pixels[c]);
+    if (difference > 12) ++covered;
+  }
+  stbi_image_free(pixels);
+  return static_cast<double>(covered) / (width * height);
+}
+
+class GltfRender : public testing::TestWithParam<const char*> {};
+
+TEST_P(GltfRender, PictureShowsTheModel) {
+  ScratchFolder folder;
+  const std::string name = GetParam();
+  std::string model;
+  if (name == "showcase") {
+    model = WriteShowcase(folder)[1];
+  } else {
+    const std::string input = name == "demo_cube" ? COB_FIXTURES_DIR "/demo_cube.cob"
+                                                  : std::string(COB_SAMPLES_DIR) + "/" + name + ".cob";
+    if (!std::filesystem::exists(input)) GTEST_SKIP() << input << " is not there";
+    model = folder.File(name + ".glb");
+    const CobtoolRun run = RunHere({"convert", input, model});
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+  }
+  const std::string picture = folder.File(name + ".png");
+  std::string printed;
+  ASSERT_EQ(RunScript("render.sh", {model, picture, "400", "300"}, &printed), 0) << printed;
+  EXPECT_GT(CoveredShare(picture), 0.01) << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplesAndScenes, GltfRender,
+                         testing::Values("demo_cube", "molecule", "spider_4_3", "spider_6_6_ascii",
+                                         "showcase"));
+
+}  // namespace
