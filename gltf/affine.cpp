@@ -229,7 +229,7 @@ Matrix4d LensRotation(const Vec3f& look, const Vec3f& up) {
   Vec3 top = {given[0] - along * back[0], given[1] - along * back[1], given[2] - along * back[2]};
   const double topLength = Length(top);
   top = topLength > 1e-9 && std::isfinite(topLength) ? Scaled(top, 1 / topLength)
-                                                      : Perpendicular(back);
+                                                     : Perpendicular(back);
   // Rows are where glTF's x, y and z axes go.
   return WithLinearPart(Mat3{Cross(top, back), top, back}, refmath::Identity());
 }

@@ -10,7 +10,7 @@ namespace {
 // An edge that compares equal to the same edge of a neighbour, whichever
 // way round either runs.
 struct EdgeUse {
-  int32_t low, high;   // vertices
+  int32_t low, high;       // vertices
   uint32_t atLow, atHigh;  // this polygon's corners there
   uint32_t polygon;
 };
@@ -56,21 +56,46 @@ double CornerAngle(const Vec3f& previous, const Vec3f& at, const Vec3f& next) {
   return std::isfinite(angle) ? angle : 0;
 }
 
-std::vector<EdgeUse> EdgeUses(const MeshPolygons& mesh) {
-  std::vector<EdgeUse> uses;
+// Calls visit(polygon number, contour, corner, previous corner, next corner)
+// for every corner of every polygon.
+template <typename Visit>
+void ForEachCorner(const MeshPolygons& mesh, Visit visit) {
   for (uint32_t p = 0; p < mesh.polygons.size(); ++p) {
-    for (const std::vector<uint32_t>& contour : mesh.polygons[p].contours) {
-      for (size_t k = 0; k < contour.size(); ++k) {
-        const uint32_t a = contour[k], b = contour[(k + 1) % contour.size()];
-        const int32_t va = mesh.cornerVertex[a], vb = mesh.cornerVertex[b];
-        if (va == vb) continue;
-        uses.push_back(va < vb ? EdgeUse{va, vb, a, b, p} : EdgeUse{vb, va, b, a, p});
+    const MeshPolygon& polygon = mesh.polygons[p];
+    for (uint32_t c = polygon.firstContour; c < polygon.firstContour + polygon.contourCount; ++c) {
+      const Contour& contour = mesh.contours[c];
+      for (uint32_t k = contour.begin; k < contour.end; ++k) {
+        visit(p, k, k > contour.begin ? k - 1 : contour.end - 1,
+              k + 1 < contour.end ? k + 1 : contour.begin);
       }
     }
   }
-  std::sort(uses.begin(), uses.end(), [](const EdgeUse& x, const EdgeUse& y) {
-    return x.low != y.low ? x.low < y.low : x.high < y.high;
+}
+
+// Every use of every edge, the uses of one edge side by side: in order of
+// their lower vertex by a counting sort, linear in the uses, then the few
+// at each vertex in order of their higher one.
+std::vector<EdgeUse> EdgeUses(const MeshPolygons& mesh) {
+  std::vector<EdgeUse> found;
+  found.reserve(mesh.cornerVertex.size());
+  int32_t highest = 0;
+  ForEachCorner(mesh, [&](uint32_t p, uint32_t a, uint32_t, uint32_t b) {
+    const int32_t va = mesh.cornerVertex[a], vb = mesh.cornerVertex[b];
+    if (va == vb) return;
+    found.push_back(va < vb ? EdgeUse{va, vb, a, b, p} : EdgeUse{vb, va, b, a, p});
+    highest = std::max({highest, va, vb});
   });
+  std::vector<size_t> start(static_cast<size_t>(highest) + 2, 0);
+  for (const EdgeUse& use : found) ++start[static_cast<size_t>(use.low) + 1];
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  std::vector<EdgeUse> uses(found.size());
+  std::vector<size_t> next(start.begin(), start.end() - 1);
+  for (const EdgeUse& use : found) uses[next[static_cast<size_t>(use.low)]++] = use;
+  for (size_t v = 0; v + 1 < start.size(); ++v) {
+    std::sort(uses.begin() + static_cast<ptrdiff_t>(start[v]),
+              uses.begin() + static_cast<ptrdiff_t>(start[v + 1]),
+              [](const EdgeUse& x, const EdgeUse& y) { return x.high < y.high; });
+  }
   return uses;
 }
 
@@ -91,31 +116,22 @@ std::vector<std::array<float, 3>> CornerNormals(const MeshPolygons& mesh, const 
     }
   }
   std::vector<std::array<double, 3>> sums(cornerCount, {0, 0, 0});
-  for (uint32_t p = 0; p < mesh.polygons.size(); ++p) {
-    const MeshPolygon& polygon = mesh.polygons[p];
-    for (const std::vector<uint32_t>& contour : polygon.contours) {
-      for (size_t k = 0; k < contour.size(); ++k) {
-        const uint32_t corner = contour[k];
-        const Vec3f& previous = vertices[mesh.cornerVertex[contour[(k + contour.size() - 1) % contour.size()]]];
-        const Vec3f& next = vertices[mesh.cornerVertex[contour[(k + 1) % contour.size()]]];
-        const double weight = CornerAngle(previous, vertices[mesh.cornerVertex[corner]], next);
-        std::array<double, 3>& sum = sums[sets.Find(corner)];
-        for (int c = 0; c < 3; ++c) sum[c] += weight * polygon.normal[c];
-      }
-    }
-  }
+  ForEachCorner(mesh, [&](uint32_t p, uint32_t corner, uint32_t previous, uint32_t next) {
+    const double weight =
+        CornerAngle(vertices[mesh.cornerVertex[previous]], vertices[mesh.cornerVertex[corner]],
+                    vertices[mesh.cornerVertex[next]]);
+    std::array<double, 3>& sum = sums[sets.Find(corner)];
+    for (int c = 0; c < 3; ++c) sum[c] += weight * mesh.polygons[p].normal[c];
+  });
   std::vector<std::array<float, 3>> normals(cornerCount, {0, 0, 1});
-  for (const MeshPolygon& polygon : mesh.polygons) {
-    for (const std::vector<uint32_t>& contour : polygon.contours) {
-      for (const uint32_t corner : contour) {
-        const std::array<double, 3>& sum = sums[sets.Find(corner)];
-        const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
-        const bool usable = length > 1e-12 && std::isfinite(length);
-        for (int c = 0; c < 3; ++c) {
-          normals[corner][c] = static_cast<float>(usable ? sum[c] / length : polygon.normal[c]);
-        }
-      }
+  ForEachCorner(mesh, [&](uint32_t p, uint32_t corner, uint32_t, uint32_t) {
+    const std::array<double, 3>& sum = sums[sets.Find(corner)];
+    const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+    const bool usable = length > 1e-12 && std::isfinite(length);
+    for (int c = 0; c < 3; ++c) {
+      normals[corner][c] =
+          static_cast<float>(usable ? sum[c] / length : mesh.polygons[p].normal[c]);
     }
-  }
+  });
   return normals;
 }

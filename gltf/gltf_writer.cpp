@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 #include <unordered_map>
 
 #include "gltf/affine.h"
@@ -54,12 +53,12 @@ class SceneBounds {
 
 class ModelWriter {
  public:
-  ModelWriter(RefScene& scene, const GltfOptions& options, GltfFile* file)
+  ModelWriter(RefScene& scene, const GltfOptions& options, GltfReport* report)
       : scene_(scene),
         options_(options),
-        file_(*file),
+        report_(*report),
         buffer_(model_),
-        images_(model_, buffer_, options.embedImagesFrom, &file->notes),
+        images_(model_, buffer_, options.embedImagesFrom, &report->notes),
         materials_(scene, model_, images_),
         tree_(model_, Utf8FromWindows1252(options.name)) {
     model_.asset.version = "2.0";
@@ -81,11 +80,12 @@ class ModelWriter {
       }
     }
     AddAnimation(scene_, objects, tree_.nodeOf(), Utf8FromWindows1252(options_.name), model_,
-                 buffer_, &file_.notes);
-    Note(tree_.unreadableTransforms(), "object(s) without a finite transform placed as their parent");
+                 buffer_, &report_.notes);
+    Note(tree_.unreadableTransforms(),
+         "object(s) without a finite transform placed as their parent");
     Note(faultyFaces_, "face(s) naming a vertex the mesh lacks or one of no finite place left out");
     buffer_.DropWhenEmpty();
-    file_.referencedImages = images_.referencedFiles();
+    report_.referencedImages = images_.referencedFiles();
     return model_;
   }
 
@@ -150,12 +150,12 @@ class ModelWriter {
   }
 
   void Note(int64_t count, const std::string& what) {
-    if (count > 0) file_.notes.push_back(std::to_string(count) + " " + what);
+    if (count > 0) report_.notes.push_back(std::to_string(count) + " " + what);
   }
 
   RefScene& scene_;
   const GltfOptions& options_;
-  GltfFile& file_;
+  GltfReport& report_;
   tinygltf::Model model_;
   ModelBuffer buffer_;
   TextureImages images_;
@@ -167,23 +167,20 @@ class ModelWriter {
 
 }  // namespace
 
-GltfFile WriteGltf(RefScene& scene, const GltfOptions& options) {
-  GltfFile file;
-  ModelWriter writer(scene, options, &file);
+GltfReport WriteGltf(RefScene& scene, const GltfOptions& options, std::ostream& out) {
+  GltfReport report;
+  ModelWriter writer(scene, options, &report);
   const tinygltf::Model& model = writer.Build();
   tinygltf::TinyGLTF gltf;
   // Images are referenced or already in the buffer: none is to be encoded.
   gltf.SetImageWriter(nullptr, nullptr);
-  std::ostringstream out;
   try {
-    if (!gltf.WriteGltfSceneToStream(&model, out, !options.binary, options.binary)) {
-      file.notes.push_back("the glTF library could not write the model");
-      return file;
-    }
+    report.written = gltf.WriteGltfSceneToStream(&model, out, !options.binary, options.binary) &&
+                     out.flush().good();
   } catch (const std::exception& error) {
-    file.notes.push_back(std::string("the glTF library could not write the model: ") + error.what());
-    return file;
+    report.notes.push_back(std::string("the glTF library could not write the model: ") +
+                           error.what());
+    return report;
   }
-  file.bytes = out.str();
-  return file;
+  return report;
 }

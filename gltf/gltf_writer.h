@@ -4,6 +4,7 @@
 // the scene: several scenes may be written at once on separate threads.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,14 @@ struct GltfOptions {
   std::string embedImagesFrom;
 };
 
-struct GltfFile {
-  std::string bytes;               // empty when the file could not be made
+struct GltfReport {
+  // False when out failed, or the model could not be put into words (a
+  // note says why).
+  bool written = false;
   std::vector<std::string> notes;  // what was left out or not found, one line each
   // The images the file names by URI, for the reader to find beside it.
   std::vector<std::string> referencedImages;
 };
 
-GltfFile WriteGltf(RefScene& scene, const GltfOptions& options);
+// Writes the file to out (which must take binary bytes for a .glb).
+GltfReport WriteGltf(RefScene& scene, const GltfOptions& options, std::ostream& out);

@@ -23,8 +23,9 @@ tinygltf::Light LightOf(RefObject& light) {
   const HostLightFields& fields = *light.LightFields();
   tinygltf::Light made;
   made.name = Utf8FromWindows1252(light.name());
-  made.type = fields.kind == kLightSpot ? "spot" : fields.kind == kLightInfinite ? "directional"
-                                                                                 : "point";
+  made.type = fields.kind == kLightSpot       ? "spot"
+              : fields.kind == kLightInfinite ? "directional"
+                                              : "point";
   double colour[3], brightest = 0;
   for (int c = 0; c < 3; ++c) {
     colour[c] = std::max(0.0, Finite(fields.colour[c], 0));
@@ -35,7 +36,8 @@ tinygltf::Light LightOf(RefObject& light) {
   made.color = {colour[0] / over, colour[1] / over, colour[2] / over};
   made.intensity = std::max(0.0, Finite(fields.intensity, 1)) * over;
   if (made.type == "spot") {
-    const double outer = std::clamp(Finite(fields.coneAngle, 0), kSmallestAngle, std::numbers::pi / 2);
+    const double outer =
+        std::clamp(Finite(fields.coneAngle, 0), kSmallestAngle, std::numbers::pi / 2);
     const double inner = std::clamp(Finite(fields.innerAngle, 0), 0.0, outer);
     made.spot.outerConeAngle = outer;
     made.spot.innerConeAngle = inner < outer ? inner : std::nextafter(outer, 0.0);
@@ -55,6 +57,7 @@ tinygltf::Camera CameraOf(const RefObject& camera, double reach) {
 }
 
 Matrix4d LensOf(RefObject& object) {
-  if (object.Kind() == kKindCamera) return LensRotation(object.lookDirection(), object.upDirection());
+  if (object.Kind() == kKindCamera)
+    return LensRotation(object.lookDirection(), object.upDirection());
   return LensRotation(object.LightFields()->direction, {0, 1, 0});
 }

@@ -37,8 +37,8 @@ bool ColourProperty(const HostMaterial& material, int property, float colour[3])
 double RoughnessOf(const HostMaterial& material) {
   float specular[3];
   if (!ColourProperty(material, kMatSpecular, specular)) return 1;
-  const float strongest = std::max({Clamped(specular[0], 0, 2), Clamped(specular[1], 0, 2),
-                                    Clamped(specular[2], 0, 2)});
+  const float strongest = std::max(
+      {Clamped(specular[0], 0, 2), Clamped(specular[1], 0, 2), Clamped(specular[2], 0, 2)});
   return 1 - strongest / 2;
 }
 

@@ -13,13 +13,13 @@ bool IsFinitePoint(const Vec3f& p) {
 }
 
 // Newell's normal of a contour, unit; zero for one without area.
-std::array<double, 3> OutlineNormal(const std::vector<uint32_t>& contour,
+std::array<double, 3> OutlineNormal(const Contour& contour,
                                     const std::vector<int32_t>& cornerVertex,
                                     const Vec3f* vertices) {
   double n[3] = {0, 0, 0};
-  for (size_t i = 0; i < contour.size(); ++i) {
-    const Vec3f& a = vertices[cornerVertex[contour[i]]];
-    const Vec3f& b = vertices[cornerVertex[contour[(i + 1) % contour.size()]]];
+  for (uint32_t i = contour.begin; i < contour.end; ++i) {
+    const Vec3f& a = vertices[cornerVertex[i]];
+    const Vec3f& b = vertices[cornerVertex[i + 1 < contour.end ? i + 1 : contour.begin]];
     n[0] += (static_cast<double>(a.y) - b.y) * (static_cast<double>(a.z) + b.z);
     n[1] += (static_cast<double>(a.z) - b.z) * (static_cast<double>(a.x) + b.x);
     n[2] += (static_cast<double>(a.x) - b.x) * (static_cast<double>(a.y) + b.y);
@@ -82,10 +82,13 @@ MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh) {
       if (!hole) holes = Holes::kDropped;
       continue;
     }
-    std::vector<uint32_t> contour(result.cornerVertex.size() - first);
-    for (size_t k = 0; k < contour.size(); ++k) contour[k] = static_cast<uint32_t>(first + k);
+    const Contour contour = {static_cast<uint32_t>(first),
+                             static_cast<uint32_t>(result.cornerVertex.size())};
     if (hole) {
-      if (contour.size() >= 3) result.polygons.back().contours.push_back(std::move(contour));
+      if (contour.size() >= 3) {
+        result.contours.push_back(contour);
+        ++result.polygons.back().contourCount;
+      }
       continue;
     }
     const std::array<double, 3> normal = OutlineNormal(contour, result.cornerVertex, vertices);
@@ -97,8 +100,10 @@ MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh) {
     polygon.material = mesh.FaceMaterial(face);
     polygon.normal = normal;
     polygon.facetAngle = angles.Of(polygon.material);
-    polygon.contours.push_back(std::move(contour));
-    result.polygons.push_back(std::move(polygon));
+    polygon.firstContour = static_cast<uint32_t>(result.contours.size());
+    polygon.contourCount = 1;
+    result.contours.push_back(contour);
+    result.polygons.push_back(polygon);
     holes = Holes::kToLast;
   }
   return result;

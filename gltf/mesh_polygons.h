@@ -10,10 +10,16 @@
 
 class RefScene;
 
+// A run of corner numbers around one outline or hole.
+struct Contour {
+  uint32_t begin, end;
+  uint32_t size() const { return end - begin; }
+};
+
 struct MeshPolygon {
   MaterialSlot material = 0;
-  // Corner numbers; the first contour is the outline, the others holes.
-  std::vector<std::vector<uint32_t>> contours;
+  // Its contours in MeshPolygons::contours: the outline, then the holes.
+  uint32_t firstContour = 0, contourCount = 0;
   std::array<double, 3> normal = {0, 0, 0};  // unit, from the outline
   // Faces meeting this one at an edge within this angle (radians) are
   // smoothed across it; none when not above 0.
@@ -22,6 +28,7 @@ struct MeshPolygon {
 
 struct MeshPolygons {
   std::vector<MeshPolygon> polygons;
+  std::vector<Contour> contours;
   // Per corner: its vertex, and its texture vertex (-1 without one).
   std::vector<int32_t> cornerVertex;
   std::vector<int32_t> cornerTexture;

@@ -46,9 +46,8 @@ class CornerVertices {
 
 void Weld(std::vector<MeshVertex> corners, MaterialTriangles* primitive) {
   std::vector<unsigned int> remap(corners.size());
-  const size_t unique = meshopt_generateVertexRemap(remap.data(), nullptr, corners.size(),
-                                                    corners.data(), corners.size(),
-                                                    sizeof(MeshVertex));
+  const size_t unique = meshopt_generateVertexRemap(
+      remap.data(), nullptr, corners.size(), corners.data(), corners.size(), sizeof(MeshVertex));
   primitive->vertices.resize(unique);
   meshopt_remapVertexBuffer(primitive->vertices.data(), corners.data(), corners.size(),
                             sizeof(MeshVertex), remap.data());
@@ -72,9 +71,13 @@ MeshTriangles TriangulateMesh(RefScene& scene, HostMesh& mesh, Triangulator& tri
       unwelded.emplace_back();
       result.primitives.emplace_back().material = polygon.material;
     }
-    contours.assign(polygon.contours.size(), {});
-    for (size_t c = 0; c < polygon.contours.size(); ++c) {
-      for (const uint32_t corner : polygon.contours[c]) contours[c].push_back(corners.Of(corner));
+    contours.resize(polygon.contourCount);
+    for (uint32_t c = 0; c < polygon.contourCount; ++c) {
+      const Contour& contour = polygons.contours[polygon.firstContour + c];
+      contours[c].clear();
+      for (uint32_t corner = contour.begin; corner < contour.end; ++corner) {
+        contours[c].push_back(corners.Of(corner));
+      }
     }
     triangulator.Add(contours, polygon.normal, &unwelded[at->second]);
   }

@@ -79,8 +79,8 @@ int NodeTree::AddPlaced(const Matrix4d& world, int parent, const Matrix4d& paren
   innerTrs.rotation = split.inner;
   SetTrs(innerTrs, &inner);
   const int innermost = AddNode(std::move(inner), *outermost);
-  *innermostWorld = refmath::Product(
-      MatrixOfTrs(innerTrs), refmath::Product(MatrixOfTrs(split.outer), parentWorld));
+  *innermostWorld = refmath::Product(MatrixOfTrs(innerTrs),
+                                     refmath::Product(MatrixOfTrs(split.outer), parentWorld));
   return innermost;
 }
 
@@ -99,14 +99,14 @@ const ObjectNodes& NodeTree::Add(RefObject& object, bool keyed) {
   }
   const std::string name = Utf8FromWindows1252(object.name());
   Placed placed;
-  placed.nodes.content = AddPlaced(world, parent, parentWorld, name, keyed, &placed.nodes.node,
-                                   &placed.contentWorld);
+  placed.nodes.content =
+      AddPlaced(world, parent, parentWorld, name, keyed, &placed.nodes.node, &placed.contentWorld);
   if (object.Kind() == kKindLight || object.Kind() == kKindCamera) {
     const Matrix4d pointed = refmath::Product(LensOf(object), RigidPart(world));
     int outermost = -1;
     Matrix4d lensWorld;
-    placed.nodes.lens = AddPlaced(pointed, placed.nodes.content, placed.contentWorld, name,
-                                  false, &outermost, &lensWorld);
+    placed.nodes.lens = AddPlaced(pointed, placed.nodes.content, placed.contentWorld, name, false,
+                                  &outermost, &lensWorld);
   }
   nodeOf_[&object] = placed.nodes.node;
   return placed_.emplace(&object, placed).first->second.nodes;

@@ -80,10 +80,10 @@ KeyTangents VectorTangents(const std::vector<TcbKey>& keys) {
     // unevenly spaced in time.
     const double perSecond = 2 / (before + after);
     const Weights w = WeightsOf(keys[i]);
-    tangents.in[i] = Combined(w.inFromPrevious * perSecond, fromPrevious,
-                              w.inFromNext * perSecond, toNext);
-    tangents.out[i] = Combined(w.outFromPrevious * perSecond, fromPrevious,
-                               w.outFromNext * perSecond, toNext);
+    tangents.in[i] =
+        Combined(w.inFromPrevious * perSecond, fromPrevious, w.inFromNext * perSecond, toNext);
+    tangents.out[i] =
+        Combined(w.outFromPrevious * perSecond, fromPrevious, w.outFromNext * perSecond, toNext);
   }
   return tangents;
 }
@@ -110,8 +110,10 @@ RotationSpline::RotationSpline(std::vector<TcbKey> keys) : keys_(std::move(keys)
     Spans(keys_, i, &before, &after);
     const Weights w = WeightsOf(keys_[i]);
     const double inScale = 2 * before / (before + after), outScale = 2 * after / (before + after);
-    const Vector in = Combined(w.inFromPrevious * inScale, fromPrevious, w.inFromNext * inScale, toNext);
-    const Vector out = Combined(w.outFromPrevious * outScale, fromPrevious, w.outFromNext * outScale, toNext);
+    const Vector in =
+        Combined(w.inFromPrevious * inScale, fromPrevious, w.inFromNext * inScale, toNext);
+    const Vector out =
+        Combined(w.outFromPrevious * outScale, fromPrevious, w.outFromNext * outScale, toNext);
     // The quadrangle points that give squad these tangents at the key.
     arriving_[i] = Multiply(keys_[i].value, Exp(Combined(0.5, fromPrevious, -0.5, in)));
     leaving_[i] = Multiply(keys_[i].value, Exp(Combined(0.5, out, -0.5, toNext)));
@@ -122,5 +124,6 @@ std::array<double, 4> RotationSpline::At(size_t segment, double u) const {
   if (segment + 1 >= keys_.size()) return keys_.back().value;
   const Quaternion& p = keys_[segment].value;
   const Quaternion& q = keys_[segment + 1].value;
-  return Slerp(Slerp(p, q, u), Slerp(leaving_[segment], arriving_[segment + 1], u), 2 * u * (1 - u));
+  return Slerp(Slerp(p, q, u), Slerp(leaving_[segment], arriving_[segment + 1], u),
+               2 * u * (1 - u));
 }

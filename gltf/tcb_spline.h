@@ -32,6 +32,6 @@ class RotationSpline {
   const std::vector<TcbKey>& keys() const { return keys_; }
 
  private:
-  std::vector<TcbKey> keys_;  // each on the side of its predecessor
+  std::vector<TcbKey> keys_;                               // each on the side of its predecessor
   std::vector<std::array<double, 4>> leaving_, arriving_;  // quadrangle points
 };

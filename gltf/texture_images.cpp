@@ -44,7 +44,8 @@ std::vector<unsigned char> ReadWhole(const fs::path& path) {
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {});
 }
 
-bool StartsWith(const std::vector<unsigned char>& bytes, std::initializer_list<unsigned char> head) {
+bool StartsWith(const std::vector<unsigned char>& bytes,
+                std::initializer_list<unsigned char> head) {
   return bytes.size() >= head.size() && std::equal(head.begin(), head.end(), bytes.begin());
 }
 
@@ -95,7 +96,8 @@ int TextureImages::TextureOf(const std::string& hostPath) {
 bool TextureImages::Embed(const std::string& fileName, tinygltf::Image* image) {
   const std::optional<fs::path> found = FindInFolder(embedFrom_, fileName);
   if (!found) {
-    notes_.push_back("texture " + fileName + " is not in " + embedFrom_ + "; referenced by its name");
+    notes_.push_back("texture " + fileName + " is not in " + embedFrom_ +
+                     "; referenced by its name");
     return false;
   }
   std::vector<unsigned char> bytes = ReadWhole(*found);
@@ -108,7 +110,8 @@ bool TextureImages::Embed(const std::string& fileName, tinygltf::Image* image) {
     image->mimeType = "image/png";
   }
   if (bytes.empty()) {
-    notes_.push_back("texture " + found->string() + " is no image this tool reads; referenced by its name");
+    notes_.push_back("texture " + found->string() +
+                     " is no image this tool reads; referenced by its name");
     return false;
   }
   image->bufferView = buffer_.AddView(bytes.data(), bytes.size(), 0);

@@ -22,7 +22,8 @@ double Along(const Point& a, const Point& b, const Point& normal) {
 }
 
 // Convex and simple: every turn goes the same way about the normal, and
-// the turns add up to one full turn (a star turns twice).
+// the turns add up to one full turn (a star turns twice; it takes five
+// corners to do so).
 bool IsConvex(const std::vector<MeshVertex>& outline, const Point& normal) {
   const size_t n = outline.size();
   if (n == 3) return true;
@@ -35,13 +36,13 @@ bool IsConvex(const std::vector<MeshVertex>& outline, const Point& normal) {
     const double sine = Along(in, out, normal);
     const double cosine = in[0] * out[0] + in[1] * out[1] + in[2] * out[2];
     if (sine < 0) return false;
-    turning += std::atan2(sine, cosine);
+    if (n > 4) turning += std::atan2(sine, cosine);
   }
-  return std::fabs(turning - 2 * std::numbers::pi) < 1e-4;
+  return n == 4 || std::fabs(turning - 2 * std::numbers::pi) < 1e-4;
 }
 
-void AddOriented(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c,
-                 const Point& normal, std::vector<MeshVertex>* triangles) {
+void AddOriented(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c, const Point& normal,
+                 std::vector<MeshVertex>* triangles) {
   const Point pa = PositionOf(a);
   const bool backwards = Along(Minus(PositionOf(b), pa), Minus(PositionOf(c), pa), normal) < 0;
   triangles->push_back(a);
@@ -80,7 +81,8 @@ struct Triangulator::Tessellation {
       for (int c = 0; c < 3; ++c) normal[c] += weight[i] * source->normal[c];
       for (int c = 0; c < 2; ++c) v.uv[c] += weight[i] * source->uv[c];
     }
-    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    const double length =
+        std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
     for (int c = 0; c < 3; ++c) {
       v.normal[c] = static_cast<float>(length > 1e-12 ? normal[c] / length : t->normal[c]);
     }

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages whatever the build and the tests need and
-# this machine lacks. Quiet when everything is there; idempotent.
+# this machine lacks, then the glTF checks' npm packages into node_modules/
+# as package-lock.json pins them. Quiet when everything is there; idempotent.
 set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 packages=(g++ clang cmake make googletest libbenchmark-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb
-          fonts-wine imagemagick)
+          fonts-wine imagemagick
+          pkg-config libtinygltf-dev libmeshoptimizer-dev libglu1-mesa-dev libstb-dev chromium)
+# Any Node.js with npm will do; Debian's when there is none.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 need_i386=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
@@ -17,7 +24,18 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [[ $need_i386 -eq 0 && ${#missing[@]} -eq 0 ]]; then exit 0; fi
+install_npm_packages() {
+  local stamp=node_modules/.installed-lock.json
+  if cmp -s package-lock.json "$stamp"; then return 0; fi
+  echo "Installing the npm packages of package-lock.json" >&2
+  npm ci --no-audit --no-fund --loglevel=error >/dev/null
+  cp package-lock.json "$stamp"
+}
+
+if [[ $need_i386 -eq 0 && ${#missing[@]} -eq 0 ]]; then
+  install_npm_packages
+  exit 0
+fi
 
 if [[ $(id -u) -ne 0 ]]; then
   sudo="" run="Run as root:"
@@ -33,3 +51,4 @@ export DEBIAN_FRONTEND=noninteractive
 echo "Installing: ${missing[*]}" >&2
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_npm_packages

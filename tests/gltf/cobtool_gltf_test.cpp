@@ -28,7 +28,10 @@ TEST(CobtoolGltf, ConvertsToTheFormOutsExtensionOrToNames) {
   } cases[] = {
       {{"convert", in, folder.File("a.glb")}, folder.File("a.glb"), "(glb)", true},
       {{"convert", in, folder.File("a.GLTF")}, folder.File("a.GLTF"), "(gltf)", false},
-      {{"convert", in, folder.File("a.model"), "--to", "glb"}, folder.File("a.model"), "(glb)", true},
+      {{"convert", in, folder.File("a.model"), "--to", "glb"},
+       folder.File("a.model"),
+       "(glb)",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.out);
@@ -135,14 +138,13 @@ TEST(CobtoolGltf, BatchInputsOfOneNameWriteOnceAndTheRestIsReported) {
   const std::string first = folder.Write("cube.cob", CubeFile());
   const std::string second = folder.Write("other/cube.scn", CubeFile());
   const std::string dir = folder.File("out");
-  const CobtoolRun run =
-      RunHere({"convert", first, second, "--to", "gltf", "--out-dir", dir});
+  const CobtoolRun run = RunHere({"convert", first, second, "--to", "gltf", "--out-dir", dir});
   EXPECT_EQ(run.status, kExitFileError);
   const std::string out = (std::filesystem::path(dir) / "cube.gltf").string();
-  EXPECT_EQ(run.err, "cobtool: " + second + ": not converted: " + out + " is the output of " +
-                         first + "\n");
-  EXPECT_EQ(run.out, "wrote " + out + " (gltf)\nconverted 1 of 2 files into " + dir +
-                         ", 1 failed\n");
+  EXPECT_EQ(run.err,
+            "cobtool: " + second + ": not converted: " + out + " is the output of " + first + "\n");
+  EXPECT_EQ(run.out,
+            "wrote " + out + " (gltf)\nconverted 1 of 2 files into " + dir + ", 1 failed\n");
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST(GltfAnimation, VectorKeysAreCubicSplinesWithTheirKeysTangents) {
   struct Case {
     std::array<float, 3> tcb;  // of the middle key
     float in, out;             // its tangents, per second
-  } cases[] = {{{0, 0, 0}, 1.5f, 1.5f}, {{1, 0, 0}, 0, 0},  {{0, 0, 1}, 1, 1},
-               {{0, 0, -1}, 2, 2},      {{0, 1, 0}, 2, 1},  {{0, -1, 0}, 1, 2}};
+  } cases[] = {{{0, 0, 0}, 1.5f, 1.5f}, {{1, 0, 0}, 0, 0}, {{0, 0, 1}, 1, 1},
+               {{0, 0, -1}, 2, 2},      {{0, 1, 0}, 2, 1}, {{0, -1, 0}, 1, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.tcb));
     RefScene scene;
@@ -150,11 +150,11 @@ TEST(GltfAnimation, KeyedObjectsKeepOneNodeAndUnusableKeysAreToldOf) {
   AddKey(scene, axis, kSubTrackScale, 1, {2, 2, 2});
   GltfOptions options;
   options.name = "scene";
-  const GltfFile file = WriteGltf(scene, options);
-  EXPECT_EQ(file.notes, (std::vector<std::string>{
-                            "1 animation key(s) before time 0 left out",
-                            "1 animation key(s) at a time a later key repeats left out",
-                            "1 animation key(s) without finite values left out"}));
+  const GltfFile file = WriteGltfFile(scene, options);
+  EXPECT_EQ(file.notes,
+            (std::vector<std::string>{"1 animation key(s) before time 0 left out",
+                                      "1 animation key(s) at a time a later key repeats left out",
+                                      "1 animation key(s) without finite values left out"}));
   const tinygltf::Model model = ReadBack(file, false);
   EXPECT_EQ(model.nodes.size(), 3u);
   const int node = NodeNamed(model, "Axis.Turned");

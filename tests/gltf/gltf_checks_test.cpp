@@ -65,7 +65,7 @@ std::vector<std::string> WriteShowcase(const ScratchFolder& folder) {
     options.binary = binary;
     options.name = "showcase";
     if (binary) options.embedImagesFrom = folder.File("");
-    const GltfFile file = WriteGltf(scene, options);
+    const GltfFile file = WriteGltfFile(scene, options);
     EXPECT_EQ(file.notes, std::vector<std::string>{});
     paths.push_back(folder.Write(binary ? "showcase.glb" : "showcase.gltf", file.bytes));
   }
@@ -125,8 +125,9 @@ TEST_P(GltfRender, PictureShowsTheModel) {
   if (name == "showcase") {
     model = WriteShowcase(folder)[1];
   } else {
-    const std::string input = name == "demo_cube" ? COB_FIXTURES_DIR "/demo_cube.cob"
-                                                  : std::string(COB_SAMPLES_DIR) + "/" + name + ".cob";
+    const std::string input = name == "demo_cube"
+                                  ? COB_FIXTURES_DIR "/demo_cube.cob"
+                                  : std::string(COB_SAMPLES_DIR) + "/" + name + ".cob";
     if (!std::filesystem::exists(input)) GTEST_SKIP() << input << " is not there";
     model = folder.File(name + ".glb");
     const CobtoolRun run = RunHere({"convert", input, model});

@@ -34,7 +34,8 @@ TEST(GltfMaterials, ColourAlphaAndSpecularAsMetallicRoughness) {
     RefScene scene;
     HostMaterial* material = AddMaterial(scene, {1, 0.5f, 0});
     SetFloat(material, kMatAlpha, c.alpha);
-    if (c.specular) material->SetProperty(kMatSpecular, reinterpret_cast<intptr_t>(c.specular->data()));
+    if (c.specular)
+      material->SetProperty(kMatSpecular, reinterpret_cast<intptr_t>(c.specular->data()));
     UseOnTriangle(scene, material);
     const tinygltf::Model model = WriteAndRead(scene);
     ASSERT_EQ(model.materials.size(), 1u);
@@ -67,7 +68,7 @@ TEST(GltfMaterials, TextureIsReferencedByItsFileNameWithItsPlacement) {
   UseOnTriangle(scene, plain, "Plain");
   GltfOptions options;
   options.name = "scene";
-  const GltfFile file = WriteGltf(scene, options);
+  const GltfFile file = WriteGltfFile(scene, options);
   EXPECT_EQ(file.referencedImages, std::vector<std::string>{"Wood Grain.png"});
   const tinygltf::Model model = ReadBack(file, false);
   ASSERT_EQ(model.images.size(), 1u);
@@ -126,7 +127,7 @@ TEST(GltfMaterials, ImagesFoundInTheFolderAreEmbeddedAndAMissingOneIsToldOnce) {
   options.binary = true;
   options.name = "scene";
   options.embedImagesFrom = folder.File("");
-  const GltfFile file = WriteGltf(scene, options);
+  const GltfFile file = WriteGltfFile(scene, options);
   EXPECT_EQ(file.notes, std::vector<std::string>{"texture missing.tga is not in " +
                                                  folder.File("") + "; referenced by its name"});
   EXPECT_EQ(file.referencedImages, std::vector<std::string>{"missing.tga"});
@@ -147,7 +148,8 @@ TEST(GltfMaterials, ImagesFoundInTheFolderAreEmbeddedAndAMissingOneIsToldOnce) {
                                           &width, &height, &channels, 3);
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(width, 2);
-  EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 3), (std::vector<unsigned char>{255, 0, 0}));
+  EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 3),
+            (std::vector<unsigned char>{255, 0, 0}));
   stbi_image_free(pixels);
   EXPECT_EQ(model.images[2].uri, "missing.tga");
   EXPECT_EQ(model.images[2].bufferView, -1);

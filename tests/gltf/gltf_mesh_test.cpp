@@ -55,30 +55,45 @@ struct FaceCase {
 TEST(GltfMesh, SplitsFacesIntoTrianglesKeepingEachFacesArea) {
   const std::vector<Vec3f> square = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
   std::vector<Vec3f> squareWithHoles = square;
-  for (const Vec3f& p : std::vector<Vec3f>{{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0},
-                                           {3, 3, 0}, {3.5f, 3, 0}, {3.5f, 3.5f, 0}}) {
+  for (const Vec3f& p : std::vector<Vec3f>{
+           {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {3, 3, 0}, {3.5f, 3, 0}, {3.5f, 3.5f, 0}}) {
     squareWithHoles.push_back(p);
   }
   const FaceCase cases[] = {
       {"triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}}, 1, 0.5},
       {"convex quad as a fan", square, {{{0, 1, 2, 3}}}, 2, 16},
       {"regular hexagon",
-       {{1, 0, 0}, {0.5f, 0.8660254f, 0}, {-0.5f, 0.8660254f, 0}, {-1, 0, 0},
-        {-0.5f, -0.8660254f, 0}, {0.5f, -0.8660254f, 0}},
-       {{{0, 1, 2, 3, 4, 5}}}, 4, 2.598076},
+       {{1, 0, 0},
+        {0.5f, 0.8660254f, 0},
+        {-0.5f, 0.8660254f, 0},
+        {-1, 0, 0},
+        {-0.5f, -0.8660254f, 0},
+        {0.5f, -0.8660254f, 0}},
+       {{{0, 1, 2, 3, 4, 5}}},
+       4,
+       2.598076},
       {"concave L",
        {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}},
-       {{{0, 1, 2, 3, 4, 5}}}, 4, 3},
+       {{{0, 1, 2, 3, 4, 5}}},
+       4,
+       3},
       // A fan from the reflex corner would cover the notch.
-      {"concave arrow",
-       {{0, 0, 0}, {2, 1, 0}, {0, 2, 0}, {1, 1, 0}},
-       {{{0, 1, 2, 3}}}, 2, 1},
-      {"square with a hole cut out", squareWithHoles,
-       {{{0, 1, 2, 3}}, {{4, 7, 6, 5}, {}, nullptr, true}}, 8, 15},
-      {"square with two holes of either turn", squareWithHoles,
-       {{{0, 1, 2, 3}}, {{4, 5, 6, 7}, {}, nullptr, true}, {{8, 9, 10}, {}, nullptr, true}}, 13,
+      {"concave arrow", {{0, 0, 0}, {2, 1, 0}, {0, 2, 0}, {1, 1, 0}}, {{{0, 1, 2, 3}}}, 2, 1},
+      {"square with a hole cut out",
+       squareWithHoles,
+       {{{0, 1, 2, 3}}, {{4, 7, 6, 5}, {}, nullptr, true}},
+       8,
+       15},
+      {"square with two holes of either turn",
+       squareWithHoles,
+       {{{0, 1, 2, 3}}, {{4, 5, 6, 7}, {}, nullptr, true}, {{8, 9, 10}, {}, nullptr, true}},
+       13,
        14.875},
-      {"quad turned in space", {{0, 0, 0}, {0, 3, 0}, {0, 3, 2}, {0, 0, 2}}, {{{0, 1, 2, 3}}}, 2, 6},
+      {"quad turned in space",
+       {{0, 0, 0}, {0, 3, 0}, {0, 3, 2}, {0, 0, 2}},
+       {{{0, 1, 2, 3}}},
+       2,
+       6},
   };
   for (const FaceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,9 +110,8 @@ TestMesh Cube(HostMaterial* material) {
   TestMesh cube;
   cube.vertices = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                    {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-  for (const std::vector<int32_t>& corners :
-       std::vector<std::vector<int32_t>>{{3, 2, 1, 0}, {4, 5, 6, 7}, {0, 1, 5, 4},
-                                         {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}) {
+  for (const std::vector<int32_t>& corners : std::vector<std::vector<int32_t>>{
+           {3, 2, 1, 0}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}) {
     cube.faces.push_back({corners, {}, material});
   }
   return cube;
@@ -134,8 +148,14 @@ TEST(GltfMesh, SplitsNormalsAtASharpEdgeOfOneSmoothSurface) {
     RefScene scene;
     HostMaterial* material = AddMaterial(scene, {1, 1, 1}, facet);
     AddPolyhedron(scene, "Fold",
-                  {{{-1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-1, 1, 0}, {1, 0, rise}, {1, 1, rise},
-                    {1, 0, rise + 1}, {1, 1, rise + 1}},
+                  {{{-1, 0, 0},
+                    {0, 0, 0},
+                    {0, 1, 0},
+                    {-1, 1, 0},
+                    {1, 0, rise},
+                    {1, 1, rise},
+                    {1, 0, rise + 1},
+                    {1, 1, rise + 1}},
                    {},
                    {{{0, 1, 2, 3}, {}, material},
                     {{1, 4, 5, 2}, {}, material},
@@ -206,9 +226,9 @@ TEST(GltfMesh, LeavesOutFacesItCannotPlaceAndSaysHowMany) {
   AddPolyhedron(scene, "Broken",
                 {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {nan, 0, 0}},
                  {},
-                 {{{0, 1, 9}},                    // names a vertex the mesh lacks
-                  {{0, 1, 3}},                    // a vertex of no finite place
-                  {{0, 1}, {}, nullptr, true},    // its hole goes with it
+                 {{{0, 1, 9}},                  // names a vertex the mesh lacks
+                  {{0, 1, 3}},                  // a vertex of no finite place
+                  {{0, 1}, {}, nullptr, true},  // its hole goes with it
                   {{0, 1, 2}},
                   {{0, 1, 2, 2}, {}, nullptr, false}}});
   RefScene holeFirst;
@@ -216,14 +236,14 @@ TEST(GltfMesh, LeavesOutFacesItCannotPlaceAndSaysHowMany) {
                 {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {{{0, 1, 2}, {}, nullptr, true}}});
   GltfOptions options;
   options.name = "scene";
-  const GltfFile file = WriteGltf(scene, options);
+  const GltfFile file = WriteGltfFile(scene, options);
   EXPECT_EQ(file.notes, std::vector<std::string>{
                             "2 face(s) naming a vertex the mesh lacks or one of no finite place "
                             "left out"});
   const Triangles t = OnlyPrimitive(ReadBack(file, false));
   EXPECT_EQ(t.count(), 2u);  // the triangle, and the quad with a doubled corner
   EXPECT_NEAR(t.Area(), 1, 1e-6);
-  const GltfFile other = WriteGltf(holeFirst, options);
+  const GltfFile other = WriteGltfFile(holeFirst, options);
   EXPECT_EQ(other.notes.size(), 1u);
   EXPECT_TRUE(ReadBack(other, false).meshes.empty());
 }

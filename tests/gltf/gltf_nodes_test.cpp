@@ -102,7 +102,7 @@ TEST(GltfNodes, AChainOfAHundredThousandGroupsIsWrittenWithoutDeepCalls) {
   GltfOptions options;
   options.binary = true;
   options.name = "deep";
-  const GltfFile file = WriteGltf(scene, options);
+  const GltfFile file = WriteGltfFile(scene, options);
   const tinygltf::Model model = ReadBack(file, true);
   ASSERT_EQ(model.nodes.size(), kDepth + 2u);
   for (int i = 0; i <= kDepth; ++i) ASSERT_EQ(model.nodes[i].children, std::vector<int>{i + 1});
@@ -130,7 +130,7 @@ TEST(GltfNodes, NamesAreUtf8AndAnUnreadableTransformIsTheParents) {
   broken->SetTransform(bad);
   GltfOptions options;
   options.name = "scene";
-  const GltfFile file = WriteGltf(scene, options);
+  const GltfFile file = WriteGltfFile(scene, options);
   EXPECT_EQ(file.notes, std::vector<std::string>{
                             "1 object(s) without a finite transform placed as their parent"});
   const tinygltf::Model model = ReadBack(file, false);

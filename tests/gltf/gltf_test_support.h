@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,16 +99,29 @@ inline Matrix4d Placement(float scale, float degreesAboutZ, Vec3f move) {
   return m;
 }
 
+// What WriteGltf wrote and said.
+struct GltfFile {
+  std::string bytes;
+  std::vector<std::string> notes;
+  std::vector<std::string> referencedImages;
+};
+
+inline GltfFile WriteGltfFile(RefScene& scene, const GltfOptions& options) {
+  std::ostringstream out;
+  const GltfReport report = WriteGltf(scene, options, out);
+  EXPECT_TRUE(report.written);
+  return {out.str(), report.notes, report.referencedImages};
+}
+
 // The file written, read back by tinygltf (with its own checks passed).
 inline tinygltf::Model ReadBack(const GltfFile& file, bool binary) {
   tinygltf::Model model;
   tinygltf::TinyGLTF reader;
   std::string error, warning;
   const auto* bytes = reinterpret_cast<const unsigned char*>(file.bytes.data());
-  reader.SetImageLoader(
-      [](tinygltf::Image*, int, std::string*, std::string*, int, int, const unsigned char*, int,
-         void*) { return true; },
-      nullptr);
+  reader.SetImageLoader([](tinygltf::Image*, int, std::string*, std::string*, int, int,
+                           const unsigned char*, int, void*) { return true; },
+                        nullptr);
   const bool read =
       binary ? reader.LoadBinaryFromMemory(&model, &error, &warning, bytes,
                                            static_cast<unsigned int>(file.bytes.size()))
@@ -120,7 +134,7 @@ inline tinygltf::Model ReadBack(const GltfFile& file, bool binary) {
 
 inline tinygltf::Model WriteAndRead(RefScene& scene, GltfOptions options = {}) {
   if (options.name.empty()) options.name = "scene";
-  return ReadBack(WriteGltf(scene, options), options.binary);
+  return ReadBack(WriteGltfFile(scene, options), options.binary);
 }
 
 // Values of a float accessor, all components in a row.
@@ -173,8 +187,10 @@ inline int ParentOf(const tinygltf::Model& model, int node) {
 // The node's own transform, in the host's form.
 inline Matrix4d LocalMatrix(const tinygltf::Node& node) {
   Trs trs;
-  if (!node.translation.empty()) std::copy(node.translation.begin(), node.translation.end(), trs.translation.begin());
-  if (!node.rotation.empty()) std::copy(node.rotation.begin(), node.rotation.end(), trs.rotation.begin());
+  if (!node.translation.empty())
+    std::copy(node.translation.begin(), node.translation.end(), trs.translation.begin());
+  if (!node.rotation.empty())
+    std::copy(node.rotation.begin(), node.rotation.end(), trs.rotation.begin());
   if (!node.scale.empty()) std::copy(node.scale.begin(), node.scale.end(), trs.scale.begin());
   return MatrixOfTrs(trs);
 }

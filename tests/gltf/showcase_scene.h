@@ -42,11 +42,10 @@ inline void BuildShowcase(RefScene& scene, const std::string& textureName) {
   wood->SetProperty(kMatSpecular, reinterpret_cast<intptr_t>(shine));
   TestMesh top;
   top.vertices = {{-2, -2, 2}, {2, -2, 2}, {2, 2, 2}, {-2, 2, 2},
-                  {-1, -1, 2}, {1, -1, 2}, {1, 1, 2},  {-1, 1, 2}};
-  top.textureVertices = {{0, -1}, {1, -1}, {1, 0}, {0, 0},
+                  {-1, -1, 2}, {1, -1, 2}, {1, 1, 2}, {-1, 1, 2}};
+  top.textureVertices = {{0, -1},         {1, -1},         {1, 0},          {0, 0},
                          {0.25f, -0.75f}, {0.75f, -0.75f}, {0.75f, -0.25f}, {0.25f, -0.25f}};
-  top.faces = {{{0, 1, 2, 3}, {0, 1, 2, 3}, wood},
-               {{4, 7, 6, 5}, {4, 7, 6, 5}, nullptr, true}};
+  top.faces = {{{0, 1, 2, 3}, {0, 1, 2, 3}, wood}, {{4, 7, 6, 5}, {4, 7, 6, 5}, nullptr, true}};
   RefObject* plate = AddPolyhedron(scene, "Top", top, table);
 
   HostMaterial* metal = AddMaterial(scene, {0.3f, 0.3f, 0.35f}, 50);

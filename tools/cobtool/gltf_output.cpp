@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <ostream>
+#include <streambuf>
 #include <system_error>
 
 #include "gltf/gltf_writer.h"
@@ -20,15 +22,32 @@ fs::path FolderOf(const std::string& path) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
-bool WriteAll(HostStream& stream, const std::string& bytes) {
-  for (size_t at = 0; at < bytes.size();) {
-    const auto piece = static_cast<int32_t>(
-        std::min<size_t>(bytes.size() - at, std::numeric_limits<int32_t>::max()));
-    if (stream.Write(bytes.data() + at, piece) != piece) return false;
-    at += static_cast<size_t>(piece);
+// An output stream's bytes handed straight to a host stream.
+class HostStreamBuffer : public std::streambuf {
+ public:
+  explicit HostStreamBuffer(HostStream& stream) : stream_(stream) {}
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize count) override {
+    std::streamsize done = 0;
+    while (done < count) {
+      const auto piece = static_cast<int32_t>(
+          std::min<std::streamsize>(count - done, std::numeric_limits<int32_t>::max()));
+      const int32_t written = stream_.Write(data + done, piece);
+      if (written <= 0) break;
+      done += written;
+    }
+    return done;
   }
-  return true;
-}
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+
+ private:
+  HostStream& stream_;
+};
 
 }  // namespace
 
@@ -38,29 +57,30 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
   options.binary = line.format == OutputFormat::kGlb;
   options.name = fs::path(input).stem().string();
   if (line.embedTextures) options.embedImagesFrom = FolderOf(input).string();
-  const GltfFile file = WriteGltf(scene, options);
+  GltfReport written;
+  const auto write = [&](HostStream& stream, std::string* failure) {
+    HostStreamBuffer buffer(stream);
+    std::ostream out(&buffer);
+    written = WriteGltf(scene, options, out);
+    if (!written.written) *failure = output + ": the glTF file could not be made";
+    return written.written;
+  };
+  std::string error;
+  const bool replaced = ReplaceFile(output, write, &error);
   const std::string warning = "cobtool: " + output + ": warning: ";
-  for (const std::string& note : file.notes) report->err += warning + note + "\n";
+  for (const std::string& note : written.notes) report->err += warning + note + "\n";
+  if (!replaced) {
+    report->err += "cobtool: " + error + "; " + output + " is left as it was\n";
+    return kExitFileError;
+  }
   // Embedding said already which images it did not find.
   if (!line.embedTextures) {
-    for (const std::string& image : file.referencedImages) {
-      std::error_code error;
-      if (!fs::exists(FolderOf(output) / image, error)) {
+    for (const std::string& image : written.referencedImages) {
+      std::error_code missing;
+      if (!fs::exists(FolderOf(output) / image, missing)) {
         report->err += warning + "texture " + image + " is not beside it\n";
       }
     }
-  }
-  std::string error;
-  const auto write = [&](HostStream& stream, std::string* failure) {
-    if (WriteAll(stream, file.bytes)) return true;
-    *failure = output + ": the new file could not be written whole";
-    return false;
-  };
-  if (file.bytes.empty()) error = output + ": the glTF file could not be made";
-  const bool written = !file.bytes.empty() && ReplaceFile(output, write, &error);
-  if (!written) {
-    report->err += "cobtool: " + error + "; " + output + " is left as it was\n";
-    return kExitFileError;
   }
   report->out += "wrote " + output + (options.binary ? " (glb)\n" : " (gltf)\n");
   return kExitDone;
