@@ -137,6 +137,10 @@ void Triangulator::Add(const std::vector<std::vector<MeshVertex>>& contours,
   const std::vector<MeshVertex>& outline = contours.front();
   if (contours.size() == 1 && IsConvex(outline, normal)) {
     for (size_t i = 1; i + 1 < outline.size(); ++i) {
+      // A corner given twice would make a triangle of no area.
+      const Point a = PositionOf(outline[0]), b = PositionOf(outline[i]),
+                  c = PositionOf(outline[i + 1]);
+      if (a == b || b == c || c == a) continue;
       triangles->push_back(outline[0]);
       triangles->push_back(outline[i]);
       triangles->push_back(outline[i + 1]);
