@@ -74,15 +74,20 @@ std::vector<std::string> WriteShowcase(const ScratchFolder& folder) {
 
 // Every sample and fixture converted to both forms.
 std::vector<std::string> ConvertedFiles(const ScratchFolder& folder) {
-  std::vector<std::string> inputs = {COB_FIXTURES_DIR "/demo_cube.cob"};
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(COB_SAMPLES_DIR, error)) {
-    if (entry.path().extension() == ".cob") inputs.push_back(entry.path().string());
+  std::vector<std::string> inputs;
+  for (const char* dir : {COB_FIXTURES_DIR, COB_SAMPLES_DIR}) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension == ".cob" || extension == ".scn") inputs.push_back(entry.path().string());
+    }
   }
+  EXPECT_GE(inputs.size(), 5u);
   std::vector<std::string> outputs;
   for (const std::string& input : inputs) {
     for (const char* extension : {".gltf", ".glb"}) {
-      const std::string out = folder.File(std::filesystem::path(input).stem().string() + extension);
+      const std::string out =
+          folder.File(std::filesystem::path(input).filename().string() + extension);
       const CobtoolRun run = RunHere({"convert", input, out});
       EXPECT_EQ(run.status, kExitDone) << run.err;
       EXPECT_EQ(run.err, "");
