@@ -7,24 +7,43 @@ namespace {
 using Quaternion = std::array<double, 4>;  // x, y, z, w
 using Vector = std::array<double, 3>;
 
-// The tangent weights of key i: for its incoming and its outgoing tangent,
-// the shares of the difference from the previous key and to the next.
-struct Weights {
-  double inFromPrevious, inFromNext, outFromPrevious, outFromNext;
+// What the spline needs at one key: the differences from the previous key
+// and to the next, and the key's incoming and outgoing tangents, each over
+// its side's segment, adjusted for keys unevenly spaced in time.
+struct KeyNeighbourhood {
+  Vector fromPrevious, toNext, in, out;
+  double before, after;  // the times from the previous key and to the next
 };
 
-Weights WeightsOf(const TcbKey& key) {
-  const double t = key.tension, c = key.continuity, b = key.bias;
-  return {(1 - t) * (1 - c) * (1 + b) / 2, (1 - t) * (1 + c) * (1 - b) / 2,
-          (1 - t) * (1 + c) * (1 + b) / 2, (1 - t) * (1 - c) * (1 - b) / 2};
+Vector Combined(double a, const Vector& x, double b, const Vector& y) {
+  return {a * x[0] + b * y[0], a * x[1] + b * y[1], a * x[2] + b * y[2]};
 }
 
-// The time from the previous key and to the next; at an end both are the
-// one that is there.
-void Spans(const std::vector<TcbKey>& keys, size_t i, double* before, double* after) {
+Vector Scaled(const Vector& v, double factor) {
+  return {v[0] * factor, v[1] * factor, v[2] * factor};
+}
+
+// Calls visit(i, neighbourhood) for each of two or more keys, difference(a,
+// b) giving the step from key a to key b. At the first and the last key the
+// missing neighbour mirrors the present one.
+template <typename Difference, typename Visit>
+void ForEachKey(const std::vector<TcbKey>& keys, Difference difference, Visit visit) {
   const size_t last = keys.size() - 1;
-  *before = i > 0 ? keys[i].time - keys[i - 1].time : keys[1].time - keys[0].time;
-  *after = i < last ? keys[i + 1].time - keys[i].time : keys[last].time - keys[last - 1].time;
+  for (size_t i = 0; i <= last; ++i) {
+    KeyNeighbourhood n;
+    n.fromPrevious = i > 0 ? difference(i - 1, i) : difference(0, 1);
+    n.toNext = i < last ? difference(i, i + 1) : difference(last - 1, last);
+    n.before = i > 0 ? keys[i].time - keys[i - 1].time : keys[1].time - keys[0].time;
+    n.after = i < last ? keys[i + 1].time - keys[i].time : keys[last].time - keys[last - 1].time;
+    const double t = keys[i].tension, c = keys[i].continuity, b = keys[i].bias;
+    const double inScale = 2 * n.before / (n.before + n.after);
+    const double outScale = 2 * n.after / (n.before + n.after);
+    n.in = Combined((1 - t) * (1 - c) * (1 + b) / 2 * inScale, n.fromPrevious,
+                    (1 - t) * (1 + c) * (1 - b) / 2 * inScale, n.toNext);
+    n.out = Combined((1 - t) * (1 + c) * (1 + b) / 2 * outScale, n.fromPrevious,
+                     (1 - t) * (1 - c) * (1 - b) / 2 * outScale, n.toNext);
+    visit(i, n);
+  }
 }
 
 Quaternion Multiply(const Quaternion& a, const Quaternion& b) {
@@ -52,11 +71,7 @@ Quaternion Exp(const Vector& v) {
 // p (p^-1 q)^u, along the arc the two give (no shorter one is sought).
 Quaternion Slerp(const Quaternion& p, const Quaternion& q, double u) {
   const Vector step = Log(Multiply(Inverse(p), q));
-  return Multiply(p, Exp({step[0] * u, step[1] * u, step[2] * u}));
-}
-
-Vector Combined(double a, const Vector& x, double b, const Vector& y) {
-  return {a * x[0] + b * y[0], a * x[1] + b * y[1], a * x[2] + b * y[2]};
+  return Multiply(p, Exp(Scaled(step, u)));
 }
 
 }  // namespace
@@ -70,21 +85,12 @@ KeyTangents VectorTangents(const std::vector<TcbKey>& keys) {
     return Vector{keys[to].value[0] - keys[from].value[0], keys[to].value[1] - keys[from].value[1],
                   keys[to].value[2] - keys[from].value[2]};
   };
-  const size_t last = keys.size() - 1;
-  for (size_t i = 0; i <= last; ++i) {
-    const Vector fromPrevious = i > 0 ? difference(i - 1, i) : difference(0, 1);
-    const Vector toNext = i < last ? difference(i, i + 1) : difference(last - 1, last);
-    double before, after;
-    Spans(keys, i, &before, &after);
-    // Per second on either side, with the spline's adjustment for keys
-    // unevenly spaced in time.
-    const double perSecond = 2 / (before + after);
-    const Weights w = WeightsOf(keys[i]);
-    tangents.in[i] =
-        Combined(w.inFromPrevious * perSecond, fromPrevious, w.inFromNext * perSecond, toNext);
-    tangents.out[i] =
-        Combined(w.outFromPrevious * perSecond, fromPrevious, w.outFromNext * perSecond, toNext);
-  }
+  // A segment's tangent per second is its tangent over the segment divided
+  // by the segment's time.
+  ForEachKey(keys, difference, [&](size_t i, const KeyNeighbourhood& n) {
+    tangents.in[i] = Scaled(n.in, 1 / n.before);
+    tangents.out[i] = Scaled(n.out, 1 / n.after);
+  });
   return tangents;
 }
 
@@ -102,22 +108,11 @@ RotationSpline::RotationSpline(std::vector<TcbKey> keys) : keys_(std::move(keys)
   auto step = [this](size_t from, size_t to) {
     return Log(Multiply(Inverse(keys_[from].value), keys_[to].value));
   };
-  const size_t last = keys_.size() - 1;
-  for (size_t i = 0; i <= last; ++i) {
-    const Vector fromPrevious = i > 0 ? step(i - 1, i) : step(0, 1);
-    const Vector toNext = i < last ? step(i, i + 1) : step(last - 1, last);
-    double before, after;
-    Spans(keys_, i, &before, &after);
-    const Weights w = WeightsOf(keys_[i]);
-    const double inScale = 2 * before / (before + after), outScale = 2 * after / (before + after);
-    const Vector in =
-        Combined(w.inFromPrevious * inScale, fromPrevious, w.inFromNext * inScale, toNext);
-    const Vector out =
-        Combined(w.outFromPrevious * outScale, fromPrevious, w.outFromNext * outScale, toNext);
-    // The quadrangle points that give squad these tangents at the key.
-    arriving_[i] = Multiply(keys_[i].value, Exp(Combined(0.5, fromPrevious, -0.5, in)));
-    leaving_[i] = Multiply(keys_[i].value, Exp(Combined(0.5, out, -0.5, toNext)));
-  }
+  // The quadrangle points that give squad the tangents at each key.
+  ForEachKey(keys_, step, [&](size_t i, const KeyNeighbourhood& n) {
+    arriving_[i] = Multiply(keys_[i].value, Exp(Combined(0.5, n.fromPrevious, -0.5, n.in)));
+    leaving_[i] = Multiply(keys_[i].value, Exp(Combined(0.5, n.out, -0.5, n.toNext)));
+  });
 }
 
 std::array<double, 4> RotationSpline::At(size_t segment, double u) const {

@@ -137,10 +137,7 @@ TEST(GltfAnimation, RotationSplineKeepsEveryKeyAndUnitLength) {
 
 TEST(GltfAnimation, KeyedObjectsKeepOneNodeAndUnusableKeysAreToldOf) {
   RefScene scene;
-  RefObject* stretched = AddGroup(scene, "Stretched");
-  Matrix4d tall = refmath::Identity();
-  tall.at(1, 1) = 3;
-  stretched->SetTransform(tall);
+  RefObject* stretched = AddStretchedGroup(scene);
   RefObject* axis = AddGroup(scene, "Axis.Turned", stretched);
   axis->SetTransform(Placement(1, 45, {1, 0, 0}));  // sheared relative to its parent
   AddKey(scene, axis, kSubTrackPosition, -1, {9, 9, 9});

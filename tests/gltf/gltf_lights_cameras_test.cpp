@@ -14,19 +14,6 @@ RefObject* AddLight(RefScene& scene, const char* name, HostLightFields fields) {
   return light;
 }
 
-Vec3f Unit(Vec3f v) {
-  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  return {v.x / length, v.y / length, v.z / length};
-}
-
-void ExpectSameDirection(Vec3f a, Vec3f b) {
-  a = Unit(a);
-  b = Unit(b);
-  EXPECT_NEAR(a.x, b.x, 1e-5);
-  EXPECT_NEAR(a.y, b.y, 1e-5);
-  EXPECT_NEAR(a.z, b.z, 1e-5);
-}
-
 // The node carrying a light or a camera: the object's node's one child.
 int LensOf(const tinygltf::Model& model, const std::string& name) {
   const tinygltf::Node& node = model.nodes.at(NodeNamed(model, name));
@@ -107,8 +94,7 @@ TEST(GltfLights, PointWhereTheHostsDoWithoutTheirScale) {
   light->SetTransform(tilted);
   const tinygltf::Model model = WriteAndRead(scene);
   const Matrix4d lens = WorldBelowRoot(model, LensOf(model, "Spot"));
-  ExpectSameDirection(refmath::TransformVector(lens, {0, 0, -1}),
-                      refmath::TransformVector(tilted, {0, 0, 1}));
+  ExpectSameDirection(DirectionBy(lens, {0, 0, -1}), DirectionBy(tilted, {0, 0, 1}));
   for (int row = 0; row < 3; ++row) {
     EXPECT_NEAR(std::hypot(lens.at(row, 0), lens.at(row, 1), lens.at(row, 2)), 1, 1e-6);
   }
@@ -142,10 +128,8 @@ TEST(GltfCameras, PerspectiveFromTheViewAngleLookingAndUpAsTheHostsCamera) {
   const int lensNode = LensOf(model, "View 0,Camera");
   EXPECT_EQ(model.nodes.at(lensNode).camera, 0);
   const Matrix4d lens = WorldBelowRoot(model, lensNode);
-  ExpectSameDirection(refmath::TransformVector(lens, {0, 0, -1}),
-                      refmath::TransformVector(zoomed, {0, 0, 1}));
-  ExpectSameDirection(refmath::TransformVector(lens, {0, 1, 0}),
-                      refmath::TransformVector(zoomed, {0, 1, 0}));
+  ExpectSameDirection(DirectionBy(lens, {0, 0, -1}), DirectionBy(zoomed, {0, 0, 1}));
+  ExpectSameDirection(DirectionBy(lens, {0, 1, 0}), DirectionBy(zoomed, {0, 1, 0}));
   EXPECT_NEAR(std::hypot(lens.at(2, 0), lens.at(2, 1), lens.at(2, 2)), 1, 1e-6);
 }
 

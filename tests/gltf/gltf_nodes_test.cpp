@@ -71,10 +71,7 @@ TEST(GltfNodes, TransformsAreRelativeToTheParentAndComposeToTheWorldOnes) {
 
 TEST(GltfNodes, ShearGoesIntoASecondNodeThatHoldsTheMeshAndTheChildren) {
   RefScene scene;
-  RefObject* stretched = AddGroup(scene, "Stretched");
-  Matrix4d tall = refmath::Identity();
-  tall.at(1, 1) = 3;
-  stretched->SetTransform(tall);
+  RefObject* stretched = AddStretchedGroup(scene);
   // Turned inside a parent stretched along y: relative to it, sheared.
   RefObject* turned = AddPolyhedron(scene, "Turned", kTriangle, stretched);
   turned->SetTransform(Placement(1, 45, {1, 0, 0}));

@@ -69,6 +69,16 @@ inline RefObject* AddGroup(RefScene& scene, const std::string& name, HostObject*
   return group;
 }
 
+// A group stretched threefold along y: a turned child is sheared relative
+// to it.
+inline RefObject* AddStretchedGroup(RefScene& scene) {
+  RefObject* stretched = AddGroup(scene, "Stretched");
+  Matrix4d tall = refmath::Identity();
+  tall.at(1, 1) = 3;
+  stretched->SetTransform(tall);
+  return stretched;
+}
+
 inline HostMaterial* AddMaterial(RefScene& scene, std::array<float, 3> colour,
                                  float facetDegrees = 30) {
   HostMaterial* material = scene.CreateMaterial();
@@ -206,4 +216,17 @@ inline Matrix4d WorldBelowRoot(const tinygltf::Model& model, int node) {
 
 inline void ExpectMatricesNear(const Matrix4d& a, const Matrix4d& b, double tolerance = 1e-5) {
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], tolerance) << "element " << i;
+}
+
+// Where a transform takes a direction, as a unit vector.
+inline Vec3f DirectionBy(const Matrix4d& transform, Vec3f direction) {
+  const Vec3f d = refmath::TransformVector(transform, direction);
+  const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  return {d.x / length, d.y / length, d.z / length};
+}
+
+inline void ExpectSameDirection(Vec3f a, Vec3f b) {
+  EXPECT_NEAR(a.x, b.x, 1e-5);
+  EXPECT_NEAR(a.y, b.y, 1e-5);
+  EXPECT_NEAR(a.z, b.z, 1e-5);
 }

@@ -34,18 +34,6 @@ Converted Convert(const ScratchFolder& folder, const std::string& fixture) {
   return converted;
 }
 
-Vec3f Direction(const Matrix4d& transform, Vec3f v) {
-  const Vec3f d = refmath::TransformVector(transform, v);
-  const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  return {d.x / length, d.y / length, d.z / length};
-}
-
-void ExpectNear(Vec3f a, Vec3f b) {
-  EXPECT_NEAR(a.x, b.x, 1e-5);
-  EXPECT_NEAR(a.y, b.y, 1e-5);
-  EXPECT_NEAR(a.z, b.z, 1e-5);
-}
-
 TEST(GltfImportedScene, LightsAndCamerasOfASceneFile) {
   ScratchFolder folder;
   for (const char* fixture : {"lights_cameras.scn", "lights_cameras_ascii.scn"}) {
@@ -80,14 +68,15 @@ TEST(GltfImportedScene, LightsAndCamerasOfASceneFile) {
           EXPECT_FLOAT_EQ(light.spot.outerConeAngle, fields.coneAngle);
           EXPECT_FLOAT_EQ(light.spot.innerConeAngle, fields.innerAngle);
         }
-        ExpectNear(Direction(world, {0, 0, -1}), Direction(object->Transform(), fields.direction));
+        ExpectSameDirection(DirectionBy(world, {0, 0, -1}),
+                            DirectionBy(object->Transform(), fields.direction));
       } else {
         const tinygltf::Camera& camera = model.cameras.at(cameras++);
         EXPECT_FLOAT_EQ(camera.perspective.yfov, object->GetViewAngle());
-        ExpectNear(Direction(world, {0, 0, -1}),
-                   Direction(object->Transform(), object->lookDirection()));
-        ExpectNear(Direction(world, {0, 1, 0}),
-                   Direction(object->Transform(), object->upDirection()));
+        ExpectSameDirection(DirectionBy(world, {0, 0, -1}),
+                            DirectionBy(object->Transform(), object->lookDirection()));
+        ExpectSameDirection(DirectionBy(world, {0, 1, 0}),
+                            DirectionBy(object->Transform(), object->upDirection()));
       }
       ExpectMatricesNear(WorldBelowRoot(model, ParentOf(model, node)), object->Transform(), 1e-4);
     }
