@@ -146,9 +146,11 @@ Svd Decompose(const Mat3& a) {
   return svd;
 }
 
-double LargestEntry(const Matrix4d& m) {
+double LargestLinearEntry(const Matrix4d& m) {
   double largest = 0;
-  for (double value : m.m) largest = std::max(largest, std::fabs(value));
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) largest = std::max(largest, std::fabs(m.at(r, c)));
+  }
   return largest;
 }
 
@@ -192,7 +194,7 @@ Trs HostTrs(const Matrix4d& matrix) {
 std::optional<Trs> ExactTrs(const Matrix4d& matrix) {
   const Trs trs = HostTrs(matrix);
   const Matrix4d back = MatrixOfTrs(trs);
-  const double tolerance = kShearTolerance * std::max(1.0, LargestEntry(matrix));
+  const double tolerance = kShearTolerance * LargestLinearEntry(matrix);
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {
       if (std::fabs(back.at(r, c) - matrix.at(r, c)) > tolerance) return std::nullopt;

@@ -3,8 +3,6 @@
 #include <tiny_gltf.h>
 
 #include <cmath>
-#include <limits>
-#include <unordered_map>
 
 #include "gltf/affine.h"
 #include "gltf/animation.h"
@@ -22,7 +20,8 @@ namespace {
 
 constexpr char kLightsExtension[] = "KHR_lights_punctual";
 
-// The box around every vertex of the scene, in the files' world space.
+// The box around the origin and every vertex of the scene, in the files'
+// world space.
 class SceneBounds {
  public:
   void Add(const Vec3f& p) {
@@ -60,7 +59,7 @@ class ModelWriter {
         buffer_(model_),
         images_(model_, buffer_, options.embedImagesFrom, &report->notes),
         materials_(scene, model_, images_),
-        tree_(model_, Utf8FromWindows1252(options.name)) {
+        tree_(model_, Utf8Text(options.name)) {
     model_.asset.version = "2.0";
     model_.asset.generator = "cobtool";
   }
@@ -68,10 +67,8 @@ class ModelWriter {
   tinygltf::Model& Build() {
     const std::vector<RefObject*> objects = scene_.ObjectsInTreeOrder();
     const SceneBounds bounds = BoundsOf(objects);
-    const RefAnimation* animation = scene_.animation();
     for (RefObject* object : objects) {
-      const bool keyed = animation != nullptr && animation->FindTracks(object) != nullptr;
-      const ObjectNodes& nodes = tree_.Add(*object, keyed);
+      const ObjectNodes& nodes = tree_.Add(*object, HasKeys(*object));
       if (RefMesh* mesh = object->mesh()) AddMesh(*object, *mesh, nodes.content);
       if (object->Kind() == kKindLight) AddLight(*object, nodes.lens);
       if (object->Kind() == kKindCamera) {
@@ -79,7 +76,7 @@ class ModelWriter {
         model_.nodes[nodes.lens].camera = static_cast<int>(model_.cameras.size() - 1);
       }
     }
-    AddAnimation(scene_, objects, tree_.nodeOf(), Utf8FromWindows1252(options_.name), model_,
+    AddAnimation(scene_, objects, tree_.nodeOf(), Utf8Text(options_.name), model_,
                  buffer_, &report_.notes);
     Note(tree_.unreadableTransforms(),
          "object(s) without a finite transform placed as their parent");
@@ -90,6 +87,16 @@ class ModelWriter {
   }
 
  private:
+  bool HasKeys(const RefObject& object) const {
+    const RefAnimation* animation = scene_.animation();
+    const RefObjectTracks* tracks = animation ? animation->FindTracks(&object) : nullptr;
+    if (tracks == nullptr) return false;
+    for (int subTrack : {kSubTrackPosition, kSubTrackRotation, kSubTrackScale}) {
+      if (tracks->KeyCount(subTrack) > 0) return true;
+    }
+    return false;
+  }
+
   SceneBounds BoundsOf(const std::vector<RefObject*>& objects) {
     SceneBounds bounds;
     for (RefObject* object : objects) {

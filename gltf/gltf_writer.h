@@ -12,7 +12,9 @@ class RefScene;
 
 struct GltfOptions {
   bool binary = false;  // .glb rather than .gltf
-  std::string name;     // of the scene, its root node and its animation
+  // Of the scene, its root node and its animation (UTF-8, or else read as
+  // Windows-1252).
+  std::string name;
   // The folder whose texture images are embedded into the file; empty:
   // images are referenced by their file names.
   std::string embedImagesFrom;
@@ -23,7 +25,8 @@ struct GltfReport {
   // note says why).
   bool written = false;
   std::vector<std::string> notes;  // what was left out or not found, one line each
-  // The images the file names by URI, for the reader to find beside it.
+  // The images the file names by URI, for the reader to find beside it
+  // (UTF-8, as the URIs name them).
   std::vector<std::string> referencedImages;
 };
 

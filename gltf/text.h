@@ -7,6 +7,10 @@
 // An 8-bit text of the files (Windows-1252) in UTF-8.
 std::string Utf8FromWindows1252(std::string_view text);
 
+// A text from elsewhere (a file name of this system) as UTF-8: as it is
+// when it is UTF-8 already, else read as Windows-1252.
+std::string Utf8Text(std::string_view text);
+
 // The last part of a path written with '/' or '\' separators.
 std::string FileNameOfPath(std::string_view path);
 

@@ -84,7 +84,7 @@ int TextureImages::TextureOf(const std::string& hostPath) {
   image.name = Utf8FromWindows1252(fileName);
   if (embedFrom_.empty() || !Embed(fileName, &image)) {
     image.uri = UriOfFileName(fileName);
-    referenced_.push_back(fileName);
+    referenced_.push_back(image.name);
   }
   model_.images.push_back(std::move(image));
   tinygltf::Texture texture;
@@ -94,7 +94,9 @@ int TextureImages::TextureOf(const std::string& hostPath) {
 }
 
 bool TextureImages::Embed(const std::string& fileName, tinygltf::Image* image) {
-  const std::optional<fs::path> found = FindInFolder(embedFrom_, fileName);
+  // The files' name, or the same in this system's UTF-8.
+  std::optional<fs::path> found = FindInFolder(embedFrom_, fileName);
+  if (!found) found = FindInFolder(embedFrom_, Utf8FromWindows1252(fileName));
   if (!found) {
     notes_.push_back("texture " + fileName + " is not in " + embedFrom_ +
                      "; referenced by its name");

@@ -23,7 +23,8 @@ class TextureImages {
   // -1 when the name holds no file name.
   int TextureOf(const std::string& hostPath);
 
-  // The file names the model refers to by URI, in the order first used.
+  // The file names the model refers to by URI (UTF-8), in the order first
+  // used.
   const std::vector<std::string>& referencedFiles() const { return referenced_; }
 
  private:
