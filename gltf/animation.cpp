@@ -147,8 +147,8 @@ void AddRotationChannel(std::vector<TcbKey> keys, float frameRate, int node,
 }
 
 void Note(int64_t count, const char* what, std::vector<std::string>* notes) {
-  if (count > 0)
-    notes->push_back(std::to_string(count) + " animation key(s) " + what + " left out");
+  if (count == 0) return;
+  notes->push_back(std::to_string(count) + " animation key(s) " + what + " left out");
 }
 
 }  // namespace
