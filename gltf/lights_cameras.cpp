@@ -57,7 +57,8 @@ tinygltf::Camera CameraOf(const RefObject& camera, double reach) {
 }
 
 Matrix4d LensOf(RefObject& object) {
-  if (object.Kind() == kKindCamera)
+  if (object.Kind() == kKindCamera) {
     return LensRotation(object.lookDirection(), object.upDirection());
+  }
   return LensRotation(object.LightFields()->direction, {0, 1, 0});
 }

@@ -197,11 +197,9 @@ inline int ParentOf(const tinygltf::Model& model, int node) {
 // The node's own transform, in the host's form.
 inline Matrix4d LocalMatrix(const tinygltf::Node& node) {
   Trs trs;
-  if (!node.translation.empty())
-    std::copy(node.translation.begin(), node.translation.end(), trs.translation.begin());
-  if (!node.rotation.empty())
-    std::copy(node.rotation.begin(), node.rotation.end(), trs.rotation.begin());
-  if (!node.scale.empty()) std::copy(node.scale.begin(), node.scale.end(), trs.scale.begin());
+  std::copy(node.translation.begin(), node.translation.end(), trs.translation.begin());
+  std::copy(node.rotation.begin(), node.rotation.end(), trs.rotation.begin());
+  std::copy(node.scale.begin(), node.scale.end(), trs.scale.begin());
   return MatrixOfTrs(trs);
 }
 
