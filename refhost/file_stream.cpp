@@ -1,7 +1,12 @@
 #include "refhost/file_stream.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "refhost/little_endian.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -10,6 +15,10 @@
 #endif
 
 namespace {
+
+// What an input that cannot seek keeps of the bytes before its position.
+constexpr size_t kKeptBehind = FileStream::kBufferSize / 4;
+
 std::string Failure(const std::string& path, const char* what) {
   return path + ": " + what + ": " + std::strerror(errno);
 }
@@ -23,6 +32,25 @@ bool FlushToDisk(std::FILE* file) {
   return fsync(fileno(file)) == 0;
 #endif
 }
+
+bool IsRegularFile(std::FILE* file) {
+#if defined(_WIN32)
+  struct _stat64 status;
+  return _fstat64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
+#else
+  struct stat status;
+  return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+#endif
+}
+
+bool SeekTo(std::FILE* file, int64_t at) {
+#if defined(_WIN32)
+  return _fseeki64(file, at, SEEK_SET) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<FileStream> FileStream::Open(const std::string& path, Mode mode,
@@ -32,44 +60,223 @@ std::unique_ptr<FileStream> FileStream::Open(const std::string& path, Mode mode,
     *error = Failure(path, "cannot open");
     return nullptr;
   }
-  std::vector<uint8_t> bytes;
-  if (mode == Mode::kRead) {
-    uint8_t block[1 << 16];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-      bytes.insert(bytes.end(), block, block + got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    file = nullptr;
-    if (failed) {
-      *error = Failure(path, "cannot read");
-      return nullptr;
-    }
-  }
-  return std::unique_ptr<FileStream>(new FileStream(path, mode, file, std::move(bytes)));
+  // The stream's own buffer is the only one.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return std::unique_ptr<FileStream>(new FileStream(path, mode, file, IsRegularFile(file)));
 }
+
+FileStream::FileStream(std::string path, Mode mode, std::FILE* file, bool seekable)
+    : path_(std::move(path)), mode_(mode), file_(file), seekable_(seekable),
+      buffer_(kBufferSize) {}
 
 FileStream::~FileStream() {
   std::string ignored;
   Close(&ignored);
 }
 
-int32_t FileStream::Write(const void* buffer, int32_t count) {
-  if (mode_ == Mode::kRead) return 0;
-  return MemoryStream::Write(buffer, count);
+size_t FileStream::ReadFile(uint8_t* into, size_t count) const {
+  const size_t got = std::fread(into, 1, count, file_);
+  if (got < count) {
+    if (std::ferror(file_)) failed_ = true;
+    NoteEnd(filePosition_ + static_cast<int64_t>(got));
+  }
+  filePosition_ += static_cast<int64_t>(got);
+  return got;
 }
+
+void FileStream::NoteEnd(int64_t at) const { end_ = end_ < 0 ? at : std::min(end_, at); }
+
+bool FileStream::SeekFile(int64_t at) const {
+  if (at == filePosition_) return true;
+  if (!seekable_ || !SeekTo(file_, at)) {
+    failed_ = true;
+    return false;
+  }
+  filePosition_ = at;
+  return true;
+}
+
+void FileStream::FillAt(int64_t at) const {
+  start_ = at;
+  length_ = 0;
+  if (SeekFile(at)) {
+    length_ = ReadFile(buffer_.data(), kBufferSize);
+  } else {
+    NoteEnd(at);  // nothing more can be read
+  }
+}
+
+// Reads on from the buffer's end, keeping the bytes just before the
+// position so that a short seek back still finds them.
+void FileStream::Slide() const {
+  const int64_t bufferEnd = start_ + length();
+  const int64_t keepFrom =
+      std::max(start_, std::min(position_, bufferEnd) - static_cast<int64_t>(kKeptBehind));
+  const auto kept = static_cast<size_t>(bufferEnd - keepFrom);
+  std::memmove(buffer_.data(), buffer_.data() + (keepFrom - start_), kept);
+  start_ = keepFrom;
+  length_ = kept + ReadFile(buffer_.data() + kept, kBufferSize - kept);
+}
+
+size_t FileStream::Ahead(size_t want) const {
+  if (mode_ != Mode::kRead) return 0;
+  for (;;) {
+    const int64_t bufferEnd = start_ + length();
+    if (position_ >= start_ && position_ <= bufferEnd) {
+      const auto held = static_cast<size_t>(bufferEnd - position_);
+      if (held >= want || (end_ >= 0 && bufferEnd >= end_)) return held;
+    }
+    if (end_ >= 0 && position_ >= end_) return 0;
+    if (seekable_) {
+      FillAt(position_);
+    } else {
+      Slide();
+    }
+  }
+}
+
+int32_t FileStream::Read(void* buffer, int32_t count) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  auto left = static_cast<size_t>(std::max(count, 0));
+  while (left > 0) {
+    if (seekable_ && left >= kBufferSize && !Buffered(position_)) {
+      // A large read goes straight to its destination.
+      if (mode_ != Mode::kRead || (end_ >= 0 && position_ >= end_) || !SeekFile(position_)) break;
+      const size_t got = ReadFile(out, left);
+      position_ += static_cast<int64_t>(got);
+      left -= got;
+      break;
+    }
+    const size_t held = Ahead(1);
+    if (held == 0) break;
+    const size_t taken = std::min(held, left);
+    std::memcpy(out, Here(), taken);
+    out += taken;
+    left -= taken;
+    position_ += static_cast<int64_t>(taken);
+  }
+  return count - static_cast<int32_t>(left);
+}
+
+int FileStream::ReadLine(char* line, int32_t capacity) {
+  if (capacity <= 0) return kLineNone;
+  if (Ahead(1) == 0) {
+    line[0] = '\0';
+    return kLineNone;
+  }
+  const auto room = static_cast<size_t>(capacity - 1);
+  size_t length = 0;
+  int result = kLineComplete;
+  for (;;) {
+    // Two bytes ahead, so that a carriage return is seen with what follows.
+    const size_t held = Ahead(2);
+    if (held == 0) break;
+    const uint8_t* p = Here();
+    const size_t free = room - length;
+    const auto* feed = static_cast<const uint8_t*>(std::memchr(p, '\n', std::min(held, free + 1)));
+    if (feed != nullptr) {
+      const auto before = static_cast<size_t>(feed - p);
+      const size_t text = before > 0 && p[before - 1] == '\r' ? before - 1 : before;
+      std::memcpy(line + length, p, text);
+      length += text;
+      position_ += static_cast<int64_t>(before + 1);
+      break;
+    }
+    if (held > free) {
+      std::memcpy(line + length, p, free);
+      length = room;
+      position_ += static_cast<int64_t>(free);
+      // A line end right after the full buffer still belongs to this line.
+      const size_t after = Ahead(2);
+      if (after >= 2 && Here()[0] == '\r' && Here()[1] == '\n') {
+        position_ += 2;
+      } else {
+        result = kLinePiece;
+      }
+      break;
+    }
+    // All that is buffered is text, but a carriage return at its end waits
+    // for the byte after it (unless the stream ends there).
+    const size_t text = held > 1 && p[held - 1] == '\r' ? held - 1 : held;
+    std::memcpy(line + length, p, text);
+    length += text;
+    position_ += static_cast<int64_t>(text);
+  }
+  line[length] = '\0';
+  return result;
+}
+
+int64_t FileStream::Seek(int64_t offset, int origin) {
+  int64_t base = 0;
+  if (origin == kSeekFromCurrent) {
+    base = position_;
+  } else if (origin != kSeekFromStart) {
+    return -1;
+  }
+  if (offset < 0 ? base < -offset : offset > INT64_MAX - base) return -1;
+  const int64_t target = base + offset;
+  if (mode_ == Mode::kRead && !seekable_ && target < start_) return -1;
+  position_ = target;
+  return position_;
+}
+
+int64_t FileStream::Tell() const { return position_; }
+
+int FileStream::AtEnd() const {
+  if (mode_ == Mode::kWrite) return position_ >= written_ ? 1 : 0;
+  return Ahead(1) == 0 ? 1 : 0;
+}
+
+void FileStream::WriteFile(const void* bytes, size_t count, int64_t at) {
+  if (!SeekFile(at)) return;
+  if (std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
+  filePosition_ = at + static_cast<int64_t>(count);
+}
+
+void FileStream::WriteOut() {
+  if (length_ > 0) WriteFile(buffer_.data(), length_, start_);
+  length_ = 0;
+}
+
+int32_t FileStream::Write(const void* bytes, int32_t count) {
+  if (count <= 0 || mode_ != Mode::kWrite) return 0;
+  const auto size = static_cast<size_t>(count);
+  const bool joins = position_ >= start_ && position_ <= start_ + length();
+  if (!joins || static_cast<size_t>(position_ - start_) + size > kBufferSize) {
+    WriteOut();
+    start_ = position_;
+    if (size >= kBufferSize) {
+      WriteFile(bytes, size, position_);
+      position_ += count;
+      written_ = std::max(written_, position_);
+      return count;
+    }
+  }
+  const auto at = static_cast<size_t>(position_ - start_);
+  std::memcpy(buffer_.data() + at, bytes, size);
+  length_ = std::max(length_, at + size);
+  position_ += count;
+  written_ = std::max(written_, position_);
+  return count;
+}
+
+int FileStream::ReadInt16(int16_t* value) { return ReadLittleEndian(*this, value); }
+int FileStream::ReadInt32(int32_t* value) { return ReadLittleEndian(*this, value); }
+int FileStream::WriteInt16(int16_t value) { return WriteLittleEndian(*this, value); }
+int FileStream::WriteInt32(int32_t value) { return WriteLittleEndian(*this, value); }
 
 bool FileStream::Close(std::string* error) {
   if (file_ == nullptr) return true;
-  const std::vector<uint8_t>& data = bytes();
-  bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file_) == data.size();
-  written = std::fflush(file_) == 0 && FlushToDisk(file_) && written;
-  if (!written) *error = Failure(path_, "cannot write");
-  if (std::fclose(file_) != 0 && written) {
-    *error = Failure(path_, "cannot write");
-    written = false;
+  bool done = true;
+  if (mode_ == Mode::kWrite) {
+    WriteOut();
+    done = std::fflush(file_) == 0 && FlushToDisk(file_) && !failed_;
+  } else {
+    done = !failed_;
   }
+  const bool closed = std::fclose(file_) == 0;
+  if (mode_ == Mode::kWrite) done = done && closed;
   file_ = nullptr;
-  return written;
+  if (!done) *error = Failure(path_, mode_ == Mode::kWrite ? "cannot write" : "cannot read");
+  return done;
 }

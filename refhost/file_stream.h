@@ -1,36 +1,79 @@
-// A HostStream on a file. The whole file is held in memory: a read file is
-// read in at Open, a written file is written out at Close, so no stream
-// operation costs a system call.
+// A HostStream on a file, read or written through one buffer of fixed size,
+// so that a file of any size, or an endless input such as a device or a
+// pipe, costs the same memory. A read or write within the buffer costs no
+// system call.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "refhost/memory_stream.h"
+#include "host/stream.h"
 
-class FileStream final : public MemoryStream {
+class FileStream final : public HostStream {
  public:
   enum class Mode { kRead, kWrite };
+  static constexpr size_t kBufferSize = size_t{1} << 18;
 
-  // Null, with *error saying why, when the file cannot be opened or read.
-  // kWrite creates or empties the file at once.
+  // Null, with *error saying why, when the file cannot be opened. kWrite
+  // creates or empties the file at once.
   static std::unique_ptr<FileStream> Open(const std::string& path, Mode mode, std::string* error);
-  ~FileStream() override;
+  ~FileStream();
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
 
-  // A stream opened for reading takes no writes.
+  // A stream opened for writing gives no bytes; one opened for reading
+  // takes none. An input that cannot seek (a pipe, a device) is read
+  // forward: a seek back reaches only the last kBufferSize / 4 bytes read
+  // and is refused (-1) before them. A read error reads as the end.
+  int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void* buffer, int32_t count) override;
+  int ReadLine(char* buffer, int32_t capacity) override;
+  int64_t Seek(int64_t offset, int origin) override;
+  int64_t Tell() const override;
+  int AtEnd() const override;
+  int ReadInt16(int16_t* value) override;
+  int ReadInt32(int32_t* value) override;
+  int WriteInt16(int16_t value) override;
+  int WriteInt32(int32_t value) override;
 
-  // Writes the bytes out (kWrite), waits until the system has them on the
-  // disk, and closes the file; false, with *error set, when the file could
-  // not be written whole. Later calls return true.
+  // Writes out what is buffered (kWrite), waits until the system has the
+  // bytes on the disk, and closes the file; false, with *error set, when the
+  // file could not be read or written whole. Later calls return true.
   bool Close(std::string* error);
 
  private:
-  FileStream(std::string path, Mode mode, std::FILE* file, std::vector<uint8_t> bytes)
-      : MemoryStream(std::move(bytes)), path_(std::move(path)), mode_(mode), file_(file) {}
+  FileStream(std::string path, Mode mode, std::FILE* file, bool seekable);
+
+  // The bytes buffered from the position on, after making at least want of
+  // them buffered where the file has them; 0 at the end.
+  size_t Ahead(size_t want) const;
+  const uint8_t* Here() const { return buffer_.data() + (position_ - start_); }
+  bool Buffered(int64_t at) const { return at >= start_ && at < start_ + length(); }
+  int64_t length() const { return static_cast<int64_t>(length_); }
+  void FillAt(int64_t at) const;
+  void Slide() const;
+  size_t ReadFile(uint8_t* into, size_t count) const;
+  // Nothing can be read at or past at.
+  void NoteEnd(int64_t at) const;
+  bool SeekFile(int64_t at) const;
+  void WriteOut();
+  void WriteFile(const void* bytes, size_t count, int64_t at);
 
   std::string path_;
   Mode mode_;
-  std::FILE* file_;  // open until Close in kWrite mode
+  std::FILE* file_;
+  bool seekable_;
+  // The buffer holds the file's bytes from start_ on: read ahead, or
+  // written and not yet handed to the system.
+  mutable std::vector<uint8_t> buffer_;
+  mutable int64_t start_ = 0;
+  mutable size_t length_ = 0;
+  mutable int64_t filePosition_ = 0;  // where the system's position is
+  mutable int64_t end_ = -1;          // the input's end, once a read found it
+  mutable bool failed_ = false;
+  int64_t position_ = 0;
+  int64_t written_ = 0;  // the written file's length
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "refhost/little_endian.h"
+
 int32_t MemoryStream::Read(void* buffer, int32_t count) {
   if (count <= 0 || position_ >= bytes_.size()) return 0;
   const uint64_t left = bytes_.size() - position_;
@@ -71,29 +73,6 @@ int64_t MemoryStream::Seek(int64_t offset, int origin) {
 int64_t MemoryStream::Tell() const { return static_cast<int64_t>(position_); }
 
 int MemoryStream::AtEnd() const { return position_ >= bytes_.size() ? 1 : 0; }
-
-namespace {
-template <typename T>
-int ReadLittleEndian(MemoryStream& stream, T* value) {
-  uint8_t raw[sizeof(T)];
-  if (stream.Read(raw, sizeof(T)) != static_cast<int32_t>(sizeof(T))) {
-    *value = 0;
-    return 0;
-  }
-  uint64_t bits = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<uint64_t>(raw[i]) << (8 * i);
-  *value = static_cast<T>(bits);
-  return 1;
-}
-
-template <typename T>
-int WriteLittleEndian(MemoryStream& stream, T value) {
-  uint8_t raw[sizeof(T)];
-  const auto bits = static_cast<uint64_t>(value);
-  for (size_t i = 0; i < sizeof(T); ++i) raw[i] = static_cast<uint8_t>(bits >> (8 * i));
-  return stream.Write(raw, sizeof(T)) == static_cast<int32_t>(sizeof(T)) ? 1 : 0;
-}
-}  // namespace
 
 int MemoryStream::ReadInt16(int16_t* value) { return ReadLittleEndian(*this, value); }
 int MemoryStream::ReadInt32(int32_t* value) { return ReadLittleEndian(*this, value); }

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "refhost/file_stream.h"
 #include "refhost/memory_stream.h"
@@ -101,6 +108,173 @@ TEST(MemoryStreamTest, OverwriteInThePlaceKeepsTheRest) {
 std::string TemporaryPath(const char* name) {
   return testing::TempDir() + "refhost_" + name;
 }
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Lines of every length around the buffer's size, with line feeds, carriage
+// returns alone and both, some falling on the buffer's edges.
+std::string AwkwardLines(uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string text;
+  const size_t edge = FileStream::kBufferSize;
+  while (text.size() < 3 * edge) {
+    const size_t length = random() % 4 == 0 ? random() % 600 : random() % 40;
+    for (size_t i = 0; i < length; ++i) text.push_back(static_cast<char>('a' + random() % 26));
+    if (random() % 7 == 0) text.push_back('\r');
+    // A line end that starts or ends on a buffer's edge.
+    const size_t toEdge = edge - text.size() % edge;
+    if (toEdge <= 2) text.append(toEdge, 'e');
+    text += random() % 3 == 0 ? "\r\n" : "\n";
+  }
+  text.insert(edge - 1, "\r\n");
+  text.insert(2 * edge - 1, "\r");
+  return text;
+}
+
+// Reads every line with each capacity from both streams: the same results,
+// texts and positions.
+void ExpectSameLines(HostStream& file, MemoryStream& memory, int capacity) {
+  std::vector<char> a(static_cast<size_t>(capacity)), b(static_cast<size_t>(capacity));
+  for (int call = 0;; ++call) {
+    const int got = file.ReadLine(a.data(), capacity);
+    ASSERT_EQ(got, memory.ReadLine(b.data(), capacity)) << "call " << call;
+    if (got == kLineNone) break;
+    ASSERT_STREQ(a.data(), b.data()) << "call " << call;
+    ASSERT_EQ(file.Tell(), memory.Tell()) << "call " << call;
+  }
+  EXPECT_TRUE(file.AtEnd());
+}
+
+TEST(FileStreamTest, ReadsLinesAsAMemoryStreamDoes) {
+  const std::string path = TemporaryPath("lines.txt");
+  const std::string text = AwkwardLines(1);
+  WriteWholeFile(path, text);
+  for (int capacity : {3, 250, 256, 1 << 20}) {
+    std::string error;
+    auto file = FileStream::Open(path, FileStream::Mode::kRead, &error);
+    ASSERT_NE(file, nullptr) << error;
+    MemoryStream memory(text);
+    ExpectSameLines(*file, memory, capacity);
+  }
+  std::remove(path.c_str());
+}
+
+TEST(FileStreamTest, ReadsAndSeeksAsAMemoryStreamDoes) {
+  const std::string path = TemporaryPath("bytes.bin");
+  const std::string bytes = AwkwardLines(2);
+  WriteWholeFile(path, bytes);
+  std::string error;
+  auto file = FileStream::Open(path, FileStream::Mode::kRead, &error);
+  ASSERT_NE(file, nullptr) << error;
+  MemoryStream memory(bytes);
+  std::mt19937 random(3);
+  const auto size = static_cast<int64_t>(bytes.size());
+  std::vector<uint8_t> a(2 * FileStream::kBufferSize), b(a.size());
+  for (int step = 0; step < 2000; ++step) {
+    switch (random() % 4) {
+      case 0: {
+        const int64_t at = static_cast<int64_t>(random() % static_cast<uint32_t>(size + 10));
+        ASSERT_EQ(file->Seek(at, kSeekFromStart), memory.Seek(at, kSeekFromStart));
+        break;
+      }
+      case 1: {
+        const int64_t by = static_cast<int64_t>(random() % 2001) - 1000;
+        ASSERT_EQ(file->Seek(by, kSeekFromCurrent), memory.Seek(by, kSeekFromCurrent));
+        break;
+      }
+      case 2: {
+        // Now and then a read larger than the buffer.
+        const auto count = static_cast<int32_t>(random() % 5 == 0 ? random() % a.size()
+                                                                  : random() % 300);
+        ASSERT_EQ(file->Read(a.data(), count), memory.Read(b.data(), count));
+        ASSERT_TRUE(std::equal(a.begin(), a.begin() + count, b.begin())) << step;
+        break;
+      }
+      default: {
+        int32_t x = 1, y = 2;
+        ASSERT_EQ(file->ReadInt32(&x), memory.ReadInt32(&y));
+        ASSERT_EQ(x, y);
+      }
+    }
+    ASSERT_EQ(file->Tell(), memory.Tell());
+    ASSERT_EQ(file->AtEnd(), memory.AtEnd());
+  }
+  std::remove(path.c_str());
+}
+
+TEST(FileStreamTest, WritesAndOverwritesAsAMemoryStreamDoes) {
+  const std::string path = TemporaryPath("written.bin");
+  std::string error;
+  auto file = FileStream::Open(path, FileStream::Mode::kWrite, &error);
+  ASSERT_NE(file, nullptr) << error;
+  MemoryStream memory;
+  std::mt19937 random(4);
+  std::string chunk(FileStream::kBufferSize + 7, 'x');
+  for (int step = 0; step < 3000; ++step) {
+    const uint32_t what = random() % 10;
+    if (what == 0) {
+      // Back into what was written (patching a size), or past its end.
+      const auto end = static_cast<uint32_t>(memory.bytes().size());
+      const int64_t at = random() % (end + 20);
+      ASSERT_EQ(file->Seek(at, kSeekFromStart), memory.Seek(at, kSeekFromStart));
+    } else if (what == 1) {
+      ASSERT_EQ(file->WriteInt32(step), memory.WriteInt32(step));
+    } else {
+      const bool large = what == 2 && random() % 20 == 0;
+      const auto count = static_cast<int32_t>(large ? chunk.size() : random() % 100);
+      for (int32_t i = 0; i < count; ++i) chunk[static_cast<size_t>(i)] = static_cast<char>(step + i);
+      ASSERT_EQ(file->Write(chunk.data(), count), memory.Write(chunk.data(), count));
+    }
+    ASSERT_EQ(file->Tell(), memory.Tell());
+    ASSERT_EQ(file->AtEnd(), memory.AtEnd());
+  }
+  uint8_t byte = 0;
+  EXPECT_EQ(file->Read(&byte, 1), 0);  // opened for writing
+  ASSERT_TRUE(file->Close(&error)) << error;
+  EXPECT_EQ(ReadWholeFile(path), memory.text());
+  std::remove(path.c_str());
+}
+
+#if !defined(_WIN32)
+// An endless device is read forward through the one buffer: far seeks
+// ahead work, and a seek back past what the buffer keeps is refused.
+TEST(FileStreamTest, ReadsAnEndlessInputForwardInItsBuffer) {
+  std::string error;
+  auto zero = FileStream::Open("/dev/zero", FileStream::Mode::kRead, &error);
+  ASSERT_NE(zero, nullptr) << error;
+  const int64_t far = int64_t{64} << 20;
+  EXPECT_EQ(zero->Seek(far, kSeekFromStart), far);
+  int32_t value = 1;
+  EXPECT_EQ(zero->ReadInt32(&value), 1);
+  EXPECT_EQ(value, 0);
+  EXPECT_FALSE(zero->AtEnd());
+  EXPECT_EQ(zero->Seek(-100, kSeekFromCurrent), far - 96);
+  EXPECT_EQ(zero->Seek(0, kSeekFromStart), -1);
+  EXPECT_EQ(zero->Tell(), far - 96);
+}
+
+TEST(FileStreamTest, ReadsLinesFromAPipeAsFromAFile) {
+  const std::string path = TemporaryPath("lines.fifo");
+  std::remove(path.c_str());
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::string text = AwkwardLines(5);
+  std::thread writer([&] { WriteWholeFile(path, text); });
+  std::string error;
+  auto pipe = FileStream::Open(path, FileStream::Mode::kRead, &error);
+  ASSERT_NE(pipe, nullptr) << error;
+  MemoryStream memory(text);
+  ExpectSameLines(*pipe, memory, 300);
+  writer.join();
+  std::remove(path.c_str());
+}
+#endif
 
 TEST(FileStreamTest, WritesAtCloseAndReadsBack) {
   const std::string path = TemporaryPath("roundtrip.bin");
