@@ -11,6 +11,10 @@
 namespace {
 constexpr int kDiscard = 1;
 constexpr int kSmoothingAngleProperty = 300;
+constexpr uint64_t kMostCorners = UINT32_MAX;
+// A mesh's corners are projected from its first faces' once the corners so
+// far are at least this share of the projection.
+constexpr uint64_t kMostProjectedGrowth = 8;
 
 // Runs an allocation; a count the host cannot hold answers 0 instead of
 // throwing through the plug-in.
@@ -46,9 +50,8 @@ int RefMesh::SetTextureVertexCount(int32_t count, int flag) {
 int RefMesh::SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) {
   if (count < 0 || commonVertexCount < -1) return 0;
   const auto faces = static_cast<size_t>(count);
-  // A 32-bit size would wrap the corner count and leave faces pointing
-  // past the corner array.
-  if (commonVertexCount > 0 && faces > SIZE_MAX / static_cast<size_t>(commonVertexCount)) {
+  if (commonVertexCount > 0 &&
+      static_cast<uint64_t>(faces) * static_cast<uint64_t>(commonVertexCount) > kMostCorners) {
     return 0;
   }
   const int done = Allocating([&] {
@@ -64,7 +67,8 @@ int RefMesh::SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) {
     }
     if (commonVertexCount >= 0) {
       offsets_.resize(faces + 1);
-      for (size_t f = 0; f <= faces; ++f) offsets_[f] = f * static_cast<size_t>(commonVertexCount);
+      const auto common = static_cast<uint32_t>(commonVertexCount);
+      for (size_t f = 0; f <= faces; ++f) offsets_[f] = static_cast<uint32_t>(f) * common;
     } else if (offsets_.size() > faces + 1) {
       offsets_.resize(faces + 1);
     } else {
@@ -89,7 +93,10 @@ int RefMesh::EnableFaceTextureIndices(int enable, int /*flag*/) {
     textureIndices_ = {};
     return 1;
   }
-  const int done = Allocating([&] { textureIndices_.resize(corners_.size()); });
+  const int done = Allocating([&] {
+    textureIndices_.reserve(corners_.capacity());
+    textureIndices_.resize(corners_.size());
+  });
   hasTextureIndices_ = done != 0;
   return done;
 }
@@ -105,25 +112,40 @@ int RefMesh::AllocFaceMaterials() {
   return hasFaceMaterials_ ? 1 : 0;
 }
 
+// Faces are given their counts in order, so once a good share of them has
+// one, the corners so far, spread over all faces, tell how many the mesh
+// will hold: a mesh of like faces then takes its last allocation, and the
+// copies before it stay small. Until then the corners grow geometrically.
+void RefMesh::ReserveCorners(size_t needed, int32_t face) {
+  if (needed <= corners_.capacity()) return;
+  const auto wanted = static_cast<uint64_t>(needed);
+  const uint64_t projected =
+      wanted * static_cast<uint64_t>(faceCount_) / (static_cast<uint64_t>(face) + 1);
+  uint64_t capacity = std::max(wanted, corners_.capacity() + corners_.capacity() / 2);
+  if (projected <= kMostProjectedGrowth * wanted) capacity = std::max(capacity, projected);
+  capacity = std::min(capacity, kMostCorners);
+  corners_.reserve(static_cast<size_t>(capacity));
+  if (hasTextureIndices_) textureIndices_.reserve(static_cast<size_t>(capacity));
+}
+
 int RefMesh::SetFaceVertexCount(int32_t face, int32_t count) {
   const auto given = static_cast<int32_t>(offsets_.size() - 1);
   if (!FaceIsValid(face) || count < 0 || face > given || face < given - 1) return 0;
-  const size_t start = offsets_[static_cast<size_t>(face)];
-  const size_t end = start + static_cast<size_t>(count);
-  const int done = Allocating([&] {
-    // Growth is geometric, so a whole mesh costs a few allocations, not one per face.
-    corners_.resize(end);
-    if (hasTextureIndices_) textureIndices_.resize(end);
+  const uint64_t start = offsets_[static_cast<size_t>(face)];
+  const uint64_t end = start + static_cast<uint64_t>(count);
+  if (end > kMostCorners) return 0;
+  return Allocating([&] {
+    ReserveCorners(static_cast<size_t>(end), face);
+    // A face given a new count starts with zeroed corners.
+    corners_.resize(static_cast<size_t>(start));
+    corners_.resize(static_cast<size_t>(end));
+    if (hasTextureIndices_) {
+      textureIndices_.resize(static_cast<size_t>(start));
+      textureIndices_.resize(static_cast<size_t>(end));
+    }
     offsets_.resize(static_cast<size_t>(face) + 1);
-    offsets_.push_back(end);
+    offsets_.push_back(static_cast<uint32_t>(end));
   });
-  if (done == 0) return 0;
-  // A face given a new count starts with zeroed corners.
-  std::fill(corners_.begin() + static_cast<ptrdiff_t>(start), corners_.end(), 0);
-  if (hasTextureIndices_) {
-    std::fill(textureIndices_.begin() + static_cast<ptrdiff_t>(start), textureIndices_.end(), 0);
-  }
-  return 1;
 }
 
 int32_t RefMesh::VertexCount() const { return static_cast<int32_t>(vertices_.size()); }
@@ -166,7 +188,7 @@ MaterialSlot& RefMesh::FaceMaterial(int32_t face) {
 }
 
 int32_t RefMesh::GetMaxFaceVertexCount() const {
-  size_t most = 0;
+  uint32_t most = 0;
   for (size_t f = 1; f < offsets_.size(); ++f) most = std::max(most, offsets_[f] - offsets_[f - 1]);
   return static_cast<int32_t>(most);
 }
@@ -192,6 +214,24 @@ int RefMesh::GetProperty(int property, void* buffer, size_t capacity) const {
   if (faceMaterials_.empty()) return 0;
   const HostMaterial* material = materials_.FindMaterial(faceMaterials_.front());
   return material != nullptr && material->GetProperty(kMatFacetAngle, buffer, capacity) != 0;
+}
+
+namespace {
+template <typename T>
+const std::vector<T>& IfPresent(bool present, const std::vector<T>& values) {
+  static const std::vector<T> none;
+  return present ? values : none;
+}
+}  // namespace
+
+const std::vector<int32_t>& RefMesh::textureIndices() const {
+  return IfPresent(hasTextureIndices_, textureIndices_);
+}
+const std::vector<uint32_t>& RefMesh::faceFlags() const {
+  return IfPresent(hasFaceFlags_, faceFlags_);
+}
+const std::vector<MaterialSlot>& RefMesh::faceMaterials() const {
+  return IfPresent(hasFaceMaterials_, faceMaterials_);
 }
 
 void RefMesh::ReplaceMaterial(MaterialSlot from, MaterialSlot to) {

@@ -22,8 +22,9 @@ class RefMesh final : public HostMesh {
  public:
   explicit RefMesh(const MaterialDirectory& materials) : materials_(materials) {}
 
-  // Counts below zero, or too large to hold, are refused with 0. Arrays
-  // handed out stay valid until the next call that changes a count.
+  // Counts below zero, or too large to hold, are refused with 0; a mesh
+  // holds fewer than 2^32 face corners. Arrays handed out stay valid until
+  // the next call that changes a count.
   int SetVertexCount(int32_t count, int flag) override;
   int SetTextureVertexCount(int32_t count, int flag) override;
   int SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) override;
@@ -59,16 +60,28 @@ class RefMesh final : public HostMesh {
   // Every slot holding from, in face order, takes to.
   void ReplaceMaterial(MaterialSlot from, MaterialSlot to);
 
+  // The face arrays as stored, for walks over every face: face f's corners
+  // are corners()[faceOffsets()[f]] up to the next offset, for the faces
+  // given a count. Texture indices, flags and materials are empty until
+  // enabled or allocated.
+  const std::vector<uint32_t>& faceOffsets() const { return offsets_; }
+  const std::vector<int32_t>& corners() const { return corners_; }
+  const std::vector<int32_t>& textureIndices() const;
+  const std::vector<uint32_t>& faceFlags() const;
+  const std::vector<MaterialSlot>& faceMaterials() const;
+
  private:
   bool FaceIsValid(int32_t face) const { return face >= 0 && face < FaceCount(); }
   size_t FaceStart(int32_t face) const;
+  // Makes room for needed corners once face has been given its count.
+  void ReserveCorners(size_t needed, int32_t face);
 
   const MaterialDirectory& materials_;
   std::vector<Vec3f> vertices_;
   std::vector<float> textureVertices_;  // u, v pairs
   // offsets_[f] is face f's first corner; offsets_ has one entry per face
   // given a count, plus the end.
-  std::vector<size_t> offsets_{0};
+  std::vector<uint32_t> offsets_{0};
   int32_t faceCount_ = 0;
   std::vector<int32_t> corners_;
   std::vector<int32_t> textureIndices_;  // parallel to corners_ when enabled

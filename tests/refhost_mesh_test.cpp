@@ -55,7 +55,6 @@ TEST_F(RefMeshTest, CommonVertexCountGivesEveryFaceItsCorners) {
 }
 
 TEST_F(RefMeshTest, CommonVertexCountWhoseCornersASizeCannotHoldIsRefused) {
-  if (sizeof(size_t) > 4) GTEST_SKIP() << "no int32 counts overflow a 64-bit size";
   ASSERT_EQ(mesh->SetFaceCount(2, 3, 1), 1);
   EXPECT_EQ(mesh->SetFaceCount(65536, 65537, 1), 0);
   EXPECT_EQ(mesh->FaceCount(), 2);

@@ -1,7 +1,12 @@
 #include "tools/cobtool/scene_view.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "host/list.h"
 #include "host/scene.h"
+#include "refhost/ref_object.h"
+#include "refhost/ref_scene.h"
 
 namespace {
 
@@ -58,26 +63,36 @@ std::optional<MapView> ViewMap(const HostMaterial& material, const MapProperties
 
 bool InRange(int32_t index, int32_t count) { return index >= 0 && index < count; }
 
-void ViewMesh(HostMesh& mesh, const MaterialIndex& materials, ObjectView* view) {
+// Walks the stored arrays, not the mesh's calls per face: a mesh of
+// millions of faces is counted in a few milliseconds.
+void ViewMesh(RefMesh& mesh, const MaterialIndex& materials, ObjectView* view) {
   view->mesh = &mesh;
   view->vertices = mesh.VertexCount();
   view->textureVertices = mesh.TextureVertexCount();
   view->faces = mesh.FaceCount();
+  for (uint32_t flags : mesh.faceFlags()) {
+    if (flags & kFaceHoleFlag) ++view->holes;
+  }
   std::vector<bool> used(materials.size(), false);
-  for (int32_t face = 0; face < view->faces; ++face) {
-    if (mesh.FaceFlags(face) & kFaceHoleFlag) ++view->holes;
-    const std::optional<int> material = materials.Find(mesh.FaceMaterial(face));
+  // Faces mostly take their materials from a few, in runs: those seen last
+  // need no look-up.
+  MaterialSlot recent[4] = {};
+  size_t next = 0;
+  for (MaterialSlot slot : mesh.faceMaterials()) {
+    if (std::find(std::begin(recent), std::end(recent), slot) != std::end(recent)) continue;
+    recent[next++ % std::size(recent)] = slot;
+    const std::optional<int> material = materials.Find(slot);
     if (material && !used[static_cast<size_t>(*material)]) {
       used[static_cast<size_t>(*material)] = true;
       view->materials.push_back(*material);
     }
-    const int32_t* corners = mesh.FaceVertices(face);
-    const int32_t* textureCorners = mesh.FaceTextureIndices(face);
-    for (int32_t k = 0; k < mesh.FaceVertexCount(face); ++k) {
-      const bool bad = !InRange(corners[k], view->vertices) ||
-                       (textureCorners && !InRange(textureCorners[k], view->textureVertices));
-      if (bad) ++view->badCorners;
-    }
+  }
+  const std::vector<int32_t>& corners = mesh.corners();
+  const std::vector<int32_t>& textureCorners = mesh.textureIndices();
+  for (size_t k = 0; k < corners.size(); ++k) {
+    const bool bad = !InRange(corners[k], view->vertices) ||
+                     (!textureCorners.empty() && !InRange(textureCorners[k], view->textureVertices));
+    if (bad) ++view->badCorners;
   }
 }
 
@@ -128,12 +143,12 @@ const char* LightTypeName(int32_t kind) {
   }
 }
 
-std::vector<ObjectView> ViewObjects(HostScene& scene, const MaterialIndex& materials) {
+std::vector<ObjectView> ViewObjects(RefScene& scene, const MaterialIndex& materials) {
   std::vector<ObjectView> views;
   const HostList* list = scene.Objects();
   const auto* animation = dynamic_cast<const RefAnimation*>(scene.GetAnimation(0));
   for (int i = 0; i < list->Count(); ++i) {
-    auto* object = ListItem<HostObject>(list, i);
+    auto* object = static_cast<RefObject*>(ListItem<HostObject>(list, i));
     ObjectView view;
     if (animation) view.tracks = animation->FindTracks(object);
     view.id = object->GetId();
@@ -141,7 +156,7 @@ std::vector<ObjectView> ViewObjects(HostScene& scene, const MaterialIndex& mater
     view.kind = object->Kind();
     if (const HostObject* parent = object->Parent()) view.parent = parent->GetId();
     view.transform = object->Transform();
-    if (HostMesh* mesh = object->Mesh()) ViewMesh(*mesh, materials, &view);
+    if (RefMesh* mesh = object->mesh()) ViewMesh(*mesh, materials, &view);
     if (const HostLightFields* light = object->LightFields()) {
       view.light = LightView{*light, (object->Flags() & kShadowFlag) != 0};
     }

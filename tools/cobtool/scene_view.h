@@ -13,6 +13,7 @@
 #include "refhost/ref_animation.h"
 
 class HostScene;
+class RefScene;
 
 using Colour = std::array<float, 3>;
 
@@ -88,6 +89,6 @@ const char* KindName(uint16_t kind);
 const char* LightTypeName(int32_t kind);
 
 // Every object of the scene's object list, in list order.
-std::vector<ObjectView> ViewObjects(HostScene& scene, const MaterialIndex& materials);
+std::vector<ObjectView> ViewObjects(RefScene& scene, const MaterialIndex& materials);
 // Every material of the scene's material list, in list order.
 std::vector<MaterialView> ViewMaterials(HostScene& scene);
