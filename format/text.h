@@ -25,6 +25,44 @@ bool DecimalPointIsPeriod();
 // sscanf: the number of fields assigned (EOF counts as 0).
 int ScanLine(const char* line, const char* format, ...) COB_SCANF(2, 3);
 
+// The lines of a mesh's big blocks, scanned exactly as ScanLine scans them
+// with their formats (the results are the C library's), on paths of their
+// own. Make one per block: the locale is asked once, when it is made.
+class RecordScanner {
+ public:
+  RecordScanner();
+  // "\n%f %f %f" with count 3, "\n%f %f" with count 2.
+  int ScanFloats(const char* line, float* values, int count) const;
+  // "Face verts %hd flags %hd mat %hd"
+  int ScanFaceHead(const char* line, short* vertexCount, short* flags, short* material) const;
+  // "\nHole verts %hd"
+  int ScanHoleHead(const char* line, short* vertexCount) const;
+  // "<%ld,%ld>" on the length characters at text, which hold no zero byte
+  // and end with '>' (or are followed by a zero byte).
+  int ScanPair(const char* text, size_t length, long* vertex, long* texture) const;
+
+ private:
+  bool periodPoint_;
+};
+
+// The lines the export writes most, formatted into out exactly as
+// LineFormatter formats them (the C library's text); out has room for
+// kRecordCapacity characters. Each returns the end of the text it wrote.
+constexpr size_t kRecordCapacity = 256;
+class RecordFormatter {
+ public:
+  RecordFormatter();
+  // "%f %f %f" with count 3, "%f %f" with count 2.
+  char* FormatFloats(char* out, const float* values, int count) const;
+  // "Face verts %d flags %d mat %hd"
+  static char* FormatFaceHead(char* out, int vertexCount, int flags, short material);
+  // "<%ld,%ld>"
+  static char* FormatPair(char* out, long vertex, long texture);
+
+ private:
+  bool periodPoint_;
+};
+
 // The first position in text that is neither a blank nor a tab.
 const char* SkipBlanks(const char* text);
 

@@ -97,3 +97,57 @@ void LineFormatter::FormatWithLibrary(const char* format, va_list args) {
   }
   va_end(retry);
 }
+
+RecordFormatter::RecordFormatter() : periodPoint_(DecimalPointIsPeriod()) {}
+
+char* RecordFormatter::FormatFloats(char* out, const float* values, int count) const {
+  char* const last = out + kRecordCapacity - 1;
+  char* p = out;
+  bool plain = periodPoint_;
+  for (int i = 0; plain && i < count; ++i) {
+    if (i > 0) *p++ = ' ';
+    const double value = values[i];
+    const std::to_chars_result written =
+        std::isfinite(value) ? std::to_chars(p, last, value, std::chars_format::fixed, 6)
+                             : std::to_chars_result{p, std::errc::value_too_large};
+    plain = written.ec == std::errc();
+    p = written.ptr;
+  }
+  if (plain) return p;
+  LineFormatter line;
+  if (count == 3) {
+    line.Format("%f %f %f", values[0], values[1], values[2]);
+  } else {
+    line.Format("%f %f", values[0], values[1]);
+  }
+  // Every float's text fits: at most 39 digits before the point.
+  std::memcpy(out, line.data(), line.size());
+  return out + line.size();
+}
+
+char* RecordFormatter::FormatFaceHead(char* out, int vertexCount, int flags, short material) {
+  char* const last = out + kRecordCapacity;
+  char* p = out;
+  auto literal = [&p](const char* text) {
+    const size_t length = std::strlen(text);
+    std::memcpy(p, text, length);
+    p += length;
+  };
+  literal("Face verts ");
+  p = std::to_chars(p, last, vertexCount).ptr;
+  literal(" flags ");
+  p = std::to_chars(p, last, flags).ptr;
+  literal(" mat ");
+  return std::to_chars(p, last, material).ptr;
+}
+
+char* RecordFormatter::FormatPair(char* out, long vertex, long texture) {
+  char* const last = out + kRecordCapacity;
+  char* p = out;
+  *p++ = '<';
+  p = std::to_chars(p, last, vertex).ptr;
+  *p++ = ',';
+  p = std::to_chars(p, last, texture).ptr;
+  *p++ = '>';
+  return p;
+}

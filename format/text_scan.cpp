@@ -241,3 +241,97 @@ int ScanLine(const char* line, const char* format, ...) {
   va_end(args);
   return assigned < 0 ? 0 : assigned;
 }
+
+namespace {
+
+// The text of a format's literal word, matched as ScanLine matches it.
+bool Literal(const char** text, const char* word) {
+  const char* p = *text;
+  for (; *word != '\0'; ++word, ++p) {
+    if (*p != *word) return false;
+  }
+  *text = p;
+  return true;
+}
+
+bool PlainReal(const char** text, float* value) {
+  const char* end = nullptr;
+  if (!SkipSpaces(text) || !FindPlainReal(*text, &end) || !ConvertPlainReal(*text, end, value)) {
+    return false;
+  }
+  *text = end;
+  return true;
+}
+
+bool PlainShort(const char** text, short* value) {
+  long integer = 0;
+  if (!SkipSpaces(text) || !ScanPlainInteger(text, &integer) ||
+      integer < std::numeric_limits<short>::min() || integer > std::numeric_limits<short>::max()) {
+    return false;
+  }
+  *value = static_cast<short>(integer);
+  return true;
+}
+
+bool PlainLong(const char** text, long* value) {
+  return SkipSpaces(text) && ScanPlainInteger(text, value);
+}
+
+// A blank of the format: any run of white space in the line.
+bool Blank(const char** text) { return SkipSpaces(text); }
+
+}  // namespace
+
+RecordScanner::RecordScanner() : periodPoint_(DecimalPointIsPeriod()) {}
+
+int RecordScanner::ScanFloats(const char* line, float* values, int count) const {
+  const char* p = line;
+  float read[3];
+  bool plain = periodPoint_ && (count == 2 || count == 3);
+  for (int i = 0; plain && i < count; ++i) plain = PlainReal(&p, &read[i]);
+  if (plain) {
+    std::memcpy(values, read, sizeof(float) * static_cast<size_t>(count));
+    return count;
+  }
+  if (count == 3) return ScanLine(line, "\n%f %f %f", &values[0], &values[1], &values[2]);
+  return ScanLine(line, "\n%f %f", &values[0], &values[1]);
+}
+
+int RecordScanner::ScanFaceHead(const char* line, short* vertexCount, short* flags,
+                                short* material) const {
+  const char* p = line;
+  short read[3];
+  if (Literal(&p, "Face") && Blank(&p) && Literal(&p, "verts") && Blank(&p) &&
+      PlainShort(&p, &read[0]) && Blank(&p) && Literal(&p, "flags") && Blank(&p) &&
+      PlainShort(&p, &read[1]) && Blank(&p) && Literal(&p, "mat") && Blank(&p) &&
+      PlainShort(&p, &read[2])) {
+    *vertexCount = read[0];
+    *flags = read[1];
+    *material = read[2];
+    return 3;
+  }
+  return ScanLine(line, "Face verts %hd flags %hd mat %hd", vertexCount, flags, material);
+}
+
+int RecordScanner::ScanHoleHead(const char* line, short* vertexCount) const {
+  const char* p = line;
+  if (Blank(&p) && Literal(&p, "Hole") && Blank(&p) && Literal(&p, "verts") && Blank(&p) &&
+      PlainShort(&p, vertexCount)) {
+    return 1;
+  }
+  return ScanLine(line, "\nHole verts %hd", vertexCount);
+}
+
+int RecordScanner::ScanPair(const char* text, size_t length, long* vertex, long* texture) const {
+  // The plain pair ends at its '>', so the text after it never matters.
+  const char* p = text;
+  long read[2];
+  if (length > 0 && Literal(&p, "<") && PlainLong(&p, &read[0]) && Literal(&p, ",") &&
+      PlainLong(&p, &read[1]) && static_cast<size_t>(p - text) < length && *p == '>') {
+    *vertex = read[0];
+    *texture = read[1];
+    return 2;
+  }
+  const std::string line(text, length);
+  return ScanLine(line.c_str(), "<%ld,%ld>", vertex, texture);
+}

@@ -1,14 +1,15 @@
 #include "import/mesh_body.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "format/chunk.h"
 #include "format/text.h"
 #include "host/object.h"
 #include "host/stream.h"
 #include "import/chunk_limit.h"
+#include "import/stream_block.h"
 
 namespace {
 
@@ -48,10 +49,17 @@ class MeshBodyReader {
         mesh_(mesh),
         sizes_(ascii ? kAsciiSizes : kBinarySizes) {}
 
-  bool Read() { return ReadVertices() && ReadTextureVertices() && ReadFaces(); }
+  bool Read() {
+    StreamBlock block(stream_, end_);
+    block_ = &block;
+    return ReadVertices() && ReadTextureVertices() && ReadFaces();
+  }
 
  private:
-  int64_t BytesLeft() const { return end_ - stream_.Tell(); }
+  int64_t BytesLeft() const { return block_->BytesLeft(); }
+  // The stream itself, for what is read through it directly.
+  HostStream& Stream() { return block_->Release(); }
+  int32_t ReadSectionCount(const char* format) { return ReadCount(Stream(), ascii_, format); }
   int32_t Fit(int64_t count, int64_t recordSize, bool* cut) const {
     return CountThatFits(count, BytesLeft(), recordSize, cut);
   }
@@ -61,8 +69,11 @@ class MeshBodyReader {
   bool ReadFaces();
   bool ReadFace(int32_t face, bool textured);
   bool ReadFaceHead(FaceHead* head);
+  bool ReadBinaryFaceHead(FaceHead* head);
   bool ReadBinaryPairs(int32_t face, int32_t count, bool textured);
   bool ReadAsciiPairs(int32_t face, int32_t count, bool textured);
+  bool ReadAsciiPairLine(int32_t* vertices, int32_t* textures, int32_t count);
+  bool ReadAsciiPairsFromStream(int32_t* vertices, int32_t* textures, int32_t count);
   bool AppendPairPiece(bool* lineOpen);
 
   HostStream& stream_;
@@ -70,9 +81,10 @@ class MeshBodyReader {
   const int64_t end_;
   HostMesh& mesh_;
   const RecordSizes sizes_;
+  const RecordScanner scan_;
+  StreamBlock* block_ = nullptr;
   char line_[kLineBufferSize] = {};
-  // One face's pairs, kept for the whole chunk so faces cost no allocation.
-  std::vector<int32_t> binaryPairs_;
+  // One face's pair text, kept for the whole chunk so faces cost no allocation.
   std::string pairText_;
 };
 
@@ -87,19 +99,33 @@ void StorePair(int32_t* vertices, int32_t* textures, int32_t count, int32_t k, i
 // One line of a record within the chunk. The rest of a line longer than the
 // buffer is dropped, so that the next record starts on the next line.
 bool MeshBodyReader::ReadRecordLine() {
-  if (stream_.Tell() >= end_) return false;
-  return ReadLineDroppingRest(stream_, line_, kLineBufferSize);
+  const char* text = nullptr;
+  size_t length = 0;
+  switch (block_->NextLine(&text, &length)) {
+    case StreamBlock::Line::kRead:
+      length = std::min(length, static_cast<size_t>(kLineBufferSize - 1));
+      std::memcpy(line_, text, length);
+      line_[length] = '\0';
+      return true;
+    case StreamBlock::Line::kNone:
+      return false;
+    case StreamBlock::Line::kTooLong:
+      break;
+  }
+  HostStream& stream = Stream();
+  if (stream.Tell() >= end_) return false;
+  return ReadLineDroppingRest(stream, line_, kLineBufferSize);
 }
 
 bool MeshBodyReader::ReadVertices() {
   bool cut = false;
-  const int32_t count = Fit(ReadCount(stream_, ascii_, "World Vertices %ld"), sizes_.vertex, &cut);
+  const int32_t count = Fit(ReadSectionCount("World Vertices %ld"), sizes_.vertex, &cut);
   if (count == 0) return !cut;
   mesh_.SetVertexCount(count, kDiscardContents);
   Vec3f* vertices = mesh_.Vertices();
   if (vertices == nullptr) return false;
   if (!ascii_) {
-    stream_.Read(vertices, count * static_cast<int32_t>(sizeof(Vec3f)));
+    Stream().Read(vertices, count * static_cast<int32_t>(sizeof(Vec3f)));
     return !cut;
   }
   for (int32_t i = 0; i < count; ++i) {
@@ -107,21 +133,20 @@ bool MeshBodyReader::ReadVertices() {
       mesh_.SetVertexCount(i, kKeepContents);
       return false;
     }
-    ScanLine(line_, "\n%f %f %f", &vertices[i].x, &vertices[i].y, &vertices[i].z);
+    scan_.ScanFloats(line_, &vertices[i].x, 3);
   }
   return !cut;
 }
 
 bool MeshBodyReader::ReadTextureVertices() {
   bool cut = false;
-  const int32_t count =
-      Fit(ReadCount(stream_, ascii_, "Texture Vertices %ld"), sizes_.textureVertex, &cut);
+  const int32_t count = Fit(ReadSectionCount("Texture Vertices %ld"), sizes_.textureVertex, &cut);
   if (count == 0) return !cut;
   mesh_.SetTextureVertexCount(count, kDiscardContents);
   float* uv = mesh_.TextureVertices();
   if (uv == nullptr) return false;
   if (!ascii_) {
-    stream_.Read(uv, count * 2 * static_cast<int32_t>(sizeof(float)));
+    Stream().Read(uv, count * 2 * static_cast<int32_t>(sizeof(float)));
     return !cut;
   }
   for (int32_t i = 0; i < count; ++i) {
@@ -129,14 +154,14 @@ bool MeshBodyReader::ReadTextureVertices() {
       mesh_.SetTextureVertexCount(i, kKeepContents);
       return false;
     }
-    ScanLine(line_, "\n%f %f", &uv[2 * i], &uv[2 * i + 1]);
+    scan_.ScanFloats(line_, &uv[2 * i], 2);
   }
   return !cut;
 }
 
 bool MeshBodyReader::ReadFaces() {
   bool cut = false;
-  const int32_t count = Fit(ReadCount(stream_, ascii_, "Faces %ld"), sizes_.face, &cut);
+  const int32_t count = Fit(ReadSectionCount("Faces %ld"), sizes_.face, &cut);
   mesh_.SetFaceCount(count, -1, kDiscardContents);
   const bool textured = mesh_.TextureVertexCount() > 0;
   if (textured) mesh_.EnableFaceTextureIndices(1, kDiscardContents);
@@ -167,28 +192,16 @@ bool MeshBodyReader::ReadFace(int32_t face, bool textured) {
 }
 
 bool MeshBodyReader::ReadFaceHead(FaceHead* head) {
-  if (!ascii_) {
-    uint8_t raw[3];
-    if (BytesLeft() < 3 || stream_.Read(raw, 3) != 3) return false;
-    head->hole = (raw[0] & kFileHoleFlag) != 0;
-    head->vertexCount = static_cast<uint16_t>(raw[1] | (raw[2] << 8));
-    if (!head->hole) {
-      if (BytesLeft() < 2) return false;
-      int16_t material = 0;
-      stream_.ReadInt16(&material);
-      head->material = static_cast<uint16_t>(material);
-    }
-    return true;
-  }
+  if (!ascii_) return ReadBinaryFaceHead(head);
   if (!ReadRecordLine()) return false;
   short vertexCount = 0;
   short flags = 0;
   short material = 0;
   if (line_[0] == 'F') {
-    ScanLine(line_, "Face verts %hd flags %hd mat %hd", &vertexCount, &flags, &material);
+    scan_.ScanFaceHead(line_, &vertexCount, &flags, &material);
     head->hole = (flags & kFileHoleFlag) != 0;
   } else {
-    ScanLine(line_, "\nHole verts %hd", &vertexCount);
+    scan_.ScanHoleHead(line_, &vertexCount);
     head->hole = true;
   }
   head->vertexCount = static_cast<uint16_t>(vertexCount);
@@ -196,25 +209,79 @@ bool MeshBodyReader::ReadFaceHead(FaceHead* head) {
   return true;
 }
 
+bool MeshBodyReader::ReadBinaryFaceHead(FaceHead* head) {
+  if (!block_->Need(3)) return false;
+  const uint8_t* raw = block_->Here();
+  head->hole = (raw[0] & kFileHoleFlag) != 0;
+  head->vertexCount = static_cast<uint16_t>(raw[1] | (raw[2] << 8));
+  block_->Skip(3);
+  if (head->hole) return true;
+  if (!block_->Need(2)) return false;
+  raw = block_->Here();
+  head->material = static_cast<uint16_t>(raw[0] | (raw[1] << 8));
+  block_->Skip(2);
+  return true;
+}
+
 bool MeshBodyReader::ReadBinaryPairs(int32_t face, int32_t count, bool textured) {
-  const size_t needed = 2 * static_cast<size_t>(count);
-  if (binaryPairs_.size() < needed) binaryPairs_.resize(needed + 20);
-  const int32_t bytes = stream_.Read(binaryPairs_.data(), count * 8);
-  const int32_t pairs = std::max(bytes, 0) / 8;
+  const size_t bytes = 8 * static_cast<size_t>(count);
+  const bool whole = block_->Need(bytes);
+  const size_t held = whole ? bytes : block_->Held();
+  const auto pairs = static_cast<int32_t>(held / 8);
   int32_t* vertices = mesh_.FaceVertices(face);
   int32_t* textures = textured ? mesh_.FaceTextureIndices(face) : nullptr;
-  for (int32_t k = 0; k < pairs; ++k) {
-    StorePair(vertices, textures, count, k, binaryPairs_[2 * k], binaryPairs_[2 * k + 1]);
+  const uint8_t* raw = block_->Here();
+  for (int32_t k = 0; k < pairs; ++k, raw += 8) {
+    int32_t pair[2];
+    std::memcpy(pair, raw, sizeof pair);
+    StorePair(vertices, textures, count, k, pair[0], pair[1]);
   }
+  block_->Skip(held);
   return pairs == count;
 }
 
 // The pairs "<vertex,texture>" of one face, on the lines after its head:
-// blanks between them, a line end anywhere (also inside a pair), and lines
-// of any length, delivered by the stream in pieces.
+// mostly all on the next line, which is read from the block; any other
+// layout is read from the stream.
 bool MeshBodyReader::ReadAsciiPairs(int32_t face, int32_t count, bool textured) {
   int32_t* vertices = mesh_.FaceVertices(face);
   int32_t* textures = textured ? mesh_.FaceTextureIndices(face) : nullptr;
+  const int64_t lineStart = block_->Position();
+  if (ReadAsciiPairLine(vertices, textures, count)) return true;
+  Stream().Seek(lineStart, kSeekFromStart);
+  return ReadAsciiPairsFromStream(vertices, textures, count);
+}
+
+// All pairs of the face on one whole line that ends before the chunk's
+// end, with no zero byte: what the stream would give, read without it.
+// False, with the line consumed, for any other line.
+bool MeshBodyReader::ReadAsciiPairLine(int32_t* vertices, int32_t* textures, int32_t count) {
+  const char* text = nullptr;
+  size_t length = 0;
+  if (block_->NextLine(&text, &length) != StreamBlock::Line::kRead) return false;
+  if (block_->Position() > end_ || std::memchr(text, '\0', length) != nullptr) return false;
+  const char* const last = text + length;
+  const char* cursor = text;
+  for (int32_t stored = 0; stored < count; ++stored) {
+    const auto* open = static_cast<const char*>(std::memchr(cursor, '<', last - cursor));
+    const auto* close =
+        open ? static_cast<const char*>(std::memchr(open, '>', last - open)) : nullptr;
+    if (close == nullptr) return false;
+    long vertex = 0;
+    long texture = 0;
+    scan_.ScanPair(open, static_cast<size_t>(close - open + 1), &vertex, &texture);
+    StorePair(vertices, textures, count, stored, static_cast<int32_t>(vertex),
+              static_cast<int32_t>(texture));
+    cursor = close + 1;
+  }
+  // Text after a face's last pair on its line is not read.
+  return true;
+}
+
+// Blanks between the pairs, a line end anywhere (also inside a pair), and
+// lines of any length, delivered by the stream in pieces.
+bool MeshBodyReader::ReadAsciiPairsFromStream(int32_t* vertices, int32_t* textures,
+                                              int32_t count) {
   pairText_.clear();
   size_t cursor = 0;
   bool lineOpen = false;
@@ -229,14 +296,9 @@ bool MeshBodyReader::ReadAsciiPairs(int32_t face, int32_t count, bool textured) 
       if (!AppendPairPiece(&lineOpen)) return false;
       continue;
     }
-    // Scan the pair on its own: the scan then never runs over the text after
-    // it, however long the line.
-    const char saved = pairText_[close + 1];
-    pairText_[close + 1] = '\0';
     long vertex = 0;
     long texture = 0;
-    ScanLine(pairText_.data() + open, "<%ld,%ld>", &vertex, &texture);
-    pairText_[close + 1] = saved;
+    scan_.ScanPair(pairText_.data() + open, close - open + 1, &vertex, &texture);
     StorePair(vertices, textures, count, stored, static_cast<int32_t>(vertex),
               static_cast<int32_t>(texture));
     ++stored;

@@ -1,0 +1,81 @@
+#include "import/stream_block.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/stream.h"
+
+namespace {
+constexpr size_t kPieceSize = size_t{1} << 18;
+}  // namespace
+
+StreamBlock::StreamBlock(HostStream& stream, int64_t end)
+    : stream_(stream), end_(end), buffer_(kPieceSize), base_(stream.Tell()) {}
+
+StreamBlock::~StreamBlock() {
+  if (!released_) stream_.Seek(Position(), kSeekFromStart);
+}
+
+int64_t StreamBlock::Position() const {
+  return released_ ? stream_.Tell() : base_ + static_cast<int64_t>(cursor_);
+}
+
+HostStream& StreamBlock::Release() {
+  if (!released_) stream_.Seek(Position(), kSeekFromStart);
+  released_ = true;
+  return stream_;
+}
+
+bool StreamBlock::Refill(size_t room) {
+  if (released_) {
+    base_ = stream_.Tell();
+    cursor_ = filled_ = 0;
+    released_ = false;
+  }
+  std::memmove(buffer_.data(), buffer_.data() + cursor_, filled_ - cursor_);
+  base_ += static_cast<int64_t>(cursor_);
+  filled_ -= cursor_;
+  cursor_ = 0;
+  if (buffer_.size() < room) buffer_.resize(room);
+  // Never past the chunk's end, so the stream is never asked to seek back
+  // further than the block read ahead.
+  const int64_t toEnd = end_ - (base_ + static_cast<int64_t>(filled_));
+  const auto wanted = static_cast<int32_t>(
+      std::min<int64_t>(std::max<int64_t>(toEnd, 0), static_cast<int64_t>(buffer_.size() - filled_)));
+  if (wanted <= 0) return false;
+  const int32_t got = stream_.Read(buffer_.data() + filled_, wanted);
+  if (got <= 0) return false;
+  filled_ += static_cast<size_t>(got);
+  return true;
+}
+
+bool StreamBlock::Need(size_t count) {
+  if (released_) Refill(0);
+  if (BytesLeft() < static_cast<int64_t>(count)) return false;
+  while (Held() < count) {
+    if (!Refill(std::max(count, kPieceSize))) return false;
+  }
+  return true;
+}
+
+StreamBlock::Line StreamBlock::NextLine(const char** text, size_t* length) {
+  if (released_) Refill(0);
+  if (Position() >= end_) return Line::kNone;
+  size_t searched = 0;
+  for (;;) {
+    const uint8_t* start = Here();
+    const auto* feed =
+        static_cast<const uint8_t*>(std::memchr(start + searched, '\n', Held() - searched));
+    if (feed != nullptr) {
+      const auto before = static_cast<size_t>(feed - start);
+      *text = reinterpret_cast<const char*>(start);
+      *length = before > 0 && start[before - 1] == '\r' ? before - 1 : before;
+      cursor_ += before + 1;
+      return Line::kRead;
+    }
+    searched = Held();
+    // A line that reaches the chunk's end, or outgrows the buffer, is left
+    // to the stream, which knows how it ends.
+    if (Held() == buffer_.size() || !Refill(0)) return Line::kTooLong;
+  }
+}

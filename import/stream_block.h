@@ -1,0 +1,57 @@
+// The stream read ahead in large pieces into the reader's own buffer, so
+// that the many small records of a mesh cost no stream call each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class HostStream;
+
+class StreamBlock {
+ public:
+  // Reads from the stream's position on. Bytes at or past end are read
+  // only to finish a text line that starts before it.
+  StreamBlock(HostStream& stream, int64_t end);
+  // Puts the stream where the reading stopped.
+  ~StreamBlock();
+  StreamBlock(const StreamBlock&) = delete;
+  StreamBlock& operator=(const StreamBlock&) = delete;
+
+  // The stream position of the next unread byte.
+  int64_t Position() const;
+  int64_t BytesLeft() const { return end_ - Position(); }
+
+  // Binary records: makes count bytes (all before end) readable at Here();
+  // false when the chunk or the stream has fewer. Then Here() holds what
+  // the stream had, Held() bytes.
+  bool Need(size_t count);
+  const uint8_t* Here() const { return buffer_.data() + cursor_; }
+  size_t Held() const { return filled_ - cursor_; }
+  void Skip(size_t count) { cursor_ += count; }
+
+  // Text lines, ended as HostStream::ReadLine ends them ("\n" or "\r\n",
+  // or the stream's end); the text excludes the line end.
+  enum class Line { kRead, kNone, kTooLong };
+  // kNone at the end of the stream or when the line would start at or past
+  // end; kTooLong when the line does not fit in the buffer (nothing is
+  // consumed: read it from the stream after Release).
+  Line NextLine(const char** text, size_t* length);
+
+  // Hands the stream back positioned at Position(); reading through the
+  // block starts again from wherever the stream is afterwards.
+  HostStream& Release();
+
+ private:
+  // Reads more after what is held, keeping the unread bytes; false when
+  // nothing more came.
+  bool Refill(size_t room);
+
+  HostStream& stream_;
+  const int64_t end_;
+  std::vector<uint8_t> buffer_;
+  int64_t base_;  // the stream position of buffer_[0]
+  size_t cursor_ = 0;
+  size_t filled_ = 0;
+  bool released_ = false;
+};
