@@ -1,5 +1,4 @@
 // Grou, PolH, Hidn and Unit chunks and the blocks object chunks begin with.
-#include <charconv>
 #include <cstring>
 
 #include "export/writer.h"
@@ -33,22 +32,6 @@ constexpr int kThirdProperty = 102;
 static_assert(sizeof(Vec3f) == 3 * sizeof(float), "Vec3f is three floats");
 
 Vec3f Sum(const Vec3f& a, const Vec3f& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-
-void AppendNumber(std::string* text, long value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  text->append(digits, result.ptr);
-}
-
-// " <v,t>" with the blank before every pair but the first.
-void AppendPair(std::string* text, long vertex, long textureVertex) {
-  if (!text->empty()) text->push_back(' ');
-  text->push_back('<');
-  AppendNumber(text, vertex);
-  text->push_back(',');
-  AppendNumber(text, textureVertex);
-  text->push_back('>');
-}
 
 }  // namespace
 
@@ -195,11 +178,17 @@ void CobWriter::WriteVertices(HostMesh* mesh, const Vec3f* offset) {
   for (int32_t i = 0; i < count; ++i) {
     const Vec3f v = offset ? Sum(vertices[i], *offset) : vertices[i];
     if (ascii_) {
-      WriteLine(line_.Format("%f %f %f", v.x, v.y, v.z));
+      WriteFloatsLine(&v.x, 3);
     } else {
       PutFloats(&v.x, 3);
     }
   }
+}
+
+void CobWriter::WriteFloatsLine(const float* values, int count) {
+  char* end = record_.FormatFloats(Room(kRecordCapacity + 1), values, count);
+  *end++ = '\n';
+  Commit(end);
 }
 
 // The import holds a file's (u, v) as (u, v - 1); writing v + 1 gives the
@@ -216,7 +205,7 @@ void CobWriter::WriteTextureVertices(HostMesh* mesh) {
   for (int32_t i = 0; i < count; ++i) {
     const float fileUv[2] = {uv[2 * i], uv[2 * i + 1] + kTextureVShift};
     if (ascii_) {
-      WriteLine(line_.Format("%f %f", fileUv[0], fileUv[1]));
+      WriteFloatsLine(fileUv, 2);
     } else {
       PutFloats(fileUv, 2);
     }
@@ -243,16 +232,25 @@ void CobWriter::WriteFaces(HostMesh* mesh) {
 
     // Pairs go out reversed; the import reverses them back.
     if (ascii_) {
-      WriteLine(line_.Format("Face verts %d flags %d mat %hd", static_cast<int>(n),
-                             hole ? kFileHoleFlag : 0, static_cast<short>(material)));
-      pairText_.clear();
-      for (int32_t k = 0; k < n; ++k) {
-        const int32_t at = n - 1 - k;
-        AppendPair(&pairText_, vertices[at], textureIndices ? textureIndices[at] : 0);
-      }
+      char* end = RecordFormatter::FormatFaceHead(Room(kRecordCapacity + 1), n,
+                                                  hole ? kFileHoleFlag : 0,
+                                                  static_cast<short>(material));
+      *end++ = '\n';
+      Commit(end);
       // However many pairs, they make one line. A face without corners has
       // none: an empty line would be read back as the next face's head.
-      if (n > 0) WriteLine(pairText_.c_str());
+      for (int32_t k = 0; k < n; ++k) {
+        const int32_t at = n - 1 - k;
+        char* pair = Room(kRecordCapacity + 1);
+        if (k > 0) *pair++ = ' ';
+        Commit(RecordFormatter::FormatPair(pair, vertices[at],
+                                           textureIndices ? textureIndices[at] : 0));
+      }
+      if (n > 0) {
+        char* lineEnd = Room(1);
+        *lineEnd++ = '\n';
+        Commit(lineEnd);
+      }
     } else {
       PutByte(hole ? kFileHoleFlag : 0);
       PutInt16(static_cast<int16_t>(static_cast<uint16_t>(n)));
@@ -262,7 +260,6 @@ void CobWriter::WriteFaces(HostMesh* mesh) {
         PutInt32(vertices[at]);
         PutInt32(textureIndices ? textureIndices[at] : 0);
       }
-      FlushIfFull();
     }
   }
 }

@@ -40,14 +40,15 @@ constexpr uint32_t kMeshLockMask = 0xFFFF;
 constexpr uint32_t kMeshLockFlags = 145;
 
 constexpr char kLineTerminator = '\n';
-// Output is gathered and handed to the stream in pieces of about this size.
-constexpr size_t kFlushSize = 1 << 16;
+// Output is formatted and handed to the stream in pieces of this size.
+constexpr size_t kOutputSize = size_t{1} << 20;
+// The largest ASCII chunk size the header's eight digits hold.
+constexpr long kMostEightDigitSize = 99999999;
 
 }  // namespace
 
 CobWriter::CobWriter(HostServices& services, HostScene& scene, HostStream& stream, bool asciiForm)
-    : services_(services), scene_(scene), stream_(stream), ascii_(asciiForm) {
-  bytes_.reserve(2 * kFlushSize);
+    : services_(services), scene_(scene), stream_(stream), ascii_(asciiForm), out_(kOutputSize) {
   services_.SetIdentity(&globalTransform_);
   animation_ = services_.GetIntSetting(kPluginId, kSettingAnimEnable, kDefaultAnimEnable) != 0;
   // Keys carry the animated objects' placement, so their axes stay put.
@@ -108,6 +109,7 @@ int CobWriter::WriteFile() {
   ChunkHeader end;
   BeginChunk(&end, "END ", 1, 0, 0, 0);
   EndChunk(end);
+  Flush();
   return 1;
 }
 
@@ -122,6 +124,22 @@ void CobWriter::WriteTree(HostList* nodes) {
 }
 
 void CobWriter::WriteNode(HostKeyframeNode* node) {
+  Flush();
+  const int64_t start = stream_.Tell();
+  chunkSizes_.clear();
+  sizeOutgrown_ = false;
+  WriteNodeChunks(node);
+  if (!sizeOutgrown_) return;
+  // The header line of a chunk of 99,999,999 bytes or more is longer than
+  // the one written: the node's chunks go out again, their sizes known.
+  Flush();
+  stream_.Seek(start, kSeekFromStart);
+  knownSize_ = 0;
+  WriteNodeChunks(node);
+  knownSize_.reset();
+}
+
+void CobWriter::WriteNodeChunks(HostKeyframeNode* node) {
   const uint32_t kind = node->KindBits();
   const bool group =
       (kind & (HostKeyframeNode::kNodeGroup | HostKeyframeNode::kNodeGroupAlso)) != 0;
@@ -152,30 +170,53 @@ void CobWriter::WriteNode(HostKeyframeNode* node) {
   }
 }
 
-void CobWriter::WriteLine(const char* text) {
-  // A line feed inside a name or file name would end its record early and
-  // shift every line after it; it goes out as a space.
-  const size_t start = bytes_.size();
-  bytes_.append(text);
-  std::replace(bytes_.begin() + static_cast<std::ptrdiff_t>(start), bytes_.end(), kLineTerminator,
-               ' ');
-  bytes_.push_back(kLineTerminator);
-  FlushIfFull();
+char* CobWriter::Room(size_t count) {
+  if (out_.size() - used_ < count) Flush();
+  return out_.data() + used_;
 }
 
-void CobWriter::PutByte(uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
+void CobWriter::Flush() {
+  if (used_ == 0) return;
+  stream_.Write(out_.data(), static_cast<int32_t>(used_));
+  used_ = 0;
+}
+
+void CobWriter::WriteLine(const char* text) {
+  // A line feed inside a name or file name would end its record early and
+  // shift every line after it; it goes out as a space. A line of any
+  // length goes out in pieces.
+  for (size_t left = std::strlen(text); left > 0;) {
+    char* at = Room(1);
+    const size_t piece = std::min(left, out_.size() - used_);
+    std::replace_copy(text, text + piece, at, kLineTerminator, ' ');
+    Commit(at + piece);
+    text += piece;
+    left -= piece;
+  }
+  char* end = Room(1);
+  *end++ = kLineTerminator;
+  Commit(end);
+}
+
+void CobWriter::PutByte(uint8_t value) {
+  char* at = Room(1);
+  *at++ = static_cast<char>(value);
+  Commit(at);
+}
 
 void CobWriter::PutInt16(int16_t value) {
   const auto bits = static_cast<uint16_t>(value);
-  const char le[2] = {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
-  bytes_.append(le, 2);
+  char* at = Room(2);
+  at[0] = static_cast<char>(bits & 0xFF);
+  at[1] = static_cast<char>(bits >> 8);
+  Commit(at + 2);
 }
 
 void CobWriter::PutInt32(int32_t value) {
   const auto bits = static_cast<uint32_t>(value);
-  const char le[4] = {static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
-                      static_cast<char>((bits >> 16) & 0xFF), static_cast<char>(bits >> 24)};
-  bytes_.append(le, 4);
+  char* at = Room(4);
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  Commit(at + 4);
 }
 
 void CobWriter::PutFloats(const float* values, size_t count) {
@@ -184,7 +225,6 @@ void CobWriter::PutFloats(const float* values, size_t count) {
     std::memcpy(&bits, &values[i], sizeof bits);
     PutInt32(static_cast<int32_t>(bits));
   }
-  FlushIfFull();
 }
 
 void CobWriter::PutCountedString(const char* text) {
@@ -192,41 +232,33 @@ void CobWriter::PutCountedString(const char* text) {
   WriteCountedString(stream_, text);
 }
 
-void CobWriter::FlushIfFull() {
-  if (!chunkOpen_ && bytes_.size() >= kFlushSize) Flush();
-}
-
-void CobWriter::Flush() {
-  if (bytes_.empty()) return;
-  stream_.Write(bytes_.data(), static_cast<int32_t>(bytes_.size()));
-  bytes_.clear();
-}
-
 void CobWriter::BeginChunk(ChunkHeader* header, const char* type, int16_t major, int16_t minor,
                            int32_t id, int32_t parentId) {
   Flush();
   header->Set(type, major, minor, id, parentId);
-  if (ascii_) {
-    // The header line goes out with the body, once the size is known: a
-    // body of 99,999,999 bytes or more needs more than the eight digits
-    // that could be patched in afterwards.
-    chunkOpen_ = true;
+  if (ascii_ && knownSize_) {
+    LineFormatter line;
+    FormatChunkHeaderLine(*header, chunkSizes_[(*knownSize_)++], &line);
+    ::WriteLine(stream_, line.data(), line.size());
+    header->dataStart = stream_.Tell();
     return;
   }
   ::BeginChunk(stream_, ascii_, header);
 }
 
 void CobWriter::EndChunk(const ChunkHeader& header) {
-  if (ascii_) {
-    chunkOpen_ = false;
-    // The size counts from the header line's line feed.
-    LineFormatter headerLine;
-    FormatChunkHeaderLine(header, static_cast<long>(bytes_.size() + 1), &headerLine);
-    stream_.Write(headerLine.data(), static_cast<int32_t>(headerLine.size()));
-    stream_.Write(&kLineTerminator, 1);
-    Flush();
+  Flush();
+  if (!ascii_) {
+    ::EndChunk(stream_, ascii_, header);
     return;
   }
-  Flush();
-  ::EndChunk(stream_, ascii_, header);
+  if (knownSize_) return;
+  // The size counts from the header line's line feed.
+  const long size = static_cast<long>(stream_.Tell() - header.dataStart + 1);
+  chunkSizes_.push_back(size);
+  if (size > kMostEightDigitSize) {
+    sizeOutgrown_ = true;
+  } else {
+    ::EndChunk(stream_, ascii_, header);
+  }
 }

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "format/chunk.h"
 #include "format/text.h"
@@ -78,9 +80,11 @@ class CobWriter {
     Vec3f translation;
   };
 
-  // Output is gathered in bytes_ and goes to the stream by Flush, which
-  // every chunk boundary and every direct stream write calls first. An
-  // ASCII chunk stays gathered whole until its size is known.
+  // Output is formatted into out_ and goes to the stream by Flush, when
+  // out_ is full and before every direct stream write. An ASCII chunk goes
+  // out as it is written and its size is written over the header's zeros at
+  // its end; a node with a chunk whose size outgrew the eight digits is
+  // written a second time, its sizes then known from the start.
 
   // A line of the ASCII form and its terminator; a line feed within the
   // text is written as a space.
@@ -91,11 +95,16 @@ class CobWriter {
   void PutInt32(int32_t value);
   void PutFloats(const float* values, size_t count);
   void PutCountedString(const char* text);
-  void FlushIfFull();
+  // count free bytes at the end of out_; Commit(end) takes what was
+  // written there up to end.
+  char* Room(size_t count);
+  void Commit(const char* end) { used_ = static_cast<size_t>(end - out_.data()); }
   void Flush();
   void BeginChunk(ChunkHeader* header, const char* type, int16_t major, int16_t minor, int32_t id,
                   int32_t parentId);
   void EndChunk(const ChunkHeader& header);
+  // The node's chunks, once (WriteNode writes them again when needed).
+  void WriteNodeChunks(HostKeyframeNode* node);
 
   // A chunk whose body is one 16-bit value, in ASCII the line "label %hd".
   void WriteValueChunk(const char* type, int32_t id, int32_t parentId, const char* label,
@@ -108,6 +117,8 @@ class CobWriter {
   void WriteAxesBlock(const Vec3f& centre, const Vec3f& x, const Vec3f& y, const Vec3f& z);
   void WriteTransform(const Matrix4d& matrix, const Vec3f* translation);
   void WriteVertices(HostMesh* mesh, const Vec3f* offset);
+  // "%f %f %f" or "%f %f" and the line terminator.
+  void WriteFloatsLine(const float* values, int count);
   void WriteTextureVertices(HostMesh* mesh);
   void WriteFaces(HostMesh* mesh);
 
@@ -134,7 +145,13 @@ class CobWriter {
   bool moveAxis_ = false;
   bool animation_ = false;
   LineFormatter line_;
-  std::string bytes_;       // output not yet handed to the stream
-  bool chunkOpen_ = false;  // an ASCII chunk is being gathered
-  std::string pairText_;    // one face's pairs, reused from face to face
+  const RecordFormatter record_;
+  std::vector<char> out_;  // output not yet handed to the stream
+  size_t used_ = 0;
+  // The sizes of the current node's ASCII chunks in the order written, and
+  // whether one needs more than eight digits.
+  std::vector<long> chunkSizes_;
+  bool sizeOutgrown_ = false;
+  // On a node's second pass, the next of its chunkSizes_ to write.
+  std::optional<size_t> knownSize_;
 };

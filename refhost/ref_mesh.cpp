@@ -134,6 +134,15 @@ int RefMesh::SetFaceVertexCount(int32_t face, int32_t count) {
   const uint64_t start = offsets_[static_cast<size_t>(face)];
   const uint64_t end = start + static_cast<uint64_t>(count);
   if (end > kMostCorners) return 0;
+  if (face == given && end <= corners_.capacity() &&
+      (!hasTextureIndices_ || end <= textureIndices_.capacity()) &&
+      offsets_.size() < offsets_.capacity()) {
+    // The next face, with room for it: no allocation can fail.
+    corners_.resize(static_cast<size_t>(end));
+    if (hasTextureIndices_) textureIndices_.resize(static_cast<size_t>(end));
+    offsets_.push_back(static_cast<uint32_t>(end));
+    return 1;
+  }
   return Allocating([&] {
     ReserveCorners(static_cast<size_t>(end), face);
     // A face given a new count starts with zeroed corners.

@@ -410,7 +410,8 @@ namespace {
 
 TEST(ExportPolyhedron, WritesTheSizeOfAnAsciiChunkOverEightDigitsWhole) {
   ExportHost host;
-  host.AddNode(16, nullptr, HostKeyframeNode::kNodeGroup, std::string(100000000, 'n'));
+  const std::string name(100000000, 'n');
+  host.AddNode(16, nullptr, HostKeyframeNode::kNodeGroup, name);
   MemoryStream out;
   CobWriter writer(host.services, host.scene, out, true);
   ASSERT_EQ(writer.WriteFile(), 1);
@@ -425,6 +426,12 @@ TEST(ExportPolyhedron, WritesTheSizeOfAnAsciiChunkOverEightDigitsWhole) {
   ASSERT_EQ(ReadChunkHeader(stream, true, &end), 1);
   EXPECT_TRUE(end.IsType("END "));
   EXPECT_EQ(end.End(), static_cast<int64_t>(out.bytes().size()));
+  // Written twice, it reads as if written once with the size known.
+  CobBuilder expected;
+  expected.chunk("Grou", 0, 1, 16, 0, [&](CobBody& b) {
+    ObjectBlocks(b, name, {0, 0, 0}, {0, 0, 0});
+  });
+  EXPECT_TRUE(out.text() == expected.end().ascii().text());
 }
 
 }  // namespace
