@@ -1,4 +1,4 @@
-// Export of one polyhedron of a million faces in either form: time, and
+// Export of one polyhedron of up to a million faces in either form: time, and
 // what the writer allocates besides the growing output.
 #include <benchmark/benchmark.h>
 
@@ -6,13 +6,12 @@
 
 #include "bench/allocation_counter.h"
 #include "bench/grid_file.h"
+#include "bench/grid_sides.h"
 #include "import/reader.h"
 #include "plugin/operations.h"
 #include "refhost/refhost.h"
 
 namespace {
-
-constexpr int kSide = 1000;  // 1000 x 1000 quads
 
 void ExportGrid(benchmark::State& state, bool ascii) {
   RefServices services;
@@ -42,13 +41,7 @@ void ExportGrid(benchmark::State& state, bool ascii) {
 void BM_ExportBinaryGrid(benchmark::State& state) { ExportGrid(state, false); }
 void BM_ExportAsciiGrid(benchmark::State& state) { ExportGrid(state, true); }
 
-BENCHMARK(BM_ExportBinaryGrid)
-    ->Arg(100)
-    ->Arg(kSide)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportAsciiGrid)
-    ->Arg(100)
-    ->Arg(kSide)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportBinaryGrid)->Apply(GridSides)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAsciiGrid)->Apply(GridSides)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Import of one polyhedron of a million faces: time, and what the import
+// Import of one polyhedron of up to a million faces: time, and what the import
 // allocates (which must not grow with the number of faces).
 #include <benchmark/benchmark.h>
 
@@ -9,13 +9,12 @@
 
 #include "bench/allocation_counter.h"
 #include "bench/grid_file.h"
+#include "bench/grid_sides.h"
 #include "import/reader.h"
 #include "refhost/refhost.h"
 #include "tests/cob_builder.h"
 
 namespace {
-
-constexpr int kSide = 1000;  // 1000 x 1000 quads
 
 void ImportGrid(benchmark::State& state, bool ascii) {
   const std::string file = GridFile(ascii, static_cast<int>(state.range(0)));
@@ -48,9 +47,8 @@ void ImportGrid(benchmark::State& state, bool ascii) {
 void BM_ImportBinaryGrid(benchmark::State& state) { ImportGrid(state, false); }
 void BM_ImportAsciiGrid(benchmark::State& state) { ImportGrid(state, true); }
 
-// Two sizes side by side show whether allocations grow with the faces.
-BENCHMARK(BM_ImportBinaryGrid)->Arg(100)->Arg(kSide)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportAsciiGrid)->Arg(100)->Arg(kSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBinaryGrid)->Apply(GridSides)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAsciiGrid)->Apply(GridSides)->Unit(benchmark::kMillisecond);
 
 // A scene file whose saved views hold n eye records: half of them at places
 // of their own, half repeating one of those. Every view camera is compared

@@ -205,9 +205,9 @@ int32_t RefMesh::GetMaxFaceVertexCount() const {
 HostList* RefMesh::GetMaterialList(int /*flag*/) {
   if (!hasFaceMaterials_) return nullptr;
   auto* list = new RefList(/*handedOut=*/true);
-  for (MaterialSlot slot : faceMaterials_) {
+  ForEachDistinctSlot(faceMaterials_, [&](MaterialSlot slot) {
     if (HostMaterial* material = materials_.FindMaterial(slot)) list->Add(material);
-  }
+  });
   return list;
 }
 

@@ -2,8 +2,11 @@
 // array, and the corners of all faces in one array with per-face offsets.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "host/object.h"
@@ -17,6 +20,26 @@ class MaterialDirectory {
  protected:
   ~MaterialDirectory() = default;
 };
+
+// Calls visit once for each value of slots, in the order of first use. Faces
+// mostly take their materials from a few, in runs: those seen last cost no
+// look-up.
+template <typename Visit>
+void ForEachDistinctSlot(const std::vector<MaterialSlot>& slots, Visit visit) {
+  MaterialSlot recent[4] = {};
+  size_t next = 0;
+  bool zeroSeen = false;
+  std::unordered_set<MaterialSlot> seen;
+  for (MaterialSlot slot : slots) {
+    if (slot != 0 && std::find(std::begin(recent), std::end(recent), slot) != std::end(recent)) {
+      continue;
+    }
+    if (slot == 0 ? zeroSeen : !seen.insert(slot).second) continue;
+    zeroSeen = zeroSeen || slot == 0;
+    recent[next++ % std::size(recent)] = slot;
+    visit(slot);
+  }
+}
 
 class RefMesh final : public HostMesh {
  public:

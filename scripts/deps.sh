@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages whatever the build and the tests need and
 # this machine lacks, then the glTF checks' npm packages into node_modules/
-# as package-lock.json pins them. Quiet when everything is there; idempotent.
+# as package-lock.json pins them; "deps.sh bench" also what scripts/bench.sh
+# measures with (/usr/bin/time, perf). Quiet when everything is there;
+# idempotent.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -13,6 +15,7 @@ packages=(g++ clang cmake make googletest libbenchmark-dev
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   packages+=(nodejs npm)
 fi
+if [[ ${1:-} == bench ]]; then packages+=(time linux-perf); fi
 
 need_i386=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi

@@ -1,8 +1,5 @@
 #include "tools/cobtool/scene_view.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "host/list.h"
 #include "host/scene.h"
 #include "refhost/ref_object.h"
@@ -73,20 +70,11 @@ void ViewMesh(RefMesh& mesh, const MaterialIndex& materials, ObjectView* view) {
   for (uint32_t flags : mesh.faceFlags()) {
     if (flags & kFaceHoleFlag) ++view->holes;
   }
-  std::vector<bool> used(materials.size(), false);
-  // Faces mostly take their materials from a few, in runs: those seen last
-  // need no look-up.
-  MaterialSlot recent[4] = {};
-  size_t next = 0;
-  for (MaterialSlot slot : mesh.faceMaterials()) {
-    if (std::find(std::begin(recent), std::end(recent), slot) != std::end(recent)) continue;
-    recent[next++ % std::size(recent)] = slot;
-    const std::optional<int> material = materials.Find(slot);
-    if (material && !used[static_cast<size_t>(*material)]) {
-      used[static_cast<size_t>(*material)] = true;
+  ForEachDistinctSlot(mesh.faceMaterials(), [&](MaterialSlot slot) {
+    if (const std::optional<int> material = materials.Find(slot)) {
       view->materials.push_back(*material);
     }
-  }
+  });
   const std::vector<int32_t>& corners = mesh.corners();
   const std::vector<int32_t>& textureCorners = mesh.textureIndices();
   for (size_t k = 0; k < corners.size(); ++k) {

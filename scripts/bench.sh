@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Times cobtool as whole processes on textured grids of about 1k, 10k, 100k
+# and 1M quads in both forms (the benchmarks' own generator), and prints one
+# table: each case's median of 5 runs beside a floor timed in the same runs
+# on the same file, peak memory (/usr/bin/time) against the file's size, and
+# the goals. The machines are shared and noisy: read the ratios, not the times.
+#
+# usage: scripts/bench.sh [RUNS]
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+runs=${1:-5}
+
+bash scripts/deps.sh bench || exit 1
+cmake --preset release -DCOB_BENCH=ON >/dev/null
+cmake --build --preset release >/dev/null
+bin=$root/build/release/bin
+cobtool=$bin/cobtool
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One run: seconds (wall) and peak kilobytes, into the arrays times and kb.
+time_once() {
+  local start end
+  start=$EPOCHREALTIME
+  /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>"$work/stderr" ||
+    { cat "$work/stderr" >&2; exit 1; }
+  end=$EPOCHREALTIME
+  times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }')")
+  kb+=("$(tail -n 1 "$work/peak")")
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Times each command line of a group in turn, runs times over, so that each
+# sees the same moments of the machine; the medians go to median_time[i] and
+# median_kb[i] in the order given. Command lines are strings, split on blanks.
+time_group() {
+  local -a lines=("$@")
+  local -A all_times=() all_kb=()
+  local run i
+  for ((run = 0; run < runs; ++run)); do
+    for i in "${!lines[@]}"; do
+      times=() kb=()
+      # shellcheck disable=SC2086
+      time_once ${lines[i]}
+      all_times[$i]+="${times[0]} "
+      all_kb[$i]+="${kb[0]} "
+    done
+  done
+  median_time=() median_kb=()
+  for i in "${!lines[@]}"; do
+    # shellcheck disable=SC2086
+    median_time[i]=$(median ${all_times[$i]})
+    # shellcheck disable=SC2086
+    median_kb[i]=$(median ${all_kb[$i]})
+  done
+}
+
+declare -A faces=([32]=1024 [100]=10000 [316]=99856 [599]=358801 [1000]=1000000)
+sides=(32 100 316 1000)
+for side in "${sides[@]}"; do
+  for form in binary ascii; do "$bin/cob_write_grid" "$form" "$side" "$work/$form-$side.cob"; done
+done
+"$bin/cob_write_grid" ascii 599 "$work/ascii-599.cob"
+size_of() { stat -c %s "$1"; }
+
+rows=()
+# case | file MB | floor | floor s | time s | ratio | goal | peak MiB | x file | goal | met
+row() {
+  rows+=("$(printf '| %s | %.1f | %s | %.4f | %.4f | %.2f | %s | %.1f | %.2f | %s | %s |' "$@")")
+}
+verdict() {  # ratio goal-ratio memory-ratio memory-goal
+  awk -v r="$1" -v g="$2" -v m="$3" -v mg="$4" \
+    'BEGIN { ok = (g == "" || r <= g) && (mg == "" || m <= mg); print ok ? "yes" : "**no**" }'
+}
+
+# info against cat, every size and form; the cube is the start-up floor of
+# the cost per face.
+cube=$root/tests/fixtures/demo_cube.cob
+declare -A info_time
+for form in binary ascii; do
+  list=("$form-1000" "$form-316" "$form-100" "$form-32")
+  [[ $form == ascii ]] && list=(ascii-599 "${list[@]}")
+  for name in "${list[@]}"; do
+    file=$work/$name.cob
+    time_group "cat $file" "$cobtool info $file" "$cobtool info $cube"
+    info_time[$name]=${median_time[1]}
+    info_time[$name-startup]=${median_time[2]}
+    bytes=$(size_of "$file")
+    ratio=$(awk -v a="${median_time[1]}" -v b="${median_time[0]}" 'BEGIN { print a / b }')
+    memory=$(awk -v k="${median_kb[1]}" -v b="$bytes" 'BEGIN { print k * 1024 / b }')
+    goal="" memory_goal=""
+    [[ $name == binary-1000 ]] && goal=3 memory_goal=1.3
+    [[ $name == ascii-599 ]] && goal=4 memory_goal=0.75
+    side=${name#*-}
+    row "info $form ${faces[$side]} faces" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "cat" \
+      "${median_time[0]}" "${median_time[1]}" "$ratio" "${goal:+≤ $goal}" \
+      "$(awk -v k="${median_kb[1]}" 'BEGIN { print k / 1024 }')" "$memory" \
+      "${memory_goal:+≤ $memory_goal}" "$(verdict "$ratio" "$goal" "$memory" "$memory_goal")"
+  done
+done
+
+# convert of the 1M grids to either form, against info of its input and of
+# its output, timed in the same runs.
+for from in binary ascii; do
+  for to in binary ascii; do
+    input=$work/$from-1000.cob output=$work/out-$to.cob
+    "$cobtool" convert "$input" "$output" "--$to" >/dev/null
+    time_group "$cobtool convert $input $output --$to" "$cobtool info $input" "$cobtool info $output"
+    floor=$(awk -v a="${median_time[1]}" -v b="${median_time[2]}" 'BEGIN { print a + b }')
+    ratio=$(awk -v a="${median_time[0]}" -v f="$floor" 'BEGIN { print a / f }')
+    binary_bytes=$(size_of "$work/binary-1000.cob")
+    memory=$(awk -v k="${median_kb[0]}" -v b="$binary_bytes" 'BEGIN { print k * 1024 / b }')
+    row "convert $from→$to 1000000 faces" "$(awk -v b="$(size_of "$input")" 'BEGIN { print b / 1e6 }')" \
+      "info in + out" "$floor" "${median_time[0]}" "$ratio" "≤ 1.2" \
+      "$(awk -v k="${median_kb[0]}" 'BEGIN { print k / 1024 }')" "$memory" "≤ 2 (binary)" \
+      "$(verdict "$ratio" 1.2 "$memory" 2)"
+  done
+done
+
+# Cost per face of info, start-up (info of the cube) taken off, from 10k to
+# 1M faces.
+per_face=()
+for form in binary ascii; do
+  costs=()
+  for side in 100 316 1000; do
+    costs+=("$(awk -v t="${info_time[$form-$side]}" -v s="${info_time[$form-$side-startup]}" \
+      -v n="${faces[$side]}" 'BEGIN { print (t - s) / n * 1e9 }')")
+  done
+  spread=$(printf '%s\n' "${costs[@]}" | awk 'NR == 1 { lo = hi = $1 } { if ($1 < lo) lo = $1; if ($1 > hi) hi = $1 } END { print hi / lo }')
+  per_face+=("$(printf '| info %s, cost per face 10k / 100k / 1M | %.0f / %.0f / %.0f ns | spread %.2f | ≤ 1.5 | %s |' \
+    "$form" "${costs[@]}" "$spread" "$(verdict "$spread" 1.5 0 "")")")
+done
+
+echo "Median of $runs runs; floors timed in the same runs. $(nproc) cores, $(uname -r)."
+echo
+echo "| case | file MB | floor | floor s | time s | ratio | goal | peak MiB | × file | goal | met |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
+echo
+echo "| cost | ns per face | spread | goal | met |"
+echo "|---|---|---|---|---|"
+printf '%s\n' "${per_face[@]}"
