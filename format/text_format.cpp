@@ -4,6 +4,7 @@
 // values); anything else goes to vsnprintf.
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -98,6 +99,41 @@ void LineFormatter::FormatWithLibrary(const char* format, va_list args) {
   va_end(retry);
 }
 
+namespace {
+
+// printf's "%f" of a float below 2^43 in magnitude, without the C library:
+// the float is m * 2^e exactly, so m * 10^6 * 2^e, rounded half to even as
+// the C library rounds, is the number's six decimals. False for any other.
+bool FormatFixedFloat(char** out, char* last, float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const uint32_t biased = (bits >> 23) & 0xFF;
+  const uint64_t mantissa = (bits & 0x7FFFFF) | (biased != 0 ? 0x800000 : 0);
+  const int exponent = (biased != 0 ? static_cast<int>(biased) : 1) - 150;
+  if (biased == 0xFF || exponent > 19) return false;
+  const uint64_t scaled = mantissa * 1000000;  // below 2^44
+  uint64_t units = 0;                          // the value in millionths
+  if (exponent >= 0) {
+    units = scaled << exponent;
+  } else if (exponent > -64) {
+    const int shift = -exponent;
+    units = scaled >> shift;
+    const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+    const uint64_t half = uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+  }
+  char* p = *out;
+  if (bits >> 31) *p++ = '-';
+  p = std::to_chars(p, last, units / 1000000).ptr;
+  *p++ = '.';
+  uint64_t fraction = units % 1000000;
+  for (int i = 5; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+  *out = p + 6;
+  return true;
+}
+
+}  // namespace
+
 RecordFormatter::RecordFormatter() : periodPoint_(DecimalPointIsPeriod()) {}
 
 char* RecordFormatter::FormatFloats(char* out, const float* values, int count) const {
@@ -106,6 +142,7 @@ char* RecordFormatter::FormatFloats(char* out, const float* values, int count) c
   bool plain = periodPoint_;
   for (int i = 0; plain && i < count; ++i) {
     if (i > 0) *p++ = ' ';
+    if (FormatFixedFloat(&p, last, values[i])) continue;
     const double value = values[i];
     const std::to_chars_result written =
         std::isfinite(value) ? std::to_chars(p, last, value, std::chars_format::fixed, 6)

@@ -5,6 +5,7 @@
 // line, so the results are the C library's in every case.
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -94,7 +95,68 @@ bool FindPlainReal(const char* p, const char** end) {
   return true;
 }
 
+// A plain real of at most 15 significant digits and a power of ten of at
+// most 22, to float without the C library: the digits and the power are
+// exact doubles, so their product or quotient is the double nearest the
+// number, and that double rounds to the float nearest it unless it lies
+// exactly halfway between two floats (then the number itself may not).
+// False when the number is not of that kind.
+bool ConvertShortReal(const char* p, const char* last, float* value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  uint64_t digits = 0;
+  int significant = 0;
+  int power = 0;
+  bool point = false;
+  for (; p < last && (IsDigit(*p) || *p == '.'); ++p) {
+    if (*p == '.') {
+      point = true;
+      continue;
+    }
+    if (digits == 0 && *p == '0') {
+      if (point) --power;
+      continue;
+    }
+    if (++significant > 15) return false;
+    digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    if (point) --power;
+  }
+  if (p < last) {  // the exponent
+    ++p;
+    const bool down = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    int exponent = 0;
+    for (; p < last; ++p) {
+      if (exponent > 1000) return false;
+      exponent = exponent * 10 + (*p - '0');
+    }
+    power += down ? -exponent : exponent;
+  }
+  if (digits == 0) {
+    *value = negative ? -0.0f : 0.0f;
+    return true;
+  }
+  if (power < -22 || power > 22) return false;
+  const double nearest = power < 0 ? static_cast<double>(digits) / kPowers[-power]
+                                   : static_cast<double>(digits) * kPowers[power];
+  if (nearest < std::numeric_limits<float>::min() || nearest > std::numeric_limits<float>::max()) {
+    return false;
+  }
+  uint64_t bits = 0;
+  std::memcpy(&bits, &nearest, sizeof bits);
+  // The 29 bits of a double below a float's precision: halfway is 1 and zeros.
+  constexpr uint64_t kBelowFloat = (uint64_t{1} << 29) - 1;
+  if ((bits & kBelowFloat) == uint64_t{1} << 28) return false;
+  const auto rounded = static_cast<float>(nearest);
+  *value = negative ? -rounded : rounded;
+  return true;
+}
+
 bool ConvertPlainReal(const char* first, const char* last, float* value) {
+  if (ConvertShortReal(first, last, value)) return true;
   if (*first == '+') ++first;
   float result = 0;
   const auto [ptr, error] = std::from_chars(first, last, result);

@@ -121,6 +121,35 @@ const ScanCase kScanCases[] = {
                      ScanFields* f) { return Scan(l, s, fm, &f->longs[0]); }},
 };
 
+// The record scanners of the mesh blocks, against the C library with the
+// formats they stand for.
+const ScanCase kRecordScanCases[] = {
+    {"\n%f %f %f",
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
+       return l ? Scan(l, s, fm, &f->floats[0], &f->floats[1], &f->floats[2])
+                : RecordScanner().ScanFloats(s, f->floats, 3);
+     }},
+    {"\n%f %f",
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
+       return l ? Scan(l, s, fm, &f->floats[0], &f->floats[1])
+                : RecordScanner().ScanFloats(s, f->floats, 2);
+     }},
+    {"Face verts %hd flags %hd mat %hd",
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
+       return l ? Scan(l, s, fm, &f->shorts[0], &f->shorts[1], &f->shorts[2])
+                : RecordScanner().ScanFaceHead(s, &f->shorts[0], &f->shorts[1], &f->shorts[2]);
+     }},
+    {"\nHole verts %hd",
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
+       return l ? Scan(l, s, fm, &f->shorts[0]) : RecordScanner().ScanHoleHead(s, &f->shorts[0]);
+     }},
+    {"<%ld,%ld>",
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
+       return l ? Scan(l, s, fm, &f->longs[0], &f->longs[1])
+                : RecordScanner().ScanPair(s, std::strlen(s), &f->longs[0], &f->longs[1]);
+     }},
+};
+
 const char* const kRealTokens[] = {
     "0",
     "-0",
@@ -178,6 +207,22 @@ const char* const kRealTokens[] = {
     "0.000000059604644775390625",
     "16777217",
     "33554435",
+    "16777219.000",
+    "1.6777217e7",
+    "-33554434e0",
+    "0.0078125",
+    "0.500000",
+    "-0.000000",
+    "123.456789",
+    "999999999999999",
+    "9999999999999999",
+    "0.000001",
+    "1e-22",
+    "1e22",
+    "1e23",
+    "4.2e-38",
+    "1.17549435e-38",
+    "340282346638528859811704183484516925440",
     "1,5",
     "12abc",
     "1.5.5",
@@ -378,11 +423,29 @@ TEST(TextDifferential, ScanLineMatchesLibraryOnTrickyTokens) {
     lines.push_back(std::string(real) + " 2 3 4 5");
     lines.push_back(std::string("1 ") + real + " 3");
   }
-  for (const ScanCase& c : kScanCases) {
+  std::vector<const ScanCase*> cases;
+  for (const ScanCase& c : kScanCases) cases.push_back(&c);
+  for (const ScanCase& c : kRecordScanCases) cases.push_back(&c);
+  for (const ScanCase* c : cases) {
     std::mt19937 random(7);
-    for (const std::string& line : lines) ExpectSameScan(c, line);
-    for (int i = 0; i < 400; ++i)
-      ExpectSameScan(c, RandomLine(random, c.format));
+    for (const std::string& line : lines) ExpectSameScan(*c, line);
+    for (int i = 0; i < 400; ++i) ExpectSameScan(*c, RandomLine(random, c->format));
+  }
+}
+
+// Short decimals, as files hold them, on both sides of float rounding
+// boundaries: the record scanners' own conversion.
+TEST(TextDifferential, RecordScannerMatchesLibraryOnShortDecimals) {
+  std::mt19937 random(1230);
+  for (int i = 0; i < 200000; ++i) {
+    char line[96];
+    const float value = std::ldexp(static_cast<float>(random() % (1 << 24)),
+                                   static_cast<int>(random() % 80) - 60);
+    std::snprintf(line, sizeof line, "%.*g %f %s%u.%u",
+                  static_cast<int>(1 + random() % 15), static_cast<double>(value),
+                  static_cast<double>(value), random() % 2 ? "-" : "",
+                  static_cast<unsigned>(random() % 100000), static_cast<unsigned>(random()));
+    ExpectSameScan(kRecordScanCases[0], line);
   }
 }
 
@@ -391,6 +454,8 @@ TEST(TextDifferential, ScanLineMatchesLibraryOnRandomLines) {
   for (int i = 0; i < 25000; ++i) {
     const ScanCase& c = kScanCases[random() % std::size(kScanCases)];
     ExpectSameScan(c, RandomLine(random, c.format));
+    const ScanCase& record = kRecordScanCases[random() % std::size(kRecordScanCases)];
+    ExpectSameScan(record, RandomLine(random, record.format));
   }
 }
 
@@ -636,6 +701,54 @@ FormatArgs RandomArgs(std::mt19937& random) {
   }
   for (std::string& word : a.words) word = RandomWord(random);
   return a;
+}
+
+// The record formatter of the export, against the C library with the
+// formats it stands for; its values are floats, as the export's are.
+std::string RecordFloats(bool library, const char* format, const FormatArgs& a, int count) {
+  const float v[3] = {static_cast<float>(a.reals[0]), static_cast<float>(a.reals[1]),
+                      static_cast<float>(a.reals[2])};
+  if (library && count == 3) return Format(true, format, double{v[0]}, double{v[1]}, double{v[2]});
+  if (library) return Format(true, format, double{v[0]}, double{v[1]});
+  char out[kRecordCapacity];
+  return std::string(out, RecordFormatter().FormatFloats(out, v, count));
+}
+
+const FormatCase kRecordFormatCases[] = {
+    {"%f %f %f",
+     [](bool l, const char* fm, const FormatArgs& a) { return RecordFloats(l, fm, a, 3); }},
+    {"%f %f", [](bool l, const char* fm, const FormatArgs& a) { return RecordFloats(l, fm, a, 2); }},
+    {"Face verts %d flags %d mat %hd",
+     [](bool l, const char* fm, const FormatArgs& a) {
+       const auto material = static_cast<short>(a.ints[2]);
+       if (l) return Format(true, fm, a.ints[0], a.ints[1], material);
+       char out[kRecordCapacity];
+       return std::string(out, RecordFormatter::FormatFaceHead(out, a.ints[0], a.ints[1], material));
+     }},
+    {"<%ld,%ld>",
+     [](bool l, const char* fm, const FormatArgs& a) {
+       if (l) return Format(true, fm, a.longs[0], a.longs[1]);
+       char out[kRecordCapacity];
+       return std::string(out, RecordFormatter::FormatPair(out, a.longs[0], a.longs[1]));
+     }},
+};
+
+TEST(TextDifferential, RecordFormatterMatchesLibrary) {
+  std::mt19937 random(4321);
+  for (int i = 0; i < 200000; ++i) {
+    const FormatCase& c = kRecordFormatCases[i % std::size(kRecordFormatCases)];
+    FormatArgs args = RandomArgs(random);
+    // Now and then floats with few binary digits: many of their millionths
+    // are ties, which round to even.
+    if (random() % 2) {
+      for (double& value : args.reals) {
+        value = std::ldexp(static_cast<double>(random() % 4096) - 2048,
+                           -static_cast<int>(random() % 30));
+      }
+    }
+    ASSERT_EQ(c.write(false, c.format, args), c.write(true, c.format, args))
+        << c.format << " with " << args.reals[0] << ' ' << args.ints[0];
+  }
 }
 
 TEST(TextDifferential, LineFormatterMatchesLibrary) {
