@@ -41,6 +41,13 @@ class RecordScanner {
   // and end with '>' (or are followed by a zero byte).
   int ScanPair(const char* text, size_t length, long* vertex, long* texture) const;
 
+  // The same scans' own paths alone, which any thread may run: false, with
+  // nothing stored, where the scan needs the C library.
+  bool ScanPlainFloats(const char* line, float* values, int count) const;
+  bool ScanPlainFaceHead(const char* line, short* vertexCount, short* flags, short* material) const;
+  bool ScanPlainHoleHead(const char* line, short* vertexCount) const;
+  bool ScanPlainPair(const char* text, size_t length, long* vertex, long* texture) const;
+
  private:
   bool periodPoint_;
 };

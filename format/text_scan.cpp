@@ -346,54 +346,75 @@ bool Blank(const char** text) { return SkipSpaces(text); }
 
 RecordScanner::RecordScanner() : periodPoint_(DecimalPointIsPeriod()) {}
 
-int RecordScanner::ScanFloats(const char* line, float* values, int count) const {
+bool RecordScanner::ScanPlainFloats(const char* line, float* values, int count) const {
   const char* p = line;
   float read[3];
   bool plain = periodPoint_ && (count == 2 || count == 3);
   for (int i = 0; plain && i < count; ++i) plain = PlainReal(&p, &read[i]);
-  if (plain) {
-    std::memcpy(values, read, sizeof(float) * static_cast<size_t>(count));
-    return count;
-  }
+  if (plain) std::memcpy(values, read, sizeof(float) * static_cast<size_t>(count));
+  return plain;
+}
+
+int RecordScanner::ScanFloats(const char* line, float* values, int count) const {
+  if (ScanPlainFloats(line, values, count)) return count;
   if (count == 3) return ScanLine(line, "\n%f %f %f", &values[0], &values[1], &values[2]);
   return ScanLine(line, "\n%f %f", &values[0], &values[1]);
 }
 
-int RecordScanner::ScanFaceHead(const char* line, short* vertexCount, short* flags,
-                                short* material) const {
+bool RecordScanner::ScanPlainFaceHead(const char* line, short* vertexCount, short* flags,
+                                      short* material) const {
   const char* p = line;
   short read[3];
-  if (Literal(&p, "Face") && Blank(&p) && Literal(&p, "verts") && Blank(&p) &&
-      PlainShort(&p, &read[0]) && Blank(&p) && Literal(&p, "flags") && Blank(&p) &&
-      PlainShort(&p, &read[1]) && Blank(&p) && Literal(&p, "mat") && Blank(&p) &&
-      PlainShort(&p, &read[2])) {
-    *vertexCount = read[0];
-    *flags = read[1];
-    *material = read[2];
-    return 3;
+  if (!(Literal(&p, "Face") && Blank(&p) && Literal(&p, "verts") && Blank(&p) &&
+        PlainShort(&p, &read[0]) && Blank(&p) && Literal(&p, "flags") && Blank(&p) &&
+        PlainShort(&p, &read[1]) && Blank(&p) && Literal(&p, "mat") && Blank(&p) &&
+        PlainShort(&p, &read[2]))) {
+    return false;
   }
+  *vertexCount = read[0];
+  *flags = read[1];
+  *material = read[2];
+  return true;
+}
+
+int RecordScanner::ScanFaceHead(const char* line, short* vertexCount, short* flags,
+                                short* material) const {
+  if (ScanPlainFaceHead(line, vertexCount, flags, material)) return 3;
   return ScanLine(line, "Face verts %hd flags %hd mat %hd", vertexCount, flags, material);
 }
 
-int RecordScanner::ScanHoleHead(const char* line, short* vertexCount) const {
+bool RecordScanner::ScanPlainHoleHead(const char* line, short* vertexCount) const {
   const char* p = line;
-  if (Blank(&p) && Literal(&p, "Hole") && Blank(&p) && Literal(&p, "verts") && Blank(&p) &&
-      PlainShort(&p, vertexCount)) {
-    return 1;
+  short read = 0;
+  if (!(Blank(&p) && Literal(&p, "Hole") && Blank(&p) && Literal(&p, "verts") && Blank(&p) &&
+        PlainShort(&p, &read))) {
+    return false;
   }
+  *vertexCount = read;
+  return true;
+}
+
+int RecordScanner::ScanHoleHead(const char* line, short* vertexCount) const {
+  if (ScanPlainHoleHead(line, vertexCount)) return 1;
   return ScanLine(line, "\nHole verts %hd", vertexCount);
 }
 
-int RecordScanner::ScanPair(const char* text, size_t length, long* vertex, long* texture) const {
+bool RecordScanner::ScanPlainPair(const char* text, size_t length, long* vertex,
+                                  long* texture) const {
   // The plain pair ends at its '>', so the text after it never matters.
   const char* p = text;
   long read[2];
-  if (length > 0 && Literal(&p, "<") && PlainLong(&p, &read[0]) && Literal(&p, ",") &&
-      PlainLong(&p, &read[1]) && static_cast<size_t>(p - text) < length && *p == '>') {
-    *vertex = read[0];
-    *texture = read[1];
-    return 2;
+  if (!(length > 0 && Literal(&p, "<") && PlainLong(&p, &read[0]) && Literal(&p, ",") &&
+        PlainLong(&p, &read[1]) && static_cast<size_t>(p - text) < length && *p == '>')) {
+    return false;
   }
+  *vertex = read[0];
+  *texture = read[1];
+  return true;
+}
+
+int RecordScanner::ScanPair(const char* text, size_t length, long* vertex, long* texture) const {
+  if (ScanPlainPair(text, length, vertex, texture)) return 2;
   const std::string line(text, length);
   return ScanLine(line.c_str(), "<%ld,%ld>", vertex, texture);
 }

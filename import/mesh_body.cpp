@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "format/chunk.h"
 #include "format/text.h"
 #include "host/object.h"
 #include "host/stream.h"
 #include "import/chunk_limit.h"
+#include "import/record_lines.h"
 #include "import/stream_block.h"
 
 namespace {
@@ -20,6 +22,13 @@ constexpr int kKeepContents = 0;
 constexpr int kDiscardContents = 1;
 // Pair text is read in pieces of at most this many characters minus one.
 constexpr int32_t kPairPieceCapacity = 250;
+// Blocks of ASCII records at least this long are read many lines at once.
+constexpr int32_t kManyRecords = 4096;
+// After faces that could not be read many at once, this many are read one by
+// one before the next try.
+constexpr int32_t kFacesBeforeRetry = 4096;
+
+static_assert(sizeof(Vec3f) == 3 * sizeof(float), "vertices are three floats each");
 
 // The fewest bytes one record takes in the file, so that a count can be
 // checked against the bytes left.
@@ -64,6 +73,13 @@ class MeshBodyReader {
     return CountThatFits(count, BytesLeft(), recordSize, cut);
   }
   bool ReadRecordLine();
+  // Many records at once from the block: at most most, stored from values
+  // on (perRecord floats each) or as faces from face first on. Returns how
+  // many; 0 when the block holds not one whole line.
+  int32_t ReadManyFloatRecords(float* values, int perRecord, int32_t most);
+  int32_t ReadManyFaces(int32_t first, int32_t most, bool textured);
+  // The face's flags, corner count and material, as its head gives them.
+  void StoreFaceHead(int32_t face, const FaceHead& head);
   bool ReadVertices();
   bool ReadTextureVertices();
   bool ReadFaces();
@@ -83,6 +99,7 @@ class MeshBodyReader {
   const RecordSizes sizes_;
   const RecordScanner scan_;
   StreamBlock* block_ = nullptr;
+  std::vector<uint32_t> lineStarts_;  // of many lines taken at once
   char line_[kLineBufferSize] = {};
   // One face's pair text, kept for the whole chunk so faces cost no allocation.
   std::string pairText_;
@@ -128,12 +145,17 @@ bool MeshBodyReader::ReadVertices() {
     Stream().Read(vertices, count * static_cast<int32_t>(sizeof(Vec3f)));
     return !cut;
   }
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < count;) {
+    if (const int32_t read = ReadManyFloatRecords(&vertices[i].x, 3, count - i)) {
+      i += read;
+      continue;
+    }
     if (!ReadRecordLine()) {
       mesh_.SetVertexCount(i, kKeepContents);
       return false;
     }
     scan_.ScanFloats(line_, &vertices[i].x, 3);
+    ++i;
   }
   return !cut;
 }
@@ -149,12 +171,17 @@ bool MeshBodyReader::ReadTextureVertices() {
     Stream().Read(uv, count * 2 * static_cast<int32_t>(sizeof(float)));
     return !cut;
   }
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < count;) {
+    if (const int32_t read = ReadManyFloatRecords(&uv[2 * i], 2, count - i)) {
+      i += read;
+      continue;
+    }
     if (!ReadRecordLine()) {
       mesh_.SetTextureVertexCount(i, kKeepContents);
       return false;
     }
     scan_.ScanFloats(line_, &uv[2 * i], 2);
+    ++i;
   }
   return !cut;
 }
@@ -167,14 +194,65 @@ bool MeshBodyReader::ReadFaces() {
   if (textured) mesh_.EnableFaceTextureIndices(1, kDiscardContents);
   mesh_.AllocFaceFlags();
   mesh_.AllocFaceMaterials();
-  for (int32_t i = 0; i < count; ++i) {
+  int32_t manyFrom = 0;  // the next face to try reading many at once
+  for (int32_t i = 0; i < count;) {
+    if (ascii_ && i >= manyFrom) {
+      const int32_t read = ReadManyFaces(i, count - i, textured);
+      if (read < kManyRecords) manyFrom = i + read + kFacesBeforeRetry;
+      i += read;
+      if (read > 0) continue;
+    }
     if (!ReadFace(i, textured)) {
       // Only whole faces stay: a face the chunk holds in part is dropped.
       mesh_.SetFaceCount(i, -1, kKeepContents);
       return false;
     }
+    ++i;
   }
   return !cut;
+}
+
+int32_t MeshBodyReader::ReadManyFloatRecords(float* values, int perRecord, int32_t most) {
+  if (!ascii_ || most < kManyRecords) return 0;
+  const char* text = nullptr;
+  const size_t lines = block_->TakeLines(static_cast<size_t>(most), &text, &lineStarts_);
+  ScanFloatLines(scan_, {text, &lineStarts_, lines}, perRecord, values);
+  return static_cast<int32_t>(lines);
+}
+
+int32_t MeshBodyReader::ReadManyFaces(int32_t first, int32_t most, bool textured) {
+  if (most < kManyRecords) return 0;
+  const int64_t textPosition = block_->Position();
+  const char* text = nullptr;
+  const size_t lines = block_->TakeLines(2 * static_cast<size_t>(most), &text, &lineStarts_);
+  const std::vector<FaceRun> runs = ScanFaceLines(scan_, {text, &lineStarts_, lines},
+                                                  textPosition, end_, static_cast<size_t>(most));
+  size_t line = 0;
+  int32_t stored = 0;
+  for (const FaceRun& run : runs) {
+    if (run.startLine != line) break;
+    for (const FaceLines& read : run.faces) {
+      if (stored == most) break;
+      const int32_t face = first + stored++;
+      StoreFaceHead(face, {read.vertexCount, read.material, read.hole});
+      line += LinesOf(read);
+      if (read.vertexCount == 0) continue;
+      int32_t* vertices = mesh_.FaceVertices(face);
+      int32_t* textures = textured ? mesh_.FaceTextureIndices(face) : nullptr;
+      const int32_t* pair = run.pairs.data() + 2 * read.firstPair;
+      for (int32_t k = 0; k < read.vertexCount; ++k, pair += 2) {
+        StorePair(vertices, textures, read.vertexCount, k, pair[0], pair[1]);
+      }
+    }
+  }
+  block_->UntakeLines(lineStarts_, line);
+  return stored;
+}
+
+void MeshBodyReader::StoreFaceHead(int32_t face, const FaceHead& head) {
+  mesh_.FaceFlags(face) |= kFaceVisibleFlags | (head.hole ? kFaceHoleFlag : 0);
+  mesh_.SetFaceVertexCount(face, head.vertexCount);
+  mesh_.FaceMaterial(face) = head.material;
 }
 
 bool MeshBodyReader::ReadFace(int32_t face, bool textured) {
@@ -183,9 +261,7 @@ bool MeshBodyReader::ReadFace(int32_t face, bool textured) {
   // More corners than the rest of the chunk can hold: the face is not whole.
   const int32_t corners = head.vertexCount;
   if (corners > BytesLeft() / sizes_.pair) return false;
-  mesh_.FaceFlags(face) |= kFaceVisibleFlags | (head.hole ? kFaceHoleFlag : 0);
-  mesh_.SetFaceVertexCount(face, corners);
-  mesh_.FaceMaterial(face) = head.material;
+  StoreFaceHead(face, head);
   if (corners == 0) return true;
   return ascii_ ? ReadAsciiPairs(face, corners, textured)
                 : ReadBinaryPairs(face, corners, textured);

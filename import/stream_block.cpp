@@ -7,6 +7,8 @@
 
 namespace {
 constexpr size_t kPieceSize = size_t{1} << 18;
+// Lines taken at once are read ahead this far.
+constexpr size_t kManyLinesSize = size_t{1} << 21;
 }  // namespace
 
 StreamBlock::StreamBlock(HostStream& stream, int64_t end)
@@ -78,4 +80,27 @@ StreamBlock::Line StreamBlock::NextLine(const char** text, size_t* length) {
     // to the stream, which knows how it ends.
     if (Held() == buffer_.size() || !Refill(0)) return Line::kTooLong;
   }
+}
+
+size_t StreamBlock::TakeLines(size_t most, const char** text, std::vector<uint32_t>* starts) {
+  starts->clear();
+  if (released_ || Held() < kManyLinesSize / 2) Refill(kManyLinesSize);
+  const uint8_t* first = Here();
+  const uint8_t* const last = buffer_.data() + filled_;
+  const uint8_t* p = first;
+  while (starts->size() < most && p < last) {
+    const auto* feed = static_cast<const uint8_t*>(std::memchr(p, '\n', last - p));
+    if (feed == nullptr) break;
+    starts->push_back(static_cast<uint32_t>(p - first));
+    p = feed + 1;
+  }
+  const size_t lines = starts->size();
+  starts->push_back(static_cast<uint32_t>(p - first));
+  *text = reinterpret_cast<const char*>(first);
+  cursor_ += static_cast<size_t>(p - first);
+  return lines;
+}
+
+void StreamBlock::UntakeLines(const std::vector<uint32_t>& starts, size_t line) {
+  cursor_ -= starts.back() - starts[line];
 }

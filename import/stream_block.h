@@ -38,6 +38,14 @@ class StreamBlock {
   // consumed: read it from the stream after Release).
   Line NextLine(const char** text, size_t* length);
 
+  // Many lines at once: up to most whole lines from the position on, read
+  // ahead in one large piece and consumed. Line i is the text from
+  // *text + (*starts)[i] up to its line end, which (*starts)[i + 1] follows.
+  // Returns how many; 0 when not even one whole line is held.
+  size_t TakeLines(size_t most, const char** text, std::vector<uint32_t>* starts);
+  // Gives back the lines taken from line on.
+  void UntakeLines(const std::vector<uint32_t>& starts, size_t line);
+
   // Hands the stream back positioned at Position(); reading through the
   // block starts again from wherever the stream is afterwards.
   HostStream& Release();

@@ -6,17 +6,19 @@
 #include "refhost/file_stream.h"
 #include "refhost/memory_stream.h"
 #include "refhost/ref_scene.h"
+#include "tests/large_mesh.h"
 #include "tests/wine/loaded_dll.h"
 
 namespace {
 
 class DllImport : public LoadedDll {
  protected:
-  intptr_t Import(HostStream& stream) {
+  intptr_t Import(HostStream& stream) { return Import(stream, scene); }
+  intptr_t Import(HostStream& stream, RefScene& into) {
     const RegisteredFileType* type = library->FindFileType(u"cob");
     EXPECT_NE(type, nullptr);
     if (type == nullptr) return -1;
-    return type->descriptor.callback(&stream, &scene, nullptr, kOperationImport);
+    return type->descriptor.callback(&stream, &into, nullptr, kOperationImport);
   }
 
   RefScene scene;
@@ -39,6 +41,19 @@ TEST_F(DllImport, ImportsTheDemoCube) {
   EXPECT_EQ(objects[0]->mesh()->VertexCount(), 8);
   EXPECT_EQ(objects[0]->mesh()->FaceCount(), 6);
   EXPECT_EQ(scene.Materials()->Count(), 1);
+}
+
+// The DLL reads large blocks many lines at once, on threads of its own,
+// within the host's one call.
+TEST_F(DllImport, ReadsALargeMeshAlikeInBothForms) {
+  const LargeMeshFiles files = MakeLargeMeshFiles(21, 40000, 45000);
+  MemoryStream ascii(files.ascii);
+  MemoryStream binary(files.binary);
+  RefScene binaryScene;
+  ASSERT_EQ(Import(ascii), 1);
+  ASSERT_EQ(Import(binary, binaryScene), 1);
+  EXPECT_TRUE(services.messages().empty());
+  EXPECT_TRUE(DescribeMeshes(scene) == DescribeMeshes(binaryScene));
 }
 
 TEST_F(DllImport, LeavesTheSceneUntouchedWhenTheHeaderFails) {
