@@ -1,4 +1,5 @@
 // Grou, PolH, Hidn and Unit chunks and the blocks object chunks begin with.
+#include <array>
 #include <cstring>
 
 #include "export/writer.h"
@@ -170,25 +171,28 @@ void CobWriter::WritePolyhedron(HostKeyframeNode* node, HostMesh* mesh, int32_t 
 void CobWriter::WriteVertices(HostMesh* mesh, const Vec3f* offset) {
   const int32_t count = mesh->VertexCount();
   const Vec3f* vertices = mesh->Vertices();
-  if (ascii_) {
-    WriteLine(line_.Format("World Vertices %ld", static_cast<long>(count)));
-  } else {
+  const auto vertex = [vertices, offset](size_t i) {
+    return offset ? Sum(vertices[i], *offset) : vertices[i];
+  };
+  if (!ascii_) {
     PutInt32(count);
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    const Vec3f v = offset ? Sum(vertices[i], *offset) : vertices[i];
-    if (ascii_) {
-      WriteFloatsLine(&v.x, 3);
-    } else {
+    if (offset == nullptr) {
+      PutFloats(&vertices->x, 3 * static_cast<size_t>(count));
+      return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      const Vec3f v = vertex(static_cast<size_t>(i));
       PutFloats(&v.x, 3);
     }
+    return;
   }
-}
-
-void CobWriter::WriteFloatsLine(const float* values, int count) {
-  char* end = record_.FormatFloats(Room(kRecordCapacity + 1), values, count);
-  *end++ = '\n';
-  Commit(end);
+  WriteLine(line_.Format("World Vertices %ld", static_cast<long>(count)));
+  WriteRecordLines(
+      static_cast<size_t>(count), [](size_t) { return kRecordCapacity + 1; },
+      [&](size_t i, char* out) {
+        const Vec3f v = vertex(i);
+        return EndLine(record_.FormatFloats(out, &v.x, 3));
+      });
 }
 
 // The import holds a file's (u, v) as (u, v - 1); writing v + 1 gives the
@@ -197,71 +201,92 @@ void CobWriter::WriteFloatsLine(const float* values, int count) {
 void CobWriter::WriteTextureVertices(HostMesh* mesh) {
   const int32_t count = mesh->TextureVertexCount();
   const float* uv = mesh->TextureVertices();
-  if (ascii_) {
-    WriteLine(line_.Format("Texture Vertices %ld", static_cast<long>(count)));
-  } else {
+  const auto fileUv = [uv](size_t i) {
+    return std::array<float, 2>{uv[2 * i], uv[2 * i + 1] + kTextureVShift};
+  };
+  if (!ascii_) {
     PutInt32(count);
+    for (int32_t i = 0; i < count; ++i) PutFloats(fileUv(static_cast<size_t>(i)).data(), 2);
+    return;
   }
-  for (int32_t i = 0; i < count; ++i) {
-    const float fileUv[2] = {uv[2 * i], uv[2 * i + 1] + kTextureVShift};
-    if (ascii_) {
-      WriteFloatsLine(fileUv, 2);
-    } else {
-      PutFloats(fileUv, 2);
-    }
+  WriteLine(line_.Format("Texture Vertices %ld", static_cast<long>(count)));
+  WriteRecordLines(
+      static_cast<size_t>(count), [](size_t) { return kRecordCapacity + 1; },
+      [&](size_t i, char* out) { return EndLine(record_.FormatFloats(out, fileUv(i).data(), 2)); });
+}
+
+CobWriter::FaceRecord CobWriter::FaceOf(HostMesh* mesh, int32_t face) {
+  FaceRecord record;
+  record.corners = mesh->FaceVertexCount(face);
+  record.hole = (mesh->FaceFlags(face) & kFaceHoleFlag) != 0;
+  const MaterialSlot slot = mesh->FaceMaterial(face);
+  // A face without a material takes the polyhedron's first one.
+  record.material = slot >= kFirstMaterialSlot
+                        ? reinterpret_cast<const HostMaterial*>(slot)->ExportNumber()
+                        : 0;
+  if (record.corners > 0) {
+    record.vertices = mesh->FaceVertices(face);
+    record.textureIndices = mesh->FaceTextureIndices(face);
   }
+  return record;
+}
+
+// The most bytes a face's ASCII lines take: the head, and its pairs of two
+// numbers of eleven characters at most.
+size_t CobWriter::AsciiFaceBound(const FaceRecord& face) {
+  return kRecordCapacity + 1 + 26 * static_cast<size_t>(face.corners) + 1;
+}
+
+// Pairs go out reversed; the import reverses them back.
+char* CobWriter::FormatAsciiFace(const FaceRecord& face, char* out) {
+  out = EndLine(RecordFormatter::FormatFaceHead(out, face.corners, face.hole ? kFileHoleFlag : 0,
+                                                static_cast<short>(face.material)));
+  // However many pairs, they make one line. A face without corners has none:
+  // an empty line would be read back as the next face's head.
+  if (face.corners == 0) return out;
+  for (int32_t k = 0; k < face.corners; ++k) {
+    const int32_t at = face.corners - 1 - k;
+    if (k > 0) *out++ = ' ';
+    out = RecordFormatter::FormatPair(out, face.vertices[at],
+                                      face.textureIndices ? face.textureIndices[at] : 0);
+  }
+  return EndLine(out);
+}
+
+void CobWriter::PutBinaryFace(const FaceRecord& face) {
+  const auto n = static_cast<uint16_t>(face.corners);
+  char* out = Room(5 + 8 * static_cast<size_t>(n));
+  *out++ = static_cast<char>(face.hole ? kFileHoleFlag : 0);
+  out = StoreLittleEndian(out, n);
+  if (!face.hole) out = StoreLittleEndian(out, static_cast<uint16_t>(face.material));
+  for (int32_t k = 0; k < face.corners; ++k) {
+    const int32_t at = face.corners - 1 - k;
+    out = StoreLittleEndian(out, static_cast<uint32_t>(face.vertices[at]));
+    out = StoreLittleEndian(
+        out, static_cast<uint32_t>(face.textureIndices ? face.textureIndices[at] : 0));
+  }
+  Commit(out);
 }
 
 void CobWriter::WriteFaces(HostMesh* mesh) {
   const int32_t count = mesh->FaceCount();
-  if (ascii_) {
-    WriteLine(line_.Format("Faces %ld", static_cast<long>(count)));
-  } else {
+  if (!ascii_) {
     PutInt32(count);
+    for (int32_t face = 0; face < count; ++face) PutBinaryFace(FaceOf(mesh, face));
+    return;
   }
-  for (int32_t face = 0; face < count; ++face) {
-    const int32_t n = mesh->FaceVertexCount(face);
-    const bool hole = (mesh->FaceFlags(face) & kFaceHoleFlag) != 0;
-    const MaterialSlot slot = mesh->FaceMaterial(face);
-    // A face without a material takes the polyhedron's first one.
-    const int32_t material = slot >= kFirstMaterialSlot
-                                 ? reinterpret_cast<const HostMaterial*>(slot)->ExportNumber()
-                                 : 0;
-    const int32_t* vertices = n > 0 ? mesh->FaceVertices(face) : nullptr;
-    const int32_t* textureIndices = n > 0 ? mesh->FaceTextureIndices(face) : nullptr;
-
-    // Pairs go out reversed; the import reverses them back.
-    if (ascii_) {
-      char* end = RecordFormatter::FormatFaceHead(Room(kRecordCapacity + 1), n,
-                                                  hole ? kFileHoleFlag : 0,
-                                                  static_cast<short>(material));
-      *end++ = '\n';
-      Commit(end);
-      // However many pairs, they make one line. A face without corners has
-      // none: an empty line would be read back as the next face's head.
-      for (int32_t k = 0; k < n; ++k) {
-        const int32_t at = n - 1 - k;
-        char* pair = Room(kRecordCapacity + 1);
-        if (k > 0) *pair++ = ' ';
-        Commit(RecordFormatter::FormatPair(pair, vertices[at],
-                                           textureIndices ? textureIndices[at] : 0));
-      }
-      if (n > 0) {
-        char* lineEnd = Room(1);
-        *lineEnd++ = '\n';
-        Commit(lineEnd);
-      }
-    } else {
-      PutByte(hole ? kFileHoleFlag : 0);
-      PutInt16(static_cast<int16_t>(static_cast<uint16_t>(n)));
-      if (!hole) PutInt16(static_cast<int16_t>(static_cast<uint16_t>(material)));
-      for (int32_t k = 0; k < n; ++k) {
-        const int32_t at = n - 1 - k;
-        PutInt32(vertices[at]);
-        PutInt32(textureIndices ? textureIndices[at] : 0);
-      }
-    }
-  }
+  WriteLine(line_.Format("Faces %ld", static_cast<long>(count)));
+  // The host is asked on this thread, as the faces are gathered; only the
+  // formatting runs on others.
+  faces_.resize(std::min(static_cast<size_t>(count), kRecordBatch));
+  WriteRecordLines(
+      static_cast<size_t>(count),
+      [&](size_t i) {
+        FaceRecord& face = faces_[i % kRecordBatch];
+        face = FaceOf(mesh, static_cast<int32_t>(i));
+        return AsciiFaceBound(face);
+      },
+      [&](size_t i, char* out) { return FormatAsciiFace(faces_[i % kRecordBatch], out); });
 }
 
 void CobWriter::WriteDummyPolyhedron(HostKeyframeNode* node) {

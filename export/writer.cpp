@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/pieces.h"
 #include "format/counted_string.h"
 #include "host/animation.h"
 #include "host/list.h"
@@ -40,8 +41,11 @@ constexpr uint32_t kMeshLockMask = 0xFFFF;
 constexpr uint32_t kMeshLockFlags = 145;
 
 constexpr char kLineTerminator = '\n';
-// Output is formatted and handed to the stream in pieces of this size.
-constexpr size_t kOutputSize = size_t{1} << 20;
+// Output is formatted and handed to the stream in pieces of this size, which
+// holds the lines of any face.
+constexpr size_t kOutputSize = size_t{2} << 20;
+// Fewer records than this are formatted faster on one thread.
+constexpr size_t kRecordsPerPiece = 8192;
 // The largest ASCII chunk size the header's eight digits hold.
 constexpr long kMostEightDigitSize = 99999999;
 
@@ -205,25 +209,56 @@ void CobWriter::PutByte(uint8_t value) {
 }
 
 void CobWriter::PutInt16(int16_t value) {
-  const auto bits = static_cast<uint16_t>(value);
-  char* at = Room(2);
-  at[0] = static_cast<char>(bits & 0xFF);
-  at[1] = static_cast<char>(bits >> 8);
-  Commit(at + 2);
+  Commit(StoreLittleEndian(Room(2), static_cast<uint16_t>(value)));
 }
 
 void CobWriter::PutInt32(int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  char* at = Room(4);
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-  Commit(at + 4);
+  Commit(StoreLittleEndian(Room(4), static_cast<uint32_t>(value)));
 }
 
 void CobWriter::PutFloats(const float* values, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t bits;
-    std::memcpy(&bits, &values[i], sizeof bits);
-    PutInt32(static_cast<int32_t>(bits));
+  while (count > 0) {
+    char* at = Room(4);
+    const size_t fits = std::min(count, (out_.size() - used_) / 4);
+    for (size_t i = 0; i < fits; ++i) {
+      uint32_t bits;
+      std::memcpy(&bits, &values[i], sizeof bits);
+      at = StoreLittleEndian(at, bits);
+    }
+    Commit(at);
+    values += fits;
+    count -= fits;
+  }
+}
+
+void CobWriter::WriteRecordLines(size_t count, const std::function<size_t(size_t)>& bound,
+                                 const std::function<char*(size_t, char*)>& format) {
+  for (size_t start = 0; start < count; start += kRecordBatch) {
+    const size_t batch = std::min(kRecordBatch, count - start);
+    const size_t pieces = PieceCount(batch, kRecordsPerPiece);
+    if (pieces == 1) {
+      for (size_t i = start; i < start + batch; ++i) Commit(format(i, Room(bound(i))));
+      continue;
+    }
+    recordStarts_.resize(batch + 1);
+    recordStarts_[0] = 0;
+    for (size_t i = 0; i < batch; ++i) recordStarts_[i + 1] = recordStarts_[i] + bound(start + i);
+    if (recordTextSize_ < recordStarts_[batch]) {
+      // Left unset: only what the lines take is ever touched.
+      recordText_.reset(new char[recordStarts_[batch]]);
+      recordTextSize_ = recordStarts_[batch];
+    }
+    pieceText_.assign(pieces, {0, 0});
+    RunInPieces(batch, kRecordsPerPiece, [&](size_t piece, size_t first, size_t last) {
+      char* const begin = recordText_.get() + recordStarts_[first];
+      char* end = begin;
+      for (size_t i = first; i < last; ++i) end = format(start + i, end);
+      pieceText_[piece] = {recordStarts_[first], static_cast<size_t>(end - begin)};
+    });
+    Flush();
+    for (const auto& [at, length] : pieceText_) {
+      stream_.Write(recordText_.get() + at, static_cast<int32_t>(length));
+    }
   }
 }
 

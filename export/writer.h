@@ -3,8 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/chunk.h"
@@ -117,10 +120,35 @@ class CobWriter {
   void WriteAxesBlock(const Vec3f& centre, const Vec3f& x, const Vec3f& y, const Vec3f& z);
   void WriteTransform(const Matrix4d& matrix, const Vec3f* translation);
   void WriteVertices(HostMesh* mesh, const Vec3f* offset);
-  // "%f %f %f" or "%f %f" and the line terminator.
-  void WriteFloatsLine(const float* values, int count);
   void WriteTextureVertices(HostMesh* mesh);
   void WriteFaces(HostMesh* mesh);
+
+  // What the export writes of one face, as the host gives it.
+  struct FaceRecord {
+    int32_t corners = 0;
+    bool hole = false;
+    int32_t material = 0;
+    const int32_t* vertices = nullptr;
+    const int32_t* textureIndices = nullptr;  // null without them
+  };
+  static FaceRecord FaceOf(HostMesh* mesh, int32_t face);
+  static size_t AsciiFaceBound(const FaceRecord& face);
+  static char* FormatAsciiFace(const FaceRecord& face, char* out);
+  void PutBinaryFace(const FaceRecord& face);
+
+  // The lines of count records, formatted in batches of kRecordBatch, the
+  // large ones in pieces on several threads, and written in order.
+  // bound(i), called on this thread in order just before record i is
+  // formatted, gives the most bytes its lines take (at most 2 MiB);
+  // format(i, out), called on any thread, writes them at out and returns
+  // their end. Record i is i % kRecordBatch in its batch.
+  static constexpr size_t kRecordBatch = size_t{1} << 16;
+  void WriteRecordLines(size_t count, const std::function<size_t(size_t)>& bound,
+                        const std::function<char*(size_t, char*)>& format);
+  static char* EndLine(char* end) {
+    *end = '\n';
+    return end + 1;
+  }
 
   // Texture and bump sub-records of Mat1. The texture writer returns
   // whether it wrote one, and the file name it wrote.
@@ -154,4 +182,18 @@ class CobWriter {
   bool sizeOutgrown_ = false;
   // On a node's second pass, the next of its chunkSizes_ to write.
   std::optional<size_t> knownSize_;
+  // A batch of records formatted in pieces: each one's room in the buffer,
+  // and the text each piece wrote.
+  std::vector<FaceRecord> faces_;
+  std::vector<size_t> recordStarts_;
+  std::unique_ptr<char[]> recordText_;
+  size_t recordTextSize_ = 0;
+  std::vector<std::pair<size_t, size_t>> pieceText_;
 };
+
+// Little-endian bytes of value at out; returns the end.
+template <typename T>
+char* StoreLittleEndian(char* out, T value) {
+  for (size_t i = 0; i < sizeof(T); ++i) *out++ = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}

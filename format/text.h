@@ -53,8 +53,8 @@ class RecordScanner {
 };
 
 // The lines the export writes most, formatted into out exactly as
-// LineFormatter formats them (the C library's text); out has room for
-// kRecordCapacity characters. Each returns the end of the text it wrote.
+// LineFormatter formats them (the C library's text), on any thread; out has
+// room for kRecordCapacity characters. Each returns the end of its text.
 constexpr size_t kRecordCapacity = 256;
 class RecordFormatter {
  public:

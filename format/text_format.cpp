@@ -2,6 +2,7 @@
 // without the C library where std::to_chars is defined to give printf's text
 // (%d %ld %hd, %f and %g with their default precision of six, %s, finite
 // values); anything else goes to vsnprintf.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -151,15 +152,12 @@ char* RecordFormatter::FormatFloats(char* out, const float* values, int count) c
     p = written.ptr;
   }
   if (plain) return p;
-  LineFormatter line;
-  if (count == 3) {
-    line.Format("%f %f %f", values[0], values[1], values[2]);
-  } else {
-    line.Format("%f %f", values[0], values[1]);
-  }
   // Every float's text fits: at most 39 digits before the point.
-  std::memcpy(out, line.data(), line.size());
-  return out + line.size();
+  const int written =
+      count == 3 ? std::snprintf(out, kRecordCapacity, "%f %f %f", double{values[0]},
+                                 double{values[1]}, double{values[2]})
+                 : std::snprintf(out, kRecordCapacity, "%f %f", double{values[0]}, double{values[1]});
+  return out + std::max(written, 0);
 }
 
 char* RecordFormatter::FormatFaceHead(char* out, int vertexCount, int flags, short material) {

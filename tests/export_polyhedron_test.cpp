@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -432,6 +437,82 @@ TEST(ExportPolyhedron, WritesTheSizeOfAnAsciiChunkOverEightDigitsWhole) {
     ObjectBlocks(b, name, {0, 0, 0}, {0, 0, 0});
   });
   EXPECT_TRUE(out.text() == expected.end().ascii().text());
+}
+
+}  // namespace
+
+namespace {
+
+// Floats of every kind the formatter meets: ties of the sixth decimal,
+// zeros of both signs, large and tiny magnitudes, infinities and NaN.
+float TrickyFloat(std::mt19937& random) {
+  switch (random() % 8) {
+    case 0: {
+      static const float kOdd[] = {0.0f, -0.0f, 0.0078125f, -0.0000005f, 1e-40f, 3.0e38f,
+                                   8796093022208.0f, INFINITY, -INFINITY, NAN};
+      return kOdd[random() % std::size(kOdd)];
+    }
+    case 1:
+      return std::ldexp(static_cast<float>(random() % 4096) - 2048, -static_cast<int>(random() % 30));
+    default: {
+      const uint32_t bits = static_cast<uint32_t>(random());
+      float value;
+      std::memcpy(&value, &bits, sizeof value);
+      return std::isfinite(value) && std::fabs(value) < 1e12f ? value : 1.5f;
+    }
+  }
+}
+
+// Enough records to be formatted in pieces on several threads, each line
+// as the C library writes it.
+TEST(ExportPolyhedron, WritesALargeMeshAsTheCLibraryFormatsIt) {
+  std::mt19937 random(5);
+  ExportHost host;
+  HostMaterial* material = AddMaterial(host.scene, {1, 0, 0});
+  constexpr int kRecords = 70000;
+  std::vector<Vec3f> vertices(kRecords);
+  std::vector<float> uv(2 * kRecords);
+  for (Vec3f& v : vertices) v = {TrickyFloat(random), TrickyFloat(random), TrickyFloat(random)};
+  for (float& value : uv) value = TrickyFloat(random);
+  std::vector<TestFace> faces(kRecords);
+  for (TestFace& face : faces) {
+    const size_t corners = random() % 16 == 0 ? 0 : 3 + random() % 3;
+    for (size_t k = 0; k < corners; ++k) {
+      face.vertices.push_back(static_cast<int32_t>(random()));
+      face.textureIndices.push_back(-static_cast<int32_t>(random() % 1000));
+    }
+    face.hole = random() % 8 == 0;
+    face.material = random() % 2 ? material : nullptr;
+  }
+  HostObject* object = AddMesh(host.scene, vertices, uv, faces);
+  TestNode& node = host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Big", object);
+
+  CobBuilder expected;
+  expected.chunk("PolH", 0, 4, 16, 7, [&](CobBody& b) {
+    ObjectBlocks(b, "Big", {0, 0, 0}, {0, 0, 0});
+    b.linef("World Vertices %d", kRecords);
+    for (const Vec3f& v : vertices) b.linef("%f %f %f", v.x, v.y, v.z);
+    b.linef("Texture Vertices %d", kRecords);
+    for (size_t i = 0; i < uv.size(); i += 2) b.linef("%f %f", uv[i], uv[i + 1] + 1.0f);
+    b.linef("Faces %d", kRecords);
+    for (const TestFace& face : faces) {
+      b.linef("Face verts %d flags %d mat %hd", static_cast<int>(face.vertices.size()),
+              face.hole ? 8 : 0, static_cast<short>(0));
+      std::string pairs;
+      for (size_t k = face.vertices.size(); k-- > 0;) {
+        char pair[40];
+        std::snprintf(pair, sizeof pair, "%s<%d,%d>", pairs.empty() ? "" : " ",
+                      face.vertices[k], face.textureIndices[k]);
+        pairs += pair;
+      }
+      if (!pairs.empty()) b.line(pairs);
+    }
+  });
+  const std::string chunk = Rendered(expected, true);
+  const std::string written =
+      host.Chunks(true, [&](CobWriter& w) { w.WritePolyhedron(&node, object->Mesh(), 7); });
+  ASSERT_GE(written.size(), chunk.size());
+  EXPECT_TRUE(written.compare(0, chunk.size(), chunk) == 0);
 }
 
 }  // namespace
