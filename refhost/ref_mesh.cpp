@@ -121,7 +121,7 @@ void RefMesh::ReserveCorners(size_t needed, int32_t face) {
   const auto wanted = static_cast<uint64_t>(needed);
   const uint64_t projected =
       wanted * static_cast<uint64_t>(faceCount_) / (static_cast<uint64_t>(face) + 1);
-  uint64_t capacity = std::max(wanted, corners_.capacity() + corners_.capacity() / 2);
+  uint64_t capacity = std::max<uint64_t>(wanted, corners_.capacity() + corners_.capacity() / 2);
   if (projected <= kMostProjectedGrowth * wanted) capacity = std::max(capacity, projected);
   capacity = std::min(capacity, kMostCorners);
   corners_.reserve(static_cast<size_t>(capacity));
