@@ -11,8 +11,13 @@ constexpr size_t kPieceSize = size_t{1} << 18;
 constexpr size_t kManyLinesSize = size_t{1} << 21;
 }  // namespace
 
+// A small chunk's block takes no more than the chunk.
 StreamBlock::StreamBlock(HostStream& stream, int64_t end)
-    : stream_(stream), end_(end), buffer_(kPieceSize), base_(stream.Tell()) {}
+    : stream_(stream),
+      end_(end),
+      buffer_(static_cast<size_t>(
+          std::clamp<int64_t>(end - stream.Tell(), 0, static_cast<int64_t>(kPieceSize)))),
+      base_(stream.Tell()) {}
 
 StreamBlock::~StreamBlock() {
   if (!released_) stream_.Seek(Position(), kSeekFromStart);
@@ -38,12 +43,12 @@ bool StreamBlock::Refill(size_t room) {
   base_ += static_cast<int64_t>(cursor_);
   filled_ -= cursor_;
   cursor_ = 0;
-  if (buffer_.size() < room) buffer_.resize(room);
   // Never past the chunk's end, so the stream is never asked to seek back
-  // further than the block read ahead.
-  const int64_t toEnd = end_ - (base_ + static_cast<int64_t>(filled_));
-  const auto wanted = static_cast<int32_t>(
-      std::min<int64_t>(std::max<int64_t>(toEnd, 0), static_cast<int64_t>(buffer_.size() - filled_)));
+  // further than the block read ahead; nor larger than what is left.
+  const auto toEnd = static_cast<size_t>(
+      std::max<int64_t>(end_ - (base_ + static_cast<int64_t>(filled_)), 0));
+  if (buffer_.size() < room) buffer_.resize(std::max(buffer_.size(), std::min(room, filled_ + toEnd)));
+  const auto wanted = static_cast<int32_t>(std::min(toEnd, buffer_.size() - filled_));
   if (wanted <= 0) return false;
   const int32_t got = stream_.Read(buffer_.data() + filled_, wanted);
   if (got <= 0) return false;
@@ -55,7 +60,7 @@ bool StreamBlock::Need(size_t count) {
   if (released_) Refill(0);
   if (BytesLeft() < static_cast<int64_t>(count)) return false;
   while (Held() < count) {
-    if (!Refill(std::max(count, kPieceSize))) return false;
+    if (!Refill(count)) return false;
   }
   return true;
 }

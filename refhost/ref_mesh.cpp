@@ -12,8 +12,8 @@ namespace {
 constexpr int kDiscard = 1;
 constexpr int kSmoothingAngleProperty = 300;
 constexpr uint64_t kMostCorners = UINT32_MAX;
-// A mesh's corners are projected from its first faces' once the corners so
-// far are at least this share of the projection.
+// A mesh's corners are projected from its first faces' once the projection
+// is at most this many times the corners so far.
 constexpr uint64_t kMostProjectedGrowth = 8;
 
 // Runs an allocation; a count the host cannot hold answers 0 instead of

@@ -3,7 +3,7 @@
 //
 //   RefServices    HostServices: settings store, messages, string tables,
 //                  registration records, matrix operations
-//   FileStream     HostStream on a file (read in whole / written at Close)
+//   FileStream     HostStream on a file, through one buffer of fixed size
 //   MemoryStream   HostStream on bytes in memory
 //   RefList        HostList with a hash index by id
 //   RefScene       HostScene: owns objects (RefObject), meshes (RefMesh, flat

@@ -77,18 +77,17 @@ verdict() {  # ratio goal-ratio memory-ratio memory-goal
     'BEGIN { ok = (g == "" || r <= g) && (mg == "" || m <= mg); print ok ? "yes" : "**no**" }'
 }
 
-# info against cat, every size and form; the cube is the start-up floor of
-# the cost per face.
-cube=$root/tests/fixtures/demo_cube.cob
+# info against cat, every size and form; info of the 1k grid in the same
+# runs is the fixed cost taken off for the cost per face.
 declare -A info_time
 for form in binary ascii; do
   list=("$form-1000" "$form-316" "$form-100" "$form-32")
   [[ $form == ascii ]] && list=(ascii-599 "${list[@]}")
   for name in "${list[@]}"; do
     file=$work/$name.cob
-    time_group "cat $file" "$cobtool info $file" "$cobtool info $cube"
+    time_group "cat $file" "$cobtool info $file" "$cobtool info $work/$form-32.cob"
     info_time[$name]=${median_time[1]}
-    info_time[$name-startup]=${median_time[2]}
+    info_time[$name-fixed]=${median_time[2]}
     bytes=$(size_of "$file")
     ratio=$(awk -v a="${median_time[1]}" -v b="${median_time[0]}" 'BEGIN { print a / b }')
     memory=$(awk -v k="${median_kb[1]}" -v b="$bytes" 'BEGIN { print k * 1024 / b }')
@@ -121,14 +120,14 @@ for from in binary ascii; do
   done
 done
 
-# Cost per face of info, start-up (info of the cube) taken off, from 10k to
-# 1M faces.
+# Cost per face of info from 10k to 1M faces: the time beyond info of the
+# 1k grid, per face beyond its 1024.
 per_face=()
 for form in binary ascii; do
   costs=()
   for side in 100 316 1000; do
-    costs+=("$(awk -v t="${info_time[$form-$side]}" -v s="${info_time[$form-$side-startup]}" \
-      -v n="${faces[$side]}" 'BEGIN { print (t - s) / n * 1e9 }')")
+    costs+=("$(awk -v t="${info_time[$form-$side]}" -v s="${info_time[$form-$side-fixed]}" \
+      -v n="${faces[$side]}" -v base="${faces[32]}" 'BEGIN { print (t - s) / (n - base) * 1e9 }')")
   done
   spread=$(printf '%s\n' "${costs[@]}" | awk 'NR == 1 { lo = hi = $1 } { if ($1 < lo) lo = $1; if ($1 > hi) hi = $1 } END { print hi / lo }')
   per_face+=("$(printf '| info %s, cost per face 10k / 100k / 1M | %.0f / %.0f / %.0f ns | spread %.2f | ≤ 1.5 | %s |' \

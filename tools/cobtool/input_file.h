@@ -8,7 +8,7 @@
 #include "refhost/file_stream.h"
 #include "refhost/ref_services.h"
 
-// The file read in whole; null, with the reason added to *errors, when it
+// The file opened for reading; null, with the reason added to *errors, when it
 // cannot be.
 std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* errors);
 
