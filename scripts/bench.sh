@@ -129,9 +129,11 @@ for form in binary ascii; do
     costs+=("$(awk -v t="${info_time[$form-$side]}" -v s="${info_time[$form-$side-fixed]}" \
       -v n="${faces[$side]}" -v base="${faces[32]}" 'BEGIN { print (t - s) / (n - base) * 1e9 }')")
   done
-  spread=$(printf '%s\n' "${costs[@]}" | awk 'NR == 1 { lo = hi = $1 } { if ($1 < lo) lo = $1; if ($1 > hi) hi = $1 } END { print hi / lo }')
-  per_face+=("$(printf '| info %s, cost per face 10k / 100k / 1M | %.0f / %.0f / %.0f ns | spread %.2f | ≤ 1.5 | %s |' \
-    "$form" "${costs[@]}" "$spread" "$(verdict "$spread" 1.5 0 "")")")
+  # A cost at or below zero is the noise of a loaded machine: no spread.
+  spread=$(printf '%s\n' "${costs[@]}" | awk 'NR == 1 { lo = hi = $1 } { if ($1 < lo) lo = $1; if ($1 > hi) hi = $1 } END { if (lo > 0) printf "%.2f", hi / lo; else print "none" }')
+  met=$([[ $spread == none ]] && echo "**no** (noise)" || verdict "$spread" 1.5 0 "")
+  per_face+=("$(printf '| info %s, cost per face 10k / 100k / 1M | %.0f / %.0f / %.0f ns | spread %s | ≤ 1.5 | %s |' \
+    "$form" "${costs[@]}" "$spread" "$met")")
 done
 
 echo "Median of $runs runs; floors timed in the same runs. $(nproc) cores, $(uname -r)."
