@@ -271,7 +271,7 @@ void CobWriter::BeginChunk(ChunkHeader* header, const char* type, int16_t major,
                            int32_t id, int32_t parentId) {
   Flush();
   header->Set(type, major, minor, id, parentId);
-  if (ascii_ && knownSize_) {
+  if (ascii_ && knownSize_ && *knownSize_ < chunkSizes_.size()) {
     LineFormatter line;
     FormatChunkHeaderLine(*header, chunkSizes_[(*knownSize_)++], &line);
     ::WriteLine(stream_, line.data(), line.size());
