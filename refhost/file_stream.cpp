@@ -16,9 +16,6 @@
 
 namespace {
 
-// What an input that cannot seek keeps of the bytes before its position.
-constexpr size_t kKeptBehind = FileStream::kBufferSize / 4;
-
 std::string Failure(const std::string& path, const char* what) {
   return path + ": " + what + ": " + std::strerror(errno);
 }
@@ -62,12 +59,23 @@ std::unique_ptr<FileStream> FileStream::Open(const std::string& path, Mode mode,
   }
   // The stream's own buffer is the only one.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  return std::unique_ptr<FileStream>(new FileStream(path, mode, file, IsRegularFile(file)));
+  // An input that cannot seek (a pipe, a device) is copied, as far as it is
+  // read, into a temporary file that can.
+  std::FILE* spool = nullptr;
+  if (mode == Mode::kRead && !IsRegularFile(file)) {
+    spool = std::tmpfile();
+    if (spool == nullptr) {
+      *error = Failure(path, "cannot make a temporary copy of it");
+      std::fclose(file);
+      return nullptr;
+    }
+    std::setvbuf(spool, nullptr, _IONBF, 0);
+  }
+  return std::unique_ptr<FileStream>(new FileStream(path, mode, file, spool));
 }
 
-FileStream::FileStream(std::string path, Mode mode, std::FILE* file, bool seekable)
-    : path_(std::move(path)), mode_(mode), file_(file), seekable_(seekable),
-      buffer_(kBufferSize) {}
+FileStream::FileStream(std::string path, Mode mode, std::FILE* file, std::FILE* spool)
+    : path_(std::move(path)), mode_(mode), file_(file), spool_(spool), buffer_(kBufferSize) {}
 
 FileStream::~FileStream() {
   std::string ignored;
@@ -88,7 +96,7 @@ void FileStream::NoteEnd(int64_t at) const { end_ = end_ < 0 ? at : std::min(end
 
 bool FileStream::SeekFile(int64_t at) const {
   if (at == filePosition_) return true;
-  if (!seekable_ || !SeekTo(file_, at)) {
+  if (!SeekTo(file_, at)) {
     failed_ = true;
     return false;
   }
@@ -96,26 +104,43 @@ bool FileStream::SeekFile(int64_t at) const {
   return true;
 }
 
-void FileStream::FillAt(int64_t at) const {
-  start_ = at;
-  length_ = 0;
-  if (SeekFile(at)) {
-    length_ = ReadFile(buffer_.data(), kBufferSize);
-  } else {
-    NoteEnd(at);  // nothing more can be read
+// Copies the input into the spool up to at least position at, or to the
+// input's end.
+void FileStream::SpoolTo(int64_t at) const {
+  uint8_t piece[1 << 14];
+  while (!inputEnded_ && spooled_ < at) {
+    const size_t got = std::fread(piece, 1, sizeof piece, file_);
+    if (got == 0) {
+      if (std::ferror(file_)) failed_ = true;
+      inputEnded_ = true;
+      break;
+    }
+    if (!SeekTo(spool_, spooled_) || std::fwrite(piece, 1, got, spool_) != got) {
+      failed_ = inputEnded_ = true;
+      break;
+    }
+    spooled_ += static_cast<int64_t>(got);
   }
 }
 
-// Reads on from the buffer's end, keeping the bytes just before the
-// position so that a short seek back still finds them.
-void FileStream::Slide() const {
-  const int64_t bufferEnd = start_ + length();
-  const int64_t keepFrom =
-      std::max(start_, std::min(position_, bufferEnd) - static_cast<int64_t>(kKeptBehind));
-  const auto kept = static_cast<size_t>(bufferEnd - keepFrom);
-  std::memmove(buffer_.data(), buffer_.data() + (keepFrom - start_), kept);
-  start_ = keepFrom;
-  length_ = kept + ReadFile(buffer_.data() + kept, kBufferSize - kept);
+size_t FileStream::ReadAt(int64_t at, uint8_t* into, size_t count) const {
+  if (spool_ == nullptr) {
+    if (SeekFile(at)) return ReadFile(into, count);
+    NoteEnd(at);  // nothing more can be read
+    return 0;
+  }
+  SpoolTo(at + static_cast<int64_t>(count));
+  const int64_t held = std::max<int64_t>(spooled_ - at, 0);
+  const size_t wanted = std::min(count, static_cast<size_t>(held));
+  size_t got = 0;
+  if (wanted > 0 && SeekTo(spool_, at)) got = std::fread(into, 1, wanted, spool_);
+  if (got < count && inputEnded_) NoteEnd(at + static_cast<int64_t>(got));
+  return got;
+}
+
+void FileStream::FillAt(int64_t at) const {
+  start_ = at;
+  length_ = ReadAt(at, buffer_.data(), kBufferSize);
 }
 
 size_t FileStream::Ahead(size_t want) const {
@@ -127,11 +152,7 @@ size_t FileStream::Ahead(size_t want) const {
       if (held >= want || (end_ >= 0 && bufferEnd >= end_)) return held;
     }
     if (end_ >= 0 && position_ >= end_) return 0;
-    if (seekable_) {
-      FillAt(position_);
-    } else {
-      Slide();
-    }
+    FillAt(position_);
   }
 }
 
@@ -139,10 +160,10 @@ int32_t FileStream::Read(void* buffer, int32_t count) {
   auto* out = static_cast<uint8_t*>(buffer);
   auto left = static_cast<size_t>(std::max(count, 0));
   while (left > 0) {
-    if (seekable_ && left >= kBufferSize && !Buffered(position_)) {
+    if (left >= kBufferSize && !Buffered(position_)) {
       // A large read goes straight to its destination.
-      if (mode_ != Mode::kRead || (end_ >= 0 && position_ >= end_) || !SeekFile(position_)) break;
-      const size_t got = ReadFile(out, left);
+      if (mode_ != Mode::kRead || (end_ >= 0 && position_ >= end_)) break;
+      const size_t got = ReadAt(position_, out, left);
       position_ += static_cast<int64_t>(got);
       left -= got;
       break;
@@ -215,7 +236,6 @@ int64_t FileStream::Seek(int64_t offset, int origin) {
   }
   if (offset < 0 ? base < -offset : offset > INT64_MAX - base) return -1;
   const int64_t target = base + offset;
-  if (mode_ == Mode::kRead && !seekable_ && target < start_) return -1;
   position_ = target;
   return position_;
 }
@@ -274,6 +294,8 @@ bool FileStream::Close(std::string* error) {
   } else {
     done = !failed_;
   }
+  if (spool_ != nullptr) std::fclose(spool_);
+  spool_ = nullptr;
   const bool closed = std::fclose(file_) == 0;
   if (mode_ == Mode::kWrite) done = done && closed;
   file_ = nullptr;

@@ -17,7 +17,8 @@ class FileStream final : public HostStream {
   enum class Mode { kRead, kWrite };
   static constexpr size_t kBufferSize = size_t{1} << 18;
 
-  // Null, with *error saying why, when the file cannot be opened. kWrite
+  // Null, with *error saying why, when the file cannot be opened (or an
+  // input that cannot seek cannot be given a temporary copy). kWrite
   // creates or empties the file at once.
   static std::unique_ptr<FileStream> Open(const std::string& path, Mode mode, std::string* error);
   ~FileStream();
@@ -25,9 +26,9 @@ class FileStream final : public HostStream {
   FileStream& operator=(const FileStream&) = delete;
 
   // A stream opened for writing gives no bytes; one opened for reading
-  // takes none. An input that cannot seek (a pipe, a device) is read
-  // forward: a seek back reaches only the last kBufferSize / 4 bytes read
-  // and is refused (-1) before them. A read error reads as the end.
+  // takes none. An input that cannot seek (a pipe, a device) is copied, as
+  // far as it is read, into a temporary file, so that it seeks as a file
+  // does in the same memory. A read error reads as the end.
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void* buffer, int32_t count) override;
   int ReadLine(char* buffer, int32_t capacity) override;
@@ -45,7 +46,7 @@ class FileStream final : public HostStream {
   bool Close(std::string* error);
 
  private:
-  FileStream(std::string path, Mode mode, std::FILE* file, bool seekable);
+  FileStream(std::string path, Mode mode, std::FILE* file, std::FILE* spool);
 
   // The bytes buffered from the position on, after making at least want of
   // them buffered where the file has them; 0 at the end.
@@ -54,7 +55,9 @@ class FileStream final : public HostStream {
   bool Buffered(int64_t at) const { return at >= start_ && at < start_ + length(); }
   int64_t length() const { return static_cast<int64_t>(length_); }
   void FillAt(int64_t at) const;
-  void Slide() const;
+  // Up to count bytes from position at into into; how many there were.
+  size_t ReadAt(int64_t at, uint8_t* into, size_t count) const;
+  void SpoolTo(int64_t at) const;
   size_t ReadFile(uint8_t* into, size_t count) const;
   // Nothing can be read at or past at.
   void NoteEnd(int64_t at) const;
@@ -65,7 +68,9 @@ class FileStream final : public HostStream {
   std::string path_;
   Mode mode_;
   std::FILE* file_;
-  bool seekable_;
+  std::FILE* spool_;  // the copy of an input that cannot seek
+  mutable int64_t spooled_ = 0;
+  mutable bool inputEnded_ = false;
   // The buffer holds the file's bytes from start_ on: read ahead, or
   // written and not yet handed to the system.
   mutable std::vector<uint8_t> buffer_;

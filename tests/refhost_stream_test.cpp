@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -166,6 +167,42 @@ TEST(FileStreamTest, ReadsLinesAsAMemoryStreamDoes) {
   std::remove(path.c_str());
 }
 
+// Seeks anywhere (before the start, past the end, far back) and reads of
+// every size, large ones too, from both streams: the same results.
+void ExpectSameReads(HostStream& file, MemoryStream& memory, int64_t size) {
+  std::mt19937 random(3);
+  std::vector<uint8_t> a(2 * FileStream::kBufferSize), b(a.size());
+  for (int step = 0; step < 2000; ++step) {
+    switch (random() % 4) {
+      case 0: {
+        const int64_t at = static_cast<int64_t>(random() % static_cast<uint32_t>(size + 10));
+        ASSERT_EQ(file.Seek(at, kSeekFromStart), memory.Seek(at, kSeekFromStart));
+        break;
+      }
+      case 1: {
+        const int64_t by = static_cast<int64_t>(random() % 2001) - 1000;
+        ASSERT_EQ(file.Seek(by, kSeekFromCurrent), memory.Seek(by, kSeekFromCurrent));
+        break;
+      }
+      case 2: {
+        // Now and then a read larger than the buffer.
+        const auto count = static_cast<int32_t>(random() % 5 == 0 ? random() % a.size()
+                                                                  : random() % 300);
+        ASSERT_EQ(file.Read(a.data(), count), memory.Read(b.data(), count));
+        ASSERT_TRUE(std::equal(a.begin(), a.begin() + count, b.begin())) << step;
+        break;
+      }
+      default: {
+        int32_t x = 1, y = 2;
+        ASSERT_EQ(file.ReadInt32(&x), memory.ReadInt32(&y));
+        ASSERT_EQ(x, y);
+      }
+    }
+    ASSERT_EQ(file.Tell(), memory.Tell());
+    ASSERT_EQ(file.AtEnd(), memory.AtEnd());
+  }
+}
+
 TEST(FileStreamTest, ReadsAndSeeksAsAMemoryStreamDoes) {
   const std::string path = TemporaryPath("bytes.bin");
   const std::string bytes = AwkwardLines(2);
@@ -174,38 +211,7 @@ TEST(FileStreamTest, ReadsAndSeeksAsAMemoryStreamDoes) {
   auto file = FileStream::Open(path, FileStream::Mode::kRead, &error);
   ASSERT_NE(file, nullptr) << error;
   MemoryStream memory(bytes);
-  std::mt19937 random(3);
-  const auto size = static_cast<int64_t>(bytes.size());
-  std::vector<uint8_t> a(2 * FileStream::kBufferSize), b(a.size());
-  for (int step = 0; step < 2000; ++step) {
-    switch (random() % 4) {
-      case 0: {
-        const int64_t at = static_cast<int64_t>(random() % static_cast<uint32_t>(size + 10));
-        ASSERT_EQ(file->Seek(at, kSeekFromStart), memory.Seek(at, kSeekFromStart));
-        break;
-      }
-      case 1: {
-        const int64_t by = static_cast<int64_t>(random() % 2001) - 1000;
-        ASSERT_EQ(file->Seek(by, kSeekFromCurrent), memory.Seek(by, kSeekFromCurrent));
-        break;
-      }
-      case 2: {
-        // Now and then a read larger than the buffer.
-        const auto count = static_cast<int32_t>(random() % 5 == 0 ? random() % a.size()
-                                                                  : random() % 300);
-        ASSERT_EQ(file->Read(a.data(), count), memory.Read(b.data(), count));
-        ASSERT_TRUE(std::equal(a.begin(), a.begin() + count, b.begin())) << step;
-        break;
-      }
-      default: {
-        int32_t x = 1, y = 2;
-        ASSERT_EQ(file->ReadInt32(&x), memory.ReadInt32(&y));
-        ASSERT_EQ(x, y);
-      }
-    }
-    ASSERT_EQ(file->Tell(), memory.Tell());
-    ASSERT_EQ(file->AtEnd(), memory.AtEnd());
-  }
+  ExpectSameReads(*file, memory, static_cast<int64_t>(bytes.size()));
   std::remove(path.c_str());
 }
 
@@ -243,36 +249,55 @@ TEST(FileStreamTest, WritesAndOverwritesAsAMemoryStreamDoes) {
 }
 
 #if !defined(_WIN32)
-// An endless device is read forward through the one buffer: far seeks
-// ahead work, and a seek back past what the buffer keeps is refused.
-TEST(FileStreamTest, ReadsAnEndlessInputForwardInItsBuffer) {
+// An endless device costs the same memory however far it is read: what was
+// read seeks back from a temporary copy.
+TEST(FileStreamTest, ReadsAnEndlessInputAsFarAsAsked) {
   std::string error;
   auto zero = FileStream::Open("/dev/zero", FileStream::Mode::kRead, &error);
   ASSERT_NE(zero, nullptr) << error;
-  const int64_t far = int64_t{64} << 20;
+  const int64_t far = int64_t{8} << 20;
   EXPECT_EQ(zero->Seek(far, kSeekFromStart), far);
   int32_t value = 1;
   EXPECT_EQ(zero->ReadInt32(&value), 1);
   EXPECT_EQ(value, 0);
   EXPECT_FALSE(zero->AtEnd());
-  EXPECT_EQ(zero->Seek(-100, kSeekFromCurrent), far - 96);
-  EXPECT_EQ(zero->Seek(0, kSeekFromStart), -1);
-  EXPECT_EQ(zero->Tell(), far - 96);
+  EXPECT_EQ(zero->Seek(0, kSeekFromStart), 0);
+  value = 1;
+  EXPECT_EQ(zero->ReadInt32(&value), 1);
+  EXPECT_EQ(value, 0);
 }
 
-TEST(FileStreamTest, ReadsLinesFromAPipeAsFromAFile) {
+// A pipe reads, seeks and delivers lines as the same bytes in a file do.
+class PipeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::remove(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    writer = std::thread([this] { WriteWholeFile(path, text); });
+    std::string error;
+    pipe = FileStream::Open(path, FileStream::Mode::kRead, &error);
+    ASSERT_NE(pipe, nullptr) << error;
+  }
+  void TearDown() override {
+    pipe.reset();
+    if (writer.joinable()) writer.join();
+    std::remove(path.c_str());
+  }
+
   const std::string path = TemporaryPath("lines.fifo");
-  std::remove(path.c_str());
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   const std::string text = AwkwardLines(5);
-  std::thread writer([&] { WriteWholeFile(path, text); });
-  std::string error;
-  auto pipe = FileStream::Open(path, FileStream::Mode::kRead, &error);
-  ASSERT_NE(pipe, nullptr) << error;
+  std::thread writer;
+  std::unique_ptr<FileStream> pipe;
+};
+
+TEST_F(PipeTest, ReadsLinesAsFromAFile) {
   MemoryStream memory(text);
   ExpectSameLines(*pipe, memory, 300);
-  writer.join();
-  std::remove(path.c_str());
+}
+
+TEST_F(PipeTest, SeeksAndReadsAsAFileDoes) {
+  MemoryStream memory(text);
+  ExpectSameReads(*pipe, memory, static_cast<int64_t>(text.size()));
 }
 #endif
 
