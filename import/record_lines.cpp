@@ -11,7 +11,7 @@
 namespace {
 
 // Fewer lines than this are read faster on one thread.
-constexpr size_t kLinesPerPiece = 4096;
+constexpr size_t kLinesPerPiece = 16384;
 // The fewest bytes a pair takes in the ASCII form: "<0,0>".
 constexpr int64_t kAsciiPairSize = 5;
 constexpr int kFileHoleFlag = 8;

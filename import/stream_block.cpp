@@ -8,7 +8,7 @@
 namespace {
 constexpr size_t kPieceSize = size_t{1} << 18;
 // Lines taken at once are read ahead this far.
-constexpr size_t kManyLinesSize = size_t{1} << 21;
+constexpr size_t kManyLinesSize = size_t{1} << 22;
 }  // namespace
 
 // A small chunk's block takes no more than the chunk.

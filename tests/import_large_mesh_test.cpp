@@ -12,7 +12,7 @@ namespace {
 // Large enough that its blocks are read many lines at once, on several
 // threads, over more than one read-ahead of the stream.
 constexpr int kVertices = 40000;
-constexpr int kFaces = 45000;
+constexpr int kFaces = 80000;
 
 TEST(ImportLargeMesh, BothFormsGiveTheSameSceneHoweverTheLinesRun) {
   const LargeMeshFiles files = MakeLargeMeshFiles(11, kVertices, kFaces);

@@ -46,7 +46,7 @@ TEST_F(DllImport, ImportsTheDemoCube) {
 // The DLL reads large blocks many lines at once, on threads of its own,
 // within the host's one call.
 TEST_F(DllImport, ReadsALargeMeshAlikeInBothForms) {
-  const LargeMeshFiles files = MakeLargeMeshFiles(21, 40000, 45000);
+  const LargeMeshFiles files = MakeLargeMeshFiles(21, 40000, 80000);
   MemoryStream ascii(files.ascii);
   MemoryStream binary(files.binary);
   RefScene binaryScene;
