@@ -10,8 +10,8 @@ class HostStream;
 
 class StreamBlock {
  public:
-  // Reads from the stream's position on. Bytes at or past end are read
-  // only to finish a text line that starts before it.
+  // Reads from the stream's position on, never at or past end: a text line
+  // that runs past it is left to the stream (kTooLong).
   StreamBlock(HostStream& stream, int64_t end);
   // Puts the stream where the reading stopped.
   ~StreamBlock();

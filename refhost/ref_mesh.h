@@ -83,11 +83,10 @@ class RefMesh final : public HostMesh {
   // Every slot holding from, in face order, takes to.
   void ReplaceMaterial(MaterialSlot from, MaterialSlot to);
 
-  // The face arrays as stored, for walks over every face: face f's corners
-  // are corners()[faceOffsets()[f]] up to the next offset, for the faces
-  // given a count. Texture indices, flags and materials are empty until
+  // The face arrays as stored, for walks over every face: the corners of
+  // the faces given a count, face after face, and the texture indices
+  // beside them. Texture indices, flags and materials are empty until
   // enabled or allocated.
-  const std::vector<uint32_t>& faceOffsets() const { return offsets_; }
   const std::vector<int32_t>& corners() const { return corners_; }
   const std::vector<int32_t>& textureIndices() const;
   const std::vector<uint32_t>& faceFlags() const;
