@@ -1,5 +1,5 @@
 // Import of one polyhedron of up to a million faces: time, and what the import
-// allocates (which must not grow with the number of faces).
+// allocates (which must never grow face by face).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
