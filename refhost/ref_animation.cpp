@@ -1,6 +1,7 @@
 #include "refhost/ref_animation.h"
 
 #include <algorithm>
+#include <cmath>
 
 void RefKey::SetVector(const float value[3]) { std::copy(value, value + 3, value_); }
 void RefKey::GetVector(float value[3]) const { std::copy(value_, value_ + 3, value); }
@@ -9,17 +10,33 @@ void RefKey::SetRotation(const Rotation4f& rotation) {
 }
 void RefKey::GetRotation(Rotation4f* rotation) const { std::copy(value_, value_ + 4, rotation->v); }
 
+namespace {
+
+// Time order with every time that is not a number last, so that sorting
+// sees a strict weak order whatever a file gave.
+bool EarlierKey(const std::unique_ptr<RefKey>& a, const std::unique_ptr<RefKey>& b) {
+  if (std::isnan(b->time())) return !std::isnan(a->time());
+  return a->time() < b->time();
+}
+
+}  // namespace
+
 const RefObjectTracks::Track* RefObjectTracks::Find(int subTrack) const {
   if (subTrack < kSubTrackPosition || subTrack > kSubTrackScale) return nullptr;
-  return &tracks_[subTrack - kSubTrackPosition];
+  Track& track = tracks_[subTrack - kSubTrackPosition];
+  if (!track.sorted) {
+    std::stable_sort(track.keys.begin(), track.keys.end(), EarlierKey);
+    track.sorted = true;
+  }
+  return &track;
 }
 
 HostKey* RefObjectTracks::AddKey(int subTrack, float time) {
-  auto& keys = tracks_[subTrack - kSubTrackPosition].keys;
-  auto at =
-      std::upper_bound(keys.begin(), keys.end(), time,
-                       [](float t, const std::unique_ptr<RefKey>& key) { return t < key->time(); });
-  return keys.insert(at, std::make_unique<RefKey>(time))->get();
+  Track& track = tracks_[subTrack - kSubTrackPosition];
+  auto key = std::make_unique<RefKey>(time);
+  if (!track.keys.empty() && EarlierKey(key, track.keys.back())) track.sorted = false;
+  track.keys.push_back(std::move(key));
+  return track.keys.back().get();
 }
 
 int RefObjectTracks::KeyCount(int subTrack) const {
@@ -44,7 +61,9 @@ uint32_t RefObjectTracks::GetTrackFlags(int subTrack) const {
 }
 
 void RefObjectTracks::SetTrackFlags(int subTrack, uint32_t flags) {
-  if (Find(subTrack) != nullptr) tracks_[subTrack - kSubTrackPosition].flags = flags;
+  if (subTrack >= kSubTrackPosition && subTrack <= kSubTrackScale) {
+    tracks_[subTrack - kSubTrackPosition].flags = flags;
+  }
 }
 
 void RefAnimation::SetFrameRate(float framesPerSecond) {

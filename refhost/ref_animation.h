@@ -35,7 +35,8 @@ class RefKey final : public HostKey {
 
 class RefObjectTracks final : public HostObjectTracks {
  public:
-  // A key added at the time of a key already there comes after it.
+  // Keys are kept in time order; a key added at the time of a key already
+  // there comes after it. A time that is not a number sorts after all others.
   HostKey* AddPositionKey(float time) override { return AddKey(kSubTrackPosition, time); }
   HostKey* AddRotationKey(float time) override { return AddKey(kSubTrackRotation, time); }
   HostKey* AddScaleKey(float time) override { return AddKey(kSubTrackScale, time); }
@@ -49,13 +50,17 @@ class RefObjectTracks final : public HostObjectTracks {
 
  private:
   struct Track {
+    // In the order added until the next read sorts them: keys that arrive
+    // out of time order cost a sort, not a move of every later key each.
     std::vector<std::unique_ptr<RefKey>> keys;
+    bool sorted = true;
     uint32_t flags = 0;
   };
   HostKey* AddKey(int subTrack, float time);
+  // The sub-track in time order; null for a number other than 1, 2, 3.
   const Track* Find(int subTrack) const;
 
-  Track tracks_[3];
+  mutable Track tracks_[3];
 };
 
 class RefAnimation final : public HostAnimation {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,31 @@ TEST(RefSceneTest, AnimationKeepsKeysInTimeOrderAndTheFrameRate) {
   EXPECT_EQ(tracks->KeyCount(7), 0);
   tracks->SetTrackFlags(kSubTrackPosition, tracks->GetTrackFlags(kSubTrackPosition) | 0x20000);
   EXPECT_EQ(tracks->GetTrackFlags(kSubTrackPosition), 0x20000u);
+}
+
+// Keys may arrive in any order and between reads; equal times keep the
+// order they came in, and a time that is not a number goes last.
+TEST(RefSceneTest, KeysAddedOutOfOrderReadInTimeOrder) {
+  RefScene scene;
+  HostObjectTracks* tracks = scene.GetAnimation(1)->GetObjectTracks(scene.CreateMesh());
+  auto add = [&](float time, float tag) {
+    const float value[3] = {tag, 0, 0};
+    tracks->AddScaleKey(time)->SetVector(value);
+  };
+  add(3, 1);
+  add(std::nanf(""), 2);
+  add(1, 3);
+  ASSERT_EQ(tracks->KeyCount(kSubTrackScale), 3);  // a read between additions
+  add(1, 4);
+  add(0, 5);
+  add(3, 6);
+  const float wanted[] = {5, 3, 4, 1, 6, 2};
+  ASSERT_EQ(tracks->KeyCount(kSubTrackScale), 6);
+  for (int i = 0; i < 6; ++i) {
+    float value[3];
+    tracks->KeyAt(kSubTrackScale, i)->GetVector(value);
+    EXPECT_EQ(value[0], wanted[i]) << "key " << i;
+  }
 }
 
 TEST(RefSceneTest, RescaleMakesTheLargestWorldExtentTheSize) {
