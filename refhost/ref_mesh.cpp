@@ -31,7 +31,7 @@ int Allocating(Resize resize) {
 }
 
 template <typename T>
-void Recount(std::vector<T>* values, size_t count, int flag) {
+void Recount(LargeArray<T>* values, size_t count, int flag) {
   if (flag == kDiscard) values->clear();
   values->resize(count);
 }
@@ -227,19 +227,19 @@ int RefMesh::GetProperty(int property, void* buffer, size_t capacity) const {
 
 namespace {
 template <typename T>
-const std::vector<T>& IfPresent(bool present, const std::vector<T>& values) {
-  static const std::vector<T> none;
+const LargeArray<T>& IfPresent(bool present, const LargeArray<T>& values) {
+  static const LargeArray<T> none;
   return present ? values : none;
 }
 }  // namespace
 
-const std::vector<int32_t>& RefMesh::textureIndices() const {
+const LargeArray<int32_t>& RefMesh::textureIndices() const {
   return IfPresent(hasTextureIndices_, textureIndices_);
 }
-const std::vector<uint32_t>& RefMesh::faceFlags() const {
+const LargeArray<uint32_t>& RefMesh::faceFlags() const {
   return IfPresent(hasFaceFlags_, faceFlags_);
 }
-const std::vector<MaterialSlot>& RefMesh::faceMaterials() const {
+const LargeArray<MaterialSlot>& RefMesh::faceMaterials() const {
   return IfPresent(hasFaceMaterials_, faceMaterials_);
 }
 

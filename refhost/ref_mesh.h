@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/object.h"
+#include "refhost/large_array.h"
 
 // Tells which slot values are materials of the scene the mesh belongs to.
 class MaterialDirectory {
@@ -25,7 +26,7 @@ class MaterialDirectory {
 // mostly take their materials from a few, in runs: those seen last cost no
 // look-up.
 template <typename Visit>
-void ForEachDistinctSlot(const std::vector<MaterialSlot>& slots, Visit visit) {
+void ForEachDistinctSlot(const LargeArray<MaterialSlot>& slots, Visit visit) {
   MaterialSlot recent[4] = {};
   size_t next = 0;
   bool zeroSeen = false;
@@ -87,10 +88,10 @@ class RefMesh final : public HostMesh {
   // the faces given a count, face after face, and the texture indices
   // beside them. Texture indices, flags and materials are empty until
   // enabled or allocated.
-  const std::vector<int32_t>& corners() const { return corners_; }
-  const std::vector<int32_t>& textureIndices() const;
-  const std::vector<uint32_t>& faceFlags() const;
-  const std::vector<MaterialSlot>& faceMaterials() const;
+  const LargeArray<int32_t>& corners() const { return corners_; }
+  const LargeArray<int32_t>& textureIndices() const;
+  const LargeArray<uint32_t>& faceFlags() const;
+  const LargeArray<MaterialSlot>& faceMaterials() const;
 
  private:
   bool FaceIsValid(int32_t face) const { return face >= 0 && face < FaceCount(); }
@@ -99,17 +100,17 @@ class RefMesh final : public HostMesh {
   void ReserveCorners(size_t needed, int32_t face);
 
   const MaterialDirectory& materials_;
-  std::vector<Vec3f> vertices_;
-  std::vector<float> textureVertices_;  // u, v pairs
+  LargeArray<Vec3f> vertices_;
+  LargeArray<float> textureVertices_;  // u, v pairs
   // offsets_[f] is face f's first corner; offsets_ has one entry per face
   // given a count, plus the end.
-  std::vector<uint32_t> offsets_{0};
+  LargeArray<uint32_t> offsets_{0};
   int32_t faceCount_ = 0;
-  std::vector<int32_t> corners_;
-  std::vector<int32_t> textureIndices_;  // parallel to corners_ when enabled
+  LargeArray<int32_t> corners_;
+  LargeArray<int32_t> textureIndices_;  // parallel to corners_ when enabled
   bool hasTextureIndices_ = false;
-  std::vector<uint32_t> faceFlags_;
-  std::vector<MaterialSlot> faceMaterials_;
+  LargeArray<uint32_t> faceFlags_;
+  LargeArray<MaterialSlot> faceMaterials_;
   bool hasFaceFlags_ = false;
   bool hasFaceMaterials_ = false;
   uint32_t scratchFlags_ = 0;

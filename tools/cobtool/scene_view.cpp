@@ -75,8 +75,8 @@ void ViewMesh(RefMesh& mesh, const MaterialIndex& materials, ObjectView* view) {
       view->materials.push_back(*material);
     }
   });
-  const std::vector<int32_t>& corners = mesh.corners();
-  const std::vector<int32_t>& textureCorners = mesh.textureIndices();
+  const LargeArray<int32_t>& corners = mesh.corners();
+  const LargeArray<int32_t>& textureCorners = mesh.textureIndices();
   for (size_t k = 0; k < corners.size(); ++k) {
     const bool bad = !InRange(corners[k], view->vertices) ||
                      (!textureCorners.empty() && !InRange(textureCorners[k], view->textureVertices));
