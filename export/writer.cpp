@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "format/counted_string.h"
 #include "host/animation.h"
@@ -112,12 +113,24 @@ int CobWriter::WriteFile() {
 }
 
 void CobWriter::WriteTree(HostList* nodes) {
-  if (!nodes) return;
-  for (int i = 0; i < nodes->Count(); ++i) {
-    auto* node = ListItem<HostKeyframeNode>(nodes, i);
+  // Depth first without recursion, so that no depth of the tree can run the
+  // thread out of stack: each level keeps its list and the next index there.
+  struct Level {
+    HostList* nodes;
+    int next;
+  };
+  std::vector<Level> levels;
+  if (nodes) levels.push_back({nodes, 0});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next >= level.nodes->Count()) {
+      levels.pop_back();
+      continue;
+    }
+    auto* node = ListItem<HostKeyframeNode>(level.nodes, level.next++);
     if (!node) continue;
     WriteNode(node);
-    if (HostList* children = node->Children()) WriteTree(children);
+    if (HostList* children = node->Children()) levels.push_back({children, 0});
   }
 }
 

@@ -264,14 +264,35 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
   HostObject* parent = FindParentObject(static_cast<uint32_t>(header.parentId));
   HostMesh* mesh =
       parent != nullptr && parent->Kind() == kKindPolyhedron ? parent->Mesh() : nullptr;
-  if (mesh != nullptr) {
-    const auto slot = reinterpret_cast<MaterialSlot>(material);
-    for (int32_t face = 0; face < mesh->FaceCount(); ++face) {
-      MaterialSlot& faceMaterial = mesh->FaceMaterial(face);
-      if (faceMaterial == record.number) faceMaterial = slot;
+  if (mesh != nullptr) TakeFaces(mesh, record.number, material);
+  return 1;
+}
+
+void CobReader::TakeFaces(HostMesh* mesh, uint16_t number, HostMaterial* material) {
+  auto [at, made] = facesByNumber_.try_emplace(mesh);
+  FacesByNumber& faces = at->second;
+  if (made) {
+    const int32_t count = mesh->FaceCount();
+    faces.next.assign(static_cast<size_t>(count), -1);
+    for (int32_t face = count - 1; face >= 0; --face) {
+      const MaterialSlot slot = mesh->FaceMaterial(face);
+      if (slot >= kFirstMaterialSlot) continue;
+      auto [first, fresh] = faces.first.try_emplace(static_cast<uint16_t>(slot), face);
+      if (!fresh) {
+        faces.next[static_cast<size_t>(face)] = first->second;
+        first->second = face;
+      }
     }
   }
-  return 1;
+  auto chain = faces.first.find(number);
+  if (chain == faces.first.end()) return;
+  const auto slot = reinterpret_cast<MaterialSlot>(material);
+  for (int32_t face = chain->second; face >= 0; face = faces.next[static_cast<size_t>(face)]) {
+    MaterialSlot& faceMaterial = mesh->FaceMaterial(face);
+    if (faceMaterial == number) faceMaterial = slot;
+  }
+  // The first chunk of a number takes its faces; a later one finds none.
+  faces.first.erase(chain);
 }
 
 void CobReader::ResolveFaceMaterials(HostObject* polyhedron) {

@@ -1,6 +1,9 @@
 #include "import/reader.h"
 
+#include <algorithm>
 #include <numbers>
+#include <unordered_map>
+#include <vector>
 
 #include "format/chunk.h"
 #include "format/text.h"
@@ -51,12 +54,38 @@ AxisRecord* RecordOf(const HostObject* object) {
   return static_cast<AxisRecord*>(object->PluginSlot());
 }
 
-// True when ancestor is object itself or lies above it.
-bool IsAncestorOrSelf(const HostObject* ancestor, const HostObject* object) {
-  for (const HostObject* at = object; at != nullptr; at = at->Parent()) {
-    if (at == ancestor) return true;
+// Where each object stands in the walk of BreakParentCycles.
+enum class WalkMark { kOnPath, kDone };
+
+// Clears, in each parent cycle, the link of the member latest in linkOrder
+// (the list positions of the objects whose links the file set). Each object
+// is walked past once.
+void BreakParentCycles(HostList& objects,
+                       const std::unordered_map<const HostObject*, int>& linkOrder) {
+  std::unordered_map<const HostObject*, WalkMark> marks;
+  std::vector<HostObject*> path;
+  for (int i = 0; i < objects.Count(); ++i) {
+    path.clear();
+    HostObject* at = ListItem<HostObject>(&objects, i);
+    while (at != nullptr && marks.emplace(at, WalkMark::kOnPath).second) {
+      path.push_back(at);
+      at = at->Parent();
+    }
+    if (at != nullptr && marks[at] == WalkMark::kOnPath) {
+      // The walk came back to itself: the objects from at on form a cycle.
+      HostObject* latest = nullptr;
+      int latestOrder = -1;
+      for (auto member = std::find(path.begin(), path.end(), at); member != path.end(); ++member) {
+        auto found = linkOrder.find(*member);
+        if (found != linkOrder.end() && found->second > latestOrder) {
+          latest = *member;
+          latestOrder = found->second;
+        }
+      }
+      if (latest != nullptr) latest->SetParent(nullptr);
+    }
+    for (HostObject* walked : path) marks[walked] = WalkMark::kDone;
   }
-  return false;
 }
 
 }  // namespace
@@ -122,17 +151,19 @@ AxisRecord* CobReader::AttachAxisRecord(HostObject* object, uint32_t parentId) {
 bool CobReader::ReadLine() { return ReadWholeLine(stream_, &line_); }
 
 void CobReader::LinkParents() {
+  // Every link the file names is made first, in list order; then each cycle
+  // loses the link that was made last, which is the one that, made in list
+  // order, would have closed it.
   HostList* objects = scene_.Objects();
+  std::unordered_map<const HostObject*, int> linkOrder;
   for (int i = 0; i < objects->Count(); ++i) {
     auto* object = ListItem<HostObject>(objects, i);
     const AxisRecord* record = RecordOf(object);
     if (record == nullptr || record->parentId == 0) continue;
-    HostObject* parent = FindParentObject(record->parentId);
-    // A file may name an object's own descendant, or the object itself, as
-    // its parent; following such a link would never reach the top.
-    if (parent != nullptr && IsAncestorOrSelf(object, parent)) parent = nullptr;
-    object->SetParent(parent);
+    object->SetParent(FindParentObject(record->parentId));
+    linkOrder[object] = i;
   }
+  BreakParentCycles(*objects, linkOrder);
 }
 
 // The passes need the whole file and run in this order: polyhedra (face

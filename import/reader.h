@@ -3,12 +3,15 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "format/chunk.h"
 #include "host/types.h"
 
 class HostAnimation;
 class HostMaterial;
+class HostMesh;
 class HostObject;
 class HostScene;
 class HostServices;
@@ -79,7 +82,8 @@ class CobReader {
   void DispatchChunk(const ChunkHeader& header);
   void RunFinishingPasses();
   // Links every object to the object its chunk named as parent, unless the
-  // link would close a cycle; such an object keeps no parent.
+  // link, made in list order, would close a cycle; such an object keeps no
+  // parent. Linear in the objects.
   void LinkParents();
   // Attaches a zeroed record with the chunk's parent id to a new object.
   AxisRecord* AttachAxisRecord(HostObject* object, uint32_t parentId);
@@ -103,6 +107,8 @@ class CobReader {
   // A camera made from a saved view; name may be null.
   void MakeViewCamera(float zoom, const Matrix4d& axes, const char* name);
   void SkipLines(int count);
+  // Gives the material to every face of mesh still holding the bare number.
+  void TakeFaces(HostMesh* mesh, uint16_t number, HostMaterial* material);
 
   HostServices& services_;
   HostStream& stream_;
@@ -112,6 +118,14 @@ class CobReader {
   bool readAnimation_ = true;
   bool sceneFile_ = false;
   std::string line_;
+  // Per polyhedron, its faces chained by the bare material number they held
+  // when its first Mat1 chunk came, so that each chunk visits only its own
+  // faces.
+  struct FacesByNumber {
+    std::unordered_map<uint16_t, int32_t> first;
+    std::vector<int32_t> next;  // -1 ends a chain
+  };
+  std::unordered_map<const HostMesh*, FacesByNumber> facesByNumber_;
 };
 
 // The view angle in radians of a camera zoom, interpolated in a table of
