@@ -30,6 +30,11 @@ constexpr int kVisibleProperty = 100;
 constexpr int kSecondProperty = 101;
 constexpr int kThirdProperty = 102;
 
+// The binary face head counts corners in 16 bits; both forms keep to it.
+constexpr int32_t kMaxFaceCorners = 65535;
+constexpr char kFaceLeftOut[] =
+    "A face with more than 65535 corners cannot be written and was left out.";
+
 static_assert(sizeof(Vec3f) == 3 * sizeof(float), "Vec3f is three floats");
 
 Vec3f Sum(const Vec3f& a, const Vec3f& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -225,13 +230,19 @@ void CobWriter::WriteTextureVertices(HostMesh* mesh) {
 
 void CobWriter::WriteFaces(HostMesh* mesh) {
   const int32_t count = mesh->FaceCount();
+  int32_t written = 0;
+  for (int32_t face = 0; face < count; ++face) {
+    if (mesh->FaceVertexCount(face) <= kMaxFaceCorners) ++written;
+  }
+  if (written < count) services_.ReportMessage(kSeverityWarning, kFaceLeftOut);
   if (ascii_) {
-    WriteLine(line_.Format("Faces %ld", static_cast<long>(count)));
+    WriteLine(line_.Format("Faces %ld", static_cast<long>(written)));
   } else {
-    PutInt32(count);
+    PutInt32(written);
   }
   for (int32_t face = 0; face < count; ++face) {
     const int32_t n = mesh->FaceVertexCount(face);
+    if (n > kMaxFaceCorners) continue;
     const bool hole = (mesh->FaceFlags(face) & kFaceHoleFlag) != 0;
     const MaterialSlot slot = mesh->FaceMaterial(face);
     // A face without a material takes the polyhedron's first one.

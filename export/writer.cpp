@@ -166,12 +166,13 @@ void CobWriter::WriteNode(HostKeyframeNode* node) {
 }
 
 void CobWriter::WriteLine(const char* text) {
-  // A line feed inside a name or file name would end its record early and
-  // shift every line after it; it goes out as a space.
+  // A line end inside a name or file name would end its record early and
+  // shift every line after it, or vanish on reading; it goes out as a space.
   const size_t start = bytes_.size();
   bytes_.append(text);
-  std::replace(bytes_.begin() + static_cast<std::ptrdiff_t>(start), bytes_.end(), kLineTerminator,
-               ' ');
+  std::replace_if(
+      bytes_.begin() + static_cast<std::ptrdiff_t>(start), bytes_.end(),
+      [](char c) { return c == kLineTerminator || c == '\r'; }, ' ');
   bytes_.push_back(kLineTerminator);
   FlushIfFull();
 }

@@ -82,8 +82,8 @@ class CobWriter {
   // every chunk boundary and every direct stream write calls first. An
   // ASCII chunk stays gathered whole until its size is known.
 
-  // A line of the ASCII form and its terminator; a line feed within the
-  // text is written as a space.
+  // A line of the ASCII form and its terminator; a line feed or carriage
+  // return within the text is written as a space.
   void WriteLine(const char* text);
   // Binary fields, little-endian.
   void PutByte(uint8_t value);

@@ -185,6 +185,39 @@ TEST(ExportPolyhedron, WritesALongFaceOnOneLine) {
             "<1,0> <0,0>\n");
 }
 
+// The binary head counts corners in 16 bits: a larger face cannot be
+// written in either form and is left out, said once, with a true count.
+TEST(ExportPolyhedron, LeavesOutAFaceOfMoreThan65535CornersAndSaysSo) {
+  for (const bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "ASCII" : "binary");
+    ExportHost host;
+    HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+    std::vector<int32_t> corners(65536);
+    for (size_t k = 0; k < corners.size(); ++k) corners[k] = static_cast<int32_t>(k % 3);
+    std::vector<int32_t> largest(corners.begin(), corners.end() - 1);
+    HostObject* object = AddMesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {},
+                                 {{{0, 1, 2}, {}, false, material},
+                                  {corners, {}, false, material},
+                                  {largest, {}, false, material},
+                                  {corners, {}, false, material},
+                                  {{2, 1, 0}, {}, false, material}});
+    host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Big", object);
+    const std::string file = host.Export(ascii);
+    ASSERT_EQ(host.services.messages().size(), 1u);
+    EXPECT_EQ(host.services.messages()[0].severity, kSeverityWarning);
+    EXPECT_EQ(host.services.messages()[0].text,
+              "A face with more than 65535 corners cannot be written and was left out.");
+
+    const auto imported = Import(file);
+    EXPECT_TRUE(imported->messages().empty());
+    HostMesh* mesh = imported->mesh(0);
+    ASSERT_EQ(mesh->FaceCount(), 3);
+    EXPECT_EQ(FaceVerticesOf(mesh, 0), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(mesh->FaceVertexCount(1), 65535);
+    EXPECT_EQ(FaceVerticesOf(mesh, 2), (std::vector<int32_t>{2, 1, 0}));
+  }
+}
+
 TEST(ExportPolyhedron, WritesTextureIndexZeroWithoutTextureIndices) {
   ExportHost host;
   HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
