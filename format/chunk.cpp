@@ -48,6 +48,20 @@ int32_t LoadLe32(const uint8_t* at) {
 
 }  // namespace
 
+bool ParseChunkHeaderLine(const char* line, ChunkHeader* header) {
+  long long major = 0, minor = 0, id = 0, parentId = 0, size = 0;
+  const bool parsed = ScanLine(line, "%4c V%lld.%lld Id %lld Parent %lld Size %lld", header->type,
+                               &major, &minor, &id, &parentId, &size) == 6;
+  header->major = LowBits16(major);
+  header->minor = LowBits16(minor);
+  header->id = LowBits32(id);
+  header->parentId = LowBits32(parentId);
+  header->size = LowBits32(size);
+  // A size beyond the field's 32 bits is no size: taking its low bits
+  // would send the reader to some other place in the file.
+  return parsed && size <= INT32_MAX;
+}
+
 bool ChunkHeaderStartsAt(HostStream& stream, bool ascii, int64_t position) {
   ChunkHeader header;
   return stream.Seek(position, kSeekFromStart) == position &&
@@ -117,17 +131,7 @@ int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header) {
   bool ok = false;
   if (ascii) {
     char line[kLineBufferSize];
-    if (stream.ReadLine(line, kLineBufferSize) != kLineNone) {
-      int major = 0, minor = 0;
-      long id = 0, parentId = 0, size = 0;
-      ok = ScanLine(line, "%4c V%d.%d Id %ld Parent %ld Size %ld", header->type, &major, &minor,
-                    &id, &parentId, &size) == 6;
-      header->major = static_cast<int16_t>(major);
-      header->minor = static_cast<int16_t>(minor);
-      header->id = static_cast<int32_t>(id);
-      header->parentId = static_cast<int32_t>(parentId);
-      header->size = static_cast<int32_t>(size);
-    }
+    ok = stream.ReadLine(line, kLineBufferSize) != kLineNone && ParseChunkHeaderLine(line, header);
   } else {
     uint8_t raw[kBinaryChunkHeaderSize];
     ok = stream.Read(raw, kBinaryChunkHeaderSize) == kBinaryChunkHeaderSize;

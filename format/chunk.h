@@ -34,6 +34,9 @@ struct ChunkHeader {
 int CheckFileHeader(HostStream& stream, HostServices& services, bool* ascii);
 void WriteFileHeader(HostStream& stream, bool ascii);
 
+// Parses an ASCII chunk header line into header (dataStart aside); false
+// unless it holds all six fields and a size that fits its field.
+bool ParseChunkHeaderLine(const char* line, ChunkHeader* header);
 // Reads the next chunk header; returns non-zero on success. A header with a
 // negative size is not readable. dataStart is set in either case.
 int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header);

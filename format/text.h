@@ -64,8 +64,19 @@ bool ReadLineDroppingRest(HostStream& stream, char* line, int32_t capacity);
 // Consumes what is left of a line that was delivered in part.
 void SkipRestOfLine(HostStream& stream);
 
-// ASCII form: one line parsed with format (a single %ld), 0 when it does not
-// match; binary form: a little-endian int32.
+// Whole numbers of the ASCII form are scanned as 64 bits (%lld) in both
+// builds, because the C libraries' long is 64 bits natively and 32 bits in
+// the DLL, and each would take a larger value its own way; then they are
+// narrowed to their field by the rules below.
+
+// The low bits of a scanned value, which a 32- or 16-bit field keeps: ids,
+// flags and numbers keep their 32- or 16-bit meaning.
+int32_t LowBits32(long long value);
+int16_t LowBits16(long long value);
+
+// ASCII form: one line parsed with format (a single %lld), 0 when it does
+// not match and -1, never a count, for a value outside the 32-bit range;
+// binary form: a little-endian int32.
 int32_t ReadCount(HostStream& stream, bool ascii, const char* format);
 
 // Writes the text and the line terminator (one line feed).

@@ -17,7 +17,7 @@ constexpr int kMaxFields = 16;
 // Longer numbers are rare and go to the C library.
 constexpr ptrdiff_t kMaxNumberLength = 64;
 
-enum class FieldKind { kInt, kLong, kShort, kFloat, kString, kChars };
+enum class FieldKind { kInt, kLong, kLongLong, kShort, kFloat, kString, kChars };
 
 struct Field {
   FieldKind kind;
@@ -128,6 +128,8 @@ bool ScanField(const char** text, char conversion, char size, int width, Field* 
           return false;
         }
         field->kind = FieldKind::kShort;
+      } else if (size == 'L') {
+        field->kind = FieldKind::kLongLong;
       } else {
         field->kind = size == 'l' ? FieldKind::kLong : FieldKind::kInt;
       }
@@ -183,8 +185,13 @@ bool ScanAll(const char* line, const char* format, Field* fields, int* count) {
     ++f;
     int width = 0;
     while (IsDigit(*f)) width = width * 10 + (*f++ - '0');
+    // 'L' stands for ll.
     char size = 0;
     if (*f == 'h' || *f == 'l') size = *f++;
+    if (size == 'l' && *f == 'l') {
+      size = 'L';
+      ++f;
+    }
     const char conversion = *f;
     if (conversion == '\0') return false;
     ++f;
@@ -205,6 +212,9 @@ void Store(const Field& field, va_list* args) {
       break;
     case FieldKind::kLong:
       *va_arg(*args, long*) = field.integer;
+      break;
+    case FieldKind::kLongLong:
+      *va_arg(*args, long long*) = field.integer;
       break;
     case FieldKind::kShort:
       *va_arg(*args, short*) = static_cast<short>(field.integer);

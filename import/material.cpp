@@ -73,9 +73,9 @@ char ShaderLetter(const char* word) {
 
 uint8_t FacetAngle(const char* word) {
   if (EqualsNoCase(word, "smooth")) return kSmoothFacetAngle;
-  int angle = 0;
-  if (word[0] == 'a' && ScanLine(word, "auto%d", &angle) == 1) {
-    return static_cast<uint8_t>(angle);
+  long long angle = 0;
+  if (word[0] == 'a' && ScanLine(word, "auto%lld", &angle) == 1) {
+    return static_cast<uint8_t>(LowBits16(angle));
   }
   return 0;
 }
@@ -201,13 +201,13 @@ void ReadBinaryMap(HostStream& stream, HostMaterial* material, int16_t tag) {
 int CobReader::ReadMaterial(const ChunkHeader& header) {
   MaterialRecord record;
   if (ascii_) {
-    int number = 0;
+    long long number = 0;
     std::string shaderWord;
     std::string facetWord;
     float exponent = 0;
     float refraction = 0;
     if (!ReadLine()) return 0;
-    ScanLine(line(), "mat# %d", &number);
+    ScanLine(line(), "mat# %lld", &number);
     if (!ReadLine()) return 0;
     // A word may be as long as its line.
     shaderWord.assign(line_.size() + 1, '\0');
@@ -218,7 +218,7 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
     if (!ReadLine()) return 0;
     ScanLine(line(), "alpha %g  ka %g  ks %g  exp %g  ior %g", &record.alpha, &record.ka,
              &record.ks, &exponent, &refraction);
-    record.number = static_cast<uint16_t>(number);
+    record.number = static_cast<uint16_t>(LowBits16(number));
     record.shader = ShaderLetter(shaderWord.c_str());
     record.facetAngle = FacetAngle(facetWord.c_str());
   } else {

@@ -76,6 +76,12 @@ class MeshBodyReader {
   std::string pairText_;
 };
 
+// An index outside the 32-bit range names nothing: -1, never a wrapped index
+// that would name some real vertex.
+int32_t CornerIndex(long long index) {
+  return index < INT32_MIN || index > INT32_MAX ? -1 : static_cast<int32_t>(index);
+}
+
 // Stores the k-th pair of a face of count corners: the file lists corners in
 // the opposite order to the host.
 void StorePair(int32_t* vertices, int32_t* textures, int32_t count, int32_t k, int32_t vertex,
@@ -93,7 +99,7 @@ bool MeshBodyReader::ReadRecordLine() {
 
 bool MeshBodyReader::ReadVertices() {
   bool cut = false;
-  const int32_t count = Fit(ReadCount(stream_, ascii_, "World Vertices %ld"), sizes_.vertex, &cut);
+  const int32_t count = Fit(ReadCount(stream_, ascii_, "World Vertices %lld"), sizes_.vertex, &cut);
   if (count == 0) return !cut;
   mesh_.SetVertexCount(count, kDiscardContents);
   Vec3f* vertices = mesh_.Vertices();
@@ -115,7 +121,7 @@ bool MeshBodyReader::ReadVertices() {
 bool MeshBodyReader::ReadTextureVertices() {
   bool cut = false;
   const int32_t count =
-      Fit(ReadCount(stream_, ascii_, "Texture Vertices %ld"), sizes_.textureVertex, &cut);
+      Fit(ReadCount(stream_, ascii_, "Texture Vertices %lld"), sizes_.textureVertex, &cut);
   if (count == 0) return !cut;
   mesh_.SetTextureVertexCount(count, kDiscardContents);
   float* uv = mesh_.TextureVertices();
@@ -136,7 +142,7 @@ bool MeshBodyReader::ReadTextureVertices() {
 
 bool MeshBodyReader::ReadFaces() {
   bool cut = false;
-  const int32_t count = Fit(ReadCount(stream_, ascii_, "Faces %ld"), sizes_.face, &cut);
+  const int32_t count = Fit(ReadCount(stream_, ascii_, "Faces %lld"), sizes_.face, &cut);
   mesh_.SetFaceCount(count, -1, kDiscardContents);
   const bool textured = mesh_.TextureVertexCount() > 0;
   if (textured) mesh_.EnableFaceTextureIndices(1, kDiscardContents);
@@ -181,18 +187,20 @@ bool MeshBodyReader::ReadFaceHead(FaceHead* head) {
     return true;
   }
   if (!ReadRecordLine()) return false;
-  short vertexCount = 0;
-  short flags = 0;
-  short material = 0;
+  long long vertexCount = 0;
+  long long flags = 0;
+  long long material = 0;
   if (line_[0] == 'F') {
-    ScanLine(line_, "Face verts %hd flags %hd mat %hd", &vertexCount, &flags, &material);
+    ScanLine(line_, "Face verts %lld flags %lld mat %lld", &vertexCount, &flags, &material);
     head->hole = (flags & kFileHoleFlag) != 0;
   } else {
-    ScanLine(line_, "\nHole verts %hd", &vertexCount);
+    ScanLine(line_, "\nHole verts %lld", &vertexCount);
     head->hole = true;
   }
+  // The corner count is 16 bits wide; any other value counts nothing.
+  if (vertexCount < 0 || vertexCount > UINT16_MAX) return false;
   head->vertexCount = static_cast<uint16_t>(vertexCount);
-  head->material = static_cast<uint16_t>(material);
+  head->material = static_cast<uint16_t>(LowBits16(material));
   return true;
 }
 
@@ -233,12 +241,11 @@ bool MeshBodyReader::ReadAsciiPairs(int32_t face, int32_t count, bool textured) 
     // it, however long the line.
     const char saved = pairText_[close + 1];
     pairText_[close + 1] = '\0';
-    long vertex = 0;
-    long texture = 0;
-    ScanLine(pairText_.data() + open, "<%ld,%ld>", &vertex, &texture);
+    long long vertex = 0;
+    long long texture = 0;
+    ScanLine(pairText_.data() + open, "<%lld,%lld>", &vertex, &texture);
     pairText_[close + 1] = saved;
-    StorePair(vertices, textures, count, stored, static_cast<int32_t>(vertex),
-              static_cast<int32_t>(texture));
+    StorePair(vertices, textures, count, stored, CornerIndex(vertex), CornerIndex(texture));
     ++stored;
     cursor = close + 1;
   }

@@ -22,6 +22,7 @@ struct ScanFields {
   char word[2][512];
   int ints[3];
   long longs[3];
+  long long longLongs[5];
   short shorts[3];
   float floats[5];
 };
@@ -42,15 +43,15 @@ struct ScanCase {
 };
 
 const ScanCase kScanCases[] = {
-    {"%4c V%d.%d Id %ld Parent %ld Size %ld",
+    {"%4c V%lld.%lld Id %lld Parent %lld Size %lld",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return Scan(l, s, fm, f->chars, &f->ints[0], &f->ints[1], &f->longs[0],
-                   &f->longs[1], &f->longs[2]);
+       return Scan(l, s, fm, f->chars, &f->longLongs[0], &f->longLongs[1], &f->longLongs[2],
+                   &f->longLongs[3], &f->longLongs[4]);
      }},
-    {"auto%d", [](bool l, const char* s, const char* fm,
-                  ScanFields* f) { return Scan(l, s, fm, &f->ints[0]); }},
-    {"mat# %d", [](bool l, const char* s, const char* fm,
-                   ScanFields* f) { return Scan(l, s, fm, &f->ints[0]); }},
+    {"auto%lld", [](bool l, const char* s, const char* fm,
+                    ScanFields* f) { return Scan(l, s, fm, &f->longLongs[0]); }},
+    {"mat# %lld", [](bool l, const char* s, const char* fm,
+                     ScanFields* f) { return Scan(l, s, fm, &f->longLongs[0]); }},
     {"shader: %s  facet: %s",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, f->word[0], f->word[1]);
@@ -95,30 +96,34 @@ const ScanCase kScanCases[] = {
      [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->floats[0], &f->floats[1], &f->floats[2]);
      }},
-    {"Face verts %hd flags %hd mat %hd",
+    {"Face verts %lld flags %lld mat %lld",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return Scan(l, s, fm, &f->shorts[0], &f->shorts[1], &f->shorts[2]);
+       return Scan(l, s, fm, &f->longLongs[0], &f->longLongs[1], &f->longLongs[2]);
      }},
-    {"\nHole verts %hd",
+    {"\nHole verts %lld",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return Scan(l, s, fm, &f->shorts[0]);
+       return Scan(l, s, fm, &f->longLongs[0]);
      }},
-    {"Hidden %hd", [](bool l, const char* s, const char* fm,
-                      ScanFields* f) { return Scan(l, s, fm, &f->shorts[0]); }},
-    {"<%ld,%ld>",
+    {"Hidden %lld", [](bool l, const char* s, const char* fm,
+                       ScanFields* f) { return Scan(l, s, fm, &f->longLongs[0]); }},
+    {"<%lld,%lld>",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return Scan(l, s, fm, &f->longs[0], &f->longs[1]);
+       return Scan(l, s, fm, &f->longLongs[0], &f->longLongs[1]);
      }},
     {"\nName %s,%d",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, f->word[0], &f->ints[0]);
      }},
-    {"World Vertices %ld",
+    {"World Vertices %lld",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return Scan(l, s, fm, &f->longs[0]);
+       return Scan(l, s, fm, &f->longLongs[0]);
      }},
-    {"Faces %ld", [](bool l, const char* s, const char* fm,
-                     ScanFields* f) { return Scan(l, s, fm, &f->longs[0]); }},
+    {"Texture Vertices %lld",
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
+       return Scan(l, s, fm, &f->longLongs[0]);
+     }},
+    {"Faces %lld", [](bool l, const char* s, const char* fm,
+                      ScanFields* f) { return Scan(l, s, fm, &f->longLongs[0]); }},
 };
 
 const char* const kRealTokens[] = {
