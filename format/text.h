@@ -1,6 +1,8 @@
 // Line scanning and formatting with the file's own format strings. Both
 // give exactly the C library's results (sscanf / snprintf), because stored
 // files depend on every byte; the common plain cases take a faster path.
+// One exception keeps the two builds' files alike: a NaN is written with
+// its sign ("-nan"), as glibc writes it, also where the C library does not.
 #pragma once
 
 #include <cstdarg>

@@ -1,13 +1,26 @@
 // LineFormatter: the printf directives of the file's format strings written
 // without the C library where std::to_chars is defined to give printf's text
-// (%d %ld %hd, %f and %g with their default precision of six, %s, finite
-// values); anything else goes to vsnprintf.
+// (%d %ld %hd, %f and %g with their default precision of six, %s); anything
+// else goes to vsnprintf. Infinities and NaNs are written as glibc writes
+// them, a NaN with its sign, in both builds.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "format/text.h"
+
+namespace {
+
+// What glibc writes: a NaN keeps its sign ("-nan"), which not every C
+// library shows, so both builds spell it so themselves.
+const char* NonFiniteText(double value) {
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  return value < 0 ? "-inf" : "inf";
+}
+
+}  // namespace
 
 const char* LineFormatter::Format(const char* format, ...) {
   va_list args;
@@ -49,7 +62,13 @@ bool LineFormatter::FormatPlain(const char* format, va_list args) {
       case 'g': {
         if (size != 0) return false;
         const double value = va_arg(args, double);
-        if (!std::isfinite(value)) return false;
+        if (!std::isfinite(value)) {
+          const char* text = NonFiniteText(value);
+          const size_t length = std::strlen(text);
+          if (length > static_cast<size_t>(last - out)) return false;
+          written.ptr = std::copy(text, text + length, out);
+          break;
+        }
         if (!checkedPoint && !DecimalPointIsPeriod()) return false;
         checkedPoint = true;
         written = std::to_chars(

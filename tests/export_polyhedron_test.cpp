@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,19 @@ TEST(ExportPolyhedron, LeavesOutAFaceOfMoreThan65535CornersAndSaysSo) {
     EXPECT_EQ(mesh->FaceVertexCount(1), 65535);
     EXPECT_EQ(FaceVerticesOf(mesh, 2), (std::vector<int32_t>{2, 1, 0}));
   }
+}
+
+// Both builds write the same bytes: a NaN keeps its sign, in every C library.
+TEST(ExportPolyhedron, WritesNonFiniteCoordinatesAlikeInEveryBuild) {
+  ExportHost host;
+  HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  HostObject* object = AddMesh(host.scene, {{-nan, nan, 0}, {inf, -inf, 0}, {0, 1, 0}}, {},
+                               {{{0, 1, 2}, {}, false, material}});
+  host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Odd", object);
+  const std::string file = host.Export(true);
+  EXPECT_NE(file.find("World Vertices 3\n-nan nan 0.000000\ninf -inf 0.000000\n"), std::string::npos);
 }
 
 TEST(ExportPolyhedron, WritesTextureIndexZeroWithoutTextureIndices) {

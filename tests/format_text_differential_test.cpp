@@ -407,18 +407,44 @@ struct FormatArgs {
   std::string words[2];
 };
 
-template <typename... Values>
-std::string Format(bool library, const char* format, Values... values) {
-  if (!library) {
-    LineFormatter line;
-    line.Format(format, values...);
-    EXPECT_EQ(std::strlen(line.data()), line.size());
-    return std::string(line.data(), line.size());
+template <typename Value>
+void NoteNanSign(Value, std::vector<bool>*) {}
+void NoteNanSign(double value, std::vector<bool>* signs) {
+  if (std::isnan(value)) signs->push_back(std::signbit(value));
+}
+
+// The C library's text with each NaN spelled with its sign, as the
+// formatter writes it in every build; no word of the cases holds "nan".
+std::string WithSignedNans(std::string text, const std::vector<bool>& signs) {
+  size_t at = 0;
+  for (const bool negative : signs) {
+    at = text.find("nan", at);
+    if (at == std::string::npos) break;
+    if (negative && (at == 0 || text[at - 1] != '-')) text.insert(at++, "-");
+    at += 3;
   }
+  return text;
+}
+
+template <typename... Values>
+std::string LibraryFormat(const char* format, Values... values) {
   const int needed = std::snprintf(nullptr, 0, format, values...);
   std::string text(static_cast<size_t>(needed), '\0');
   std::snprintf(text.data(), text.size() + 1, format, values...);
   return text;
+}
+
+template <typename... Values>
+std::string Format(bool library, const char* format, Values... values) {
+  if (library) {
+    std::vector<bool> nanSigns;
+    (NoteNanSign(values, &nanSigns), ...);
+    return WithSignedNans(LibraryFormat(format, values...), nanSigns);
+  }
+  LineFormatter line;
+  line.Format(format, values...);
+  EXPECT_EQ(std::strlen(line.data()), line.size());
+  return std::string(line.data(), line.size());
 }
 
 using FormatCall = std::string (*)(bool library, const char* format,
