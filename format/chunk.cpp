@@ -46,6 +46,15 @@ int32_t LoadLe32(const uint8_t* at) {
                               (static_cast<uint32_t>(at[3]) << 24));
 }
 
+// A chunk header line at position, and position the start of a line: a
+// header parsed from inside a line (its type taken from the middle of the
+// previous chunk's header) is none.
+bool HeaderLineStartsAt(HostStream& stream, int64_t position) {
+  char before = 0;
+  return stream.Seek(position - 1, kSeekFromStart) == position - 1 && stream.Read(&before, 1) == 1 &&
+         before == '\n' && ChunkHeaderStartsAt(stream, true, position);
+}
+
 }  // namespace
 
 bool ParseChunkHeaderLine(const char* line, ChunkHeader* header) {
@@ -164,6 +173,27 @@ int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header, i
     return stream.Seek(readTo, kSeekFromStart) == readTo ? 1 : 0;
   }
   return SkipChunk(stream, header);
+}
+
+ShiftedChunkEnd FindShiftedChunkEnd(HostStream& stream, const ChunkHeader& header) {
+  const int64_t body = header.dataStart + 1;
+  const int64_t end = header.End();
+  ShiftedChunkEnd found;
+  if (!HeaderLineStartsAt(stream, end) && stream.Seek(body, kSeekFromStart) == body) {
+    const int64_t last = end + (end - body);
+    char line[kLineBufferSize];
+    for (int64_t lines = 0; found.position < 0; ++lines) {
+      const int64_t at = stream.Tell();
+      if (at > last || !ReadLineDroppingRest(stream, line, kLineBufferSize)) break;
+      const int64_t distance = at > end ? at - end : end - at;
+      ChunkHeader candidate;
+      if (distance <= lines && ParseChunkHeaderLine(line, &candidate) && candidate.size >= 0) {
+        found = {at, distance == lines};
+      }
+    }
+  }
+  stream.Seek(body, kSeekFromStart);
+  return found;
 }
 
 const char* FormatChunkHeaderLine(const ChunkHeader& header, long size, LineFormatter* line) {

@@ -47,6 +47,8 @@ constexpr intptr_t kBinaryForm = 2;
 constexpr char kObjectDocumentName[] = "Caligari Object";
 constexpr char kSceneDocumentName[] = "Caligari Scene";
 constexpr char kFileReadError[] = "File read error.";
+constexpr char kLineEndsChanged[] =
+    "The file's line ends were changed after it was written; its chunk sizes were corrected.";
 constexpr int kHiddenProperty = 223;
 constexpr int kAnimationChanged = 3;
 
@@ -110,6 +112,7 @@ int CobReader::ReadFile() {
       reachedEnd = true;
       break;
     }
+    if (ascii_) CorrectShiftedSize(&header);
     DispatchChunk(header);
     // Whatever the reader consumed, the next chunk starts where this one's
     // size says, unless an ASCII size is evidently short.
@@ -121,6 +124,16 @@ int CobReader::ReadFile() {
   if (!reachedEnd) services_.ReportMessage(kSeverityError, kFileReadError);
   RunFinishingPasses();
   return 1;
+}
+
+void CobReader::CorrectShiftedSize(ChunkHeader* header) {
+  const ShiftedChunkEnd end = FindShiftedChunkEnd(stream_, *header);
+  if (end.position < 0) return;
+  header->size = static_cast<int32_t>(end.position - header->dataStart);
+  if (end.lineEnds && !reportedLineEnds_) {
+    services_.ReportMessage(kSeverityWarning, kLineEndsChanged);
+    reportedLineEnds_ = true;
+  }
 }
 
 int CobReader::MarkSceneFile(const ChunkHeader&) {

@@ -80,6 +80,11 @@ class CobReader {
 
  private:
   void DispatchChunk(const ChunkHeader& header);
+  // ASCII form: a chunk whose size no longer meets the next chunk, since
+  // the file's line ends were changed (LF to CR LF or back), gets the size
+  // that does; the first chunk shifted by its line count says so, once, with
+  // severity 2.
+  void CorrectShiftedSize(ChunkHeader* header);
   void RunFinishingPasses();
   // Links every object to the object its chunk named as parent, unless the
   // link, made in list order, would close a cycle; such an object keeps no
@@ -117,6 +122,7 @@ class CobReader {
   float frameRate_ = 30.0f;
   bool readAnimation_ = true;
   bool sceneFile_ = false;
+  bool reportedLineEnds_ = false;
   std::string line_;
   // Per polyhedron, its faces chained by the bare material number they held
   // when its first Mat1 chunk came, so that each chunk visits only its own
