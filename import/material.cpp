@@ -230,17 +230,20 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
   if (material == nullptr) return 0;
 
   const int64_t end = header.End();
+  bool textureRecord = false;
   if (!ascii_) SkipDiffuseFactor(stream_, end);
   while (stream_.Tell() < end && !stream_.AtEnd()) {
     if (!ascii_) {
       int16_t tag = 0;
       stream_.ReadInt16(&tag);
       if (!IsMapTag(tag)) break;
+      textureRecord = textureRecord || tag == kTextureTag;
       ReadBinaryMap(stream_, material, tag);
       continue;
     }
     if (!ReadLine()) break;
     if (StartsWithNoCase(line(), "texture:")) {
+      textureRecord = true;
       SetAsciiMapName(material, kMatTextureFile, line() + 8, header.minor);
       MapPlacement at;
       short flags = 0;
@@ -261,6 +264,7 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
     }
   }
 
+  chunkMaterials_[header.id] = {material, textureRecord};
   HostObject* parent = FindParentObject(static_cast<uint32_t>(header.parentId));
   HostMesh* mesh =
       parent != nullptr && parent->Kind() == kKindPolyhedron ? parent->Mesh() : nullptr;

@@ -37,6 +37,7 @@ constexpr ChunkReaderRow kChunkReaders[] = {
     {"Scen", &CobReader::MarkSceneFile},  {"Hidn", &CobReader::ReadHidden},
     {"Vews", &CobReader::ReadViews},      {"ROpt", &CobReader::ReadRenderOptions},
     {"Bone", &CobReader::ReadBone},       {"Chan", &CobReader::ReadChannel, true},
+    {"ShBx", &CobReader::ReadShaderBox},
 };
 
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;

@@ -70,6 +70,10 @@ class CobReader {
   // equals one kept before it in the camera list.
   void RemoveDuplicateCameras();
 
+  // Shader boxes (import/shader_box.cpp): the texture of the colour shader
+  // of the material whose Mat1 chunk the box names as its parent.
+  int ReadShaderBox(const ChunkHeader& header);
+
   // A "Scen" chunk: the file is a scene file; its body is not read.
   int MarkSceneFile(const ChunkHeader& header);
 
@@ -132,6 +136,13 @@ class CobReader {
     std::vector<int32_t> next;  // -1 ends a chain
   };
   std::unordered_map<const HostMesh*, FacesByNumber> facesByNumber_;
+  // Each material by its Mat1 chunk's id, and whether that chunk held a
+  // texture record, for the shader box that follows it.
+  struct ChunkMaterial {
+    HostMaterial* material;
+    bool textureRecord;
+  };
+  std::unordered_map<int32_t, ChunkMaterial> chunkMaterials_;
 };
 
 // The view angle in radians of a camera zoom, interpolated in a table of

@@ -40,7 +40,8 @@ std::string Export(ImportedScene& scene, bool ascii) {
 
 // What a material reads back as after the export: the colour brightened
 // by 10/9 and brought into [0, 1], ka and ks from the ambient and specular
-// means relative to the new colour, maps at offset 0, 0 and repeats 1, 1.
+// means relative to the new colour, the bump map at offset 0, 0 and repeats
+// 1, 1, the texture where it was (the shader box keeps its placement).
 struct ExpectedMaterial {
   float colour[3];
   float ambient[3];
@@ -49,6 +50,7 @@ struct ExpectedMaterial {
   float alpha;
   float facetAngle;
   std::string texture;  // "<none>" when no texture sub-record is written
+  float texturePlacement[4];  // repeats s, t, offsets s, t (0 when absent)
   std::string bump;
   float amplitude;
 };
@@ -111,6 +113,9 @@ ExpectedMaterial AfterExport(const HostMaterial* m, HostScene& scene,
   if ((texture && texture->inUse) || textureText != "<none>") {
     e.texture = texture && texture->file ? texture->file->fileName : textureText;
   }
+  const int placement[4] = {kMatTextureRepeatS, kMatTextureRepeatT, kMatTextureOffsetS,
+                            kMatTextureOffsetT};
+  for (int i = 0; i < 4; ++i) e.texturePlacement[i] = FloatOf(m, placement[i]).value;
   const HostMaterialMap* bump = m->GetMap(1);
   const std::string bumpText = TextOf(m, kMatBumpFile);
   e.bump = "<none>";
@@ -150,10 +155,10 @@ void ExpectMaterial(const HostMaterial* m, const ExpectedMaterial& e,
   ExpectFloat(m, kMatFacetAngle, e.facetAngle, what);
   EXPECT_EQ(TextOf(m, kMatTextureFile), e.texture) << what;
   if (e.texture != "<none>") {
-    ExpectFloat(m, kMatTextureRepeatS, 1, what);
-    ExpectFloat(m, kMatTextureRepeatT, 1, what);
-    ExpectFloat(m, kMatTextureOffsetS, 0, what);
-    ExpectFloat(m, kMatTextureOffsetT, 0, what);
+    ExpectFloat(m, kMatTextureRepeatS, e.texturePlacement[0], what);
+    ExpectFloat(m, kMatTextureRepeatT, e.texturePlacement[1], what);
+    ExpectFloat(m, kMatTextureOffsetS, e.texturePlacement[2], what);
+    ExpectFloat(m, kMatTextureOffsetT, e.texturePlacement[3], what);
   }
   EXPECT_EQ(TextOf(m, kMatBumpFile), e.bump) << what;
   if (e.bump != "<none>") {
