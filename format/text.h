@@ -46,6 +46,9 @@ class LineFormatter {
   // False, with args consumed, when format or a value needs the C library.
   bool FormatPlain(const char* format, va_list args);
   void FormatWithLibrary(const char* format, va_list args);
+  // One directive's text, appended to large_.
+  template <typename Value>
+  void AppendFormatted(const std::string& spec, Value value);
 
   char small_[256];
   std::string large_;

@@ -17,7 +17,7 @@ std::string AsciiChunk(const std::string& head, const std::vector<std::string>& 
   std::string body;
   for (const std::string& line : lines) body += line + "\n";
   char size[16];
-  std::snprintf(size, sizeof size, "%08zu", body.size() + 1);
+  std::snprintf(size, sizeof size, "%08d", static_cast<int>(body.size() + 1));
   return head + " Size " + size + "\n" + body;
 }
 

@@ -30,7 +30,7 @@ CobBuilder& ShaderBox(CobBuilder& file, long id, long parent, const char* shader
     if (b.ascii()) {
       b.line("Shader class: color")
           .linef("Shader name: \"%s\" (%s)", texture ? "texture map" : "plain color", shaderName)
-          .linef("Number of parameters: %zu", parameters.size());
+          .linef("Number of parameters: %d", static_cast<int>(parameters.size()));
       for (const ShaderParameter& p : parameters) b.line(p.name + ": " + p.asciiText);
       b.line("Flags: 3")
           .line("Shader class: transparency")
