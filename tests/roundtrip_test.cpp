@@ -486,6 +486,8 @@ TEST(RoundTrip, KeepsEveryKeyInEveryFormAndAtEveryFrameRate) {
         ExpectSameKeys(*first, *second);
       }
     }
+  }
+}
 
 // A chain of groups, each the child of the one before, read and written on
 // a thread with a host's small stack: no walk may take stack per level.
