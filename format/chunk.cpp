@@ -51,8 +51,9 @@ int32_t LoadLe32(const uint8_t* at) {
 // previous chunk's header) is none.
 bool HeaderLineStartsAt(HostStream& stream, int64_t position) {
   char before = 0;
-  return stream.Seek(position - 1, kSeekFromStart) == position - 1 && stream.Read(&before, 1) == 1 &&
-         before == '\n' && ChunkHeaderStartsAt(stream, true, position);
+  return stream.Seek(position - 1, kSeekFromStart) == position - 1 &&
+         stream.Read(&before, 1) == 1 && before == '\n' &&
+         ChunkHeaderStartsAt(stream, true, position);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class LineFormatter {
   void FormatWithLibrary(const char* format, va_list args);
   // One directive's text, appended to large_.
   template <typename Value>
-  void AppendFormatted(const std::string& spec, Value value);
+  void AppendFormatted(const std::string& directiveText, Value value);
 
   char small_[256];
   std::string large_;

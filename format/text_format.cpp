@@ -113,21 +113,21 @@ void LineFormatter::FormatWithLibrary(const char* format, va_list args) {
     if (*f == '.') ++f;
     while (*f >= '0' && *f <= '9') ++f;
     int longs = 0;
-    while (*f == 'l') ++longs, ++f;
+    for (; *f == 'l'; ++f) ++longs;
     if (*f == 'h') ++f;
     const char conversion = *f != '\0' ? *f++ : '\0';
-    const std::string spec(directive, f);
+    const std::string directiveText(directive, f);
     switch (conversion) {
       case 'd':
       case 'i':
       case 'u':
       case 'x':
         if (longs >= 2) {
-          AppendFormatted(spec, va_arg(args, long long));
+          AppendFormatted(directiveText, va_arg(args, long long));
         } else if (longs == 1) {
-          AppendFormatted(spec, va_arg(args, long));
+          AppendFormatted(directiveText, va_arg(args, long));
         } else {
-          AppendFormatted(spec, va_arg(args, int));
+          AppendFormatted(directiveText, va_arg(args, int));
         }
         break;
       case 'e':
@@ -137,18 +137,18 @@ void LineFormatter::FormatWithLibrary(const char* format, va_list args) {
         if (std::isnan(value)) {
           large_ += NonFiniteText(value);
         } else {
-          AppendFormatted(spec, value);
+          AppendFormatted(directiveText, value);
         }
         break;
       }
       case 's':
-        AppendFormatted(spec, va_arg(args, const char*));
+        AppendFormatted(directiveText, va_arg(args, const char*));
         break;
       case 'c':
-        AppendFormatted(spec, va_arg(args, int));
+        AppendFormatted(directiveText, va_arg(args, int));
         break;
       default:
-        large_ += spec;  // no directive of the file's formats
+        large_ += directiveText;  // no directive of the file's formats
     }
   }
   text_ = large_.data();
@@ -156,9 +156,9 @@ void LineFormatter::FormatWithLibrary(const char* format, va_list args) {
 }
 
 template <typename Value>
-void LineFormatter::AppendFormatted(const std::string& spec, Value value) {
+void LineFormatter::AppendFormatted(const std::string& directiveText, Value value) {
   char piece[64];
-  const int needed = std::snprintf(piece, sizeof piece, spec.c_str(), value);
+  const int needed = std::snprintf(piece, sizeof piece, directiveText.c_str(), value);
   if (needed < 0) return;
   if (static_cast<size_t>(needed) < sizeof piece) {
     large_.append(piece, static_cast<size_t>(needed));
@@ -166,6 +166,6 @@ void LineFormatter::AppendFormatted(const std::string& spec, Value value) {
   }
   const size_t at = large_.size();
   large_.resize(at + static_cast<size_t>(needed) + 1);
-  std::snprintf(large_.data() + at, static_cast<size_t>(needed) + 1, spec.c_str(), value);
+  std::snprintf(large_.data() + at, static_cast<size_t>(needed) + 1, directiveText.c_str(), value);
   large_.resize(at + static_cast<size_t>(needed));
 }

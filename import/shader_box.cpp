@@ -35,8 +35,8 @@ struct TextureShader {
 };
 
 constexpr const char* kPlacementNames[4] = {"S repeat", "T repeat", "S offset", "T offset"};
-constexpr int kPlacementProperties[4] = {kMatTextureRepeatS, kMatTextureRepeatT,
-                                         kMatTextureOffsetS, kMatTextureOffsetT};
+constexpr int kPlacementProperties[4] = {kMatTextureRepeatS, kMatTextureRepeatT, kMatTextureOffsetS,
+                                         kMatTextureOffsetT};
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -158,4 +158,3 @@ int CobReader::ReadShaderBox(const ChunkHeader& header) {
   }
   return 1;
 }
-

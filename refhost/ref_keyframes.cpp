@@ -36,7 +36,8 @@ using NodeMap = std::unordered_map<const HostObject*, RefKeyframeNode*>;
 // nearest holds the answer for every object visited before, which in tree
 // order includes the parent unless a parent cycle holds the object; then
 // the parents are walked, and the cycle ends the search.
-RefKeyframeNode* NearestNode(const RefObject* object, const NodeMap& nodes, const NodeMap& nearest) {
+RefKeyframeNode* NearestNode(const RefObject* object, const NodeMap& nodes,
+                             const NodeMap& nearest) {
   const HostObject* parent = object->Parent();
   if (parent == nullptr) return nullptr;
   if (auto found = nodes.find(parent); found != nodes.end()) return found->second;

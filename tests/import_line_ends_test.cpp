@@ -64,10 +64,12 @@ std::string WrittenWithCrLf(const std::string& file) {
     std::string head = file.substr(at, lineEnd - at);
     const size_t sizeAt = head.rfind("Size ");
     const long size = std::atol(head.c_str() + sizeAt + 5);
-    const std::string body = size > 0 ? file.substr(lineEnd + 1, static_cast<size_t>(size - 1)) : "";
+    const std::string body =
+        size > 0 ? file.substr(lineEnd + 1, static_cast<size_t>(size - 1)) : "";
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%08ld",
-                  size > 0 ? size + static_cast<long>(std::count(body.begin(), body.end(), '\n')) : size);
+    std::snprintf(
+        digits, sizeof digits, "%08ld",
+        size > 0 ? size + static_cast<long>(std::count(body.begin(), body.end(), '\n')) : size);
     if (size > 0) head = head.substr(0, sizeAt + 5) + digits;
     out += head + "\r\n" + WithCrLf(body);
     at = lineEnd + 1 + body.size();
@@ -104,8 +106,9 @@ TEST(ImportLineEnds, FilesConvertedToCrLfAndBackImportAsTheirOriginals) {
       auto imported = Import(form.file);
       const std::string got = SceneText(*imported);
       const auto differs = std::mismatch(got.begin(), got.end(), scene.begin(), scene.end());
-      EXPECT_TRUE(got == scene) << form.what << ": differs from byte " << (differs.first - got.begin())
-                                << ": " << std::string(differs.first, got.end()).substr(0, 120);
+      EXPECT_TRUE(got == scene) << form.what << ": differs from byte "
+                                << (differs.first - got.begin()) << ": "
+                                << std::string(differs.first, got.end()).substr(0, 120);
       ASSERT_EQ(imported->services.messages().size(), form.changed ? 1u : 0u) << form.what;
       if (form.changed) {
         EXPECT_EQ(imported->services.messages()[0].severity, kSeverityWarning);
@@ -136,7 +139,8 @@ TEST(ImportLineEnds, ReadsMixedLineEndsWithRightSizesWithoutAWord) {
   file.ascii().polyhedron(1, 0, triangle).end();
   const std::string lf = file.text();
   auto expected = Import(lf);
-  auto imported = Import(WrittenWithCrLf(lf.substr(0, file.chunkEnd(0))) + lf.substr(file.chunkEnd(0)));
+  auto imported =
+      Import(WrittenWithCrLf(lf.substr(0, file.chunkEnd(0))) + lf.substr(file.chunkEnd(0)));
   EXPECT_TRUE(imported->messages().empty());
   EXPECT_TRUE(SceneText(*imported) == SceneText(*expected));
 }

@@ -22,8 +22,8 @@ std::string AsciiChunk(const std::string& head, const std::vector<std::string>& 
 }
 
 const std::vector<std::string> kBlocks = {
-    "Name Object", "center 0 0 0", "x axis 1 0 0", "y axis 0 1 0", "z axis 0 0 1", "Transform",
-    "1 0 0 0",     "0 1 0 0",      "0 0 1 0",      "0 0 0 1"};
+    "Name Object", "center 0 0 0", "x axis 1 0 0", "y axis 0 1 0", "z axis 0 0 1",
+    "Transform",   "1 0 0 0",      "0 1 0 0",      "0 0 1 0",      "0 0 0 1"};
 
 std::vector<std::string> Blocks(std::vector<std::string> body) {
   body.insert(body.begin(), kBlocks.begin(), kBlocks.end());
@@ -31,16 +31,14 @@ std::vector<std::string> Blocks(std::vector<std::string> body) {
 }
 
 std::string AsciiFile(const std::string& chunks) {
-  return CobBuilder::StandardHeader(true) + chunks +
-         "END  V1.00 Id 0 Parent 0 Size 00000001\n";
+  return CobBuilder::StandardHeader(true) + chunks + "END  V1.00 Id 0 Parent 0 Size 00000001\n";
 }
 
 TEST(ImportNumberRange, IdsBeyondThirtyOneBitsKeepTheirThirtyTwoBits) {
-  const std::string file =
-      AsciiFile(AsciiChunk("Grou V0.01 Id 3000000000 Parent 0", kBlocks) +
-                AsciiChunk("Grou V0.01 Id 7 Parent 3000000000", kBlocks) +
-                AsciiChunk("Grou V0.01 Id 8 Parent 7295854468608", kBlocks) +
-                AsciiChunk("Grou V0.01 Id 9 Parent -1294967296", kBlocks));
+  const std::string file = AsciiFile(AsciiChunk("Grou V0.01 Id 3000000000 Parent 0", kBlocks) +
+                                     AsciiChunk("Grou V0.01 Id 7 Parent 3000000000", kBlocks) +
+                                     AsciiChunk("Grou V0.01 Id 8 Parent 7295854468608", kBlocks) +
+                                     AsciiChunk("Grou V0.01 Id 9 Parent -1294967296", kBlocks));
   auto imported = Import(file);
   EXPECT_TRUE(imported->messages().empty());
   ASSERT_EQ(imported->objectCount(), 4);
@@ -54,9 +52,8 @@ TEST(ImportNumberRange, IdsBeyondThirtyOneBitsKeepTheirThirtyTwoBits) {
 
 TEST(ImportNumberRange, ASizeBeyondItsFieldEndsTheChunksAsUnreadable) {
   for (const char* size : {"4294967306", "2147483648", "99999999999999999999"}) {
-    const std::string file =
-        AsciiFile(AsciiChunk("Grou V0.01 Id 1 Parent 0", kBlocks) +
-                  "Grou V0.01 Id 2 Parent 0 Size " + size + "\n");
+    const std::string file = AsciiFile(AsciiChunk("Grou V0.01 Id 1 Parent 0", kBlocks) +
+                                       "Grou V0.01 Id 2 Parent 0 Size " + size + "\n");
     auto imported = Import(file);
     EXPECT_EQ(imported->messages(), std::vector<std::string>{"File read error."}) << size;
     EXPECT_EQ(imported->objectCount(), 1) << size;
@@ -98,11 +95,11 @@ TEST(ImportNumberRange, CountsBeyondTheirFieldAreNoCounts) {
 }
 
 TEST(ImportNumberRange, CornerIndicesBeyondThirtyTwoBitsNameNoVertex) {
-  auto imported = Import(AsciiFile(AsciiChunk(
-      "PolH V0.04 Id 1 Parent 0",
-      Blocks({"World Vertices 3", "0 0 0", "1 0 0", "0 1 0", "Texture Vertices 0", "Faces 1",
-              "Face verts 3 flags 4294967304 mat 4294967297",
-              "<4294967296,0> <-2147483649,0> <2147483647,99999999999>"}))));
+  auto imported = Import(AsciiFile(
+      AsciiChunk("PolH V0.04 Id 1 Parent 0",
+                 Blocks({"World Vertices 3", "0 0 0", "1 0 0", "0 1 0", "Texture Vertices 0",
+                         "Faces 1", "Face verts 3 flags 4294967304 mat 4294967297",
+                         "<4294967296,0> <-2147483649,0> <2147483647,99999999999>"}))));
   ASSERT_EQ(imported->objectCount(), 1);
   HostMesh* mesh = imported->mesh(0);
   ASSERT_EQ(mesh->FaceCount(), 1);
@@ -118,8 +115,9 @@ TEST(ImportNumberRange, FlagsAndNumbersKeepTheirLowBits) {
                  Blocks({"World Vertices 3", "0 0 0", "1 0 0", "0 1 0", "Texture Vertices 0",
                          "Faces 1", "Face verts 3 flags 0 mat 65537", "<0,0> <1,0> <2,0>"})) +
       AsciiChunk("Hidn V0.01 Id 3 Parent 1", {"Hidden 4294969352"}) +
-      AsciiChunk("Mat1 V0.05 Id 2 Parent 1", {"mat# 4294967297", "shader: phong  facet: auto4294967326",
-                                              "rgb 1,0,0", "alpha 1  ka 0.1  ks 0.5  exp 0  ior 1"}));
+      AsciiChunk("Mat1 V0.05 Id 2 Parent 1",
+                 {"mat# 4294967297", "shader: phong  facet: auto4294967326", "rgb 1,0,0",
+                  "alpha 1  ka 0.1  ks 0.5  exp 0  ior 1"}));
   auto imported = Import(file);
   ASSERT_EQ(imported->materialCount(), 1);
   HostMaterial* material = imported->material(0);

@@ -125,8 +125,7 @@ TEST_P(ShaderBoxForms, ChangesNothingForOtherShadersOrADamagedBox) {
   damaged.insert(damaged.begin() + 1, {"odd", "odd 1", 99, 0});
   const Case cases[] = {
       {"plain colour", "plain", {{"colour", "color (255, 0, 0)", 7, 1}}},
-      {"another shader named like a texture's parameters", "wood",
-       TextureParameters("dwarf.jpg")},
+      {"another shader named like a texture's parameters", "wood", TextureParameters("dwarf.jpg")},
       {"damaged", "caligari texture", GetParam() ? std::vector<ShaderParameter>{} : damaged},
   };
   for (const Case& c : cases) {

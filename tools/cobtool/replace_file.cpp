@@ -109,8 +109,8 @@ bool ReplaceThroughUnnamedFile(const fs::path& target, const std::string& shownP
   const bool written = WriteNewFile(name, shownPath, write, error);
   KeepPermissions(target, name);
   const fs::path temporary = TemporaryPathIn(folder);
-  const bool linked =
-      written && linkat(AT_FDCWD, name.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  const bool linked = written && linkat(AT_FDCWD, name.c_str(), AT_FDCWD, temporary.c_str(),
+                                        AT_SYMLINK_FOLLOW) == 0;
   close(descriptor);
   if (!written) return false;
   std::error_code renameError;
