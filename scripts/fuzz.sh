@@ -22,7 +22,7 @@ cmake --build "$build" -j "$(nproc)" >/dev/null || { cmake --build "$build" 2>&1
 seeds=$build/corpus/seeds
 rm -rf "$seeds" && mkdir -p "$seeds" "$build/findings"
 "$build/bin/make_seeds" "$seeds" || exit 1
-cp tests/fixtures/* "$seeds"/
+find tests/fixtures -type f -exec cp {} "$seeds"/ \;
 for sample in ../shared/samples/*.cob ../shared/samples/*.scn; do
   [[ -f $sample ]] && cp "$sample" "$seeds"/
 done

@@ -467,7 +467,9 @@ TEST(CobtoolConvert, RefusesToReplaceDevicesPipesAndLinkLoops) {
   namespace fs = std::filesystem;
   ScratchFolder folder;
   const std::string in = folder.Write("in.cob", DemoCube());
-  const std::string fifo = folder.File("pipe");
+  const std::string device = folder.File("null.cob");
+  fs::create_symlink("/dev/null", device);
+  const std::string fifo = folder.File("pipe.cob");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string loop = folder.File("loop.cob");
   fs::create_symlink("loop.cob", loop);
@@ -476,7 +478,7 @@ TEST(CobtoolConvert, RefusesToReplaceDevicesPipesAndLinkLoops) {
     std::string error;
   };
   const Case cases[] = {
-      {"/dev/null", "/dev/null: is a device or pipe, not a file (- writes to standard output)"},
+      {device, device + ": is a device or pipe, not a file (- writes to standard output)"},
       {fifo, fifo + ": is a device or pipe, not a file (- writes to standard output)"},
       {loop, loop + ": its symbolic links go round or cannot be read"},
   };
@@ -487,7 +489,7 @@ TEST(CobtoolConvert, RefusesToReplaceDevicesPipesAndLinkLoops) {
   }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_TRUE(fs::is_fifo(fifo));
-  EXPECT_EQ(folder.Names().size(), 3u);
+  EXPECT_EQ(folder.Names().size(), 4u);
 }
 #endif
 
