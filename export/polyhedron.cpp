@@ -1,6 +1,8 @@
 // Grou, PolH, Hidn and Unit chunks and the blocks object chunks begin with.
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "export/writer.h"
 #include "host/animation.h"
@@ -29,6 +31,11 @@ constexpr int16_t kHiddenThird = 0x100;
 constexpr int kVisibleProperty = 100;
 constexpr int kSecondProperty = 101;
 constexpr int kThirdProperty = 102;
+
+// The binary face head counts corners in 16 bits; both forms keep to it.
+constexpr int32_t kMaxFaceCorners = 65535;
+constexpr char kFaceLeftOut[] =
+    "A face with more than 65535 corners cannot be written and was left out.";
 
 static_assert(sizeof(Vec3f) == 3 * sizeof(float), "Vec3f is three floats");
 
@@ -177,7 +184,8 @@ void CobWriter::WriteVertices(HostMesh* mesh, const Vec3f* offset) {
   if (!ascii_) {
     PutInt32(count);
     if (offset == nullptr) {
-      PutFloats(&vertices->x, 3 * static_cast<size_t>(count));
+      // A mesh without vertices may hand out no array at all.
+      if (count > 0) PutFloats(&vertices->x, 3 * static_cast<size_t>(count));
       return;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -270,20 +278,34 @@ void CobWriter::PutBinaryFace(const FaceRecord& face) {
 
 void CobWriter::WriteFaces(HostMesh* mesh) {
   const int32_t count = mesh->FaceCount();
+  // Faces too large for the format's 16-bit corner count are left out, and
+  // the count says so; the common mesh has none and needs no list.
+  const bool tooLarge = mesh->GetMaxFaceVertexCount() > kMaxFaceCorners;
+  std::vector<int32_t> kept;
+  if (tooLarge) {
+    for (int32_t face = 0; face < count; ++face) {
+      if (mesh->FaceVertexCount(face) <= kMaxFaceCorners) kept.push_back(face);
+    }
+    services_.ReportMessage(kSeverityWarning, kFaceLeftOut);
+  }
+  const size_t written = tooLarge ? kept.size() : static_cast<size_t>(count);
+  auto faceAt = [&](size_t i) {
+    return FaceOf(mesh, tooLarge ? kept[i] : static_cast<int32_t>(i));
+  };
   if (!ascii_) {
-    PutInt32(count);
-    for (int32_t face = 0; face < count; ++face) PutBinaryFace(FaceOf(mesh, face));
+    PutInt32(static_cast<int32_t>(written));
+    for (size_t i = 0; i < written; ++i) PutBinaryFace(faceAt(i));
     return;
   }
-  WriteLine(line_.Format("Faces %ld", static_cast<long>(count)));
+  WriteLine(line_.Format("Faces %ld", static_cast<long>(written)));
   // The host is asked on this thread, as the faces are gathered; only the
   // formatting runs on others.
-  faces_.resize(std::min(static_cast<size_t>(count), kRecordBatch));
+  faces_.resize(std::min(written, kRecordBatch));
   WriteRecordLines(
-      static_cast<size_t>(count),
+      written,
       [&](size_t i) {
         FaceRecord& face = faces_[i % kRecordBatch];
-        face = FaceOf(mesh, static_cast<int32_t>(i));
+        face = faceAt(i);
         return AsciiFaceBound(face);
       },
       [&](size_t i, char* out) { return FormatAsciiFace(faces_[i % kRecordBatch], out); });

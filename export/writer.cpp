@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "base/pieces.h"
 #include "format/counted_string.h"
@@ -118,12 +119,24 @@ int CobWriter::WriteFile() {
 }
 
 void CobWriter::WriteTree(HostList* nodes) {
-  if (!nodes) return;
-  for (int i = 0; i < nodes->Count(); ++i) {
-    auto* node = ListItem<HostKeyframeNode>(nodes, i);
+  // Depth first without recursion, so that no depth of the tree can run the
+  // thread out of stack: each level keeps its list and the next index there.
+  struct Level {
+    HostList* nodes;
+    int next;
+  };
+  std::vector<Level> levels;
+  if (nodes) levels.push_back({nodes, 0});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next >= level.nodes->Count()) {
+      levels.pop_back();
+      continue;
+    }
+    auto* node = ListItem<HostKeyframeNode>(level.nodes, level.next++);
     if (!node) continue;
     WriteNode(node);
-    if (HostList* children = node->Children()) WriteTree(children);
+    if (HostList* children = node->Children()) levels.push_back({children, 0});
   }
 }
 
@@ -186,13 +199,14 @@ void CobWriter::Flush() {
 }
 
 void CobWriter::WriteLine(const char* text) {
-  // A line feed inside a name or file name would end its record early and
-  // shift every line after it; it goes out as a space. A line of any
-  // length goes out in pieces.
+  // A line end inside a name or file name would end its record early and
+  // shift every line after it, or vanish on reading; it goes out as a space.
+  // A line of any length goes out in pieces.
   for (size_t left = std::strlen(text); left > 0;) {
     char* at = Room(1);
     const size_t piece = std::min(left, out_.size() - used_);
-    std::replace_copy(text, text + piece, at, kLineTerminator, ' ');
+    std::replace_copy_if(
+        text, text + piece, at, [](char c) { return c == kLineTerminator || c == '\r'; }, ' ');
     Commit(at + piece);
     text += piece;
     left -= piece;

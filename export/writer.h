@@ -89,8 +89,8 @@ class CobWriter {
   // its end; a node with a chunk whose size outgrew the eight digits is
   // written a second time, its sizes then known from the start.
 
-  // A line of the ASCII form and its terminator; a line feed within the
-  // text is written as a space.
+  // A line of the ASCII form and its terminator; a line feed or carriage
+  // return within the text is written as a space.
   void WriteLine(const char* text);
   // Binary fields, little-endian.
   void PutByte(uint8_t value);

@@ -46,7 +46,31 @@ int32_t LoadLe32(const uint8_t* at) {
                               (static_cast<uint32_t>(at[3]) << 24));
 }
 
+// A chunk header line at position, and position the start of a line: a
+// header parsed from inside a line (its type taken from the middle of the
+// previous chunk's header) is none.
+bool HeaderLineStartsAt(HostStream& stream, int64_t position) {
+  char before = 0;
+  return stream.Seek(position - 1, kSeekFromStart) == position - 1 &&
+         stream.Read(&before, 1) == 1 && before == '\n' &&
+         ChunkHeaderStartsAt(stream, true, position);
+}
+
 }  // namespace
+
+bool ParseChunkHeaderLine(const char* line, ChunkHeader* header) {
+  long long major = 0, minor = 0, id = 0, parentId = 0, size = 0;
+  const bool parsed = ScanLine(line, "%4c V%lld.%lld Id %lld Parent %lld Size %lld", header->type,
+                               &major, &minor, &id, &parentId, &size) == 6;
+  header->major = LowBits16(major);
+  header->minor = LowBits16(minor);
+  header->id = LowBits32(id);
+  header->parentId = LowBits32(parentId);
+  header->size = LowBits32(size);
+  // A size beyond the field's 32 bits is no size: taking its low bits
+  // would send the reader to some other place in the file.
+  return parsed && size <= INT32_MAX;
+}
 
 bool ChunkHeaderStartsAt(HostStream& stream, bool ascii, int64_t position) {
   ChunkHeader header;
@@ -117,17 +141,7 @@ int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header) {
   bool ok = false;
   if (ascii) {
     char line[kLineBufferSize];
-    if (stream.ReadLine(line, kLineBufferSize) != kLineNone) {
-      int major = 0, minor = 0;
-      long id = 0, parentId = 0, size = 0;
-      ok = ScanLine(line, "%4c V%d.%d Id %ld Parent %ld Size %ld", header->type, &major, &minor,
-                    &id, &parentId, &size) == 6;
-      header->major = static_cast<int16_t>(major);
-      header->minor = static_cast<int16_t>(minor);
-      header->id = static_cast<int32_t>(id);
-      header->parentId = static_cast<int32_t>(parentId);
-      header->size = static_cast<int32_t>(size);
-    }
+    ok = stream.ReadLine(line, kLineBufferSize) != kLineNone && ParseChunkHeaderLine(line, header);
   } else {
     uint8_t raw[kBinaryChunkHeaderSize];
     ok = stream.Read(raw, kBinaryChunkHeaderSize) == kBinaryChunkHeaderSize;
@@ -160,6 +174,27 @@ int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header, i
     return stream.Seek(readTo, kSeekFromStart) == readTo ? 1 : 0;
   }
   return SkipChunk(stream, header);
+}
+
+ShiftedChunkEnd FindShiftedChunkEnd(HostStream& stream, const ChunkHeader& header) {
+  const int64_t body = header.dataStart + 1;
+  const int64_t end = header.End();
+  ShiftedChunkEnd found;
+  if (!HeaderLineStartsAt(stream, end) && stream.Seek(body, kSeekFromStart) == body) {
+    const int64_t last = end + (end - body);
+    char line[kLineBufferSize];
+    for (int64_t lines = 0; found.position < 0; ++lines) {
+      const int64_t at = stream.Tell();
+      if (at > last || !ReadLineDroppingRest(stream, line, kLineBufferSize)) break;
+      const int64_t distance = at > end ? at - end : end - at;
+      ChunkHeader candidate;
+      if (distance <= lines && ParseChunkHeaderLine(line, &candidate) && candidate.size >= 0) {
+        found = {at, distance == lines};
+      }
+    }
+  }
+  stream.Seek(body, kSeekFromStart);
+  return found;
 }
 
 const char* FormatChunkHeaderLine(const ChunkHeader& header, long size, LineFormatter* line) {

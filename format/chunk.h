@@ -34,6 +34,9 @@ struct ChunkHeader {
 int CheckFileHeader(HostStream& stream, HostServices& services, bool* ascii);
 void WriteFileHeader(HostStream& stream, bool ascii);
 
+// Parses an ASCII chunk header line into header (dataStart aside); false
+// unless it holds all six fields and a size that fits its field.
+bool ParseChunkHeaderLine(const char* line, ChunkHeader* header);
 // Reads the next chunk header; returns non-zero on success. A header with a
 // negative size is not readable. dataStart is set in either case.
 int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header);
@@ -48,6 +51,22 @@ bool ChunkHeaderStartsAt(HostStream& stream, bool ascii, int64_t position);
 // none at the end. The size field was then short (a body edited by hand) and
 // the next chunk starts at readTo. Non-zero when the stream got there.
 int SkipToNextChunk(HostStream& stream, bool ascii, const ChunkHeader& header, int64_t readTo);
+
+// ASCII form, for a chunk whose header was just read: when no chunk header
+// line starts at its stated end, the start of the next chunk header line
+// that lies within the distance a change of line ends explains: one byte per
+// line, so no farther from the stated end than the lines before it, and
+// after the end no farther than the stated body is long. Within that reach
+// the first such line is the nearest the chunk's own lines can explain;
+// later ones lie past other chunks. position is -1 when the stated end
+// stands or no such line is near; lineEnds says whether the distance is
+// the line count itself, as a change of every line end gives (a size edited
+// by hand is off by some other amount). The stream is left at the body.
+struct ShiftedChunkEnd {
+  int64_t position = -1;
+  bool lineEnds = false;
+};
+ShiftedChunkEnd FindShiftedChunkEnd(HostStream& stream, const ChunkHeader& header);
 
 class LineFormatter;
 

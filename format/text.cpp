@@ -65,9 +65,18 @@ int32_t ReadCount(HostStream& stream, bool ascii, const char* format) {
   }
   char line[256];
   if (stream.ReadLine(line, sizeof line) == kLineNone) return 0;
-  long count = 0;
+  long long count = 0;
   if (ScanLine(line, format, &count) != 1) return 0;
+  if (count < INT32_MIN || count > INT32_MAX) return -1;
   return static_cast<int32_t>(count);
+}
+
+int32_t LowBits32(long long value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
+}
+
+int16_t LowBits16(long long value) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long long>(value)));
 }
 
 void WriteLine(HostStream& stream, const char* text, size_t length) {

@@ -1,6 +1,8 @@
 // Line scanning and formatting with the file's own format strings. Both
 // give exactly the C library's results (sscanf / snprintf), because stored
 // files depend on every byte; the common plain cases take a faster path.
+// One exception keeps the two builds' files alike: a NaN is written with
+// its sign ("-nan"), as glibc writes it, also where the C library does not.
 #pragma once
 
 #include <cstdarg>
@@ -33,20 +35,22 @@ class RecordScanner {
   RecordScanner();
   // "\n%f %f %f" with count 3, "\n%f %f" with count 2.
   int ScanFloats(const char* line, float* values, int count) const;
-  // "Face verts %hd flags %hd mat %hd"
-  int ScanFaceHead(const char* line, short* vertexCount, short* flags, short* material) const;
-  // "\nHole verts %hd"
-  int ScanHoleHead(const char* line, short* vertexCount) const;
-  // "<%ld,%ld>" on the length characters at text, which hold no zero byte
+  // "Face verts %lld flags %lld mat %lld"
+  int ScanFaceHead(const char* line, long long* vertexCount, long long* flags,
+                   long long* material) const;
+  // "\nHole verts %lld"
+  int ScanHoleHead(const char* line, long long* vertexCount) const;
+  // "<%lld,%lld>" on the length characters at text, which hold no zero byte
   // and end with '>' (or are followed by a zero byte).
-  int ScanPair(const char* text, size_t length, long* vertex, long* texture) const;
+  int ScanPair(const char* text, size_t length, long long* vertex, long long* texture) const;
 
   // The same scans' own paths alone, which any thread may run: false, with
   // nothing stored, where the scan needs the C library.
   bool ScanPlainFloats(const char* line, float* values, int count) const;
-  bool ScanPlainFaceHead(const char* line, short* vertexCount, short* flags, short* material) const;
-  bool ScanPlainHoleHead(const char* line, short* vertexCount) const;
-  bool ScanPlainPair(const char* text, size_t length, long* vertex, long* texture) const;
+  bool ScanPlainFaceHead(const char* line, long long* vertexCount, long long* flags,
+                         long long* material) const;
+  bool ScanPlainHoleHead(const char* line, long long* vertexCount) const;
+  bool ScanPlainPair(const char* text, size_t length, long long* vertex, long long* texture) const;
 
  private:
   bool periodPoint_;
@@ -89,6 +93,9 @@ class LineFormatter {
   // False, with args consumed, when format or a value needs the C library.
   bool FormatPlain(const char* format, va_list args);
   void FormatWithLibrary(const char* format, va_list args);
+  // One directive's text, appended to large_.
+  template <typename Value>
+  void AppendFormatted(const std::string& directiveText, Value value);
 
   char small_[256];
   std::string large_;
@@ -109,8 +116,19 @@ bool ReadLineDroppingRest(HostStream& stream, char* line, int32_t capacity);
 // Consumes what is left of a line that was delivered in part.
 void SkipRestOfLine(HostStream& stream);
 
-// ASCII form: one line parsed with format (a single %ld), 0 when it does not
-// match; binary form: a little-endian int32.
+// Whole numbers of the ASCII form are scanned as 64 bits (%lld) in both
+// builds, because the C libraries' long is 64 bits natively and 32 bits in
+// the DLL, and each would take a larger value its own way; then they are
+// narrowed to their field by the rules below.
+
+// The low bits of a scanned value, which a 32- or 16-bit field keeps: ids,
+// flags and numbers keep their 32- or 16-bit meaning.
+int32_t LowBits32(long long value);
+int16_t LowBits16(long long value);
+
+// ASCII form: one line parsed with format (a single %lld), 0 when it does
+// not match and -1, never a count, for a value outside the 32-bit range;
+// binary form: a little-endian int32.
 int32_t ReadCount(HostStream& stream, bool ascii, const char* format);
 
 // Writes the text and the line terminator (one line feed).

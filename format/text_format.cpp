@@ -1,7 +1,8 @@
 // LineFormatter: the printf directives of the file's format strings written
 // without the C library where std::to_chars is defined to give printf's text
-// (%d %ld %hd, %f and %g with their default precision of six, %s, finite
-// values); anything else goes to vsnprintf.
+// (%d %ld %hd, %f and %g with their default precision of six, %s); anything
+// else goes to the C library, directive by directive. Infinities and NaNs
+// are written as glibc writes them, a NaN with its sign, in both builds.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,17 @@
 #include <cstring>
 
 #include "format/text.h"
+
+namespace {
+
+// What glibc writes: a NaN keeps its sign ("-nan"), which not every C
+// library shows, so both builds spell it so themselves.
+const char* NonFiniteText(double value) {
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  return value < 0 ? "-inf" : "inf";
+}
+
+}  // namespace
 
 const char* LineFormatter::Format(const char* format, ...) {
   va_list args;
@@ -51,7 +63,13 @@ bool LineFormatter::FormatPlain(const char* format, va_list args) {
       case 'g': {
         if (size != 0) return false;
         const double value = va_arg(args, double);
-        if (!std::isfinite(value)) return false;
+        if (!std::isfinite(value)) {
+          const char* text = NonFiniteText(value);
+          const size_t length = std::strlen(text);
+          if (length > static_cast<size_t>(last - out)) return false;
+          written.ptr = std::copy(text, text + length, out);
+          break;
+        }
         if (!checkedPoint && !DecimalPointIsPeriod()) return false;
         checkedPoint = true;
         written = std::to_chars(
@@ -80,24 +98,77 @@ bool LineFormatter::FormatPlain(const char* format, va_list args) {
   return true;
 }
 
+// Each directive on its own through the C library, so that a NaN can be
+// spelled as the fast path spells it whatever the library's own spelling.
 void LineFormatter::FormatWithLibrary(const char* format, va_list args) {
-  va_list retry;
-  va_copy(retry, args);
-  const int needed = std::vsnprintf(small_, sizeof small_, format, args);
-  if (needed < 0) {
-    small_[0] = '\0';
-    text_ = small_;
-    length_ = 0;
-  } else if (static_cast<size_t>(needed) < sizeof small_) {
-    text_ = small_;
-    length_ = static_cast<size_t>(needed);
-  } else {
-    large_.resize(static_cast<size_t>(needed));
-    std::vsnprintf(large_.data(), large_.size() + 1, format, retry);
-    text_ = large_.data();
-    length_ = large_.size();
+  large_.clear();
+  for (const char* f = format; *f != '\0';) {
+    if (*f != '%' || f[1] == '%') {
+      large_.push_back(*f);
+      f += *f == '%' ? 2 : 1;
+      continue;
+    }
+    const char* directive = f++;
+    while (*f != '\0' && std::strchr("-+ #0", *f) != nullptr) ++f;
+    while (*f >= '0' && *f <= '9') ++f;
+    if (*f == '.') ++f;
+    while (*f >= '0' && *f <= '9') ++f;
+    int longs = 0;
+    for (; *f == 'l'; ++f) ++longs;
+    if (*f == 'h') ++f;
+    const char conversion = *f != '\0' ? *f++ : '\0';
+    const std::string directiveText(directive, f);
+    switch (conversion) {
+      case 'd':
+      case 'i':
+      case 'u':
+      case 'x':
+        if (longs >= 2) {
+          AppendFormatted(directiveText, va_arg(args, long long));
+        } else if (longs == 1) {
+          AppendFormatted(directiveText, va_arg(args, long));
+        } else {
+          AppendFormatted(directiveText, va_arg(args, int));
+        }
+        break;
+      case 'e':
+      case 'f':
+      case 'g': {
+        const double value = va_arg(args, double);
+        if (std::isnan(value)) {
+          large_ += NonFiniteText(value);
+        } else {
+          AppendFormatted(directiveText, value);
+        }
+        break;
+      }
+      case 's':
+        AppendFormatted(directiveText, va_arg(args, const char*));
+        break;
+      case 'c':
+        AppendFormatted(directiveText, va_arg(args, int));
+        break;
+      default:
+        large_ += directiveText;  // no directive of the file's formats
+    }
   }
-  va_end(retry);
+  text_ = large_.data();
+  length_ = large_.size();
+}
+
+template <typename Value>
+void LineFormatter::AppendFormatted(const std::string& directiveText, Value value) {
+  char piece[64];
+  const int needed = std::snprintf(piece, sizeof piece, directiveText.c_str(), value);
+  if (needed < 0) return;
+  if (static_cast<size_t>(needed) < sizeof piece) {
+    large_.append(piece, static_cast<size_t>(needed));
+    return;
+  }
+  const size_t at = large_.size();
+  large_.resize(at + static_cast<size_t>(needed) + 1);
+  std::snprintf(large_.data() + at, static_cast<size_t>(needed) + 1, directiveText.c_str(), value);
+  large_.resize(at + static_cast<size_t>(needed));
 }
 
 namespace {
@@ -145,9 +216,15 @@ char* RecordFormatter::FormatFloats(char* out, const float* values, int count) c
     if (i > 0) *p++ = ' ';
     if (FormatFixedFloat(&p, last, values[i])) continue;
     const double value = values[i];
+    if (!std::isfinite(value)) {
+      const char* text = NonFiniteText(value);
+      const size_t length = std::strlen(text);
+      std::memcpy(p, text, length);
+      p += length;
+      continue;
+    }
     const std::to_chars_result written =
-        std::isfinite(value) ? std::to_chars(p, last, value, std::chars_format::fixed, 6)
-                             : std::to_chars_result{p, std::errc::value_too_large};
+        std::to_chars(p, last, value, std::chars_format::fixed, 6);
     plain = written.ec == std::errc();
     p = written.ptr;
   }

@@ -18,7 +18,7 @@ constexpr int kMaxFields = 16;
 // Longer numbers are rare and go to the C library.
 constexpr ptrdiff_t kMaxNumberLength = 64;
 
-enum class FieldKind { kInt, kLong, kShort, kFloat, kString, kChars };
+enum class FieldKind { kInt, kLong, kLongLong, kShort, kFloat, kString, kChars };
 
 struct Field {
   FieldKind kind;
@@ -190,6 +190,8 @@ bool ScanField(const char** text, char conversion, char size, int width, Field* 
           return false;
         }
         field->kind = FieldKind::kShort;
+      } else if (size == 'L') {
+        field->kind = FieldKind::kLongLong;
       } else {
         field->kind = size == 'l' ? FieldKind::kLong : FieldKind::kInt;
       }
@@ -245,8 +247,13 @@ bool ScanAll(const char* line, const char* format, Field* fields, int* count) {
     ++f;
     int width = 0;
     while (IsDigit(*f)) width = width * 10 + (*f++ - '0');
+    // 'L' stands for ll.
     char size = 0;
     if (*f == 'h' || *f == 'l') size = *f++;
+    if (size == 'l' && *f == 'l') {
+      size = 'L';
+      ++f;
+    }
     const char conversion = *f;
     if (conversion == '\0') return false;
     ++f;
@@ -267,6 +274,9 @@ void Store(const Field& field, va_list* args) {
       break;
     case FieldKind::kLong:
       *va_arg(*args, long*) = field.integer;
+      break;
+    case FieldKind::kLongLong:
+      *va_arg(*args, long long*) = field.integer;
       break;
     case FieldKind::kShort:
       *va_arg(*args, short*) = static_cast<short>(field.integer);
@@ -325,18 +335,11 @@ bool PlainReal(const char** text, float* value) {
   return true;
 }
 
-bool PlainShort(const char** text, short* value) {
+bool PlainInteger(const char** text, long long* value) {
   long integer = 0;
-  if (!SkipSpaces(text) || !ScanPlainInteger(text, &integer) ||
-      integer < std::numeric_limits<short>::min() || integer > std::numeric_limits<short>::max()) {
-    return false;
-  }
-  *value = static_cast<short>(integer);
+  if (!SkipSpaces(text) || !ScanPlainInteger(text, &integer)) return false;
+  *value = integer;
   return true;
-}
-
-bool PlainLong(const char** text, long* value) {
-  return SkipSpaces(text) && ScanPlainInteger(text, value);
 }
 
 // A blank of the format: any run of white space in the line.
@@ -361,14 +364,14 @@ int RecordScanner::ScanFloats(const char* line, float* values, int count) const 
   return ScanLine(line, "\n%f %f", &values[0], &values[1]);
 }
 
-bool RecordScanner::ScanPlainFaceHead(const char* line, short* vertexCount, short* flags,
-                                      short* material) const {
+bool RecordScanner::ScanPlainFaceHead(const char* line, long long* vertexCount, long long* flags,
+                                      long long* material) const {
   const char* p = line;
-  short read[3];
+  long long read[3];
   if (!(Literal(&p, "Face") && Blank(&p) && Literal(&p, "verts") && Blank(&p) &&
-        PlainShort(&p, &read[0]) && Blank(&p) && Literal(&p, "flags") && Blank(&p) &&
-        PlainShort(&p, &read[1]) && Blank(&p) && Literal(&p, "mat") && Blank(&p) &&
-        PlainShort(&p, &read[2]))) {
+        PlainInteger(&p, &read[0]) && Blank(&p) && Literal(&p, "flags") && Blank(&p) &&
+        PlainInteger(&p, &read[1]) && Blank(&p) && Literal(&p, "mat") && Blank(&p) &&
+        PlainInteger(&p, &read[2]))) {
     return false;
   }
   *vertexCount = read[0];
@@ -377,35 +380,35 @@ bool RecordScanner::ScanPlainFaceHead(const char* line, short* vertexCount, shor
   return true;
 }
 
-int RecordScanner::ScanFaceHead(const char* line, short* vertexCount, short* flags,
-                                short* material) const {
+int RecordScanner::ScanFaceHead(const char* line, long long* vertexCount, long long* flags,
+                                long long* material) const {
   if (ScanPlainFaceHead(line, vertexCount, flags, material)) return 3;
-  return ScanLine(line, "Face verts %hd flags %hd mat %hd", vertexCount, flags, material);
+  return ScanLine(line, "Face verts %lld flags %lld mat %lld", vertexCount, flags, material);
 }
 
-bool RecordScanner::ScanPlainHoleHead(const char* line, short* vertexCount) const {
+bool RecordScanner::ScanPlainHoleHead(const char* line, long long* vertexCount) const {
   const char* p = line;
-  short read = 0;
+  long long read = 0;
   if (!(Blank(&p) && Literal(&p, "Hole") && Blank(&p) && Literal(&p, "verts") && Blank(&p) &&
-        PlainShort(&p, &read))) {
+        PlainInteger(&p, &read))) {
     return false;
   }
   *vertexCount = read;
   return true;
 }
 
-int RecordScanner::ScanHoleHead(const char* line, short* vertexCount) const {
+int RecordScanner::ScanHoleHead(const char* line, long long* vertexCount) const {
   if (ScanPlainHoleHead(line, vertexCount)) return 1;
-  return ScanLine(line, "\nHole verts %hd", vertexCount);
+  return ScanLine(line, "\nHole verts %lld", vertexCount);
 }
 
-bool RecordScanner::ScanPlainPair(const char* text, size_t length, long* vertex,
-                                  long* texture) const {
+bool RecordScanner::ScanPlainPair(const char* text, size_t length, long long* vertex,
+                                  long long* texture) const {
   // The plain pair ends at its '>', so the text after it never matters.
   const char* p = text;
-  long read[2];
-  if (!(length > 0 && Literal(&p, "<") && PlainLong(&p, &read[0]) && Literal(&p, ",") &&
-        PlainLong(&p, &read[1]) && static_cast<size_t>(p - text) < length && *p == '>')) {
+  long long read[2];
+  if (!(length > 0 && Literal(&p, "<") && PlainInteger(&p, &read[0]) && Literal(&p, ",") &&
+        PlainInteger(&p, &read[1]) && static_cast<size_t>(p - text) < length && *p == '>')) {
     return false;
   }
   *vertex = read[0];
@@ -413,8 +416,9 @@ bool RecordScanner::ScanPlainPair(const char* text, size_t length, long* vertex,
   return true;
 }
 
-int RecordScanner::ScanPair(const char* text, size_t length, long* vertex, long* texture) const {
+int RecordScanner::ScanPair(const char* text, size_t length, long long* vertex,
+                            long long* texture) const {
   if (ScanPlainPair(text, length, vertex, texture)) return 2;
   const std::string line(text, length);
-  return ScanLine(line.c_str(), "<%ld,%ld>", vertex, texture);
+  return ScanLine(line.c_str(), "<%lld,%lld>", vertex, texture);
 }

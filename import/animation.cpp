@@ -329,10 +329,11 @@ int CobReader::ReadChannelType(const ChunkHeader& header) {
 
 int32_t CobReader::ReadKeyCount() {
   if (ascii_) {
-    unsigned short flags = 0;
-    short count = 0;
-    if (!ReadLine() || ScanLine(line(), "flags %hx frames %hd", &flags, &count) != 2) return 0;
-    return static_cast<uint16_t>(count);
+    unsigned long long flags = 0;
+    long long count = 0;
+    if (!ReadLine() || ScanLine(line(), "flags %llx frames %lld", &flags, &count) != 2) return 0;
+    // A count beyond its 16 bits counts nothing.
+    return count >= 0 && count <= UINT16_MAX ? static_cast<int32_t>(count) : 0;
   }
   int16_t flags = 0, count = 0;
   stream_.ReadInt16(&flags);

@@ -181,9 +181,11 @@ int CobReader::ReadLight(const ChunkHeader& header) {
     if (ReadLine()) ApplyLightTypeLine(line(), *light, *fields);
     // Fields the line does not give keep their values.
     if (ReadLine()) {
-      ScanLine(line(), "color %g,%g,%g cone angle %g inner angle %g falloff %hd",
+      long long falloff = fields->falloff;
+      ScanLine(line(), "color %g,%g,%g cone angle %g inner angle %g falloff %lld",
                &fields->colour[0], &fields->colour[1], &fields->colour[2], &fields->coneAngle,
-               &fields->innerAngle, &fields->falloff);
+               &fields->innerAngle, &falloff);
+      fields->falloff = LowBits16(falloff);
     }
     fields->secondFalloff = fields->falloff;
   } else {
@@ -278,9 +280,10 @@ int CobReader::ReadSavedViews(const ChunkHeader& header) {
   const bool later = header.minor == 5;
   uint16_t count = 0;
   if (ascii_) {
-    short written = 0;
-    if (ReadLine()) ScanLine(line(), "Numviews %hd", &written);
-    count = static_cast<uint16_t>(written);
+    long long written = 0;
+    if (ReadLine()) ScanLine(line(), "Numviews %lld", &written);
+    // A count beyond its 16 bits counts nothing.
+    count = written >= 0 && written <= UINT16_MAX ? static_cast<uint16_t>(written) : 0;
     SkipLines(later ? 4 : 2);
   } else {
     int16_t written = 0;
@@ -313,10 +316,12 @@ int CobReader::ReadSavedViews(const ChunkHeader& header) {
 }
 
 int CobReader::ReadRenderOptions(const ChunkHeader&) {
-  unsigned int code = 0;
+  uint32_t code = 0;
   if (ascii_) {
     SkipLines(7);
-    if (!ReadLine() || ScanLine(line(), "Base framerate %x", &code) != 1) return 0;
+    unsigned long long scanned = 0;
+    if (!ReadLine() || ScanLine(line(), "Base framerate %llx", &scanned) != 1) return 0;
+    code = static_cast<uint32_t>(scanned);
   } else {
     int32_t words[8] = {};
     for (int32_t& word : words) stream_.ReadInt32(&word);

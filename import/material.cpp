@@ -73,9 +73,9 @@ char ShaderLetter(const char* word) {
 
 uint8_t FacetAngle(const char* word) {
   if (EqualsNoCase(word, "smooth")) return kSmoothFacetAngle;
-  int angle = 0;
-  if (word[0] == 'a' && ScanLine(word, "auto%d", &angle) == 1) {
-    return static_cast<uint8_t>(angle);
+  long long angle = 0;
+  if (word[0] == 'a' && ScanLine(word, "auto%lld", &angle) == 1) {
+    return static_cast<uint8_t>(LowBits16(angle));
   }
   return 0;
 }
@@ -201,13 +201,13 @@ void ReadBinaryMap(HostStream& stream, HostMaterial* material, int16_t tag) {
 int CobReader::ReadMaterial(const ChunkHeader& header) {
   MaterialRecord record;
   if (ascii_) {
-    int number = 0;
+    long long number = 0;
     std::string shaderWord;
     std::string facetWord;
     float exponent = 0;
     float refraction = 0;
     if (!ReadLine()) return 0;
-    ScanLine(line(), "mat# %d", &number);
+    ScanLine(line(), "mat# %lld", &number);
     if (!ReadLine()) return 0;
     // A word may be as long as its line.
     shaderWord.assign(line_.size() + 1, '\0');
@@ -218,7 +218,7 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
     if (!ReadLine()) return 0;
     ScanLine(line(), "alpha %g  ka %g  ks %g  exp %g  ior %g", &record.alpha, &record.ka,
              &record.ks, &exponent, &refraction);
-    record.number = static_cast<uint16_t>(number);
+    record.number = static_cast<uint16_t>(LowBits16(number));
     record.shader = ShaderLetter(shaderWord.c_str());
     record.facetAngle = FacetAngle(facetWord.c_str());
   } else {
@@ -230,17 +230,20 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
   if (material == nullptr) return 0;
 
   const int64_t end = header.End();
+  bool textureRecord = false;
   if (!ascii_) SkipDiffuseFactor(stream_, end);
   while (stream_.Tell() < end && !stream_.AtEnd()) {
     if (!ascii_) {
       int16_t tag = 0;
       stream_.ReadInt16(&tag);
       if (!IsMapTag(tag)) break;
+      textureRecord = textureRecord || tag == kTextureTag;
       ReadBinaryMap(stream_, material, tag);
       continue;
     }
     if (!ReadLine()) break;
     if (StartsWithNoCase(line(), "texture:")) {
+      textureRecord = true;
       SetAsciiMapName(material, kMatTextureFile, line() + 8, header.minor);
       MapPlacement at;
       short flags = 0;
@@ -261,17 +264,39 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
     }
   }
 
+  chunkMaterials_[header.id] = {material, textureRecord};
   HostObject* parent = FindParentObject(static_cast<uint32_t>(header.parentId));
   HostMesh* mesh =
       parent != nullptr && parent->Kind() == kKindPolyhedron ? parent->Mesh() : nullptr;
-  if (mesh != nullptr) {
-    const auto slot = reinterpret_cast<MaterialSlot>(material);
-    for (int32_t face = 0; face < mesh->FaceCount(); ++face) {
-      MaterialSlot& faceMaterial = mesh->FaceMaterial(face);
-      if (faceMaterial == record.number) faceMaterial = slot;
+  if (mesh != nullptr) TakeFaces(mesh, record.number, material);
+  return 1;
+}
+
+void CobReader::TakeFaces(HostMesh* mesh, uint16_t number, HostMaterial* material) {
+  auto [at, made] = facesByNumber_.try_emplace(mesh);
+  FacesByNumber& faces = at->second;
+  if (made) {
+    const int32_t count = mesh->FaceCount();
+    faces.next.assign(static_cast<size_t>(count), -1);
+    for (int32_t face = count - 1; face >= 0; --face) {
+      const MaterialSlot slot = mesh->FaceMaterial(face);
+      if (slot >= kFirstMaterialSlot) continue;
+      auto [first, fresh] = faces.first.try_emplace(static_cast<uint16_t>(slot), face);
+      if (!fresh) {
+        faces.next[static_cast<size_t>(face)] = first->second;
+        first->second = face;
+      }
     }
   }
-  return 1;
+  auto chain = faces.first.find(number);
+  if (chain == faces.first.end()) return;
+  const auto slot = reinterpret_cast<MaterialSlot>(material);
+  for (int32_t face = chain->second; face >= 0; face = faces.next[static_cast<size_t>(face)]) {
+    MaterialSlot& faceMaterial = mesh->FaceMaterial(face);
+    if (faceMaterial == number) faceMaterial = slot;
+  }
+  // The first chunk of a number takes its faces; a later one finds none.
+  faces.first.erase(chain);
 }
 
 void CobReader::ResolveFaceMaterials(HostObject* polyhedron) {

@@ -105,6 +105,12 @@ class MeshBodyReader {
   std::string pairText_;
 };
 
+// An index outside the 32-bit range names nothing: -1, never a wrapped index
+// that would name some real vertex.
+int32_t CornerIndex(long long index) {
+  return index < INT32_MIN || index > INT32_MAX ? -1 : static_cast<int32_t>(index);
+}
+
 // Stores the k-th pair of a face of count corners: the file lists corners in
 // the opposite order to the host.
 void StorePair(int32_t* vertices, int32_t* textures, int32_t count, int32_t k, int32_t vertex,
@@ -136,7 +142,7 @@ bool MeshBodyReader::ReadRecordLine() {
 
 bool MeshBodyReader::ReadVertices() {
   bool cut = false;
-  const int32_t count = Fit(ReadSectionCount("World Vertices %ld"), sizes_.vertex, &cut);
+  const int32_t count = Fit(ReadSectionCount("World Vertices %lld"), sizes_.vertex, &cut);
   if (count == 0) return !cut;
   mesh_.SetVertexCount(count, kDiscardContents);
   Vec3f* vertices = mesh_.Vertices();
@@ -162,7 +168,7 @@ bool MeshBodyReader::ReadVertices() {
 
 bool MeshBodyReader::ReadTextureVertices() {
   bool cut = false;
-  const int32_t count = Fit(ReadSectionCount("Texture Vertices %ld"), sizes_.textureVertex, &cut);
+  const int32_t count = Fit(ReadSectionCount("Texture Vertices %lld"), sizes_.textureVertex, &cut);
   if (count == 0) return !cut;
   mesh_.SetTextureVertexCount(count, kDiscardContents);
   float* uv = mesh_.TextureVertices();
@@ -188,7 +194,7 @@ bool MeshBodyReader::ReadTextureVertices() {
 
 bool MeshBodyReader::ReadFaces() {
   bool cut = false;
-  const int32_t count = Fit(ReadSectionCount("Faces %ld"), sizes_.face, &cut);
+  const int32_t count = Fit(ReadSectionCount("Faces %lld"), sizes_.face, &cut);
   mesh_.SetFaceCount(count, -1, kDiscardContents);
   const bool textured = mesh_.TextureVertexCount() > 0;
   if (textured) mesh_.EnableFaceTextureIndices(1, kDiscardContents);
@@ -270,9 +276,9 @@ bool MeshBodyReader::ReadFace(int32_t face, bool textured) {
 bool MeshBodyReader::ReadFaceHead(FaceHead* head) {
   if (!ascii_) return ReadBinaryFaceHead(head);
   if (!ReadRecordLine()) return false;
-  short vertexCount = 0;
-  short flags = 0;
-  short material = 0;
+  long long vertexCount = 0;
+  long long flags = 0;
+  long long material = 0;
   if (line_[0] == 'F') {
     scan_.ScanFaceHead(line_, &vertexCount, &flags, &material);
     head->hole = (flags & kFileHoleFlag) != 0;
@@ -280,8 +286,10 @@ bool MeshBodyReader::ReadFaceHead(FaceHead* head) {
     scan_.ScanHoleHead(line_, &vertexCount);
     head->hole = true;
   }
+  // The corner count is 16 bits wide; any other value counts nothing.
+  if (vertexCount < 0 || vertexCount > UINT16_MAX) return false;
   head->vertexCount = static_cast<uint16_t>(vertexCount);
-  head->material = static_cast<uint16_t>(material);
+  head->material = static_cast<uint16_t>(LowBits16(material));
   return true;
 }
 
@@ -343,11 +351,10 @@ bool MeshBodyReader::ReadAsciiPairLine(int32_t* vertices, int32_t* textures, int
     const auto* close =
         open ? static_cast<const char*>(std::memchr(open, '>', last - open)) : nullptr;
     if (close == nullptr) return false;
-    long vertex = 0;
-    long texture = 0;
+    long long vertex = 0;
+    long long texture = 0;
     scan_.ScanPair(open, static_cast<size_t>(close - open + 1), &vertex, &texture);
-    StorePair(vertices, textures, count, stored, static_cast<int32_t>(vertex),
-              static_cast<int32_t>(texture));
+    StorePair(vertices, textures, count, stored, CornerIndex(vertex), CornerIndex(texture));
     cursor = close + 1;
   }
   // Text after a face's last pair on its line is not read.
@@ -372,11 +379,10 @@ bool MeshBodyReader::ReadAsciiPairsFromStream(int32_t* vertices, int32_t* textur
       if (!AppendPairPiece(&lineOpen)) return false;
       continue;
     }
-    long vertex = 0;
-    long texture = 0;
+    long long vertex = 0;
+    long long texture = 0;
     scan_.ScanPair(pairText_.data() + open, close - open + 1, &vertex, &texture);
-    StorePair(vertices, textures, count, stored, static_cast<int32_t>(vertex),
-              static_cast<int32_t>(texture));
+    StorePair(vertices, textures, count, stored, CornerIndex(vertex), CornerIndex(texture));
     ++stored;
     cursor = close + 1;
   }

@@ -168,7 +168,9 @@ int CobReader::ReadPolyhedron(const ChunkHeader& header) {
 int CobReader::ReadHidden(const ChunkHeader& header) {
   short value = 0;
   if (ascii_) {
-    if (ReadLine()) ScanLine(line(), "Hidden %hd", &value);
+    long long scanned = 0;
+    if (ReadLine()) ScanLine(line(), "Hidden %lld", &scanned);
+    value = LowBits16(scanned);
   } else {
     int16_t raw = 0;
     stream_.ReadInt16(&raw);

@@ -1,6 +1,9 @@
 #include "import/reader.h"
 
+#include <algorithm>
 #include <numbers>
+#include <unordered_map>
+#include <vector>
 
 #include "format/chunk.h"
 #include "format/text.h"
@@ -34,6 +37,7 @@ constexpr ChunkReaderRow kChunkReaders[] = {
     {"Scen", &CobReader::MarkSceneFile},  {"Hidn", &CobReader::ReadHidden},
     {"Vews", &CobReader::ReadViews},      {"ROpt", &CobReader::ReadRenderOptions},
     {"Bone", &CobReader::ReadBone},       {"Chan", &CobReader::ReadChannel, true},
+    {"ShBx", &CobReader::ReadShaderBox},
 };
 
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
@@ -44,6 +48,8 @@ constexpr intptr_t kBinaryForm = 2;
 constexpr char kObjectDocumentName[] = "Caligari Object";
 constexpr char kSceneDocumentName[] = "Caligari Scene";
 constexpr char kFileReadError[] = "File read error.";
+constexpr char kLineEndsChanged[] =
+    "The file's line ends were changed after it was written; its chunk sizes were corrected.";
 constexpr int kHiddenProperty = 223;
 constexpr int kAnimationChanged = 3;
 
@@ -51,12 +57,38 @@ AxisRecord* RecordOf(const HostObject* object) {
   return static_cast<AxisRecord*>(object->PluginSlot());
 }
 
-// True when ancestor is object itself or lies above it.
-bool IsAncestorOrSelf(const HostObject* ancestor, const HostObject* object) {
-  for (const HostObject* at = object; at != nullptr; at = at->Parent()) {
-    if (at == ancestor) return true;
+// Where each object stands in the walk of BreakParentCycles.
+enum class WalkMark { kOnPath, kDone };
+
+// Clears, in each parent cycle, the link of the member latest in linkOrder
+// (the list positions of the objects whose links the file set). Each object
+// is walked past once.
+void BreakParentCycles(HostList& objects,
+                       const std::unordered_map<const HostObject*, int>& linkOrder) {
+  std::unordered_map<const HostObject*, WalkMark> marks;
+  std::vector<HostObject*> path;
+  for (int i = 0; i < objects.Count(); ++i) {
+    path.clear();
+    HostObject* at = ListItem<HostObject>(&objects, i);
+    while (at != nullptr && marks.emplace(at, WalkMark::kOnPath).second) {
+      path.push_back(at);
+      at = at->Parent();
+    }
+    if (at != nullptr && marks[at] == WalkMark::kOnPath) {
+      // The walk came back to itself: the objects from at on form a cycle.
+      HostObject* latest = nullptr;
+      int latestOrder = -1;
+      for (auto member = std::find(path.begin(), path.end(), at); member != path.end(); ++member) {
+        auto found = linkOrder.find(*member);
+        if (found != linkOrder.end() && found->second > latestOrder) {
+          latest = *member;
+          latestOrder = found->second;
+        }
+      }
+      if (latest != nullptr) latest->SetParent(nullptr);
+    }
+    for (HostObject* walked : path) marks[walked] = WalkMark::kDone;
   }
-  return false;
 }
 
 }  // namespace
@@ -81,6 +113,7 @@ int CobReader::ReadFile() {
       reachedEnd = true;
       break;
     }
+    if (ascii_) CorrectShiftedSize(&header);
     DispatchChunk(header);
     // Whatever the reader consumed, the next chunk starts where this one's
     // size says, unless an ASCII size is evidently short.
@@ -92,6 +125,16 @@ int CobReader::ReadFile() {
   if (!reachedEnd) services_.ReportMessage(kSeverityError, kFileReadError);
   RunFinishingPasses();
   return 1;
+}
+
+void CobReader::CorrectShiftedSize(ChunkHeader* header) {
+  const ShiftedChunkEnd end = FindShiftedChunkEnd(stream_, *header);
+  if (end.position < 0) return;
+  header->size = static_cast<int32_t>(end.position - header->dataStart);
+  if (end.lineEnds && !reportedLineEnds_) {
+    services_.ReportMessage(kSeverityWarning, kLineEndsChanged);
+    reportedLineEnds_ = true;
+  }
 }
 
 int CobReader::MarkSceneFile(const ChunkHeader&) {
@@ -122,17 +165,19 @@ AxisRecord* CobReader::AttachAxisRecord(HostObject* object, uint32_t parentId) {
 bool CobReader::ReadLine() { return ReadWholeLine(stream_, &line_); }
 
 void CobReader::LinkParents() {
+  // Every link the file names is made first, in list order; then each cycle
+  // loses the link that was made last, which is the one that, made in list
+  // order, would have closed it.
   HostList* objects = scene_.Objects();
+  std::unordered_map<const HostObject*, int> linkOrder;
   for (int i = 0; i < objects->Count(); ++i) {
     auto* object = ListItem<HostObject>(objects, i);
     const AxisRecord* record = RecordOf(object);
     if (record == nullptr || record->parentId == 0) continue;
-    HostObject* parent = FindParentObject(record->parentId);
-    // A file may name an object's own descendant, or the object itself, as
-    // its parent; following such a link would never reach the top.
-    if (parent != nullptr && IsAncestorOrSelf(object, parent)) parent = nullptr;
-    object->SetParent(parent);
+    object->SetParent(FindParentObject(record->parentId));
+    linkOrder[object] = i;
   }
+  BreakParentCycles(*objects, linkOrder);
 }
 
 // The passes need the whole file and run in this order: polyhedra (face

@@ -3,12 +3,15 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "format/chunk.h"
 #include "host/types.h"
 
 class HostAnimation;
 class HostMaterial;
+class HostMesh;
 class HostObject;
 class HostScene;
 class HostServices;
@@ -67,6 +70,10 @@ class CobReader {
   // equals one kept before it in the camera list.
   void RemoveDuplicateCameras();
 
+  // Shader boxes (import/shader_box.cpp): the texture of the colour shader
+  // of the material whose Mat1 chunk the box names as its parent.
+  int ReadShaderBox(const ChunkHeader& header);
+
   // A "Scen" chunk: the file is a scene file; its body is not read.
   int MarkSceneFile(const ChunkHeader& header);
 
@@ -77,9 +84,15 @@ class CobReader {
 
  private:
   void DispatchChunk(const ChunkHeader& header);
+  // ASCII form: a chunk whose size no longer meets the next chunk, since
+  // the file's line ends were changed (LF to CR LF or back), gets the size
+  // that does; the first chunk shifted by its line count says so, once, with
+  // severity 2.
+  void CorrectShiftedSize(ChunkHeader* header);
   void RunFinishingPasses();
   // Links every object to the object its chunk named as parent, unless the
-  // link would close a cycle; such an object keeps no parent.
+  // link, made in list order, would close a cycle; such an object keeps no
+  // parent. Linear in the objects.
   void LinkParents();
   // Attaches a zeroed record with the chunk's parent id to a new object.
   AxisRecord* AttachAxisRecord(HostObject* object, uint32_t parentId);
@@ -103,6 +116,8 @@ class CobReader {
   // A camera made from a saved view; name may be null.
   void MakeViewCamera(float zoom, const Matrix4d& axes, const char* name);
   void SkipLines(int count);
+  // Gives the material to every face of mesh still holding the bare number.
+  void TakeFaces(HostMesh* mesh, uint16_t number, HostMaterial* material);
 
   HostServices& services_;
   HostStream& stream_;
@@ -111,7 +126,23 @@ class CobReader {
   float frameRate_ = 30.0f;
   bool readAnimation_ = true;
   bool sceneFile_ = false;
+  bool reportedLineEnds_ = false;
   std::string line_;
+  // Per polyhedron, its faces chained by the bare material number they held
+  // when its first Mat1 chunk came, so that each chunk visits only its own
+  // faces.
+  struct FacesByNumber {
+    std::unordered_map<uint16_t, int32_t> first;
+    std::vector<int32_t> next;  // -1 ends a chain
+  };
+  std::unordered_map<const HostMesh*, FacesByNumber> facesByNumber_;
+  // Each material by its Mat1 chunk's id, and whether that chunk held a
+  // texture record, for the shader box that follows it.
+  struct ChunkMaterial {
+    HostMaterial* material;
+    bool textureRecord;
+  };
+  std::unordered_map<int32_t, ChunkMaterial> chunkMaterials_;
 };
 
 // The view angle in radians of a camera zoom, interpolated in a table of

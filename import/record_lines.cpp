@@ -48,8 +48,8 @@ bool ScanPairLine(const RecordScanner& scan, const RecordLines& lines, size_t i,
     const auto* open = static_cast<const char*>(std::memchr(cursor, '<', last - cursor));
     const auto* close =
         open ? static_cast<const char*>(std::memchr(open, '>', last - open)) : nullptr;
-    long vertex = 0;
-    long texture = 0;
+    long long vertex = 0;  // plain: nine digits at most, within 32 bits
+    long long texture = 0;
     if (close == nullptr ||
         !scan.ScanPlainPair(open, static_cast<size_t>(close - open + 1), &vertex, &texture)) {
       return false;
@@ -69,14 +69,15 @@ void ScanRun(const RecordScanner& scan, const RecordLines& lines, int64_t textPo
   try {
     while (i < last && run->faces.size() < mostFaces) {
       CopyRecordLine(lines, i, line);
-      short vertexCount = 0;
-      short flags = 0;
-      short material = 0;
+      long long vertexCount = 0;
+      long long flags = 0;
+      long long material = 0;
       const bool plain = line[0] == 'F'
                              ? scan.ScanPlainFaceHead(line, &vertexCount, &flags, &material)
                              : scan.ScanPlainHoleHead(line, &vertexCount);
-      if (!plain) break;
-      FaceLines face{static_cast<uint16_t>(vertexCount), static_cast<uint16_t>(material),
+      // A count outside its 16 bits is the line-by-line reader's to refuse.
+      if (!plain || vertexCount < 0 || vertexCount > UINT16_MAX) break;
+      FaceLines face{static_cast<uint16_t>(vertexCount), static_cast<uint16_t>(LowBits16(material)),
                      line[0] != 'F' || (flags & kFileHoleFlag) != 0, run->pairs.size() / 2};
       const int64_t bytesLeft = chunkEnd - StreamPosition(lines, i + 1, textPosition);
       if (face.vertexCount > bytesLeft / kAsciiPairSize) break;

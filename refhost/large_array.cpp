@@ -48,12 +48,12 @@ void* AllocateLargeArray(size_t bytes) {
   return ::operator new(bytes);
 }
 
-void FreeLargeArray(void* storage, size_t bytes) noexcept {
+void FreeLargeArray(void* storage, [[maybe_unused]] size_t bytes) noexcept {
 #if defined(__linux__)
   if (bytes >= kMappedFrom) {
     munmap(storage, MappedSize(bytes));
     return;
   }
 #endif
-  ::operator delete(storage, bytes);
+  ::operator delete(storage);
 }

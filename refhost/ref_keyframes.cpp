@@ -30,36 +30,49 @@ uint32_t& RefKeyframes::OptionWord(int index) {
 }
 
 namespace {
+using NodeMap = std::unordered_map<const HostObject*, RefKeyframeNode*>;
+
 // The node of the nearest ancestor that has one; null for a top-level node.
-// A parent cycle ends the search.
-RefKeyframeNode* NearestNode(const RefObject* object,
-                             const std::unordered_map<const HostObject*, RefKeyframeNode*>& nodes) {
+// nearest holds the answer for every object visited before, which in tree
+// order includes the parent unless a parent cycle holds the object; then
+// the parents are walked, and the cycle ends the search.
+RefKeyframeNode* NearestNode(const RefObject* object, const NodeMap& nodes,
+                             const NodeMap& nearest) {
+  const HostObject* parent = object->Parent();
+  if (parent == nullptr) return nullptr;
+  if (auto found = nodes.find(parent); found != nodes.end()) return found->second;
+  if (auto known = nearest.find(parent); known != nearest.end()) return known->second;
   std::unordered_set<const HostObject*> seen{object};
-  for (const HostObject* up = object->Parent(); up != nullptr && seen.insert(up).second;
-       up = up->Parent()) {
+  for (const HostObject* up = parent; up != nullptr && seen.insert(up).second; up = up->Parent()) {
     auto found = nodes.find(up);
     if (found != nodes.end()) return found->second;
   }
   return nullptr;
+}
+
+// Polyhedra with faces or vertices are polyhedron nodes; the others, like
+// bones, are groups. Lights and cameras get no node (0).
+uint32_t NodeKind(const RefObject& object) {
+  if (object.Kind() == kKindPolyhedron) {
+    const RefMesh* mesh = object.mesh();
+    return mesh->FaceCount() > 0 || mesh->VertexCount() > 0 ? HostKeyframeNode::kNodePolyhedron
+                                                            : HostKeyframeNode::kNodeGroup;
+  }
+  return object.Kind() == kKindBone ? uint32_t{HostKeyframeNode::kNodeGroup} : 0;
 }
 }  // namespace
 
 int RefKeyframes::Prepare() {
   if (scene_ == nullptr) return 0;
   nodes_.clear();
-  std::unordered_map<const HostObject*, RefKeyframeNode*> nodeOf;
+  NodeMap nodeOf;
+  NodeMap nearestOf;
   int32_t nextId = kIdStep;
   for (RefObject* object : scene_->ObjectsInTreeOrder()) {
-    uint32_t kind;
-    if (object->Kind() == kKindPolyhedron) {
-      kind = object->mesh()->FaceCount() > 0 ? HostKeyframeNode::kNodePolyhedron
-                                             : HostKeyframeNode::kNodeGroup;
-    } else if (object->Kind() == kKindBone) {
-      kind = HostKeyframeNode::kNodeGroup;
-    } else {
-      continue;
-    }
-    RefKeyframeNode* parent = NearestNode(object, nodeOf);
+    RefKeyframeNode* parent = NearestNode(object, nodeOf, nearestOf);
+    nearestOf.emplace(object, parent);
+    const uint32_t kind = NodeKind(*object);
+    if (kind == 0) continue;
     nodes_.push_back(std::make_unique<RefKeyframeNode>(parent ? parent->GetId() : 0, object, kind));
     RefKeyframeNode* node = nodes_.back().get();
     node->SetId(nextId);

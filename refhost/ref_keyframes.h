@@ -49,8 +49,8 @@ class RefKeyframes final : public HostKeyframes {
   uint32_t& OptionWord(int index) override;
   void SetNumber(int32_t number) override { number_ = number; }
   void SetSettingsId(const HostGuid& id) override { settingsId_ = id; }
-  // Builds the tree: polyhedra with faces are polyhedron nodes, polyhedra
-  // without faces and bones are group nodes, lights and cameras are left
+  // Builds the tree: polyhedra with faces or vertices are polyhedron nodes,
+  // polyhedra with neither and bones are group nodes, lights and cameras are left
   // out (their children hang from the nearest kept ancestor). Node ids run
   // 16, 32, ... in walk order; the scene's materials then get ids 16 apart
   // above the last node's, so no material chunk id meets a node's. Local

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-packages=(g++ clang cmake make googletest libbenchmark-dev
+packages=(g++ clang libclang-rt-dev cmake make googletest libbenchmark-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb
           fonts-wine imagemagick
           pkg-config libtinygltf-dev libmeshoptimizer-dev libglu1-mesa-dev libstb-dev chromium)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the native debug build and the Windows build and runs every test:
-# the native ones directly, the Windows ones under Wine. Exits non-zero when
+# the native ones directly, the Windows ones under Wine; then the fuzz
+# targets and the growth benchmark (scripts/fuzz.sh). Exits non-zero when
 # anything fails.
 set -uo pipefail
 
@@ -45,6 +46,9 @@ if step cmake --preset win32 && step cmake --build --preset win32; then
     step ctest --preset win32
   fi
 fi
+
+# The fuzz targets for a minute each, and the growth benchmark.
+step bash scripts/fuzz.sh 60
 
 if ((${#failed[@]})); then
   printf 'FAILED: %s\n' "${failed[@]}" >&2

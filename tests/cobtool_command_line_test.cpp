@@ -72,6 +72,8 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
       // After "--" every argument is a file, even one that starts with '-'.
       {{"dump", "--", "-odd.cob"}, Line(C::kDump, "-odd.cob")},
       {{"convert", "-", "out.cob"}, Line(C::kConvert, "-", "out.cob")},
+      // OUT "-" is standard output, which takes a trueSpace file.
+      {{"convert", "in.cob", "-"}, Line(C::kConvert, "in.cob", "-")},
       // The output's form by its extension, in any letter case, or by --to.
       {{"convert", "in.cob", "out.SCN"}, Line(C::kConvert, "in.cob", "out.SCN")},
       {{"convert", "in.cob", "out.glb", "--embed-textures"},
@@ -135,9 +137,7 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
       {{"convert", "in.cob", "x.obj"},
        "OUT names no format cobtool writes: end it in .cob, .scn, .gltf or .glb, or give --to "
        "gltf or --to glb"},
-      {{"convert", "in.cob", "-"},
-       "OUT names no format cobtool writes: end it in .cob, .scn, .gltf or .glb, or give --to "
-       "gltf or --to glb"},
+      {{"convert", "in.cob", "-", "--to", "gltf"}, "OUT - writes trueSpace files only"},
       {{"convert", "in.cob", "x.obj", "--to", "obj"}, "--to takes gltf or glb, not 'obj'"},
       {{"convert", "a.cob", "--out-dir", "out"}, "convert --out-dir needs --to gltf or --to glb"},
       {{"convert", "--out-dir", "out", "--to", "glb"}, "convert --out-dir takes one or more files"},

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "base/settings.h"
 #include "cob_builder.h"
 #include "cobtool_test_support.h"
@@ -392,5 +396,101 @@ TEST(CobtoolConvertSettings, FlagsOverrideStoredSettingsWhichOverrideCobtoolsDef
     EXPECT_EQ(services.GetIntSetting(id, kSettingAnimEnable, kDefaultAnimEnable), c.animEnable);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// A small file every conversion below reads.
+std::string DemoCube() { return ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob"); }
+
+// What convert writes for it to a plain file; uses the test's scratch
+// folder, so it comes before the test makes its own.
+std::string ConvertedCube() {
+  ScratchFolder folder;
+  const std::string in = folder.Write("in.cob", DemoCube());
+  EXPECT_EQ(RunHere({"convert", in, folder.File("plain.cob")}).status, kExitDone);
+  return ReadBytes(folder.File("plain.cob"));
+}
+
+TEST(CobtoolConvert, WritesToStandardOutputForADash) {
+  ScratchFolder folder;
+  const std::string in = folder.Write("in.cob", DemoCube());
+  const CobtoolRun toFile = RunHere({"convert", in, folder.File("out.cob"), "--binary"});
+  ASSERT_EQ(toFile.status, kExitDone) << toFile.err;
+  const CobtoolRun toOutput = RunHere({"convert", in, "-", "--binary"});
+  EXPECT_EQ(toOutput.status, kExitDone) << toOutput.err;
+  EXPECT_TRUE(toOutput.out == ReadBytes(folder.File("out.cob")));
+  EXPECT_EQ(toOutput.err, "");
+  EXPECT_EQ(folder.Names().size(), 2u);
+}
+
+// The temporary file's name is no longer than the one it replaces.
+TEST(CobtoolConvert, WritesAFileWhoseNameIsAsLongAsTheSystemAllows) {
+  const std::string expected = ConvertedCube();
+  ScratchFolder folder;
+  const std::string in = folder.Write("in.cob", DemoCube());
+  const std::string out = folder.File(std::string(251, 'n') + ".cob");
+  const CobtoolRun run = RunHere({"convert", in, out});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_TRUE(ReadBytes(out) == expected);
+  EXPECT_EQ(folder.Names().size(), 2u);
+}
+
+#if !defined(_WIN32)
+TEST(CobtoolConvert, WritesThroughASymbolicLinkToItsTarget) {
+  namespace fs = std::filesystem;
+  const std::string expected = ConvertedCube();
+  ScratchFolder folder;
+  const std::string in = folder.Write("in.cob", DemoCube());
+  const std::string target = folder.Write("target.cob", kOldBytes);
+  fs::create_directory(folder.File("links"));
+  const std::string link = folder.File("links/out.cob");
+  fs::create_symlink("../target.cob", link);
+  const std::string dangling = folder.File("links/new.cob");
+  fs::create_symlink("../made.cob", dangling);
+  for (const std::string& out : {link, dangling}) {
+    const CobtoolRun run = RunHere({"convert", in, out});
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_TRUE(fs::is_symlink(out)) << out;
+  }
+  EXPECT_TRUE(ReadBytes(target) == expected);
+  EXPECT_TRUE(ReadBytes(folder.File("made.cob")) == expected);
+  std::vector<std::string> names = folder.Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"in.cob", "links", "made.cob", "target.cob"}));
+}
+
+// Nothing but a regular file is ever replaced: not a device (as root,
+// /dev/null would go), not a pipe, not a link that points round.
+TEST(CobtoolConvert, RefusesToReplaceDevicesPipesAndLinkLoops) {
+  namespace fs = std::filesystem;
+  ScratchFolder folder;
+  const std::string in = folder.Write("in.cob", DemoCube());
+  const std::string device = folder.File("null.cob");
+  fs::create_symlink("/dev/null", device);
+  const std::string fifo = folder.File("pipe.cob");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string loop = folder.File("loop.cob");
+  fs::create_symlink("loop.cob", loop);
+  struct Case {
+    std::string out;
+    std::string error;
+  };
+  const Case cases[] = {
+      {device, device + ": is a device or pipe, not a file (- writes to standard output)"},
+      {fifo, fifo + ": is a device or pipe, not a file (- writes to standard output)"},
+      {loop, loop + ": its symbolic links go round or cannot be read"},
+  };
+  for (const Case& c : cases) {
+    const CobtoolRun run = RunHere({"convert", in, c.out});
+    EXPECT_EQ(run.status, kExitFileError) << c.out;
+    EXPECT_EQ(run.err, "cobtool: " + c.error + "; " + c.out + " is left as it was\n");
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(folder.Names().size(), 4u);
+}
+#endif
 
 }  // namespace

@@ -33,8 +33,13 @@ TEST(CobtoolJsonWriter, EscapesEveryCharacterJsonRequires) {
       {"a\nb\r\tc\b\f", R"("a\nb\r\tc\b\f")"},
       {std::string("nul\0x", 5), R"("nul\u0000x")"},
       {"\x01\x1f\x7f", R"("\u0001\u001f\u007f")"},
-      // Bytes above ASCII are Latin-1 characters.
-      {"W\xfcrfel \xe9", R"("W\u00fcrfel \u00e9")"},
+      // UTF-8 passes through; bytes that are not UTF-8 become U+FFFD.
+      {"W\xc3\xbcrfel \xe2\x82\xac \xf0\x9f\x8e\xb2", "\"W\xc3\xbcrfel \xe2\x82\xac \xf0\x9f\x8e\xb2\""},
+      {"W\xfcrfel \xe9", "\"W\xef\xbf\xbdrfel \xef\xbf\xbd\""},
+      // Overlong, surrogate, past U+10FFFF, cut short: each byte replaced.
+      {"\xc0\xaf|\xed\xa0\x80|\xf4\x90\x80\x80|\xe2\x82",
+       "\"\xef\xbf\xbd\xef\xbf\xbd|\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd|"
+       "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd|\xef\xbf\xbd\xef\xbf\xbd\""},
       {"/", R"("/")"},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -190,6 +191,52 @@ TEST(ExportPolyhedron, WritesALongFaceOnOneLine) {
             "<1,0> <0,0>\n");
 }
 
+// The binary head counts corners in 16 bits: a larger face cannot be
+// written in either form and is left out, said once, with a true count.
+TEST(ExportPolyhedron, LeavesOutAFaceOfMoreThan65535CornersAndSaysSo) {
+  for (const bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "ASCII" : "binary");
+    ExportHost host;
+    HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+    std::vector<int32_t> corners(65536);
+    for (size_t k = 0; k < corners.size(); ++k) corners[k] = static_cast<int32_t>(k % 3);
+    std::vector<int32_t> largest(corners.begin(), corners.end() - 1);
+    HostObject* object = AddMesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {},
+                                 {{{0, 1, 2}, {}, false, material},
+                                  {corners, {}, false, material},
+                                  {largest, {}, false, material},
+                                  {corners, {}, false, material},
+                                  {{2, 1, 0}, {}, false, material}});
+    host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Big", object);
+    const std::string file = host.Export(ascii);
+    ASSERT_EQ(host.services.messages().size(), 1u);
+    EXPECT_EQ(host.services.messages()[0].severity, kSeverityWarning);
+    EXPECT_EQ(host.services.messages()[0].text,
+              "A face with more than 65535 corners cannot be written and was left out.");
+
+    const auto imported = Import(file);
+    EXPECT_TRUE(imported->messages().empty());
+    HostMesh* mesh = imported->mesh(0);
+    ASSERT_EQ(mesh->FaceCount(), 3);
+    EXPECT_EQ(FaceVerticesOf(mesh, 0), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(mesh->FaceVertexCount(1), 65535);
+    EXPECT_EQ(FaceVerticesOf(mesh, 2), (std::vector<int32_t>{2, 1, 0}));
+  }
+}
+
+// Both builds write the same bytes: a NaN keeps its sign, in every C library.
+TEST(ExportPolyhedron, WritesNonFiniteCoordinatesAlikeInEveryBuild) {
+  ExportHost host;
+  HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  HostObject* object = AddMesh(host.scene, {{-nan, nan, 0}, {inf, -inf, 0}, {0, 1, 0}}, {},
+                               {{{0, 1, 2}, {}, false, material}});
+  host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Odd", object);
+  const std::string file = host.Export(true);
+  EXPECT_NE(file.find("World Vertices 3\n-nan nan 0.000000\ninf -inf 0.000000\n"), std::string::npos);
+}
+
 TEST(ExportPolyhedron, WritesTextureIndexZeroWithoutTextureIndices) {
   ExportHost host;
   HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
@@ -219,6 +266,23 @@ TEST(ExportPolyhedron, WritesNoPairLineForAFaceWithoutCorners) {
   EXPECT_EQ(FaceVerticesOf(mesh, 0), (std::vector<int32_t>{0, 1, 2}));
   EXPECT_EQ(mesh->FaceVertexCount(1), 0);
   EXPECT_EQ(FaceVerticesOf(mesh, 2), (std::vector<int32_t>{2, 1, 0}));
+}
+
+// Faces whose corners name vertices the mesh lacks (as a damaged file gives
+// them) are written as they are, and a mesh without vertices has no array.
+TEST(ExportPolyhedron, WritesFacesOfAMeshWithoutVertices) {
+  ExportHost host;
+  HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+  HostObject* object = AddMesh(host.scene, {}, {}, {{{0, 1, 2}, {}, false, material}});
+  host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "P", object);
+  for (const bool ascii : {false, true}) {
+    const auto imported = Import(host.Export(ascii));
+    ASSERT_EQ(imported->scene.Meshes()->Count(), 1) << ascii;
+    HostMesh* mesh = imported->mesh(0);
+    EXPECT_EQ(mesh->VertexCount(), 0) << ascii;
+    ASSERT_EQ(mesh->FaceCount(), 1) << ascii;
+    EXPECT_EQ(FaceVerticesOf(mesh, 0), (std::vector<int32_t>{0, 1, 2})) << ascii;
+  }
 }
 
 TEST(ExportPolyhedron, WritesAFaceWithoutAMaterialAsMaterialZero) {

@@ -22,6 +22,7 @@ struct ScanFields {
   char word[2][512];
   int ints[3];
   long longs[3];
+  long long longLongs[5];
   short shorts[3];
   float floats[5];
 };
@@ -42,15 +43,15 @@ struct ScanCase {
 };
 
 const ScanCase kScanCases[] = {
-    {"%4c V%d.%d Id %ld Parent %ld Size %ld",
+    {"%4c V%lld.%lld Id %lld Parent %lld Size %lld",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return Scan(l, s, fm, f->chars, &f->ints[0], &f->ints[1], &f->longs[0],
-                   &f->longs[1], &f->longs[2]);
+       return Scan(l, s, fm, f->chars, &f->longLongs[0], &f->longLongs[1], &f->longLongs[2],
+                   &f->longLongs[3], &f->longLongs[4]);
      }},
-    {"auto%d", [](bool l, const char* s, const char* fm,
-                  ScanFields* f) { return Scan(l, s, fm, &f->ints[0]); }},
-    {"mat# %d", [](bool l, const char* s, const char* fm,
-                   ScanFields* f) { return Scan(l, s, fm, &f->ints[0]); }},
+    {"auto%lld", [](bool l, const char* s, const char* fm,
+                    ScanFields* f) { return Scan(l, s, fm, &f->longLongs[0]); }},
+    {"mat# %lld", [](bool l, const char* s, const char* fm,
+                     ScanFields* f) { return Scan(l, s, fm, &f->longLongs[0]); }},
     {"shader: %s  facet: %s",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, f->word[0], f->word[1]);
@@ -95,30 +96,34 @@ const ScanCase kScanCases[] = {
      [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, &f->floats[0], &f->floats[1], &f->floats[2]);
      }},
-    {"Face verts %hd flags %hd mat %hd",
+    {"Face verts %lld flags %lld mat %lld",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return Scan(l, s, fm, &f->shorts[0], &f->shorts[1], &f->shorts[2]);
+       return Scan(l, s, fm, &f->longLongs[0], &f->longLongs[1], &f->longLongs[2]);
      }},
-    {"\nHole verts %hd",
+    {"\nHole verts %lld",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return Scan(l, s, fm, &f->shorts[0]);
+       return Scan(l, s, fm, &f->longLongs[0]);
      }},
-    {"Hidden %hd", [](bool l, const char* s, const char* fm,
-                      ScanFields* f) { return Scan(l, s, fm, &f->shorts[0]); }},
-    {"<%ld,%ld>",
+    {"Hidden %lld", [](bool l, const char* s, const char* fm,
+                       ScanFields* f) { return Scan(l, s, fm, &f->longLongs[0]); }},
+    {"<%lld,%lld>",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return Scan(l, s, fm, &f->longs[0], &f->longs[1]);
+       return Scan(l, s, fm, &f->longLongs[0], &f->longLongs[1]);
      }},
     {"\nName %s,%d",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
        return Scan(l, s, fm, f->word[0], &f->ints[0]);
      }},
-    {"World Vertices %ld",
+    {"World Vertices %lld",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return Scan(l, s, fm, &f->longs[0]);
+       return Scan(l, s, fm, &f->longLongs[0]);
      }},
-    {"Faces %ld", [](bool l, const char* s, const char* fm,
-                     ScanFields* f) { return Scan(l, s, fm, &f->longs[0]); }},
+    {"Texture Vertices %lld",
+     [](bool l, const char* s, const char* fm, ScanFields* f) {
+       return Scan(l, s, fm, &f->longLongs[0]);
+     }},
+    {"Faces %lld", [](bool l, const char* s, const char* fm,
+                      ScanFields* f) { return Scan(l, s, fm, &f->longLongs[0]); }},
 };
 
 // The record scanners of the mesh blocks, against the C library with the
@@ -134,19 +139,21 @@ const ScanCase kRecordScanCases[] = {
        return l ? Scan(l, s, fm, &f->floats[0], &f->floats[1])
                 : RecordScanner().ScanFloats(s, f->floats, 2);
      }},
-    {"Face verts %hd flags %hd mat %hd",
+    {"Face verts %lld flags %lld mat %lld",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return l ? Scan(l, s, fm, &f->shorts[0], &f->shorts[1], &f->shorts[2])
-                : RecordScanner().ScanFaceHead(s, &f->shorts[0], &f->shorts[1], &f->shorts[2]);
+       long long* v = f->longLongs;
+       return l ? Scan(l, s, fm, &v[0], &v[1], &v[2])
+                : RecordScanner().ScanFaceHead(s, &v[0], &v[1], &v[2]);
      }},
-    {"\nHole verts %hd",
+    {"\nHole verts %lld",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return l ? Scan(l, s, fm, &f->shorts[0]) : RecordScanner().ScanHoleHead(s, &f->shorts[0]);
+       return l ? Scan(l, s, fm, &f->longLongs[0])
+                : RecordScanner().ScanHoleHead(s, &f->longLongs[0]);
      }},
-    {"<%ld,%ld>",
+    {"<%lld,%lld>",
      [](bool l, const char* s, const char* fm, ScanFields* f) {
-       return l ? Scan(l, s, fm, &f->longs[0], &f->longs[1])
-                : RecordScanner().ScanPair(s, std::strlen(s), &f->longs[0], &f->longs[1]);
+       return l ? Scan(l, s, fm, &f->longLongs[0], &f->longLongs[1])
+                : RecordScanner().ScanPair(s, std::strlen(s), &f->longLongs[0], &f->longLongs[1]);
      }},
 };
 
@@ -467,18 +474,44 @@ struct FormatArgs {
   std::string words[2];
 };
 
-template <typename... Values>
-std::string Format(bool library, const char* format, Values... values) {
-  if (!library) {
-    LineFormatter line;
-    line.Format(format, values...);
-    EXPECT_EQ(std::strlen(line.data()), line.size());
-    return std::string(line.data(), line.size());
+template <typename Value>
+void NoteNanSign(Value, std::vector<bool>*) {}
+void NoteNanSign(double value, std::vector<bool>* signs) {
+  if (std::isnan(value)) signs->push_back(std::signbit(value));
+}
+
+// The C library's text with each NaN spelled with its sign, as the
+// formatter writes it in every build; no word of the cases holds "nan".
+std::string WithSignedNans(std::string text, const std::vector<bool>& signs) {
+  size_t at = 0;
+  for (const bool negative : signs) {
+    at = text.find("nan", at);
+    if (at == std::string::npos) break;
+    if (negative && (at == 0 || text[at - 1] != '-')) text.insert(at++, "-");
+    at += 3;
   }
+  return text;
+}
+
+template <typename... Values>
+std::string LibraryFormat(const char* format, Values... values) {
   const int needed = std::snprintf(nullptr, 0, format, values...);
   std::string text(static_cast<size_t>(needed), '\0');
   std::snprintf(text.data(), text.size() + 1, format, values...);
   return text;
+}
+
+template <typename... Values>
+std::string Format(bool library, const char* format, Values... values) {
+  if (library) {
+    std::vector<bool> nanSigns;
+    (NoteNanSign(values, &nanSigns), ...);
+    return WithSignedNans(LibraryFormat(format, values...), nanSigns);
+  }
+  LineFormatter line;
+  line.Format(format, values...);
+  EXPECT_EQ(std::strlen(line.data()), line.size());
+  return std::string(line.data(), line.size());
 }
 
 using FormatCall = std::string (*)(bool library, const char* format,

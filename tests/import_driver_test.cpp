@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -314,5 +315,60 @@ TEST(ImportDriver, GroupsNamingEachOtherAsParentsEndWithoutACycle) {
     EXPECT_EQ(byId(4)->Parent(), byId(1)) << ascii;
     EXPECT_EQ(byId(5)->Parent(), nullptr) << ascii;
     EXPECT_TRUE(services.messages().empty()) << ascii;
+  }
+}
+
+// The links the import made before it was linear, for comparison: each
+// object in list order takes its parent unless that closes a cycle.
+std::vector<HostObject*> LinksMadeOneByOne(RefScene& scene, const std::vector<uint32_t>& parentIds) {
+  std::vector<HostObject*> parents;
+  HostList* objects = scene.Objects();
+  for (int i = 0; i < objects->Count(); ++i) parents.push_back(ListItem<HostObject>(objects, i)->Parent());
+  auto parentOf = [&](HostObject* object) {
+    return parents[static_cast<size_t>(objects->IndexOf(object))];
+  };
+  for (int i = 0; i < objects->Count(); ++i) {
+    if (parentIds[static_cast<size_t>(i)] == 0) continue;
+    auto* parent = static_cast<HostObject*>(objects->FindById(static_cast<int32_t>(parentIds[static_cast<size_t>(i)])));
+    HostObject* self = ListItem<HostObject>(objects, i);
+    for (HostObject* at = parent; at != nullptr; at = parentOf(at)) {
+      if (at == self) {
+        parent = nullptr;
+        break;
+      }
+    }
+    parents[static_cast<size_t>(i)] = parent;
+  }
+  return parents;
+}
+
+TEST(ImportDriver, LinksParentsAsOneByOneLinkingWouldOnRandomFiles) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    RefServices services;
+    RefScene scene;
+    const int count = 1 + static_cast<int>(random() % 40);
+    std::vector<uint32_t> parentIds;
+    for (int i = 0; i < count; ++i) {
+      // Ids repeat now and then; some name nobody, some no parent at all.
+      const auto id = static_cast<int32_t>(1 + random() % static_cast<uint32_t>(count));
+      const uint32_t parentId = random() % 5 == 0 ? 0 : 1 + random() % static_cast<uint32_t>(count + 2);
+      ObjectWithRecord(scene, id, parentId);
+      parentIds.push_back(parentId);
+    }
+    // Objects whose record names no parent keep a link they have, as long
+    // as those links alone form no cycle.
+    for (int i = 1; i < count; ++i) {
+      if (parentIds[static_cast<size_t>(i)] == 0 && random() % 2 == 0) {
+        ListItem<HostObject>(scene.Objects(), i)
+            ->SetParent(ListItem<HostObject>(scene.Objects(), static_cast<int>(random() % static_cast<uint32_t>(i))));
+      }
+    }
+    const std::vector<HostObject*> expected = LinksMadeOneByOne(scene, parentIds);
+    ASSERT_EQ(ReadInto(services, scene, kEmptyFile), 1);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(ListItem<HostObject>(scene.Objects(), i)->Parent(), expected[static_cast<size_t>(i)])
+          << "round " << round << ", object " << i;
+    }
   }
 }

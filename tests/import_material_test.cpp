@@ -227,6 +227,30 @@ TEST_P(MaterialForms, GivesFacesTheMaterialOfTheirNumber) {
   EXPECT_EQ(FaceMaterialOf(mesh, 2), FaceMaterialOf(mesh, 0));
 }
 
+TEST_P(MaterialForms, GivesEachPolyhedronItsOwnMaterialsWhateverTheOrderOfTheChunks) {
+  CobBuilder file;
+  InForm(file, GetParam()).polyhedron(7, 0, FacesWithMaterials({2, 0, 2, 1}));
+  file.polyhedron(8, 0, FacesWithMaterials({1, 2}));
+  // Materials of the two polyhedra interleaved, one number twice.
+  file.material(10, 7, CobMaterial{.number = 2, .colour = {1, 0, 0}});
+  file.material(11, 8, CobMaterial{.number = 2, .colour = {0, 1, 0}});
+  file.material(12, 7, CobMaterial{.number = 2, .colour = {0, 0, 1}});
+  file.material(13, 7, CobMaterial{.number = 1, .colour = {1, 1, 0}});
+  file.material(14, 8, CobMaterial{.number = 1, .colour = {0, 1, 1}});
+  auto imported = Import(file.end().text());
+  auto colour = [&](int mesh, int32_t face) {
+    const HostMaterial* material = FaceMaterialOf(imported->mesh(mesh), face);
+    const ColourProperty rgb = material ? ColourOf(material, kMatColour) : ColourProperty{};
+    return std::vector<float>(rgb.rgb, rgb.rgb + 3);
+  };
+  using Rgb = std::vector<float>;
+  EXPECT_EQ(colour(0, 0), (Rgb{1, 0, 0}));
+  EXPECT_EQ(colour(0, 2), (Rgb{1, 0, 0}));
+  EXPECT_EQ(colour(0, 3), (Rgb{1, 1, 0}));
+  EXPECT_EQ(colour(1, 0), (Rgb{0, 1, 1}));
+  EXPECT_EQ(colour(1, 1), (Rgb{0, 1, 0}));
+}
+
 TEST_P(MaterialForms, GivesUnclaimedNumbersTheMaterialNumberedZero) {
   CobBuilder file;
   InForm(file, GetParam()).polyhedron(7, 0, FacesWithMaterials({7, 1}));

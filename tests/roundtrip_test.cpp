@@ -17,6 +17,7 @@
 #include "plugin/operations.h"
 #include "tests/cob_builder.h"
 #include "tests/import_support.h"
+#include "tests/small_stack.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ std::string Export(ImportedScene& scene, bool ascii) {
 
 // What a material reads back as after the export: the colour brightened
 // by 10/9 and brought into [0, 1], ka and ks from the ambient and specular
-// means relative to the new colour, maps at offset 0, 0 and repeats 1, 1.
+// means relative to the new colour, the bump map at offset 0, 0 and repeats
+// 1, 1, the texture where it was (the shader box keeps its placement).
 struct ExpectedMaterial {
   float colour[3];
   float ambient[3];
@@ -48,6 +50,7 @@ struct ExpectedMaterial {
   float alpha;
   float facetAngle;
   std::string texture;  // "<none>" when no texture sub-record is written
+  float texturePlacement[4];  // repeats s, t, offsets s, t (0 when absent)
   std::string bump;
   float amplitude;
 };
@@ -110,6 +113,9 @@ ExpectedMaterial AfterExport(const HostMaterial* m, HostScene& scene,
   if ((texture && texture->inUse) || textureText != "<none>") {
     e.texture = texture && texture->file ? texture->file->fileName : textureText;
   }
+  const int placement[4] = {kMatTextureRepeatS, kMatTextureRepeatT, kMatTextureOffsetS,
+                            kMatTextureOffsetT};
+  for (int i = 0; i < 4; ++i) e.texturePlacement[i] = FloatOf(m, placement[i]).value;
   const HostMaterialMap* bump = m->GetMap(1);
   const std::string bumpText = TextOf(m, kMatBumpFile);
   e.bump = "<none>";
@@ -149,10 +155,10 @@ void ExpectMaterial(const HostMaterial* m, const ExpectedMaterial& e,
   ExpectFloat(m, kMatFacetAngle, e.facetAngle, what);
   EXPECT_EQ(TextOf(m, kMatTextureFile), e.texture) << what;
   if (e.texture != "<none>") {
-    ExpectFloat(m, kMatTextureRepeatS, 1, what);
-    ExpectFloat(m, kMatTextureRepeatT, 1, what);
-    ExpectFloat(m, kMatTextureOffsetS, 0, what);
-    ExpectFloat(m, kMatTextureOffsetT, 0, what);
+    ExpectFloat(m, kMatTextureRepeatS, e.texturePlacement[0], what);
+    ExpectFloat(m, kMatTextureRepeatT, e.texturePlacement[1], what);
+    ExpectFloat(m, kMatTextureOffsetS, e.texturePlacement[2], what);
+    ExpectFloat(m, kMatTextureOffsetT, e.texturePlacement[3], what);
   }
   EXPECT_EQ(TextOf(m, kMatBumpFile), e.bump) << what;
   if (e.bump != "<none>") {
@@ -325,18 +331,19 @@ TEST(RoundTrip, KeepsTheFixtureSceneInEveryForm) {
   ExpectRoundTrip(file.binary().text(), "binary fixture");
 }
 
-// A binary file may hold line feeds in its counted strings; the ASCII form
-// must not let them end a record early.
-TEST(RoundTrip, AsciiFormKeepsEveryRecordAfterALineFeedInANameOrFileName) {
+// A binary file may hold line feeds and carriage returns in its counted
+// strings; the ASCII form must neither let them end a record early nor lose
+// them on reading.
+TEST(RoundTrip, AsciiFormKeepsEveryRecordAfterALineEndInANameOrFileName) {
   CobPolyhedron triangle;
-  triangle.blocks.name = "Left\nRight";
+  triangle.blocks.name = "Left\nMid\rRight\r";
   triangle.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
   CobFace face;
   face.pairs = {{0, 0}, {1, 0}, {2, 0}};
   triangle.faces = {face};
   CobMaterial material;
   CobMap texture;
-  texture.name = "wood\nstone.bmp";
+  texture.name = "wood\r\nstone.bmp\r";
   material.maps = {texture};
   CobBuilder file;
   file.binary().polyhedron(1, 0, triangle).material(2, 1, material).end();
@@ -345,11 +352,12 @@ TEST(RoundTrip, AsciiFormKeepsEveryRecordAfterALineFeedInANameOrFileName) {
   auto again = Import(Export(*first, true));
   EXPECT_TRUE(again->messages().empty());
   ASSERT_EQ(again->objectCount(), 1);
-  EXPECT_EQ(NameOf(again->object(0)), "Left Right");  // the line feed written as a blank
+  // Each written as a blank; the trailing one goes with the trimming.
+  EXPECT_EQ(NameOf(again->object(0)), "Left Mid Right");
   EXPECT_EQ(again->mesh(0)->VertexCount(), 3);
   EXPECT_EQ(again->mesh(0)->FaceCount(), 1);
   ASSERT_EQ(again->materialCount(), 1);
-  EXPECT_EQ(TextOf(again->material(0), kMatTextureFile), "wood stone.bmp");
+  EXPECT_EQ(TextOf(again->material(0), kMatTextureFile), "wood  stone.bmp");
 }
 
 TEST(RoundTrip, MovingTheAxesKeepsEveryVertexInPlace) {
@@ -478,6 +486,49 @@ TEST(RoundTrip, KeepsEveryKeyInEveryFormAndAtEveryFrameRate) {
         ExpectSameKeys(*first, *second);
       }
     }
+  }
+}
+
+// A chain of groups, each the child of the one before, read and written on
+// a thread with a host's small stack: no walk may take stack per level.
+TEST(RoundTrip, KeepsAHundredThousandDeepHierarchyOnAHostThreadsStack) {
+  constexpr int kDepth = 100000;
+  CobBuilder file;
+  for (int level = 1; level <= kDepth; ++level) file.group(level, level - 1, {});
+  const std::string binary = file.binary().end().text();
+  RunOnSmallStack([&] {
+    auto first = Import(binary);
+    for (const bool ascii : {true, false}) {
+      SCOPED_TRACE(ascii ? "ASCII" : "binary");
+      auto again = Import(Export(*first, ascii));
+      ASSERT_EQ(again->objectCount(), kDepth);
+      EXPECT_TRUE(again->messages().empty());
+      int depth = 0;
+      for (const HostObject* at = again->object(kDepth - 1); at; at = at->Parent()) ++depth;
+      EXPECT_EQ(depth, kDepth);
+    }
+  });
+}
+
+// Vertices without faces (a point cloud, say) stay a polyhedron's vertices.
+TEST(RoundTrip, KeepsThePolyhedronOfAMeshWithVerticesAndNoFaces) {
+  CobPolyhedron points;
+  points.blocks.name = "Points";
+  points.vertices = {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}};
+  CobBuilder file;
+  file.polyhedron(1, 0, points).end();
+  for (const bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "ASCII" : "binary");
+    auto first = Import(file.binary().text());
+    const std::string written = Export(*first, ascii);
+    EXPECT_NE(written.find("PolH"), std::string::npos);
+    auto again = Import(written);
+    ASSERT_EQ(again->objectCount(), 1);
+    ASSERT_EQ(again->scene.Meshes()->Count(), 1);
+    EXPECT_EQ(NameOf(again->object(0)), "Points");
+    ASSERT_EQ(again->mesh(0)->VertexCount(), 3);
+    EXPECT_EQ(again->mesh(0)->Vertices()[2].z, 6.0f);
+    EXPECT_EQ(again->mesh(0)->FaceCount(), 0);
   }
 }
 

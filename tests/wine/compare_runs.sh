@@ -5,7 +5,8 @@
 #
 # usage: compare_runs.sh NATIVE_PROGRAM WINE_RUNNER WINDOWS_PROGRAM ARG...
 # An ARG "out:NAME" stands for an output file NAME; each run writes its own
-# in its own directory, and the two must be equal byte for byte. Each run
+# in its own directory, and the two must be equal byte for byte (or both
+# runs write none). Each run
 # starts in its own directory, so input files are given by absolute paths.
 set -uo pipefail
 
@@ -54,6 +55,8 @@ if ! diff -u --label native --label Windows "$work/native.out" "$work/windows.ou
   failed=1
 fi
 for name in "${outputs[@]}"; do
+  # A run that wrote nothing must be matched by one that wrote nothing.
+  [[ ! -e $work/native/$name && ! -e $work/windows/$name ]] && continue
   if ! cmp "$work/native/$name" "$work/windows/$name" >&2; then
     echo "output file $name differs" >&2
     failed=1

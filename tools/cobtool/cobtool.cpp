@@ -1,5 +1,8 @@
 #include "tools/cobtool/cobtool.h"
 
+#include <exception>
+#include <new>
+
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/convert.h"
 #include "tools/cobtool/dump.h"
@@ -7,7 +10,9 @@
 #include "tools/cobtool/options_command.h"
 #include "tools/cobtool/settings_command.h"
 
-int RunCobtool(const std::vector<std::string>& arguments, const std::string& executablePath,
+namespace {
+
+int RunCommand(const std::vector<std::string>& arguments, const std::string& executablePath,
                CobtoolOutput* output) {
   CommandLine line;
   std::string error;
@@ -31,4 +36,19 @@ int RunCobtool(const std::vector<std::string>& arguments, const std::string& exe
       return RunOptions(line, executablePath, output);
   }
   return kExitUsage;
+}
+
+}  // namespace
+
+int RunCobtool(const std::vector<std::string>& arguments, const std::string& executablePath,
+               CobtoolOutput* output) {
+  // Whatever a file asks for, the run ends with one of the three statuses.
+  try {
+    return RunCommand(arguments, executablePath, output);
+  } catch (const std::bad_alloc&) {
+    output->err += "cobtool: out of memory\n";
+  } catch (const std::exception& failure) {
+    output->err += std::string("cobtool: ") + failure.what() + "\n";
+  }
+  return kExitFileError;
 }

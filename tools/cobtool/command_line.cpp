@@ -155,7 +155,10 @@ class Parser {
       if (files.size() != 2) return Fail("convert takes IN and OUT");
       line_.input = files[0];
       line_.output = files[1];
-      if (!to_ && !FormatOfName(line_.output, &line_.format)) {
+      // "-", standard output, takes a trueSpace file.
+      const bool standardOutput = line_.output == "-";
+      if (standardOutput && to_) return Fail("OUT - writes trueSpace files only");
+      if (!to_ && !standardOutput && !FormatOfName(line_.output, &line_.format)) {
         return Fail(
             "OUT names no format cobtool writes: end it in .cob, .scn, .gltf or .glb, "
             "or give --to gltf or --to glb");

@@ -76,14 +76,15 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
       ApplyExportSettings(line, DocumentAscii(scene).value_or(false), rounding.keys > 0, host);
   host.services().ClearMessages();
   std::string error;
-  const bool written = ReplaceFile(
-      output,
-      [&](HostStream& stream, std::string* failure) {
-        if (host.Export(stream, scene) == 1) return true;
-        *failure = output + ": the plug-in's export failed";
-        return false;
-      },
-      &error);
+  const StreamWriter exportScene = [&](HostStream& stream, std::string* failure) {
+    if (host.Export(stream, scene) == 1) return true;
+    *failure = output + ": the plug-in's export failed";
+    return false;
+  };
+  // "-" is standard output: the file's bytes go there, and nothing else.
+  const bool toStandardOutput = output == "-";
+  const bool written = toStandardOutput ? WriteToText(exportScene, &report->out, &error)
+                                        : ReplaceFile(output, exportScene, &error);
   ReportMessages(output, host.services().messages(), &report->err);
   if (!written) {
     report->err += "cobtool: " + error + "; " + output + " is left as it was\n";
@@ -92,6 +93,7 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   const std::string leftOut = LightsAndCamerasLeftOut(scene);
   if (!leftOut.empty()) report->err += "cobtool: " + input + ": " + leftOut + "\n";
   if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, &report->err);
+  if (toStandardOutput) return kExitDone;
   report->out += "wrote " + output + " (" + (choice.ascii ? "ascii" : "binary") + " form)\n";
   return kExitDone;
 }

@@ -7,9 +7,16 @@
 
 std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* errors) {
   // Said here because the platforms' C libraries disagree on directories.
+  namespace fs = std::filesystem;
   std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
+  const fs::file_status status = fs::status(path, ignored);
+  if (fs::is_directory(status)) {
     *errors += "cobtool: " + path + ": is a directory, not a file\n";
+    return nullptr;
+  }
+  // A device such as /dev/zero never ends; a pipe does and is read.
+  if (fs::is_character_file(status) || fs::is_block_file(status) || fs::is_socket(status)) {
+    *errors += "cobtool: " + path + ": is a device, not a file\n";
     return nullptr;
   }
   std::string error;

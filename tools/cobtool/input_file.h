@@ -8,8 +8,8 @@
 #include "refhost/file_stream.h"
 #include "refhost/ref_services.h"
 
-// The file opened for reading; null, with the reason added to *errors, when it
-// cannot be.
+// The file (or pipe) opened for reading; null, with the reason added to
+// *errors, when it cannot be, or is a folder or a device.
 std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* errors);
 
 // "error" or "warning".

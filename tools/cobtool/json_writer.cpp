@@ -5,11 +5,43 @@
 
 #include "tools/cobtool/number_text.h"
 
+namespace {
+
+constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+// The length of the well-formed UTF-8 sequence of two to four bytes that
+// starts text, or 0: no overlong form, no surrogate, nothing past U+10FFFF.
+size_t Utf8SequenceLength(std::string_view text) {
+  const auto at = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = at(0);
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  if (length == 0 || text.size() < length || at(1) < low || at(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
 std::string JsonQuoted(std::string_view text) {
   std::string quoted;
   quoted.reserve(text.size() + 2);
   quoted.push_back('"');
-  for (const char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
     switch (byte) {
       case '"':
@@ -34,14 +66,18 @@ std::string JsonQuoted(std::string_view text) {
         quoted += "\\t";
         break;
       default:
-        if (byte < 0x20 || byte >= 0x7F) {
-          // Control characters must be escaped; bytes above ASCII are
-          // Latin-1 characters, escaped so the output stays plain ASCII.
+        if (byte < 0x20 || byte == 0x7F) {
           char escape[8];
           std::snprintf(escape, sizeof escape, "\\u%04x", byte);
           quoted += escape;
-        } else {
+        } else if (byte < 0x80) {
           quoted.push_back(c);
+        } else if (const size_t length = Utf8SequenceLength(text.substr(i))) {
+          quoted.append(text.substr(i, length));
+          i += length - 1;
+        } else {
+          // A byte that is no part of a UTF-8 character.
+          quoted += kReplacementCharacter;
         }
     }
   }

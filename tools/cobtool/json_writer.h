@@ -1,8 +1,9 @@
 // A small JSON text builder for cobtool's --json output.
 //
 // Output is one line with ", " and ": " between items. Commas are placed by
-// the writer; the caller only opens, names and closes. Texts from files are
-// 8-bit and taken as Latin-1, so every byte becomes a valid character.
+// the writer; the caller only opens, names and closes. Texts pass through as
+// UTF-8: control characters, quotes and backslashes are escaped, and a byte
+// that is not part of a well-formed UTF-8 character becomes U+FFFD.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,130 @@
+// Inputs whose import once cost the square of their size: a chain of nested
+// groups (the parent links) and many materials on one polyhedron (the faces
+// each material takes). Each runs at a size and at eight times that size;
+// the program fails when the time per item grows more than kMaxGrowth times
+// from one to the other. Linear work stays near 1, the old quadratic work
+// went to 8.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "import/reader.h"
+#include "refhost/refhost.h"
+#include "tests/cob_builder.h"
+
+namespace {
+
+constexpr double kMaxGrowth = 3.0;
+constexpr int kFacesPerMaterial = 10;
+
+// n groups, each the child of the one before.
+std::string NestedGroupsFile(int n) {
+  CobBuilder file;
+  for (int level = 1; level <= n; ++level) file.group(level, level - 1, {});
+  return file.end().text();
+}
+
+// One polyhedron of n * kFacesPerMaterial triangles and n materials, each
+// taken by every n-th face.
+std::string ManyMaterialsFile(int n) {
+  CobPolyhedron p;
+  p.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  for (int face = 0; face < n * kFacesPerMaterial; ++face) {
+    CobFace f;
+    f.pairs = {{0, 0}, {1, 0}, {2, 0}};
+    f.material = static_cast<uint16_t>(face % n);
+    p.faces.push_back(f);
+  }
+  CobBuilder file;
+  file.polyhedron(1, 0, p);
+  for (int number = 0; number < n; ++number) {
+    CobMaterial m;
+    m.number = static_cast<uint16_t>(number);
+    m.colour[0] = static_cast<float>(number) / static_cast<float>(n);
+    file.material(2 + number, 1, m);
+  }
+  return file.end().text();
+}
+
+void ImportFile(benchmark::State& state, const std::string& file) {
+  for (auto _ : state) {
+    MemoryStream stream(file);
+    RefServices services;
+    RefScene scene;
+    CobReader reader(services, stream, scene);
+    reader.CheckHeader();
+    reader.ReadFile();
+    benchmark::DoNotOptimize(scene.Objects()->Count());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ImportNestedGroups(benchmark::State& state) {
+  ImportFile(state, NestedGroupsFile(static_cast<int>(state.range(0))));
+}
+void BM_ImportManyMaterials(benchmark::State& state) {
+  ImportFile(state, ManyMaterialsFile(static_cast<int>(state.range(0))));
+}
+
+BENCHMARK(BM_ImportNestedGroups)->Arg(2500)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportManyMaterials)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// Prints the runs and keeps, per benchmark and size, the fastest time per
+// item.
+class GrowthReporter final : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      auto rate = run.counters.find("items_per_second");
+      if (run.error_occurred || rate == run.counters.end() || rate->second.value <= 0) continue;
+      double& best = secondsPerItem_[run.run_name.function_name][run.run_name.args];
+      const double perItem = 1.0 / rate->second.value;
+      best = best == 0 ? perItem : std::min(best, perItem);
+    }
+  }
+
+  // True when every benchmark kept within kMaxGrowth from its smallest to
+  // its largest size.
+  bool GrowthWithinBound() const {
+    bool within = true;
+    for (const auto& [name, sizes] : secondsPerItem_) {
+      if (sizes.size() < 2) continue;
+      // Sizes compare as text; the size given first is the smaller.
+      const double growth = Largest(sizes) / Smallest(sizes);
+      const bool ok = growth <= kMaxGrowth;
+      std::printf("%s: time per item grows %.2f times over an eightfold input (bound %.1f)%s\n",
+                  name.c_str(), growth, kMaxGrowth, ok ? "" : ": FAILED");
+      within = within && ok;
+    }
+    return within;
+  }
+
+ private:
+  using Sizes = std::map<std::string, double>;
+  static double Smallest(const Sizes& sizes) { return At(sizes, false); }
+  static double Largest(const Sizes& sizes) { return At(sizes, true); }
+  static double At(const Sizes& sizes, bool largest) {
+    auto size = [](const std::string& args) { return std::stol(args.empty() ? "0" : args); };
+    auto pick = std::minmax_element(sizes.begin(), sizes.end(), [&](const auto& a, const auto& b) {
+      return size(a.first) < size(b.first);
+    });
+    return (largest ? pick.second : pick.first)->second;
+  }
+
+  std::map<std::string, Sizes> secondsPerItem_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  GrowthReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return reporter.GrowthWithinBound() ? 0 : 1;
+}
