@@ -4,7 +4,12 @@
 #include <string>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 #endif
@@ -35,6 +40,55 @@ TEST(CobtoolInput, RefusesADeviceAndReadsAPipe) {
     return text.replace(text.find(name), name.size(), "IN");
   };
   EXPECT_EQ(withoutName(fromPipe.out, pipe), withoutName(fromFile.out, file));
+}
+
+// The peak memory, in MiB, of one cobtool run in a process of its own, and
+// its exit status; input goes to its standard input when given.
+struct MeasuredRun {
+  int status;
+  long peakMiB;
+};
+MeasuredRun RunMeasured(const std::vector<std::string>& arguments, int input = -1) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (input >= 0) dup2(input, STDIN_FILENO);
+    _exit(RunHere(arguments).status);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss / 1024};
+}
+
+// Memory follows the scene, never the input: a file far larger than its
+// chunks, or a pipe that never ends, is read only as far as the chunks go.
+TEST(CobtoolInput, AHugeTailOrAnEndlessPipeTakesNoMoreMemory) {
+  constexpr long kMostMiB = 256;
+  ScratchFolder folder;
+  const std::string cube = ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob");
+  const std::string huge = folder.Write("huge.cob", cube);
+  ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 30), 0);  // a sparse gigabyte after END
+  const MeasuredRun tail = RunMeasured({"info", huge});
+  EXPECT_EQ(tail.status, kExitDone);
+  EXPECT_LT(tail.peakMiB, kMostMiB);
+
+  int zeros[2];
+  ASSERT_EQ(pipe(zeros), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    close(zeros[0]);
+    const std::string block(1 << 16, '\0');
+    while (write(zeros[1], block.data(), block.size()) > 0) {
+    }
+    _exit(0);
+  }
+  close(zeros[1]);
+  const MeasuredRun endless = RunMeasured({"info", "/dev/stdin"}, zeros[0]);
+  close(zeros[0]);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  EXPECT_EQ(endless.status, kExitFileError);  // the header test fails
+  EXPECT_LT(endless.peakMiB, kMostMiB);
 }
 
 #endif
