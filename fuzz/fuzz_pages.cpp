@@ -122,7 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const DialogProcedure procedure = exportPage ? &ExportPageProc : &ImportPageProc;
   procedure(dialog.Window(), kMessageInitDialog, 0, 0);
   if (RefDialog::Control* scale = dialog.Find(kControlScaleValue)) scale->text = input.Text();
-  while (!input.empty()) {
+  // A few dozen messages reach every state of a page; more only slow the
+  // search down.
+  constexpr int kMostMessages = 64;
+  for (int message = 0; message < kMostMessages && !input.empty(); ++message) {
     const uint8_t kind = input.Byte();
     const int control = 300 + input.Byte() % 12;
     const unsigned code = input.Byte() % 8;
