@@ -1,6 +1,7 @@
 // Inputs whose import once cost the square of their size: a chain of nested
-// groups (the parent links) and many materials on one polyhedron (the faces
-// each material takes). Each runs at a size and at eight times that size;
+// groups (the parent links), many materials on one polyhedron (the faces
+// each material takes) and keys in falling time order (each moved every key
+// before it). Each runs at a size and at eight times that size;
 // the program fails when the time per item grows more than kMaxGrowth times
 // from one to the other. Linear work stays near 1, the old quadratic work
 // went to 8.
@@ -49,6 +50,20 @@ std::string ManyMaterialsFile(int n) {
   return file.end().text();
 }
 
+// One group with a position channel of n keys, the latest first.
+std::string FallingKeysFile(int n) {
+  CobChannel channel;
+  for (int key = n; key > 0; --key) {
+    CobKey k;
+    k.time = static_cast<float>(key);
+    channel.keys.push_back(k);
+  }
+  CobBuilder file;
+  file.group(1, 0, {});
+  file.channel(2, 1, channel);
+  return file.end().binary().text();
+}
+
 void ImportFile(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
     MemoryStream stream(file);
@@ -69,8 +84,13 @@ void BM_ImportManyMaterials(benchmark::State& state) {
   ImportFile(state, ManyMaterialsFile(static_cast<int>(state.range(0))));
 }
 
+void BM_ImportFallingKeys(benchmark::State& state) {
+  ImportFile(state, FallingKeysFile(static_cast<int>(state.range(0))));
+}
+
 BENCHMARK(BM_ImportNestedGroups)->Arg(2500)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportManyMaterials)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFallingKeys)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 // Prints the runs and keeps, per benchmark and size, the fastest time per
 // item.
