@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/module.h"
 #include "base/pieces.h"
+#include "base/settings.h"
 #include "format/counted_string.h"
 #include "host/animation.h"
 #include "host/list.h"
@@ -13,8 +15,6 @@
 #include "host/scene.h"
 #include "host/services.h"
 #include "host/stream.h"
-#include "base/module.h"
-#include "base/settings.h"
 
 namespace {
 
@@ -53,7 +53,12 @@ constexpr long kMostEightDigitSize = 99999999;
 }  // namespace
 
 CobWriter::CobWriter(HostServices& services, HostScene& scene, HostStream& stream, bool asciiForm)
-    : services_(services), scene_(scene), stream_(stream), ascii_(asciiForm), out_(kOutputSize) {
+    : services_(services),
+      scene_(scene),
+      stream_(stream),
+      ascii_(asciiForm),
+      // Left unset: a small file touches only the pages it takes.
+      out_(new char[kOutputSize]) {
   services_.SetIdentity(&globalTransform_);
   animation_ = services_.GetIntSetting(kPluginId, kSettingAnimEnable, kDefaultAnimEnable) != 0;
   // Keys carry the animated objects' placement, so their axes stay put.
@@ -188,13 +193,13 @@ void CobWriter::WriteNodeChunks(HostKeyframeNode* node) {
 }
 
 char* CobWriter::Room(size_t count) {
-  if (out_.size() - used_ < count) Flush();
-  return out_.data() + used_;
+  if (kOutputSize - used_ < count) Flush();
+  return out_.get() + used_;
 }
 
 void CobWriter::Flush() {
   if (used_ == 0) return;
-  stream_.Write(out_.data(), static_cast<int32_t>(used_));
+  stream_.Write(out_.get(), static_cast<int32_t>(used_));
   used_ = 0;
 }
 
@@ -204,7 +209,7 @@ void CobWriter::WriteLine(const char* text) {
   // A line of any length goes out in pieces.
   for (size_t left = std::strlen(text); left > 0;) {
     char* at = Room(1);
-    const size_t piece = std::min(left, out_.size() - used_);
+    const size_t piece = std::min(left, kOutputSize - used_);
     std::replace_copy_if(
         text, text + piece, at, [](char c) { return c == kLineTerminator || c == '\r'; }, ' ');
     Commit(at + piece);
@@ -233,7 +238,7 @@ void CobWriter::PutInt32(int32_t value) {
 void CobWriter::PutFloats(const float* values, size_t count) {
   while (count > 0) {
     char* at = Room(4);
-    const size_t fits = std::min(count, (out_.size() - used_) / 4);
+    const size_t fits = std::min(count, (kOutputSize - used_) / 4);
     for (size_t i = 0; i < fits; ++i) {
       uint32_t bits;
       std::memcpy(&bits, &values[i], sizeof bits);

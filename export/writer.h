@@ -101,7 +101,7 @@ class CobWriter {
   // count free bytes at the end of out_; Commit(end) takes what was
   // written there up to end.
   char* Room(size_t count);
-  void Commit(const char* end) { used_ = static_cast<size_t>(end - out_.data()); }
+  void Commit(const char* end) { used_ = static_cast<size_t>(end - out_.get()); }
   void Flush();
   void BeginChunk(ChunkHeader* header, const char* type, int16_t major, int16_t minor, int32_t id,
                   int32_t parentId);
@@ -174,7 +174,7 @@ class CobWriter {
   bool animation_ = false;
   LineFormatter line_;
   const RecordFormatter record_;
-  std::vector<char> out_;  // output not yet handed to the stream
+  std::unique_ptr<char[]> out_;  // output not yet handed to the stream
   size_t used_ = 0;
   // The sizes of the current node's ASCII chunks in the order written, and
   // whether one needs more than eight digits.

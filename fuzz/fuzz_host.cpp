@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "plugin/entry.h"
-#include "plugin/file_types.h"
 #include "base/module.h"
 #include "base/settings.h"
+#include "plugin/entry.h"
+#include "plugin/file_types.h"
 #include "tools/cobtool/import_summary.h"
 #include "tools/cobtool/scene_import.h"
 
@@ -61,9 +61,8 @@ std::string SceneShape(RefScene& scene) {
   const MaterialIndex materials(scene);
   std::string shape;
   for (const ObjectView& object : ViewObjects(scene, materials)) {
-    shape += std::string(KindName(object.kind)) + " " +
-             std::to_string(object.parent.value_or(-1)) + " " +
-             std::to_string(object.vertices) + " " + std::to_string(object.textureVertices) +
+    shape += std::string(KindName(object.kind)) + " " + std::to_string(object.parent.value_or(-1)) +
+             " " + std::to_string(object.vertices) + " " + std::to_string(object.textureVertices) +
              " " + std::to_string(object.faces) + " " + std::to_string(object.holes) + "\n";
   }
   return shape + std::to_string(materials.size()) + " materials\n";

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/module.h"
+#include "base/settings.h"
 #include "format/chunk.h"
 #include "format/text.h"
 #include "host/animation.h"
@@ -13,8 +15,6 @@
 #include "host/scene.h"
 #include "host/services.h"
 #include "host/stream.h"
-#include "base/module.h"
-#include "base/settings.h"
 
 namespace {
 

@@ -91,8 +91,8 @@ void ScanRun(const RecordScanner& scan, const RecordLines& lines, int64_t textPo
     }
   } catch (const std::bad_alloc&) {
     // The faces read whole so far stand; the rest are read one by one.
-    const size_t pairs = run->faces.empty() ? 0 : run->faces.back().firstPair +
-                                                      run->faces.back().vertexCount;
+    const size_t pairs =
+        run->faces.empty() ? 0 : run->faces.back().firstPair + run->faces.back().vertexCount;
     run->pairs.resize(2 * pairs);
     i = run->startLine;
     for (const FaceLines& face : run->faces) i += LinesOf(face);

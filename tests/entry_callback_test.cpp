@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "base/module.h"
 #include "plugin/entry.h"
 #include "plugin/file_types.h"
-#include "base/module.h"
 #include "refhost/memory_stream.h"
 #include "refhost/ref_scene.h"
 #include "refhost/ref_services.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/module.h"
 #include "plugin/entry.h"
 #include "plugin/file_types.h"
-#include "base/module.h"
 #include "refhost/ref_services.h"
 #include "tests/linked_strings.h"
 

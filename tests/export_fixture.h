@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/module.h"
 #include "export/writer.h"
 #include "host/animation.h"
-#include "base/module.h"
 #include "refhost/refhost.h"
 #include "tests/cob_builder.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "import/reader.h"
 #include "base/module.h"
+#include "import/reader.h"
 #include "refhost/memory_stream.h"
 #include "refhost/ref_scene.h"
 #include "refhost/ref_services.h"
