@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the optimised native build and shows cobtool at work on the cube
-# the repository bundles: its import, its chunks, and a conversion to the
-# binary form read back.
+# the repository bundles: its import, its chunks, a conversion to the binary
+# form read back, and one to glTF.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,6 +15,7 @@ cmake --build --preset release --target cobtool cobfilter >/dev/null
 tool=build/release/bin/cobtool
 cube=tests/fixtures/demo_cube.cob
 converted=build/release/demo/demo_cube_binary.cob
+gltf=build/release/demo/demo_cube.glb
 
 show() {
   echo "\$ cobtool $*"
@@ -29,3 +30,5 @@ rm -f "$converted"
 show convert "$cube" "$converted" --binary
 show info "$converted"
 show dump "$converted"
+rm -f "$gltf"
+show convert "$cube" "$gltf"
