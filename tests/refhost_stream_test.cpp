@@ -10,6 +10,8 @@
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
+
+#include <csignal>
 #endif
 
 #include "refhost/file_stream.h"
@@ -106,8 +108,16 @@ TEST(MemoryStreamTest, OverwriteInThePlaceKeepsTheRest) {
   EXPECT_EQ(stream.Tell(), 4);
 }
 
+// Named after the running test: ctest runs the tests of this file side by
+// side, and two of them sharing one path (a pipe above all) mix their bytes.
 std::string TemporaryPath(const char* name) {
-  return testing::TempDir() + "refhost_" + name;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string unique = "refhost_";
+  if (test != nullptr) unique += std::string(test->test_suite_name()) + "." + test->name() + "_";
+  for (char& c : unique) {
+    if (c == '/') c = '_';
+  }
+  return testing::TempDir() + unique + name;
 }
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
@@ -271,6 +281,9 @@ TEST(FileStreamTest, ReadsAnEndlessInputAsFarAsAsked) {
 class PipeTest : public testing::Test {
  protected:
   void SetUp() override {
+    // A test that stops reading early closes the pipe under the writer,
+    // which must then fail quietly rather than end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     std::remove(path.c_str());
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     writer = std::thread([this] { WriteWholeFile(path, text); });
