@@ -268,7 +268,7 @@ void CobWriter::WriteRecordLines(size_t count, const std::function<size_t(size_t
       recordTextSize_ = recordStarts_[batch];
     }
     pieceText_.assign(pieces, {0, 0});
-    RunInPieces(batch, kRecordsPerPiece, [&](size_t piece, size_t first, size_t last) {
+    recordWorkers_.Run(batch, kRecordsPerPiece, [&](size_t piece, size_t first, size_t last) {
       char* const begin = recordText_.get() + recordStarts_[first];
       char* end = begin;
       for (size_t i = first; i < last; ++i) end = format(start + i, end);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/pieces.h"
 #include "format/chunk.h"
 #include "format/text.h"
 #include "host/types.h"
@@ -189,6 +190,7 @@ class CobWriter {
   std::unique_ptr<char[]> recordText_;
   size_t recordTextSize_ = 0;
   std::vector<std::pair<size_t, size_t>> pieceText_;
+  PieceWorkers recordWorkers_;  // joined when the export ends
 };
 
 // Little-endian bytes of value at out; returns the end.

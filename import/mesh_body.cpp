@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/pieces.h"
 #include "format/chunk.h"
 #include "format/text.h"
 #include "host/object.h"
@@ -99,6 +100,7 @@ class MeshBodyReader {
   const RecordSizes sizes_;
   const RecordScanner scan_;
   StreamBlock* block_ = nullptr;
+  PieceWorkers workers_;  // for large blocks, joined with the reader
   std::vector<uint32_t> lineStarts_;  // of many lines taken at once
   char line_[kLineBufferSize] = {};
   // One face's pair text, kept for the whole chunk so faces cost no allocation.
@@ -222,7 +224,7 @@ int32_t MeshBodyReader::ReadManyFloatRecords(float* values, int perRecord, int32
   if (!ascii_ || most < kManyRecords) return 0;
   const char* text = nullptr;
   const size_t lines = block_->TakeLines(static_cast<size_t>(most), &text, &lineStarts_);
-  ScanFloatLines(scan_, {text, &lineStarts_, lines}, perRecord, values);
+  ScanFloatLines(workers_, scan_, {text, &lineStarts_, lines}, perRecord, values);
   return static_cast<int32_t>(lines);
 }
 
@@ -231,7 +233,7 @@ int32_t MeshBodyReader::ReadManyFaces(int32_t first, int32_t most, bool textured
   const int64_t textPosition = block_->Position();
   const char* text = nullptr;
   const size_t lines = block_->TakeLines(2 * static_cast<size_t>(most), &text, &lineStarts_);
-  const std::vector<FaceRun> runs = ScanFaceLines(scan_, {text, &lineStarts_, lines},
+  const std::vector<FaceRun> runs = ScanFaceLines(workers_, scan_, {text, &lineStarts_, lines},
                                                   textPosition, end_, static_cast<size_t>(most));
   size_t line = 0;
   int32_t stored = 0;

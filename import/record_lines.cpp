@@ -102,10 +102,10 @@ void ScanRun(const RecordScanner& scan, const RecordLines& lines, int64_t textPo
 
 }  // namespace
 
-void ScanFloatLines(const RecordScanner& scan, const RecordLines& lines, int perRecord,
-                    float* values) {
+void ScanFloatLines(PieceWorkers& workers, const RecordScanner& scan, const RecordLines& lines,
+                    int perRecord, float* values) {
   std::vector<uint8_t> needsLibrary(lines.count, 0);
-  RunInPieces(lines.count, kLinesPerPiece, [&](size_t, size_t first, size_t last) {
+  workers.Run(lines.count, kLinesPerPiece, [&](size_t, size_t first, size_t last) {
     char line[kLineBufferSize];
     for (size_t i = first; i < last; ++i) {
       CopyRecordLine(lines, i, line);
@@ -121,8 +121,9 @@ void ScanFloatLines(const RecordScanner& scan, const RecordLines& lines, int per
   }
 }
 
-std::vector<FaceRun> ScanFaceLines(const RecordScanner& scan, const RecordLines& lines,
-                                   int64_t textPosition, int64_t chunkEnd, size_t mostFaces) {
+std::vector<FaceRun> ScanFaceLines(PieceWorkers& workers, const RecordScanner& scan,
+                                   const RecordLines& lines, int64_t textPosition,
+                                   int64_t chunkEnd, size_t mostFaces) {
   std::vector<FaceRun> runs(PieceCount(lines.count, kLinesPerPiece));
   // Room for what any run can hold, made here: the pieces then allocate
   // nothing, and what is untouched costs no memory.
@@ -131,7 +132,7 @@ std::vector<FaceRun> ScanFaceLines(const RecordScanner& scan, const RecordLines&
     run.faces.reserve(std::min(lines.count, mostFaces));
     run.pairs.reserve(2 * (textBytes / static_cast<size_t>(kAsciiPairSize) + 1));
   }
-  RunInPieces(lines.count, kLinesPerPiece, [&](size_t piece, size_t first, size_t last) {
+  workers.Run(lines.count, kLinesPerPiece, [&](size_t piece, size_t first, size_t last) {
     size_t start = first;
     if (piece > 0) {
       while (start < last && lines.text[LineStart(lines, start)] != 'F') ++start;
