@@ -100,7 +100,7 @@ class MeshBodyReader {
   const RecordSizes sizes_;
   const RecordScanner scan_;
   StreamBlock* block_ = nullptr;
-  PieceWorkers workers_;  // for large blocks, joined with the reader
+  PieceWorkers workers_;              // for large blocks, joined with the reader
   std::vector<uint32_t> lineStarts_;  // of many lines taken at once
   char line_[kLineBufferSize] = {};
   // One face's pair text, kept for the whole chunk so faces cost no allocation.
@@ -365,8 +365,7 @@ bool MeshBodyReader::ReadAsciiPairLine(int32_t* vertices, int32_t* textures, int
 
 // Blanks between the pairs, a line end anywhere (also inside a pair), and
 // lines of any length, delivered by the stream in pieces.
-bool MeshBodyReader::ReadAsciiPairsFromStream(int32_t* vertices, int32_t* textures,
-                                              int32_t count) {
+bool MeshBodyReader::ReadAsciiPairsFromStream(int32_t* vertices, int32_t* textures, int32_t count) {
   pairText_.clear();
   size_t cursor = 0;
   bool lineOpen = false;

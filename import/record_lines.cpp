@@ -122,8 +122,8 @@ void ScanFloatLines(PieceWorkers& workers, const RecordScanner& scan, const Reco
 }
 
 std::vector<FaceRun> ScanFaceLines(PieceWorkers& workers, const RecordScanner& scan,
-                                   const RecordLines& lines, int64_t textPosition,
-                                   int64_t chunkEnd, size_t mostFaces) {
+                                   const RecordLines& lines, int64_t textPosition, int64_t chunkEnd,
+                                   size_t mostFaces) {
   std::vector<FaceRun> runs(PieceCount(lines.count, kLinesPerPiece));
   // Room for what any run can hold, made here: the pieces then allocate
   // nothing, and what is untouched costs no memory.

@@ -19,8 +19,8 @@ struct RecordLines {
 };
 
 // Scans line i into values + perRecord * i (perRecord 2 or 3).
-void ScanFloatLines(PieceWorkers& workers, const RecordScanner& scan, const RecordLines& lines, int perRecord,
-                    float* values);
+void ScanFloatLines(PieceWorkers& workers, const RecordScanner& scan, const RecordLines& lines,
+                    int perRecord, float* values);
 
 // One face as its lines give it: head, then its pairs in file order.
 struct FaceLines {
@@ -44,8 +44,8 @@ struct FaceRun {
   size_t endLine = 0;          // the line after the last face
 };
 std::vector<FaceRun> ScanFaceLines(PieceWorkers& workers, const RecordScanner& scan,
-                                   const RecordLines& lines, int64_t textPosition,
-                                   int64_t chunkEnd, size_t mostFaces);
+                                   const RecordLines& lines, int64_t textPosition, int64_t chunkEnd,
+                                   size_t mostFaces);
 
 // The lines a face takes: its head, and the line of its pairs if it has any.
 inline size_t LinesOf(const FaceLines& face) { return face.vertexCount == 0 ? 1 : 2; }

@@ -23,7 +23,8 @@ size_t MappedSize(size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
 // page, cut down to the aligned part.
 void* MapAligned(size_t size) {
   const size_t reserved = size + kLargePage;
-  void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapped =
+      mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<uintptr_t>(mapped);
   const uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
