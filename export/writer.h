@@ -12,6 +12,7 @@
 
 #include "base/pieces.h"
 #include "format/chunk.h"
+#include "format/little_endian.h"
 #include "format/text.h"
 #include "host/types.h"
 
@@ -192,10 +193,3 @@ class CobWriter {
   std::vector<std::pair<size_t, size_t>> pieceText_;
   PieceWorkers recordWorkers_;  // joined when the export ends
 };
-
-// Little-endian bytes of value at out; returns the end.
-template <typename T>
-char* StoreLittleEndian(char* out, T value) {
-  for (size_t i = 0; i < sizeof(T); ++i) *out++ = static_cast<char>((value >> (8 * i)) & 0xFF);
-  return out;
-}

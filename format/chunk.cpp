@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "format/little_endian.h"
 #include "format/text.h"
 #include "host/services.h"
 #include "host/stream.h"
@@ -25,25 +26,6 @@ uint32_t TypeValue(const char* four) {
   uint32_t value;
   std::memcpy(&value, four, 4);
   return value;
-}
-
-void StoreLe16(uint8_t* at, int16_t value) {
-  const auto v = static_cast<uint16_t>(value);
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void StoreLe32(uint8_t* at, int32_t value) {
-  const auto v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-int16_t LoadLe16(const uint8_t* at) { return static_cast<int16_t>(at[0] | (at[1] << 8)); }
-
-int32_t LoadLe32(const uint8_t* at) {
-  return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                              (static_cast<uint32_t>(at[2]) << 16) |
-                              (static_cast<uint32_t>(at[3]) << 24));
 }
 
 // A chunk header line at position, and position the start of a line: a
@@ -147,11 +129,11 @@ int ReadChunkHeader(HostStream& stream, bool ascii, ChunkHeader* header) {
     ok = stream.Read(raw, kBinaryChunkHeaderSize) == kBinaryChunkHeaderSize;
     if (ok) {
       std::memcpy(header->type, raw, 4);
-      header->major = LoadLe16(raw + 4);
-      header->minor = LoadLe16(raw + 6);
-      header->id = LoadLe32(raw + 8);
-      header->parentId = LoadLe32(raw + 12);
-      header->size = LoadLe32(raw + 16);
+      header->major = LoadLittleEndian<int16_t>(raw + 4);
+      header->minor = LoadLittleEndian<int16_t>(raw + 6);
+      header->id = LoadLittleEndian<int32_t>(raw + 8);
+      header->parentId = LoadLittleEndian<int32_t>(raw + 12);
+      header->size = LoadLittleEndian<int32_t>(raw + 16);
     }
   }
   // ASCII sizes count from the header line's line feed.
@@ -214,11 +196,11 @@ void BeginChunk(HostStream& stream, bool ascii, ChunkHeader* header) {
   } else {
     uint8_t raw[kBinaryChunkHeaderSize];
     std::memcpy(raw, header->type, 4);
-    StoreLe16(raw + 4, header->major);
-    StoreLe16(raw + 6, header->minor);
-    StoreLe32(raw + 8, header->id);
-    StoreLe32(raw + 12, header->parentId);
-    StoreLe32(raw + 16, 0);
+    StoreLittleEndian(raw + 4, header->major);
+    StoreLittleEndian(raw + 6, header->minor);
+    StoreLittleEndian(raw + 8, header->id);
+    StoreLittleEndian(raw + 12, header->parentId);
+    StoreLittleEndian(raw + 16, int32_t{0});
     stream.Write(raw, kBinaryChunkHeaderSize);
   }
   header->dataStart = stream.Tell();

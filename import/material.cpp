@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "format/chunk.h"
+#include "format/little_endian.h"
 #include "format/text.h"
 #include "host/object.h"
 #include "host/scene.h"
@@ -54,7 +55,7 @@ float LoadFloat(const uint8_t* at) {
 
 MaterialRecord DecodeBinaryRecord(const uint8_t* raw) {
   MaterialRecord record;
-  record.number = static_cast<uint16_t>(raw[0] | (raw[1] << 8));
+  record.number = LoadLittleEndian<uint16_t>(raw);
   record.shader = static_cast<char>(raw[2]);
   record.facetAngle = raw[3] == 's' ? kSmoothFacetAngle : raw[4];
   for (int i = 0; i < 3; ++i) record.colour[i] = LoadFloat(raw + 5 + 4 * i);

@@ -7,6 +7,7 @@
 
 #include "base/pieces.h"
 #include "format/chunk.h"
+#include "format/little_endian.h"
 #include "format/text.h"
 #include "host/object.h"
 #include "host/stream.h"
@@ -299,12 +300,12 @@ bool MeshBodyReader::ReadBinaryFaceHead(FaceHead* head) {
   if (!block_->Need(3)) return false;
   const uint8_t* raw = block_->Here();
   head->hole = (raw[0] & kFileHoleFlag) != 0;
-  head->vertexCount = static_cast<uint16_t>(raw[1] | (raw[2] << 8));
+  head->vertexCount = LoadLittleEndian<uint16_t>(raw + 1);
   block_->Skip(3);
   if (head->hole) return true;
   if (!block_->Need(2)) return false;
   raw = block_->Here();
-  head->material = static_cast<uint16_t>(raw[0] | (raw[1] << 8));
+  head->material = LoadLittleEndian<uint16_t>(raw);
   block_->Skip(2);
   return true;
 }
