@@ -1,10 +1,13 @@
 #include "tools/cobtool/replace_file.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -75,9 +78,19 @@ void KeepPermissions(const fs::path& from, const fs::path& to) {
 #endif
 }
 
-// Runs write on a new file at temporary, closed with its bytes on the disk.
-bool WriteNewFile(const fs::path& temporary, const fs::path& shownPath, const StreamWriter& write,
-                  std::string* error) {
+// Puts bytes on a stream in pieces its 32-bit counts can carry.
+bool WriteBytes(HostStream& stream, const std::vector<uint8_t>& bytes) {
+  constexpr size_t kPiece = size_t{1} << 30;
+  for (size_t at = 0; at < bytes.size(); at += kPiece) {
+    const auto count = static_cast<int32_t>(std::min(kPiece, bytes.size() - at));
+    if (stream.Write(bytes.data() + at, count) != count) return false;
+  }
+  return true;
+}
+
+// Makes a new file at temporary holding bytes, closed with them on the disk.
+bool WriteNewFile(const fs::path& temporary, const fs::path& shownPath,
+                  const std::vector<uint8_t>& bytes, std::string* error) {
   std::string openError;
   std::unique_ptr<FileStream> stream =
       FileStream::Open(temporary.string(), FileStream::Mode::kWrite, &openError);
@@ -86,10 +99,11 @@ bool WriteNewFile(const fs::path& temporary, const fs::path& shownPath, const St
     *error = shownPath.string() + ": no new file can be made in its folder";
     return false;
   }
-  const bool written = write(*stream, error);
+  const bool written = WriteBytes(*stream, bytes);
   std::string closeError;
   const bool closed = stream->Close(&closeError);
-  if (written && !closed) *error = shownPath.string() + ": the new file could not be written whole";
+  if (!written || !closed)
+    *error = shownPath.string() + ": the new file could not be written whole";
   return written && closed;
 }
 
@@ -100,13 +114,14 @@ bool WriteNewFile(const fs::path& temporary, const fs::path& shownPath, const St
 // renamed over the target. False, with *available false, when the folder
 // takes no unnamed file (then a named temporary file serves).
 bool ReplaceThroughUnnamedFile(const fs::path& target, const std::string& shownPath,
-                               const StreamWriter& write, bool* available, std::string* error) {
+                               const std::vector<uint8_t>& bytes, bool* available,
+                               std::string* error) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const int descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   *available = descriptor >= 0;
   if (!*available) return false;
   const std::string name = "/proc/self/fd/" + std::to_string(descriptor);
-  const bool written = WriteNewFile(name, shownPath, write, error);
+  const bool written = WriteNewFile(name, shownPath, bytes, error);
   KeepPermissions(target, name);
   const fs::path temporary = TemporaryPathIn(folder);
   const bool linked = written && linkat(AT_FDCWD, name.c_str(), AT_FDCWD, temporary.c_str(),
@@ -125,10 +140,10 @@ bool ReplaceThroughUnnamedFile(const fs::path& target, const std::string& shownP
 #endif
 
 bool ReplaceThroughNamedFile(const fs::path& target, const std::string& shownPath,
-                             const StreamWriter& write, std::string* error) {
+                             const std::vector<uint8_t>& bytes, std::string* error) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const fs::path temporary = TemporaryPathIn(folder);
-  if (!WriteNewFile(temporary, shownPath, write, error)) {
+  if (!WriteNewFile(temporary, shownPath, bytes, error)) {
     RemoveQuietly(temporary);
     return false;
   }
@@ -162,12 +177,16 @@ bool ReplaceFile(const std::string& path, const StreamWriter& write, std::string
     *error = path + ": cannot be replaced by the new file";
     return false;
   }
+  // The work is done in memory, before any file is made: a run killed while
+  // it works leaves nothing behind, even where the new file needs a name.
+  MemoryStream written;
+  if (!write(written, error)) return false;
 #if defined(O_TMPFILE)
   bool unnamedFiles = false;
-  if (ReplaceThroughUnnamedFile(target, path, write, &unnamedFiles, error)) return true;
+  if (ReplaceThroughUnnamedFile(target, path, written.bytes(), &unnamedFiles, error)) return true;
   if (unnamedFiles) return false;
 #endif
-  return ReplaceThroughNamedFile(target, path, write, error);
+  return ReplaceThroughNamedFile(target, path, written.bytes(), error);
 }
 
 bool WriteToText(const StreamWriter& write, std::string* bytes, std::string* error) {
