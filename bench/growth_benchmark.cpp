@@ -1,7 +1,9 @@
 // Inputs whose import once cost the square of their size: a chain of nested
 // groups (the parent links), many materials on one polyhedron (the faces
-// each material takes) and keys in falling time order (each moved every key
-// before it). Each runs at a size and at eight times that size;
+// each material takes), keys in falling time order (each moved every key
+// before it) and the views of a scene file, all apart or all alike (each
+// compared with every camera kept before it, each deleted one looked up in
+// them all). Each runs at a size and at eight times that size;
 // the program fails when the time per item grows more than kMaxGrowth times
 // from one to the other. Linear work stays near 1, the old quadratic work
 // went to 8.
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "import/reader.h"
 #include "refhost/refhost.h"
@@ -64,6 +67,19 @@ std::string FallingKeysFile(int n) {
   return file.end().binary().text();
 }
 
+// A scene file with one list of n views, each moved along x from the last,
+// or all in one place.
+std::string ViewsFile(int n, bool alike) {
+  std::vector<CobEye> eyes(static_cast<size_t>(n));
+  for (int view = 0; view < n; ++view) {
+    eyes[static_cast<size_t>(view)].centre[0] = alike ? 0 : static_cast<float>(view);
+  }
+  CobBuilder file;
+  file.scene(1);
+  file.views(2, 0, 8, eyes);
+  return file.end().binary().text();
+}
+
 void ImportFile(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
     MemoryStream stream(file);
@@ -88,9 +104,18 @@ void BM_ImportFallingKeys(benchmark::State& state) {
   ImportFile(state, FallingKeysFile(static_cast<int>(state.range(0))));
 }
 
+void BM_ImportViewsApart(benchmark::State& state) {
+  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), false));
+}
+void BM_ImportViewsAlike(benchmark::State& state) {
+  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), true));
+}
+
 BENCHMARK(BM_ImportNestedGroups)->Arg(2500)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportManyMaterials)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportFallingKeys)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportViewsApart)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportViewsAlike)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 // Prints the runs and keeps, per benchmark and size, the fastest time per
 // item.
