@@ -1,7 +1,7 @@
 // Inputs whose import once cost the square of their size: a chain of nested
 // groups (the parent links), many materials on one polyhedron (the faces
 // each material takes), keys in falling time order (each moved every key
-// before it) and the views of a scene file, all apart or all alike (each
+// before it) and the views of a scene file, apart, turned or alike (each
 // compared with every camera kept before it, each deleted one looked up in
 // them all). Each runs at a size and at eight times that size;
 // the program fails when the time per item grows more than kMaxGrowth times
@@ -67,12 +67,16 @@ std::string FallingKeysFile(int n) {
   return file.end().binary().text();
 }
 
-// A scene file with one list of n views, each moved along x from the last,
-// or all in one place.
-std::string ViewsFile(int n, bool alike) {
+enum class Views { kApart, kTurning, kAlike };
+
+// A scene file with one list of n views: each moved along x from the last,
+// each in one place with its x axis turned a little further, or all alike.
+std::string ViewsFile(int n, Views views) {
   std::vector<CobEye> eyes(static_cast<size_t>(n));
   for (int view = 0; view < n; ++view) {
-    eyes[static_cast<size_t>(view)].centre[0] = alike ? 0 : static_cast<float>(view);
+    CobEye& eye = eyes[static_cast<size_t>(view)];
+    if (views == Views::kApart) eye.centre[0] = static_cast<float>(view);
+    if (views == Views::kTurning) eye.axes[0][1] = 1e-5f * static_cast<float>(view);
   }
   CobBuilder file;
   file.scene(1);
@@ -105,16 +109,20 @@ void BM_ImportFallingKeys(benchmark::State& state) {
 }
 
 void BM_ImportViewsApart(benchmark::State& state) {
-  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), false));
+  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), Views::kApart));
+}
+void BM_ImportViewsTurning(benchmark::State& state) {
+  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), Views::kTurning));
 }
 void BM_ImportViewsAlike(benchmark::State& state) {
-  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), true));
+  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), Views::kAlike));
 }
 
 BENCHMARK(BM_ImportNestedGroups)->Arg(2500)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportManyMaterials)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportFallingKeys)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportViewsApart)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportViewsTurning)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportViewsAlike)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 // Prints the runs and keeps, per benchmark and size, the fastest time per

@@ -92,6 +92,8 @@ void AddCameras(std::mt19937& random, CobBuilder& file) {
       eye.centre[1] = Near(random, base, 6);
       eye.centre[2] = Near(random, base, 3);
       if (chance(3)) eye.axes[1][1] = Near(random, 1, 5);
+      if (chance(3)) eye.axes[0][1] = Near(random, 0, 5);
+      if (chance(4)) eye.axes[2][0] = Near(random, 0.5f, 3);
     }
     file.views(id++, 0, 8, eyes);
   }
