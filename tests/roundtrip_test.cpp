@@ -449,6 +449,42 @@ TEST(RoundTrip, KeepsEveryKeyInEveryFormAndAtEveryFrameRate) {
   }
 }
 
+// A track holds more keys than one chunk can count: it goes out in chunks of
+// at most 65,535 keys, the further ones at ids the node's chunks leave free,
+// and reads back whole; written again, it gives the same bytes.
+TEST(RoundTrip, KeepsATrackOfMoreKeysThanAChunkCounts) {
+  CobObjectBlocks hand;
+  hand.name = "Hand";
+  CobChannel first, second;
+  first.signedCount = second.signedCount = true;
+  for (int frame = 0; frame < 40000; ++frame) {
+    first.keys.push_back(CobKey::At(static_cast<float>(frame), {static_cast<float>(frame), 0, 0}));
+    const auto later = static_cast<float>(frame + 40000);
+    second.keys.push_back(CobKey::At(later, {later, 1, 0}));
+  }
+  CobBuilder file;
+  file.ascii().group(16, 0, hand).channel(26, 16, first).channel(27, 16, second).end();
+  for (const bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "ASCII" : "binary");
+    auto read = Import(file.text());
+    read->services.SetIntSetting(kPluginId, "anim\\enable", 1);
+    const std::string written = Export(*read, ascii);
+    auto again = Import(written);
+    ASSERT_TRUE(again->messages().empty());
+    ExpectSameMotion(read->scene, again->scene);
+    const auto moving = UserObjects(again->scene).at("Hand");
+    EXPECT_EQ(MovingKeys(again->scene, moving, kSubTrackPosition).size(), 80000u);
+    // Id 16 + 10 for the first 65,535 keys, 16 + 3 for the rest.
+    if (ascii) {
+      EXPECT_NE(written.find("Chan V0.09 Id 26 Parent 16"), std::string::npos);
+      EXPECT_NE(written.find("Chan V0.09 Id 19 Parent 16"), std::string::npos);
+      EXPECT_NE(written.find("flags 1 frames 14465\n"), std::string::npos);
+    }
+    again->services.SetIntSetting(kPluginId, "anim\\enable", 1);
+    EXPECT_EQ(FirstDifference(Export(*again, ascii), written), "");
+  }
+}
+
 // A chain of groups, each the child of the one before, read and written on
 // a thread with a host's small stack: no walk may take stack per level.
 TEST(RoundTrip, KeepsAHundredThousandDeepHierarchyOnAHostThreadsStack) {
