@@ -115,6 +115,10 @@ int RefKeyframes::Prepare() {
       continue;
     }
     if (roles.Of(object) == ObjectRole::kPlaceholder) continue;
+    // The motion of a light or a camera goes where they go: not into the file.
+    if (const RefObject* owner = roles.OwnerOf(object)) {
+      if (owner->Kind() == kKindLight || owner->Kind() == kKindCamera) continue;
+    }
     const uint32_t kind = NodeKind(*object);
     if (kind == 0) continue;
     nodes_.push_back(std::make_unique<RefKeyframeNode>(parent ? parent->GetId() : 0, object, kind));
