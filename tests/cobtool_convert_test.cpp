@@ -155,16 +155,12 @@ std::vector<std::string> ObjectDigest(const std::string& path) {
   }
   const MaterialIndex materials(*import.scene);
   std::vector<std::string> digest;
-  for (const ObjectView& object : ViewObjects(*import.scene, materials)) {
-    char parent[256] = {};
-    for (const ObjectView& other : ViewObjects(*import.scene, materials)) {
-      if (object.parent && other.id == *object.parent) {
-        std::snprintf(parent, sizeof parent, "%s", other.name.c_str());
-      }
-    }
+  const std::vector<ObjectView> objects = ViewObjects(*import.scene, materials);
+  for (const ObjectView& object : objects) {
+    const std::string parent = object.parentIndex ? objects[*object.parentIndex].name : "";
     char line[512];
-    std::snprintf(line, sizeof line, "%s %s in '%s': %d %d %d %d", KindName(object.kind),
-                  object.name.c_str(), parent, object.vertices, object.textureVertices,
+    std::snprintf(line, sizeof line, "%s %s in '%s': %d %d %d %d", RoleName(object.role),
+                  object.name.c_str(), parent.c_str(), object.vertices, object.textureVertices,
                   object.faces, object.holes);
     digest.push_back(line);
   }
@@ -229,7 +225,7 @@ TEST(CobtoolConvert, SaysWhichLightsAndCamerasItLeavesOut) {
                          "file export has no lights or cameras\n");
   EXPECT_EQ(ObjectDigest(folder.File("out.cob")),
             (std::vector<std::string>{"polyhedron Floor in '': 4 4 1 0",
-                                      "polyhedron Rig in '': 0 0 0 0"}));
+                                      "group Rig in '': 0 0 0 0"}));
 
   struct Case {
     std::function<void(CobBuilder&)> chunks;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct ListedChunk {
   // whose bodies were edited without their sizes look like this.
   bool sizeEndsMidLine = false;
   int64_t next = 0;  // where the next chunk header was read
+  // The first chunk listed whose id is this one's parent id; none for
+  // parent id 0, which names no parent, or an id no chunk listed has.
+  std::optional<size_t> parentIndex;
 };
 
 // Why the listing stopped.
