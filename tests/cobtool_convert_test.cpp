@@ -281,16 +281,33 @@ TEST(CobtoolConvert, WritesTheKeysOfAnAnimatedSceneUnlessTold) {
   }
 }
 
+// A channel whose one key holds the object where it stands says nothing
+// the transform does not: the scene has no keys to write.
+TEST(CobtoolConvert, WritesNoChannelsForRestKeysAlone) {
+  ScratchFolder folder;
+  CobObjectBlocks hand;
+  hand.name = "Hand";
+  CobChannel still;
+  still.keys = {CobKey::At(0, {0, 0, 0})};
+  CobBuilder file;
+  const std::string in =
+      folder.Write("in.cob", file.ascii().group(16, 0, hand).channel(26, 16, still).end().text());
+  const CobtoolRun run = RunHere({"convert", in, folder.File("out.cob"), "--rescale", "50"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadBytes(folder.File("out.cob")).find("Chan V"), std::string::npos);
+}
+
 TEST(CobtoolConvert, SaysWhatTheAnimationChanges) {
   ScratchFolder folder;
   const std::string in = folder.Write("in.cob", AnimatedHand(12.25f));
   const std::string out = folder.File("out.cob");
   const CobtoolRun run = RunHere({"convert", in, out, "--binary", "--rescale", "50"});
   ASSERT_EQ(run.status, kExitDone) << run.err;
-  // The axis object's two position keys and its rotation and scale, and
-  // the hand's three.
+  // The axis object's two position keys; its rotation and scale, and the
+  // hand's three tracks, hold only their rest keys.
   EXPECT_EQ(run.err, "cobtool: " + out +
-                         ": warning: rounding to whole frames at 30 per second moved 1 of 7 key "
+                         ": warning: rounding to whole frames at 30 per second moved 1 of 2 key "
                          "times, by at most 0.25 frame\n"
                          "cobtool: " +
                          out +
