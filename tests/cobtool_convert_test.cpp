@@ -114,9 +114,8 @@ TEST(CobtoolConvert, FailedHeaderTestWritesNothing) {
   const CobtoolRun run = RunHere({"convert", in, out});
   EXPECT_EQ(run.status, kExitFileError);
   EXPECT_EQ(run.err, "cobtool: " + in +
-                         ": error: Caligari header corrupted!\n"
-                         "cobtool: " +
-                         in + ": not a trueSpace file (the header test failed)\n");
+                         ": not a trueSpace file (the header test failed: Caligari header "
+                         "corrupted!)\n");
   EXPECT_EQ(ReadBytes(out), kOldBytes);
   std::vector<std::string> names = folder.Names();
   std::sort(names.begin(), names.end());

@@ -201,16 +201,22 @@ TEST(CobtoolDump, NamesEachChunksParentByPlace) {
   EXPECT_NE(json.find(R"("id": 6, "parentIndex": null, "parentId": 77)"), std::string::npos);
 }
 
-TEST(CobtoolDump, BadHeaderExitsOneWithTheMessagesOnStandardError) {
+TEST(CobtoolDump, BadHeaderExitsOneWithOneLineOrEveryMessageWhenVerbose) {
   ScratchFolder folder;
   CobBuilder file = SmallFile();
   const std::string path = folder.Write("bad.cob", file.ascii().headerByte(0, 'X').text());
   CobtoolOutput output;
   EXPECT_EQ(RunCobtool({"dump", path}, "", &output), kExitFileError);
   EXPECT_EQ(output.out, "");
-  EXPECT_EQ(output.err, "cobtool: " + path + ": error: Caligari header NOT found!\n"
-                        "cobtool: " + path + ": error: Caligari header corrupted!\n"
-                        "cobtool: " + path + ": not a trueSpace file (the header test failed)\n");
+  EXPECT_EQ(output.err, "cobtool: " + path +
+                            ": not a trueSpace file (the header test failed: Caligari header "
+                            "NOT found!)\n");
+  CobtoolOutput verbose;
+  EXPECT_EQ(RunCobtool({"dump", "--verbose", path}, "", &verbose), kExitFileError);
+  EXPECT_EQ(verbose.out, "");
+  EXPECT_EQ(verbose.err, "cobtool: " + path + ": error: Caligari header NOT found!\n"
+                         "cobtool: " + path + ": error: Caligari header corrupted!\n"
+                         "cobtool: " + path + ": not a trueSpace file (the header test failed)\n");
 }
 
 TEST(CobtoolDump, MissingFileExitsOneNamingIt) {

@@ -273,16 +273,51 @@ TEST(CobtoolInfo, ObjectsWithTracksShowTheirKeys) {
             "materials: 0\n");
 }
 
-TEST(CobtoolInfo, ReportsAFileCutShortAndSucceeds) {
+// What was read is shown, with where the import stopped, and the run
+// fails: the file is not whole.
+TEST(CobtoolInfo, ShowsWhereAFileCutShortStoppedAndExitsOne) {
   ScratchFolder folder;
   CobBuilder file;
   file.chunk("Grou", 0, 1, 3, 0, [](CobBody& b) { b.count("World Vertices %ld", 0); }).end();
-  file.binary().truncate(file.chunkEnd(0) - 2);
-  const CobtoolRun run = RunHere({"info", "--json", folder.Write("cut.cob", file.text())});
-  EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_NE(run.out.find(R"("result": 1, "messages": [{"severity": 1, "text": "File read error."}])"),
+  file.binary().truncate(file.chunkOffset(1) + 6);
+  const std::string path = folder.Write("cut.cob", file.text());
+  const std::string stop = std::to_string(file.chunkOffset(1));
+  const CobtoolRun json = RunHere({"info", "--json", path});
+  EXPECT_EQ(json.status, kExitFileError);
+  EXPECT_EQ(json.err, "cobtool: " + path + ": import stopped: no chunk header can be read at "
+                      "offset " + stop + "\n");
+  EXPECT_NE(json.out.find(R"("result": 1, "messages": [{"severity": 1, "text": "File read error."}], )"
+                          R"("stopped": {"reason": "unreadable_header", "offset": )" + stop +
+                          R"(}, "objects": [{"index": 0, "id": 3, )"),
             std::string::npos)
-      << run.out;
+      << json.out;
+  const CobtoolRun text = RunHere({"info", path});
+  EXPECT_EQ(text.status, kExitFileError);
+  EXPECT_NE(text.out.find("  error: File read error.\n"
+                          "import stopped: no chunk header can be read at offset " + stop +
+                          "\nobjects: 1\n  [0] group \"NoName\", id 3, parent none\n"),
+            std::string::npos)
+      << text.out;
+}
+
+// A file of another kind fails the header test byte by byte; one line
+// says so, unless --verbose asks for every message.
+TEST(CobtoolInfo, FileOfAnotherKindGetsOneLine) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("notes.cob", "a plain text file, long enough to test\n");
+  const CobtoolRun run = RunHere({"info", path});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "cobtool: " + path +
+                         ": not a trueSpace file (the header test failed: Caligari header NOT "
+                         "found!)\n");
+  const CobtoolRun verbose = RunHere({"info", "--verbose", path});
+  EXPECT_EQ(verbose.status, kExitFileError);
+  EXPECT_GT(std::count(verbose.err.begin(), verbose.err.end(), '\n'), 10) << verbose.err;
+  EXPECT_EQ(verbose.err.rfind("cobtool: " + path + ": error: Caligari header NOT found!\n", 0),
+            0u);
+  const std::string verdict = "cobtool: " + path + ": not a trueSpace file (the header test failed)\n";
+  EXPECT_EQ(verbose.err.substr(verbose.err.size() - verdict.size()), verdict);
 }
 
 TEST(CobtoolInfo, FailedHeaderTestExitsOneAndPrintsNothing) {
@@ -291,8 +326,9 @@ TEST(CobtoolInfo, FailedHeaderTestExitsOneAndPrintsNothing) {
   const CobtoolRun run = RunHere({"info", "--json", path});
   EXPECT_EQ(run.status, kExitFileError);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "cobtool: " + path + ": error: Caligari header corrupted!\n"
-                     "cobtool: " + path + ": not a trueSpace file (the header test failed)\n");
+  EXPECT_EQ(run.err, "cobtool: " + path +
+                         ": not a trueSpace file (the header test failed: Caligari header "
+                         "corrupted!)\n");
 }
 
 TEST(CobtoolInfo, PluginThatCannotBeLoadedExitsOne) {

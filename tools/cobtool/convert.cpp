@@ -134,7 +134,7 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
   }
   stream.reset();
   if (import.HeaderFailed() && !line.force) {
-    ReportHeaderFailure(input, import.messages, &report->err);
+    ReportHeaderFailure(input, import.messages, line.verbose, &report->err);
     return kExitFileError;
   }
   ReportMessages(input, import.messages, &report->err);

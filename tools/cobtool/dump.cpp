@@ -37,43 +37,6 @@ int64_t NextHeaderLine(HostStream& stream, int64_t position) {
   return ChunkHeaderStartsAt(stream, true, nextLine) ? nextLine : position;
 }
 
-const char* EndWord(ListingEnd end) {
-  switch (end) {
-    case ListingEnd::kEndChunk:
-      return "end_chunk";
-    case ListingEnd::kEndOfFile:
-      return "end_of_file";
-    case ListingEnd::kUnreadableHeader:
-      return "unreadable_header";
-    case ListingEnd::kChunkPastEnd:
-      return "chunk_past_end";
-  }
-  return "";
-}
-
-std::string EndSentence(const ChunkListing& listing) {
-  char text[160];
-  const long long offset = listing.stopOffset;
-  switch (listing.end) {
-    case ListingEnd::kEndChunk:
-      std::snprintf(text, sizeof text, "stopped at the END chunk at offset %lld", offset);
-      break;
-    case ListingEnd::kEndOfFile:
-      std::snprintf(text, sizeof text, "stopped: the file ends at offset %lld without an END chunk",
-                    offset);
-      break;
-    case ListingEnd::kUnreadableHeader:
-      std::snprintf(text, sizeof text, "stopped: no chunk header can be read at offset %lld",
-                    offset);
-      break;
-    case ListingEnd::kChunkPastEnd:
-      std::snprintf(text, sizeof text,
-                    "stopped: the chunk at offset %lld runs past the end of the file", offset);
-      break;
-  }
-  return text;
-}
-
 std::string TypeText(const ChunkHeader& header) {
   return std::string(header.type, sizeof header.type);
 }
@@ -135,6 +98,43 @@ bool ListChunks(HostStream& stream, HostServices& services, ChunkListing* listin
   return true;
 }
 
+const char* ListingEndWord(ListingEnd end) {
+  switch (end) {
+    case ListingEnd::kEndChunk:
+      return "end_chunk";
+    case ListingEnd::kEndOfFile:
+      return "end_of_file";
+    case ListingEnd::kUnreadableHeader:
+      return "unreadable_header";
+    case ListingEnd::kChunkPastEnd:
+      return "chunk_past_end";
+  }
+  return "";
+}
+
+std::string ListingEndSentence(ListingEnd end, int64_t stopOffset) {
+  char text[160];
+  const long long offset = stopOffset;
+  switch (end) {
+    case ListingEnd::kEndChunk:
+      std::snprintf(text, sizeof text, "stopped at the END chunk at offset %lld", offset);
+      break;
+    case ListingEnd::kEndOfFile:
+      std::snprintf(text, sizeof text, "stopped: the file ends at offset %lld without an END chunk",
+                    offset);
+      break;
+    case ListingEnd::kUnreadableHeader:
+      std::snprintf(text, sizeof text, "stopped: no chunk header can be read at offset %lld",
+                    offset);
+      break;
+    case ListingEnd::kChunkPastEnd:
+      std::snprintf(text, sizeof text,
+                    "stopped: the chunk at offset %lld runs past the end of the file", offset);
+      break;
+  }
+  return text;
+}
+
 std::string DumpText(const std::string& fileName, const ChunkListing& listing) {
   std::string text = fileName + ": " + (listing.ascii ? "ascii" : "binary") + " form, " +
                      std::to_string(listing.chunks.size()) +
@@ -156,7 +156,7 @@ std::string DumpText(const std::string& fileName, const ChunkListing& listing) {
       text += line;
     }
   }
-  return text + EndSentence(listing) + "\n";
+  return text + ListingEndSentence(listing.end, listing.stopOffset) + "\n";
 }
 
 std::string DumpJson(const std::string& fileName, const ChunkListing& listing) {
@@ -192,7 +192,7 @@ std::string DumpJson(const std::string& fileName, const ChunkListing& listing) {
   }
   json.EndArray();
   json.Key("end").BeginObject();
-  json.Key("reason").String(EndWord(listing.end));
+  json.Key("reason").String(ListingEndWord(listing.end));
   json.Key("offset").Int(listing.stopOffset);
   json.EndObject();
   json.EndObject();
@@ -205,7 +205,7 @@ int RunDump(const CommandLine& line, CobtoolOutput* output) {
   RefServices services;
   ChunkListing listing;
   if (!ListChunks(*stream, services, &listing)) {
-    ReportHeaderFailure(line.input, services.messages(), &output->err);
+    ReportHeaderFailure(line.input, services.messages(), line.verbose, &output->err);
     return kExitFileError;
   }
   output->out += line.json ? DumpJson(line.input, listing) : DumpText(line.input, listing);

@@ -46,6 +46,11 @@ struct ChunkListing {
 // false, listing nothing, when the header test fails.
 bool ListChunks(HostStream& stream, HostServices& services, ChunkListing* listing);
 
+// Why the listing stopped and where, as a sentence ("stopped: ...") and as
+// the word --json gives ("end_chunk", "unreadable_header"...).
+std::string ListingEndSentence(ListingEnd end, int64_t offset);
+const char* ListingEndWord(ListingEnd end);
+
 // The listing as text lines or as one JSON line, each ending in a line feed.
 std::string DumpText(const std::string& fileName, const ChunkListing& listing);
 std::string DumpJson(const std::string& fileName, const ChunkListing& listing);

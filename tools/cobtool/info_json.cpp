@@ -223,6 +223,12 @@ std::string InfoJson(const ImportSummary& summary, const MaterialIndex& material
     json.EndObject();
   }
   json.EndArray();
+  if (summary.stop) {
+    json.Key("stopped").BeginObject();
+    json.Key("reason").String(ListingEndWord(summary.stop->end));
+    json.Key("offset").Int(summary.stop->offset);
+    json.EndObject();
+  }
   json.Key("objects").BeginArray();
   for (const ObjectView& object : summary.objects) WriteObject(json, object, materials, detail);
   json.EndArray();

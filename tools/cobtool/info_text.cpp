@@ -190,6 +190,9 @@ std::string InfoText(const ImportSummary& summary, const MaterialIndex& material
     text += "  " + std::string(SeverityWord(message.severity)) + ": " + EscapedText(message.text) +
             "\n";
   }
+  if (summary.stop) {
+    text += "import " + ListingEndSentence(summary.stop->end, summary.stop->offset) + "\n";
+  }
   text += "objects: " + std::to_string(summary.objects.size()) + "\n";
   for (const ObjectView& object : summary.objects) {
     AppendObject(text, object, materials, detail);
