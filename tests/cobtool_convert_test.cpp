@@ -188,16 +188,35 @@ TEST(CobtoolConvert, KeepsTheInputFormUnlessTold) {
   }
 }
 
-TEST(CobtoolConvert, ConvertsAFileOntoItself) {
+// Writing over the input would lose what the plug-in does not read, so it
+// takes --force, under whatever name the file is given.
+TEST(CobtoolConvert, RefusesToWriteOverTheInputUnlessForced) {
   ScratchFolder folder;
-  const std::string path = folder.Write("cube.cob", ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob"));
+  const std::string original = ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob");
+  const std::string path = folder.Write("cube.cob", original);
+  std::vector<std::string> others = {path, folder.File("./cube.cob")};
+#if !defined(_WIN32)
+  std::filesystem::create_symlink(path, folder.File("link.cob"));
+  std::filesystem::create_hard_link(path, folder.File("hard.cob"));
+  others.push_back(folder.File("link.cob"));
+  others.push_back(folder.File("hard.cob"));
+#endif
+  for (const std::string& out : others) {
+    SCOPED_TRACE(out);
+    const CobtoolRun run = RunHere({"convert", path, out, "--binary"});
+    EXPECT_EQ(run.status, kExitFileError);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "cobtool: " + out +
+                           ": is the input file itself; nothing written (--force writes over "
+                           "it)\n");
+    EXPECT_TRUE(ReadBytes(path) == original);
+  }
   const std::vector<std::string> before = ObjectDigest(path);
   ASSERT_FALSE(before.empty());
-  const CobtoolRun run = RunHere({"convert", path, path, "--binary"});
-  ASSERT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.out, "wrote " + path + " (binary form)\n");
+  const CobtoolRun forced = RunHere({"convert", path, path, "--binary", "--force"});
+  ASSERT_EQ(forced.status, kExitDone) << forced.err;
+  EXPECT_EQ(forced.out, "wrote " + path + " (binary form): 1 object, 1 material, 0 keys\n");
   EXPECT_EQ(FormOf(path), 'B');
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"cube.cob"});
   EXPECT_EQ(ObjectDigest(path), before);
 }
 
