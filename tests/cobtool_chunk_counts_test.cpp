@@ -35,11 +35,13 @@ TEST(CobtoolUnreadChunks, CountsTheTypesWithoutAReaderInTheOrderTheyCome) {
     std::string sentence;
   };
   const Case cases[] = {
-      {{"OLay", "BitM", "OLay"}, "2 OLay and 1 BitM chunks are not written: the import does not "
-                                 "read them"},
+      {{"OLay", "BitM", "OLay"},
+       "2 OLay and 1 BitM chunks are not written: the import does not "
+       "read them"},
       {{"BitM"}, "1 BitM chunk is not written: the import does not read it"},
-      {{"OLay", "ObRQ", "PhAn"}, "1 OLay, 1 ObRQ and 1 PhAn chunks are not written: the import "
-                                 "does not read them"},
+      {{"OLay", "ObRQ", "PhAn"},
+       "1 OLay, 1 ObRQ and 1 PhAn chunks are not written: the import "
+       "does not read them"},
       // Written again by the export, or read.
       {{"Unit", "Scen", "ROpt", "Hidn"}, ""},
       {{"B\x01tM"}, "1 B\\x01tM chunk is not written: the import does not read it"},
@@ -63,8 +65,8 @@ TEST(CobtoolUnreadChunks, ConvertSaysWhichChunksItDoesNotCarryOver) {
   const std::string in = folder.Write("in.cob", file.end().text());
   const CobtoolRun run = RunHere({"convert", in, folder.File("out.cob")});
   EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.err, "cobtool: " + in +
-                         ": 1 BitM chunk is not written: the import does not read it\n");
+  EXPECT_EQ(run.err,
+            "cobtool: " + in + ": 1 BitM chunk is not written: the import does not read it\n");
 }
 
 TEST(CobtoolUnreadChunksSamples, NamesWhatTheMoleculeHolds) {
@@ -126,9 +128,10 @@ TEST(CobtoolWrittenContents, TakesKeyCountsAsAReaderDoes) {
     move.keyCount = static_cast<uint16_t>(c.count);
     CobBuilder file;
     if (c.ascii) {
-      file.ascii().group(16, 0, CobObjectBlocks()).lineChunk(
-          "Chan", 0, 9, 17, 16,
-          {"Name Global", "type Move", "flags 1 frames " + std::to_string(c.count)});
+      file.ascii()
+          .group(16, 0, CobObjectBlocks())
+          .lineChunk("Chan", 0, 9, 17, 16,
+                     {"Name Global", "type Move", "flags 1 frames " + std::to_string(c.count)});
     } else {
       file.group(16, 0, CobObjectBlocks()).channel(17, 16, move);
     }

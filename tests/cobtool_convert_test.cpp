@@ -241,9 +241,9 @@ TEST(CobtoolConvert, SaysWhichLightsAndCamerasItLeavesOut) {
   EXPECT_EQ(run.err, "cobtool: " + in +
                          ": 2 lights and 4 cameras are not written: the object "
                          "file export has no lights or cameras\n");
-  EXPECT_EQ(ObjectDigest(folder.File("out.cob")),
-            (std::vector<std::string>{"polyhedron Floor in '': 4 4 1 0",
-                                      "group Rig in '': 0 0 0 0"}));
+  EXPECT_EQ(
+      ObjectDigest(folder.File("out.cob")),
+      (std::vector<std::string>{"polyhedron Floor in '': 4 4 1 0", "group Rig in '': 0 0 0 0"}));
 
   struct Case {
     std::function<void(CobBuilder&)> chunks;

@@ -151,13 +151,13 @@ TEST(CobtoolDump, PrintsTheChunkTable) {
   CobtoolOutput output;
   ASSERT_EQ(RunCobtool({"dump", path}, "", &output), kExitDone);
   EXPECT_EQ(output.err, "");
-  EXPECT_EQ(output.out,
-            path + ": ascii form, 3 chunks\n"
-                   "      #      offset  type  version          id        size  parent\n"
-                   "      0          32  Grou  V0.01           3          18  none\n"
-                   "      1          88  PolH  V0.04           7          24  [0] id 3\n"
-                   "      2         150  END   V1.00           0           1  none\n"
-                   "stopped at the END chunk at offset 150\n");
+  EXPECT_EQ(output.out, path +
+                            ": ascii form, 3 chunks\n"
+                            "      #      offset  type  version          id        size  parent\n"
+                            "      0          32  Grou  V0.01           3          18  none\n"
+                            "      1          88  PolH  V0.04           7          24  [0] id 3\n"
+                            "      2         150  END   V1.00           0           1  none\n"
+                            "stopped at the END chunk at offset 150\n");
 }
 
 TEST(CobtoolDump, PrintsJson) {
@@ -214,9 +214,13 @@ TEST(CobtoolDump, BadHeaderExitsOneWithOneLineOrEveryMessageWhenVerbose) {
   CobtoolOutput verbose;
   EXPECT_EQ(RunCobtool({"dump", "--verbose", path}, "", &verbose), kExitFileError);
   EXPECT_EQ(verbose.out, "");
-  EXPECT_EQ(verbose.err, "cobtool: " + path + ": error: Caligari header NOT found!\n"
-                         "cobtool: " + path + ": error: Caligari header corrupted!\n"
-                         "cobtool: " + path + ": not a trueSpace file (the header test failed)\n");
+  EXPECT_EQ(verbose.err, "cobtool: " + path +
+                             ": error: Caligari header NOT found!\n"
+                             "cobtool: " +
+                             path +
+                             ": error: Caligari header corrupted!\n"
+                             "cobtool: " +
+                             path + ": not a trueSpace file (the header test failed)\n");
 }
 
 TEST(CobtoolDump, MissingFileExitsOneNamingIt) {

@@ -284,18 +284,21 @@ TEST(CobtoolInfo, ShowsWhereAFileCutShortStoppedAndExitsOne) {
   const std::string stop = std::to_string(file.chunkOffset(1));
   const CobtoolRun json = RunHere({"info", "--json", path});
   EXPECT_EQ(json.status, kExitFileError);
-  EXPECT_EQ(json.err, "cobtool: " + path + ": import stopped: no chunk header can be read at "
-                      "offset " + stop + "\n");
-  EXPECT_NE(json.out.find(R"("result": 1, "messages": [{"severity": 1, "text": "File read error."}], )"
-                          R"("stopped": {"reason": "unreadable_header", "offset": )" + stop +
-                          R"(}, "objects": [{"index": 0, "id": 3, )"),
-            std::string::npos)
+  EXPECT_EQ(json.err, "cobtool: " + path +
+                          ": import stopped: no chunk header can be read at "
+                          "offset " +
+                          stop + "\n");
+  EXPECT_NE(
+      json.out.find(R"("result": 1, "messages": [{"severity": 1, "text": "File read error."}], )"
+                    R"("stopped": {"reason": "unreadable_header", "offset": )" +
+                    stop + R"(}, "objects": [{"index": 0, "id": 3, )"),
+      std::string::npos)
       << json.out;
   const CobtoolRun text = RunHere({"info", path});
   EXPECT_EQ(text.status, kExitFileError);
   EXPECT_NE(text.out.find("  error: File read error.\n"
-                          "import stopped: no chunk header can be read at offset " + stop +
-                          "\nobjects: 1\n  [0] group \"NoName\", id 3, parent none\n"),
+                          "import stopped: no chunk header can be read at offset " +
+                          stop + "\nobjects: 1\n  [0] group \"NoName\", id 3, parent none\n"),
             std::string::npos)
       << text.out;
 }
@@ -314,9 +317,9 @@ TEST(CobtoolInfo, FileOfAnotherKindGetsOneLine) {
   const CobtoolRun verbose = RunHere({"info", "--verbose", path});
   EXPECT_EQ(verbose.status, kExitFileError);
   EXPECT_GT(std::count(verbose.err.begin(), verbose.err.end(), '\n'), 10) << verbose.err;
-  EXPECT_EQ(verbose.err.rfind("cobtool: " + path + ": error: Caligari header NOT found!\n", 0),
-            0u);
-  const std::string verdict = "cobtool: " + path + ": not a trueSpace file (the header test failed)\n";
+  EXPECT_EQ(verbose.err.rfind("cobtool: " + path + ": error: Caligari header NOT found!\n", 0), 0u);
+  const std::string verdict =
+      "cobtool: " + path + ": not a trueSpace file (the header test failed)\n";
   EXPECT_EQ(verbose.err.substr(verbose.err.size() - verdict.size()), verdict);
 }
 

@@ -143,7 +143,8 @@ std::string DumpText(const std::string& fileName, const ChunkListing& listing) {
   for (const ListedChunk& chunk : listing.chunks) {
     const ChunkHeader& h = chunk.header;
     char line[240];
-    std::snprintf(line, sizeof line, "%7zu  %10lld  %s  V%d.%02d  %10" PRId32 "  %10" PRId32 "  %s\n",
+    std::snprintf(line, sizeof line,
+                  "%7zu  %10lld  %s  V%d.%02d  %10" PRId32 "  %10" PRId32 "  %s\n",
                   static_cast<size_t>(&chunk - listing.chunks.data()),
                   static_cast<long long>(chunk.offset), EscapedText(TypeText(h)).c_str(), h.major,
                   h.minor, h.id, h.size, ParentText(chunk).c_str());
