@@ -144,8 +144,8 @@ std::string DumpText(const std::string& fileName, const ChunkListing& listing) {
     const ChunkHeader& h = chunk.header;
     char line[240];
     std::snprintf(line, sizeof line,
-                  "%7zu  %10lld  %s  V%d.%02d  %10" PRId32 "  %10" PRId32 "  %s\n",
-                  static_cast<size_t>(&chunk - listing.chunks.data()),
+                  "%7lld  %10lld  %s  V%d.%02d  %10" PRId32 "  %10" PRId32 "  %s\n",
+                  static_cast<long long>(&chunk - listing.chunks.data()),
                   static_cast<long long>(chunk.offset), EscapedText(TypeText(h)).c_str(), h.major,
                   h.minor, h.id, h.size, ParentText(chunk).c_str());
     text += line;
