@@ -292,8 +292,8 @@ TEST(CobtoolConvert, WritesTheKeysOfAnAnimatedSceneUnlessTold) {
     EXPECT_EQ(run.err, "");
     const std::string out = ReadBytes(folder.File("out.cob"));
     EXPECT_EQ(out.find("Chan V0.09") != std::string::npos, animation);
-    // The hand's axis object goes out as one more group above it.
-    EXPECT_EQ(out.find("Name Axis.Hand\n") != std::string::npos, animation);
+    // The hand's axis object goes out with the hand, as in the file.
+    EXPECT_EQ(out.find("Name Axis.Hand\n"), std::string::npos);
     EXPECT_EQ(out.find("time 30 acc 0 t 0 c 0 b 0 position 1 0 0\n") != std::string::npos,
               animation);
   }
