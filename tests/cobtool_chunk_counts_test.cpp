@@ -120,7 +120,8 @@ TEST(CobtoolWrittenContents, TakesKeyCountsAsAReaderDoes) {
     long count;
     int64_t keys;
   };
-  const Case cases[] = {{false, 40000, 40000}, {true, 40000, 40000}, {true, -25536, 0}};
+  const Case cases[] = {
+      {false, 40000, 40000}, {true, 40000, 40000}, {true, -25536, 40000}, {true, 70000, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     CobChannel move;

@@ -15,8 +15,8 @@ namespace {
 // A binary channel of this minor version or lower gives its type as a code.
 constexpr int16_t kLastCodedMinor = 4;
 
-// The key count a channel's body starts with, read as the import reads it:
-// after the name and the type, a count beyond 16 bits counts nothing.
+// The key count a channel's body starts with, after the name and the type,
+// read as the import reads it: 16 bits of either sign.
 int64_t ChannelKeyCount(HostStream& stream, bool ascii, const ChunkHeader& header) {
   // An ASCII chunk's size counts from its header line's line feed.
   stream.Seek(header.dataStart + (ascii ? 1 : 0), kSeekFromStart);
@@ -29,7 +29,7 @@ int64_t ChannelKeyCount(HostStream& stream, bool ascii, const ChunkHeader& heade
         ScanLine(line.c_str(), "flags %llx frames %lld", &flags, &count) != 2) {
       return 0;
     }
-    return count >= 0 && count <= UINT16_MAX ? count : 0;
+    return SixteenBitCount(count);
   }
   char text[256];
   ReadCountedString(stream, text, sizeof text);
