@@ -1,24 +1,19 @@
 #include "tools/cobtool/unread_chunks.h"
 
 #include <algorithm>
-#include <iterator>
 
+#include "import/reader.h"
 #include "tools/cobtool/dump.h"
 #include "tools/cobtool/text_escape.h"
 
 namespace {
 
-// The types the import's chunk table reads (some only with animation on:
-// leaving those out is the user's choice), the END chunk, and Unit, which
-// the export writes for every object itself.
-constexpr const char* kCarriedTypes[] = {
-    "Grou", "Mbal", "Nurb", "NMes", "PolH", "Lght", "Came", "Mat1", "Scen",
-    "Hidn", "Vews", "ROpt", "Bone", "Chan", "ShBx", "END ", "Unit",
-};
-
+// What the import reads (some only with animation on: leaving those out is
+// the user's choice), the END chunk, and Unit, which the export writes for
+// every object itself.
 bool IsCarried(const ChunkHeader& header) {
-  return std::any_of(std::begin(kCarriedTypes), std::end(kCarriedTypes),
-                     [&](const char* type) { return header.IsType(type); });
+  return CobReader::ReadsChunkType(header.type) || header.IsType("END ") ||
+         header.IsType("Unit");
 }
 
 }  // namespace
