@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/channel_plan.h"
 #include "base/matrix_parts.h"
 #include "export/writer.h"
 #include "host/animation.h"
@@ -14,26 +15,6 @@ namespace {
 constexpr int16_t kChannelMajor = 0, kChannelMinor = 9;
 constexpr char kChannelName[] = "Global";
 constexpr int16_t kChannelFlags = 1;
-// A key count is a 16-bit field, read back unsigned.
-constexpr int kMostKeys = 0xFFFF;
-
-// The sub-tracks in the order their chunks are written, with the chunk id
-// offset from the node's and the channel type.
-struct ChannelOut {
-  int subTrack;
-  int32_t idOffset;
-  const char* type;
-};
-constexpr ChannelOut kChannels[] = {
-    {kSubTrackPosition, 10, "Move"},
-    {kSubTrackScale, 11, "Scale"},
-    {kSubTrackRotation, 12, "Rotate"},
-};
-
-const ChannelOut& ChannelOf(int subTrack) {
-  return *std::find_if(std::begin(kChannels), std::end(kChannels),
-                       [subTrack](const ChannelOut& c) { return c.subTrack == subTrack; });
-}
 
 // A binary scale value: three rows of four floats, x, y and z on the
 // diagonal; the last float of the block goes out as an int32 0.
@@ -92,30 +73,34 @@ void CobWriter::ReduceAnimatedTransform(HostKeyframeNode* node) {
 }
 
 void CobWriter::WriteChannels(HostKeyframeNode* node) {
-  for (const ChannelOut& channel : kChannels) {
-    const int count = std::min(keyframes_->KeyCount(node, channel.subTrack), kMostKeys);
-    if (count > 0) WriteChannel(node, channel.subTrack, count);
+  const auto keyCount = [&](int subTrack) { return keyframes_->KeyCount(node, subTrack); };
+  for (const SubTrackPlan& plan : PlanChannels(keyCount)) {
+    const char* type = "";
+    for (const ChannelSlot& slot : kChannelOrder) {
+      if (slot.subTrack == plan.subTrack) type = slot.type;
+    }
+    for (const ChannelChunk& chunk : plan.chunks) WriteChannel(node, plan.subTrack, type, chunk);
   }
 }
 
-void CobWriter::WriteChannel(HostKeyframeNode* node, int subTrack, int count) {
-  const ChannelOut& channel = ChannelOf(subTrack);
+void CobWriter::WriteChannel(HostKeyframeNode* node, int subTrack, const char* type,
+                             const ChannelChunk& chunk) {
   const int32_t id = node->GetId();
   ChunkHeader header;
-  BeginChunk(&header, "Chan", kChannelMajor, kChannelMinor, id + channel.idOffset, id);
-  const auto fileCount = static_cast<int16_t>(static_cast<uint16_t>(count));
+  BeginChunk(&header, "Chan", kChannelMajor, kChannelMinor, id + chunk.idOffset, id);
+  const auto fileCount = static_cast<int16_t>(static_cast<uint16_t>(chunk.keyCount));
   if (ascii_) {
     WriteLine(line_.Format("Name %s", kChannelName));
-    WriteLine(line_.Format("type %s", channel.type));
+    WriteLine(line_.Format("type %s", type));
     WriteLine(line_.Format("flags %hx frames %hd", static_cast<unsigned short>(kChannelFlags),
                            static_cast<short>(fileCount)));
   } else {
     PutCountedString(kChannelName);
-    PutCountedString(channel.type);
+    PutCountedString(type);
     PutInt16(kChannelFlags);
     PutInt16(fileCount);
   }
-  for (int i = 0; i < count; ++i) {
+  for (int32_t i = chunk.firstKey; i < chunk.firstKey + chunk.keyCount; ++i) {
     HostKeyRecord key{};
     if (subTrack == kSubTrackPosition) {
       keyframes_->GetPositionKey(node, i, &key);

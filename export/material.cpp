@@ -1,4 +1,5 @@
 // Mat1 chunks with their texture and bump sub-records, and ShBx shader boxes.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -30,8 +31,6 @@ constexpr float kDefaultFactor = 0.1f;
 constexpr int16_t kTextureTag = 14964;  // 't' ':'
 constexpr int16_t kBumpTag = 14946;     // 'b' ':'
 constexpr int16_t kMapFlags = 2;
-// Every map is written with offset 0, 0 and repeats 1, 1.
-constexpr float kMapPlacement[4] = {0, 0, 1, 1};
 
 constexpr size_t kMaterialTextCapacity = 260;
 
@@ -56,10 +55,35 @@ int32_t WholeDegrees(double degrees) {
   return Truncate(degrees + std::copysign(kWholeDegreeTolerance, degrees));
 }
 
-float FloatProperty(const HostMaterial& material, int property) {
-  float value = 0;
-  if (material.GetProperty(property, &value, sizeof value) == 0) value = 0;
+float FloatProperty(const HostMaterial& material, int property, float fallback = 0) {
+  float value = fallback;
+  if (material.GetProperty(property, &value, sizeof value) == 0) value = fallback;
   return value;
+}
+
+// A map's placement in the record's order: offset s, offset t, repeats s,
+// repeats t; a part the material does not have is the plain placement's
+// (no offset, one repeat). Written as the material holds it, since the
+// reader takes the placement from this record and nowhere else.
+struct PlacementProperties {
+  int offsetS, offsetT, repeatS, repeatT;
+};
+constexpr PlacementProperties kTexturePlacement = {kMatTextureOffsetS, kMatTextureOffsetT,
+                                                   kMatTextureRepeatS, kMatTextureRepeatT};
+constexpr PlacementProperties kBumpPlacement = {kMatBumpOffsetS, kMatBumpOffsetT,
+                                                kMatBumpRepeatS, kMatBumpRepeatT};
+std::array<float, 4> MapPlacement(const HostMaterial& material, const PlacementProperties& ids) {
+  return {FloatProperty(material, ids.offsetS), FloatProperty(material, ids.offsetT),
+          FloatProperty(material, ids.repeatS, 1), FloatProperty(material, ids.repeatT, 1)};
+}
+
+// A colour component as the files of trueSpace write it: "%g", with ".0"
+// after a whole number, which some readers need to take the line.
+std::string ColourComponent(float value) {
+  LineFormatter text;
+  std::string written = text.Format("%g", value);
+  if (written.find_first_not_of("-0123456789") == std::string::npos) written += ".0";
+  return written;
 }
 
 void ColourProperty(const HostMaterial& material, int property, float colour[3]) {
@@ -173,7 +197,8 @@ void CobWriter::WriteMaterial(int32_t number, HostMaterial* material, HostMesh* 
     } else {
       WriteLine(line_.Format("shader: %s  facet: auto%d", shading, static_cast<int>(angle)));
     }
-    WriteLine(line_.Format("rgb %g,%g,%g", colour[0], colour[1], colour[2]));
+    WriteLine(line_.Format("rgb %s,%s,%s", ColourComponent(colour[0]).c_str(),
+                           ColourComponent(colour[1]).c_str(), ColourComponent(colour[2]).c_str()));
     WriteLine(line_.Format("alpha %g  ka %g  ks %g  exp %g  ior %g", alpha, ka, ks, 0.0, 1.0));
   } else {
     PutInt16(static_cast<int16_t>(static_cast<uint16_t>(number)));
@@ -199,15 +224,16 @@ bool CobWriter::WriteTextureRecord(HostMaterial* material, std::string* name) {
   const HostMaterialMap* map = material->GetMap(0);
   if (!(map && map->inUse) && !hasProperty) return false;
   *name = MapFileName(map, hasProperty, text);
+  const std::array<float, 4> placement = MapPlacement(*material, kTexturePlacement);
   if (ascii_) {
     WriteLine(line_.Format("texture: %s", name->c_str()));
-    WriteLine(line_.Format("offset %g,%g  repeats %g,%g  flags %hd", kMapPlacement[0],
-                           kMapPlacement[1], kMapPlacement[2], kMapPlacement[3], kMapFlags));
+    WriteLine(line_.Format("offset %g,%g  repeats %g,%g  flags %hd", placement[0], placement[1],
+                           placement[2], placement[3], kMapFlags));
   } else {
     PutInt16(kTextureTag);
     PutByte(static_cast<uint8_t>(kMapFlags));
     PutCountedString(name->c_str());
-    PutFloats(kMapPlacement, 4);
+    PutFloats(placement.data(), 4);
   }
   return true;
 }
@@ -219,16 +245,16 @@ void CobWriter::WriteBumpRecord(HostMaterial* material) {
   if (!hasProperty && !(map && map->file)) return;
   const std::string name = MapFileName(map, hasProperty, text);
   const float amplitude = FloatProperty(*material, kMatBumpAmplitude);
+  const std::array<float, 4> placement = MapPlacement(*material, kBumpPlacement);
   if (ascii_) {
     WriteLine(line_.Format("bump: %s", name.c_str()));
-    WriteLine(line_.Format("offset %g,%g  repeats %g,%g amp %g flags %hd", kMapPlacement[0],
-                           kMapPlacement[1], kMapPlacement[2], kMapPlacement[3], amplitude,
-                           kMapFlags));
+    WriteLine(line_.Format("offset %g,%g  repeats %g,%g amp %g flags %hd", placement[0],
+                           placement[1], placement[2], placement[3], amplitude, kMapFlags));
   } else {
     PutInt16(kBumpTag);
     PutByte(static_cast<uint8_t>(kMapFlags));
     PutCountedString(name.c_str());
-    PutFloats(kMapPlacement, 4);
+    PutFloats(placement.data(), 4);
     PutFloats(&amplitude, 1);
   }
 }

@@ -16,6 +16,7 @@
 #include "format/text.h"
 #include "host/types.h"
 
+struct ChannelChunk;
 class HostKeyframeNode;
 class HostKeyframes;
 struct HostKeyRecord;
@@ -161,8 +162,9 @@ class CobWriter {
   void WriteColourParameter(const char* name, const float* colour);
   void WriteBoolParameter(const char* name, int32_t value);
 
-  // The Chan chunk of one sub-track and its count keys.
-  void WriteChannel(HostKeyframeNode* node, int subTrack, int count);
+  // One Chan chunk of a sub-track: the keys the chunk of its plan holds.
+  void WriteChannel(HostKeyframeNode* node, int subTrack, const char* type,
+                    const ChannelChunk& chunk);
   void WriteKey(int subTrack, const HostKeyRecord& key);
 
   HostServices& services_;

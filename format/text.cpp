@@ -79,6 +79,11 @@ int16_t LowBits16(long long value) {
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long long>(value)));
 }
 
+uint16_t SixteenBitCount(long long value) {
+  if (value < INT16_MIN || value > UINT16_MAX) return 0;
+  return static_cast<uint16_t>(static_cast<unsigned long long>(value));
+}
+
 void WriteLine(HostStream& stream, const char* text, size_t length) {
   if (length > 0) stream.Write(text, static_cast<int32_t>(length));
   const char terminator = '\n';

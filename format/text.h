@@ -125,6 +125,10 @@ void SkipRestOfLine(HostStream& stream);
 // flags and numbers keep their 32- or 16-bit meaning.
 int32_t LowBits32(long long value);
 int16_t LowBits16(long long value);
+// A 16-bit count: the binary form's field is unsigned, and a writer that
+// prints it signed writes 32,768 to 65,535 as -32,768 to -1; both mean the
+// same count. A value beyond 16 bits either way counts nothing (0).
+uint16_t SixteenBitCount(long long value);
 
 // ASCII form: one line parsed with format (a single %lld), 0 when it does
 // not match and -1, never a count, for a value outside the 32-bit range;

@@ -249,13 +249,15 @@ int ReadAsciiKeys(HostStream& stream, std::string& line, int32_t count, const Ke
 
 // Reads the keys that the rest of the chunk holds, at most count; returns
 // how many were added. Records without t, c and b (as later releases write
-// rotation keys) are recognised by the chunk holding exactly count of them.
+// rotation keys) are recognised by the chunk holding exactly count of them;
+// no other kind has such records, so its chunk's size is not asked.
 int ReadBinaryKeys(HostStream& stream, const ChunkHeader& header, int32_t count,
                    const KeyTarget& target) {
   const int64_t fullSize =
       kTimeAccBytes + kTensionContinuityBiasBytes + kLayouts[target.kind].valueBytes;
   const int64_t shortSize = fullSize - kTensionContinuityBiasBytes;
-  const bool withTcb = header.End() - stream.Tell() != count * shortSize;
+  const bool withTcb =
+      target.kind != kChannelRotation || header.End() - stream.Tell() != count * shortSize;
   const int64_t recordSize = withTcb ? fullSize : shortSize;
   bool cut = false;
   const int32_t fits =
@@ -332,8 +334,7 @@ int32_t CobReader::ReadKeyCount() {
     unsigned long long flags = 0;
     long long count = 0;
     if (!ReadLine() || ScanLine(line(), "flags %llx frames %lld", &flags, &count) != 2) return 0;
-    // A count beyond its 16 bits counts nothing.
-    return count >= 0 && count <= UINT16_MAX ? static_cast<int32_t>(count) : 0;
+    return SixteenBitCount(count);
   }
   int16_t flags = 0, count = 0;
   stream_.ReadInt16(&flags);

@@ -262,8 +262,7 @@ int CobReader::ReadSavedViews(const ChunkHeader& header) {
   if (ascii_) {
     long long written = 0;
     if (ReadLine()) ScanLine(line(), "Numviews %lld", &written);
-    // A count beyond its 16 bits counts nothing.
-    count = written >= 0 && written <= UINT16_MAX ? static_cast<uint16_t>(written) : 0;
+    count = SixteenBitCount(written);
     SkipLines(later ? 4 : 2);
   } else {
     int16_t written = 0;

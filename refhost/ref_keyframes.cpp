@@ -1,15 +1,21 @@
 #include "refhost/ref_keyframes.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "host/services.h"
 #include "refhost/matrix_math.h"
+#include "refhost/ref_material.h"
 #include "refhost/ref_scene.h"
+#include "refhost/scaffolding.h"
 
 RefKeyframeNode::RefKeyframeNode(int32_t parentId, RefObject* object, uint32_t kindBits)
     : parentId_(parentId),
       object_(object),
+      keysHolder_(object),
       kindBits_(kindBits),
       name_(object->name()),
       local_(object->Transform()),
@@ -20,6 +26,13 @@ HostObject* RefKeyframeNode::Object() const { return object_; }
 void RefKeyframeNode::AddChild(RefKeyframeNode* child) {
   if (!children_) children_ = std::make_unique<RefList>();
   children_->Add(child);
+}
+
+RefKeyframes::~RefKeyframes() { EndSave(); }
+
+void RefKeyframes::EndSave() {
+  for (RefMaterial* material : saving_) material->EndSave();
+  saving_.clear();
 }
 
 void RefKeyframes::SetScene(HostScene* scene) { scene_ = dynamic_cast<RefScene*>(scene); }
@@ -50,6 +63,26 @@ RefKeyframeNode* NearestNode(const RefObject* object, const NodeMap& nodes,
   return nullptr;
 }
 
+// The saver's own setting of the form it writes: 1 for ASCII.
+constexpr char kSaverFormSetting[] = "ascii";
+
+// The element as the ASCII form writes it ("%f" of its float) and reads it
+// back (a float), without the sign of a zero, which a saver's arithmetic
+// does not keep either.
+double AsTextKeepsIt(double value) {
+  const auto single = static_cast<float>(value);
+  if (!std::isfinite(single)) return value;
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", static_cast<double>(single));
+  return static_cast<double>(std::strtof(text, nullptr)) + 0.0;
+}
+
+Matrix4d AsTextKeepsIt(const Matrix4d& matrix) {
+  Matrix4d kept = matrix;
+  for (double& element : kept.m) element = AsTextKeepsIt(element);
+  return kept;
+}
+
 // Polyhedra with faces or vertices are polyhedron nodes; the others, like
 // bones, are groups. Lights and cameras get no node (0).
 uint32_t NodeKind(const RefObject& object) {
@@ -65,16 +98,35 @@ uint32_t NodeKind(const RefObject& object) {
 int RefKeyframes::Prepare() {
   if (scene_ == nullptr) return 0;
   nodes_.clear();
+  EndSave();
+  const SceneRoles roles(*scene_);
+  const bool ascii =
+      services_ != nullptr && services_->GetIntSetting(settingsId_, kSaverFormSetting, 0) != 0;
   NodeMap nodeOf;
   NodeMap nearestOf;
+  // Owners whose axis object is saved with them, and that axis object.
+  std::unordered_map<const RefObject*, RefObject*> axisAbove;
   int32_t nextId = kIdStep;
   for (RefObject* object : scene_->ObjectsInTreeOrder()) {
     RefKeyframeNode* parent = NearestNode(object, nodeOf, nearestOf);
     nearestOf.emplace(object, parent);
+    if (RefObject* owner = roles.SavedOwnerOf(object)) {
+      axisAbove.emplace(owner, object);
+      continue;
+    }
+    if (roles.Of(object) == ObjectRole::kPlaceholder) continue;
+    // The motion of a light or a camera goes where they go: not into the file.
+    if (const RefObject* owner = roles.OwnerOf(object)) {
+      if (owner->Kind() == kKindLight || owner->Kind() == kKindCamera) continue;
+    }
     const uint32_t kind = NodeKind(*object);
     if (kind == 0) continue;
     nodes_.push_back(std::make_unique<RefKeyframeNode>(parent ? parent->GetId() : 0, object, kind));
     RefKeyframeNode* node = nodes_.back().get();
+    if (auto axis = axisAbove.find(object); axis != axisAbove.end()) {
+      node->SetKeysHolder(axis->second);
+    }
+    if (ascii) node->WorldTransform() = node->LocalTransform() = AsTextKeepsIt(object->Transform());
     node->SetId(nextId);
     nextId += kIdStep;
     Matrix4d inverse;
@@ -90,26 +142,35 @@ int RefKeyframes::Prepare() {
   }
   HostList* materials = scene_->Materials();
   for (int i = 0; i < materials->Count(); ++i) {
-    materials->Item(i)->SetId(nextId);
+    auto* material = ListItem<RefMaterial>(materials, i);
+    material->SetId(nextId);
     nextId += kIdStep;
+    material->BeginSave();
+    saving_.push_back(material);
   }
   prepared_ = true;
   return 1;
 }
 
-int RefKeyframes::KeyCount(HostKeyframeNode* node, int subTrack) {
+const RefObjectTracks* RefKeyframes::TracksOf(HostKeyframeNode* node) const {
   const RefAnimation* animation = scene_ ? scene_->animation() : nullptr;
-  const RefObjectTracks* tracks =
-      animation && node ? animation->FindTracks(node->Object()) : nullptr;
-  return tracks ? tracks->KeyCount(subTrack) : 0;
+  auto* ours = dynamic_cast<RefKeyframeNode*>(node);
+  return animation && ours ? animation->FindTracks(ours->keysHolder()) : nullptr;
+}
+
+int RefKeyframes::KeyCount(HostKeyframeNode* node, int subTrack) {
+  const RefObjectTracks* tracks = TracksOf(node);
+  if (tracks == nullptr) return 0;
+  const int count = tracks->KeyCount(subTrack);
+  auto* ours = static_cast<RefKeyframeNode*>(node);
+  if (count == 1 && HoldsOnlyRestKey(*tracks, subTrack, RestParts(*ours->keysHolder()))) return 0;
+  return count;
 }
 
 float RefKeyframes::NearestFrame(float time) { return std::round(time * kFramesPerSecond); }
 
 int RefKeyframes::GetKey(HostKeyframeNode* node, int subTrack, int index, HostKeyRecord* key) {
-  const RefAnimation* animation = scene_ ? scene_->animation() : nullptr;
-  const RefObjectTracks* tracks =
-      animation && node ? animation->FindTracks(node->Object()) : nullptr;
+  const RefObjectTracks* tracks = TracksOf(node);
   const RefKey* found = tracks ? tracks->Key(subTrack, index) : nullptr;
   if (found == nullptr || key == nullptr) return 0;
   key->time = found->time();

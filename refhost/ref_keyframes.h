@@ -10,7 +10,10 @@
 #include "host/animation.h"
 #include "refhost/ref_list.h"
 
+class HostServices;
+class RefMaterial;
 class RefObject;
+class RefObjectTracks;
 class RefScene;
 
 class RefKeyframeNode final : public TrackedItem<HostKeyframeNode> {
@@ -28,9 +31,15 @@ class RefKeyframeNode final : public TrackedItem<HostKeyframeNode> {
   RefObject* object() const { return object_; }
   void AddChild(RefKeyframeNode* child);
 
+  // The object whose keys are the node's: its own, or those of the axis
+  // object that stood above it.
+  RefObject* keysHolder() const { return keysHolder_; }
+  void SetKeysHolder(RefObject* holder) { keysHolder_ = holder; }
+
  private:
   int32_t parentId_;
   RefObject* object_;
+  RefObject* keysHolder_;
   uint32_t kindBits_;
   std::string name_;
   Matrix4d local_;
@@ -40,6 +49,11 @@ class RefKeyframeNode final : public TrackedItem<HostKeyframeNode> {
 
 class RefKeyframes final : public HostKeyframes {
  public:
+  // services holds the saver's settings, which tell the form it writes;
+  // without them the module prepares for the binary form.
+  explicit RefKeyframes(HostServices* services = nullptr) : services_(services) {}
+  ~RefKeyframes();
+
   // The id gap between nodes: a node's chunks use its id plus 0 to 15.
   static constexpr int32_t kIdStep = 16;
   // The rate at which a file without a frame rate is read.
@@ -51,11 +65,21 @@ class RefKeyframes final : public HostKeyframes {
   void SetSettingsId(const HostGuid& id) override { settingsId_ = id; }
   // Builds the tree: polyhedra with faces or vertices are polyhedron nodes,
   // polyhedra with neither and bones are group nodes, lights and cameras are left
-  // out (their children hang from the nearest kept ancestor). Node ids run
-  // 16, 32, ... in walk order; the scene's materials then get ids 16 apart
-  // above the last node's, so no material chunk id meets a node's. Local
-  // transforms are relative to the parent node. 0 without a reference scene.
+  // out (their children hang from the nearest kept ancestor). What an import
+  // built for the host alone is not saved as it stands (refhost/scaffolding.h):
+  // an export's placeholder gets no node, an axis object becomes one node
+  // with the object it stands above, holding the axis object's keys, and
+  // one above a light or a camera goes with them.
+  // Node ids run 16, 32, ... in walk order; the scene's materials then get
+  // ids 16 apart above the last node's, so no material chunk id meets a
+  // node's, and hand out their colours for saving until the module goes.
+  // Local transforms are relative to the parent node. For the ASCII form the
+  // world transforms are taken as its text keeps them, so that the axes the
+  // saver derives from them are the ones a read of the file gives again.
+  // 0 without a reference scene.
   int Prepare() override;
+  // A sub-track whose one key holds the rest value counts no keys: that key
+  // is the import's, and the transform says the same.
   HostList* TopLevelNodes() override { return prepared_ ? &topLevel_ : nullptr; }
   int KeyCount(HostKeyframeNode* node, int subTrack) override;
   // The nearest whole frame at kFramesPerSecond, whatever the scene's rate:
@@ -73,7 +97,11 @@ class RefKeyframes final : public HostKeyframes {
 
  private:
   int GetKey(HostKeyframeNode* node, int subTrack, int index, HostKeyRecord* key);
+  // The node's key sub-tracks; null when it has none.
+  const RefObjectTracks* TracksOf(HostKeyframeNode* node) const;
+  void EndSave();
 
+  HostServices* services_;
   RefScene* scene_ = nullptr;
   uint32_t optionWords_[3] = {};
   uint32_t scratchWord_ = 0;
@@ -82,4 +110,5 @@ class RefKeyframes final : public HostKeyframes {
   bool prepared_ = false;
   RefList topLevel_;
   std::vector<std::unique_ptr<RefKeyframeNode>> nodes_;
+  std::vector<RefMaterial*> saving_;
 };

@@ -71,6 +71,17 @@ intptr_t RefMaterial::GetProperty(int property, void* buffer, size_t capacity) c
   }
   if (found == values_.end()) return 0;
   if (buffer == nullptr) return 1;
+  if (saving_) {
+    const float* handed = property == kMatColour     ? saving_->colour
+                          : property == kMatAmbient  ? saving_->ambient
+                          : property == kMatSpecular ? saving_->specular
+                                                     : nullptr;
+    if (handed != nullptr) {
+      if (capacity < 3 * sizeof(float)) return 0;
+      std::memcpy(buffer, handed, 3 * sizeof(float));
+      return 1;
+    }
+  }
   const std::string& bytes = found->second;
   MaterialValueKind kind = MaterialValueKind::kFloat;
   MaterialPropertyKind(property, &kind);  // known: only known ids are stored
@@ -84,6 +95,16 @@ intptr_t RefMaterial::GetProperty(int property, void* buffer, size_t capacity) c
   if (capacity < bytes.size()) return 0;
   std::memcpy(buffer, bytes.data(), bytes.size());
   return 1;
+}
+
+void RefMaterial::BeginSave() {
+  float held[3][3] = {};
+  const int colours[3] = {kMatColour, kMatAmbient, kMatSpecular};
+  for (int i = 0; i < 3; ++i) {
+    auto found = values_.find(colours[i]);
+    if (found != values_.end()) std::memcpy(held[i], found->second.data(), sizeof held[i]);
+  }
+  saving_ = ColoursForSaving(held[0], held[1], held[2]);
 }
 
 const HostMaterialMap* RefMaterial::GetMap(int index) const {

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/object.h"
 #include "refhost/ref_list.h"
+#include "refhost/saved_colours.h"
 
 enum class MaterialValueKind { kInteger, kFloat, kColour, kText };
 
@@ -26,6 +28,12 @@ class RefMaterial final : public TrackedItem<HostMaterial> {
   int32_t ExportNumber() const override { return exportNumber_; }
   void SetExportNumber(int32_t number) override { exportNumber_ = number; }
 
+  // While a save holds the scene, the colours (200 to 202) are handed out
+  // as the save needs them to write the material as it is held
+  // (refhost/saved_colours.h); the material keeps its own.
+  void BeginSave();
+  void EndSave() { saving_.reset(); }
+
   bool HasProperty(int property) const { return values_.count(property) != 0; }
   // Every property and its value, as bytes (texts without terminator);
   // equal for materials whose properties are equal.
@@ -35,6 +43,7 @@ class RefMaterial final : public TrackedItem<HostMaterial> {
   void UpdateMaps();
 
   std::map<int, std::string> values_;  // property -> value bytes
+  std::optional<SavedColours> saving_;
   int32_t exportNumber_ = 0;
   HostMapFile mapFiles_[2] = {};
   HostMaterialMap maps_[2] = {};

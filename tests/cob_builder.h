@@ -249,6 +249,9 @@ struct CobChannel {
   bool tcb = true;
   // The key count as written, when a test asks for another.
   std::optional<uint16_t> keyCount;
+  // ASCII: the count printed as a signed 16-bit number, as trueSpace
+  // prints it (40,000 keys as "frames -25536").
+  bool signedCount = false;
   // ASCII lines between the type and the flags line ("vertex 12").
   std::vector<std::string> extraLines;
 };
@@ -261,7 +264,7 @@ inline void WriteChannelBody(CobBody& b, const CobChannel& c) {
   if (b.ascii()) {
     b.line("Name Global").linef("type %s", type.c_str());
     for (const std::string& extra : c.extraLines) b.line(extra);
-    b.linef("flags 1 frames %d", count);
+    b.linef("flags 1 frames %d", c.signedCount ? static_cast<int16_t>(count) : count);
     for (const CobKey& k : c.keys) {
       char text[512];
       int at = std::snprintf(text, sizeof text, "time %g acc %g", k.time, k.acc);

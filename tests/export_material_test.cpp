@@ -45,34 +45,34 @@ TEST(ExportMaterial, WritesTheRecordLinesOfTheEdgeCases) {
   const MaterialCase cases[] = {
       {"grey phong", {0.9f, 0.9f, 0.9f}, {0.3f, 0.3f, 0.3f}, {0.6f, 0.6f, 0.6f}, 2,
        true, kAbsent,
-       {"mat# 0", "shader: phong  facet: auto30", "rgb 1,1,1",
+       {"mat# 0", "shader: phong  facet: auto30", "rgb 1.0,1.0,1.0",
         "alpha 0  ka 0.3  ks 0.6  exp 0  ior 1"}},
       {"ks clamped", {0.45f, 0.45f, 0.45f}, {0.1f, 0.1f, 0.1f}, {0.9f, 0.9f, 0.9f}, 1,
        true, kAbsent,
        {"mat# 0", "shader: phong  facet: auto30", "rgb 0.5,0.5,0.5",
         "alpha 0  ka 0.2  ks 1  exp 0  ior 1"}},
       {"black", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, 0, true, kAbsent,
-       {"mat# 0", "shader: flat  facet: auto30", "rgb 0,0,0",
+       {"mat# 0", "shader: flat  facet: auto30", "rgb 0.0,0.0,0.0",
         "alpha 0  ka 0.1  ks 0.1  exp 0  ior 1"}},
       {"bright", {1.8f, 0.9f, 0}, {0, 0, 0}, {0, 0, 0}, 3, true, kAbsent,
-       {"mat# 0", "shader: metal  facet: auto30", "rgb 1,0.5,0",
+       {"mat# 0", "shader: metal  facet: auto30", "rgb 1.0,0.5,0.0",
         "alpha 0  ka 0  ks 0  exp 0  ior 1"}},
       {"smooth mesh", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 7, false, 3.14159265f,
-       {"mat# 0", "shader: phong  facet: smooth", "rgb 0,0,0",
+       {"mat# 0", "shader: phong  facet: smooth", "rgb 0.0,0.0,0.0",
         "alpha 0  ka 0.1  ks 0.1  exp 0  ior 1"}},
       {"negative mesh angle", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 2, true, -1.0f,
-       {"mat# 0", "shader: phong  facet: auto30", "rgb 0,0,0",
+       {"mat# 0", "shader: phong  facet: auto30", "rgb 0.0,0.0,0.0",
         "alpha 0  ka 0.1  ks 0.1  exp 0  ior 1"}},
       // 40 degrees as float radians is a hair under 40; 28.65 is not whole.
       {"whole degrees", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 2, false,
        40 * 0.017453292f,
-       {"mat# 0", "shader: phong  facet: auto40", "rgb 0,0,0",
+       {"mat# 0", "shader: phong  facet: auto40", "rgb 0.0,0.0,0.0",
         "alpha 0  ka 0.1  ks 0.1  exp 0  ior 1"}},
       {"fraction truncated", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 2, false, 0.5f,
-       {"mat# 0", "shader: phong  facet: auto28", "rgb 0,0,0",
+       {"mat# 0", "shader: phong  facet: auto28", "rgb 0.0,0.0,0.0",
         "alpha 0  ka 0.1  ks 0.1  exp 0  ior 1"}},
       {"no angles", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 2, false, kAbsent,
-       {"mat# 0", "shader: phong  facet: auto-57", "rgb 0,0,0",
+       {"mat# 0", "shader: phong  facet: auto-57", "rgb 0.0,0.0,0.0",
         "alpha 0  ka 0.1  ks 0.1  exp 0  ior 1"}},
   };
   for (const MaterialCase& c : cases) {
@@ -218,7 +218,8 @@ TEST(ExportMaterial, WritesTheTextureSubRecordAndTheTextureShader) {
       Lines(MaterialChunks(host, material, object, true));
   ASSERT_GE(lines.size(), 19u);
   EXPECT_EQ(lines[5], "texture: wood.bmp");
-  EXPECT_EQ(lines[6], "offset 0,0  repeats 1,1  flags 2");
+  // The placement the reader takes back, as the material holds it.
+  EXPECT_EQ(lines[6], "offset 0.25,0.5  repeats 2,3  flags 2");
   EXPECT_EQ(lines[7].substr(0, 4), "ShBx");
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.begin() + 18),
             (std::vector<std::string>{
@@ -241,7 +242,7 @@ TEST(ExportMaterial, WritesTheTextureSubRecordAndTheTextureShader) {
   });
   const std::string binary = MaterialChunks(host, material, object, false);
   const std::string texture = "t:\x02\x08\x00wood.bmp"s +
-                              std::string("\0\0\0\0\0\0\0\0\0\0\x80\x3F\0\0\x80\x3F", 16);
+                              std::string("\0\0\x80\x3E\0\0\0\x3F\0\0\0\x40\0\0\x40\x40", 16);
   EXPECT_EQ(binary.substr(20 + 37, texture.size()), texture);
   const std::string shader = expected.binary().text().substr(32 + 20);
   EXPECT_EQ(binary.substr(20 + 37 + texture.size() + 20, shader.size()), shader);

@@ -9,6 +9,7 @@
 #include "base/module.h"
 #include "refhost/matrix_math.h"
 #include "tests/cob_builder.h"
+#include "format/text.h"
 #include "tests/import_support.h"
 
 namespace {
@@ -425,6 +426,63 @@ TEST_P(AnimationForms, ReadAnimOffSkipsEveryChannel) {
   EXPECT_EQ(run.scene.animation(), nullptr);
   EXPECT_EQ(run.Named("Axis.Hand"), nullptr);
   EXPECT_EQ(run.Named("Hand")->Parent(), nullptr);
+}
+
+// trueSpace prints a count of 32,768 keys or more as a negative number; it
+// is the same 16 bits as the binary form's unsigned count.
+TEST(ImportAnimation, ACountPrintedSignedCountsItsSixteenBits) {
+  CobChannel move;
+  for (int frame = 0; frame < 40000; ++frame) {
+    move.keys.push_back(CobKey::At(static_cast<float>(frame), {static_cast<float>(frame), 0, 0}));
+  }
+  move.signedCount = true;
+  AnimatedImport run;
+  run.Read(HandWith(true, {move}));
+  const RefObjectTracks* tracks = run.TracksOf("Axis.Hand");
+  ASSERT_NE(tracks, nullptr);
+  ASSERT_EQ(tracks->KeyCount(kSubTrackPosition), 40000);
+  EXPECT_EQ(tracks->Key(kSubTrackPosition, 39999)->value()[0], 39999.0f);
+}
+
+TEST(ImportAnimation, SixteenBitCountsOfEitherSign) {
+  const struct {
+    long long written;
+    uint16_t count;
+  } cases[] = {{0, 0},          {1, 1},          {32767, 32767},  {-25536, 40000},
+               {-1, 65535},     {65535, 65535},  {-32768, 32768}, {65536, 0},
+               {-32769, 0},     {1LL << 40, 0}};
+  for (const auto& c : cases) EXPECT_EQ(SixteenBitCount(c.written), c.count) << c.written;
+}
+
+// Only rotation keys come in a short layout; a move or scale channel whose
+// chunk holds as many bytes as that layout would take is read in its own.
+TEST(ImportAnimation, OnlyRotationChannelsAreReadInTheShortLayout) {
+  struct Case {
+    char kind;
+    int keys;   // full records written
+    int count;  // count × short record size = keys × full record size
+  };
+  for (const Case& c : {Case{'p', 5, 8}, Case{'s', 14, 17}}) {
+    SCOPED_TRACE(c.kind);
+    CobChannel channel;
+    channel.kind = c.kind;
+    for (int k = 0; k < c.keys; ++k) {
+      const auto value = static_cast<float>(k + 1);
+      channel.keys.push_back(CobKey::At(static_cast<float>(k), {value, value, value}, 0.5f));
+    }
+    channel.keyCount = static_cast<uint16_t>(c.count);
+    AnimatedImport run;
+    run.Read(HandWith(false, {channel}));
+    const RefObjectTracks* tracks = run.TracksOf("Axis.Hand");
+    ASSERT_NE(tracks, nullptr);
+    const int subTrack = SubTrackOf(c.kind);
+    ASSERT_EQ(tracks->KeyCount(subTrack), c.keys);
+    for (int k = 0; k < c.keys; ++k) {
+      const RefKey* key = tracks->Key(subTrack, k);
+      EXPECT_EQ(key->tension(), 0.5f) << k;
+      EXPECT_EQ(key->value()[1], static_cast<float>(k + 1)) << k;
+    }
+  }
 }
 
 }  // namespace

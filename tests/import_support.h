@@ -94,6 +94,17 @@ inline std::string NameOf(const HostObject* object) {
   return name;
 }
 
+// Where two files part: empty when they are the same bytes, else the offset
+// of the first byte that differs and the two sizes (files are too long to
+// print whole).
+inline std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return "differ at byte " + std::to_string(at) + " (sizes " + std::to_string(a.size()) + " and " +
+         std::to_string(b.size()) + ")";
+}
+
 // Equal as far as the ASCII form prints: six decimals (%f) or six
 // significant digits (%g).
 inline bool CloseAsPrinted(double a, double b) {

@@ -1,6 +1,6 @@
 // Import, export, import again: the second scene is the first, in both
 // forms and across forms, apart from what the export changes by design
-// (material values, fixed map placement).
+// (colours within 0 to 1, factors within 0 to 1).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "tests/cob_builder.h"
 #include "tests/import_support.h"
 #include "tests/small_stack.h"
+#include "tests/user_scene.h"
 
 namespace {
 
@@ -38,10 +39,9 @@ std::string Export(ImportedScene& scene, bool ascii) {
   return out.text();
 }
 
-// What a material reads back as after the export: the colour brightened
-// by 10/9 and brought into [0, 1], ka and ks from the ambient and specular
-// means relative to the new colour, the bump map at offset 0, 0 and repeats
-// 1, 1, the texture where it was (the shader box keeps its placement).
+// What a material reads back as after the export: the colour as the host
+// holds it, brought into [0, 1], ka and ks from the ambient and specular
+// means relative to it (at most 1), and the maps where they were.
 struct ExpectedMaterial {
   float colour[3];
   float ambient[3];
@@ -50,10 +50,14 @@ struct ExpectedMaterial {
   float alpha;
   float facetAngle;
   std::string texture;  // "<none>" when no texture sub-record is written
-  float texturePlacement[4];  // repeats s, t, offsets s, t (0 when absent)
+  float texturePlacement[4];  // repeats s, t, offsets s, t (1, 1, 0, 0 when absent)
   std::string bump;
+  float bumpPlacement[4];
   float amplitude;
 };
+
+constexpr int kBumpPlacement[4] = {kMatBumpRepeatS, kMatBumpRepeatT, kMatBumpOffsetS,
+                                   kMatBumpOffsetT};
 
 // The whole degrees the mesh's smoothing angle (or else the scene's) stands
 // for: a facet angle read from a file comes back as it was, not a degree
@@ -79,7 +83,7 @@ ExpectedMaterial AfterExport(const HostMaterial* m, HostScene& scene,
   float c[3];
   float largest = 0;
   for (int i = 0; i < 3; ++i) {
-    c[i] = colour.rgb[i] * 1.1111112f;
+    c[i] = colour.rgb[i];
     if (i == 0 || c[i] > largest) largest = c[i];
   }
   for (float& v : c) {
@@ -115,7 +119,13 @@ ExpectedMaterial AfterExport(const HostMaterial* m, HostScene& scene,
   }
   const int placement[4] = {kMatTextureRepeatS, kMatTextureRepeatT, kMatTextureOffsetS,
                             kMatTextureOffsetT};
-  for (int i = 0; i < 4; ++i) e.texturePlacement[i] = FloatOf(m, placement[i]).value;
+  const float plain[4] = {1, 1, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    const FloatProperty texturePart = FloatOf(m, placement[i]);
+    e.texturePlacement[i] = texturePart.present ? texturePart.value : plain[i];
+    const FloatProperty bumpPart = FloatOf(m, kBumpPlacement[i]);
+    e.bumpPlacement[i] = bumpPart.present ? bumpPart.value : plain[i];
+  }
   const HostMaterialMap* bump = m->GetMap(1);
   const std::string bumpText = TextOf(m, kMatBumpFile);
   e.bump = "<none>";
@@ -162,10 +172,7 @@ void ExpectMaterial(const HostMaterial* m, const ExpectedMaterial& e,
   }
   EXPECT_EQ(TextOf(m, kMatBumpFile), e.bump) << what;
   if (e.bump != "<none>") {
-    ExpectFloat(m, kMatBumpRepeatS, 1, what);
-    ExpectFloat(m, kMatBumpRepeatT, 1, what);
-    ExpectFloat(m, kMatBumpOffsetS, 0, what);
-    ExpectFloat(m, kMatBumpOffsetT, 0, what);
+    for (int i = 0; i < 4; ++i) ExpectFloat(m, kBumpPlacement[i], e.bumpPlacement[i], what);
     ExpectFloat(m, kMatBumpAmplitude, e.amplitude, what);
   }
 }
@@ -421,54 +428,6 @@ CobBuilder AnimatedFixture(uint32_t frameRateCode) {
   return file;
 }
 
-// Where an object of a scene written with animation and read again lies:
-// each object of its path has its axis object above it.
-std::string PathAfterAnimatedExport(const HostObject* object) {
-  std::string path;
-  for (const HostObject* at = object; at; at = at->Parent()) {
-    path = "Axis." + NameOf(at) + "/" + NameOf(at) + (path.empty() ? "" : "/") + path;
-  }
-  return path;
-}
-
-// Every object of the first scene has its keys, in the second, on the axis
-// object above it.
-void ExpectSameKeys(ImportedScene& first, ImportedScene& second) {
-  EXPECT_TRUE(second.messages().empty());
-  std::map<std::string, HostObject*> secondByPath;
-  for (int i = 0; i < second.objectCount(); ++i) {
-    secondByPath[PathOf(second.object(i))] = second.object(i);
-  }
-  ASSERT_NE(first.scene.animation(), nullptr);
-  for (int i = 0; i < first.objectCount(); ++i) {
-    HostObject* object = first.object(i);
-    const std::string what = PathOf(object);
-    const RefObjectTracks* keys = first.scene.animation()->FindTracks(object);
-    ASSERT_NE(keys, nullptr) << what;
-    const auto found = secondByPath.find(PathAfterAnimatedExport(object));
-    ASSERT_NE(found, secondByPath.end()) << what;
-    const RefObjectTracks* again = second.scene.animation()->FindTracks(found->second->Parent());
-    ASSERT_NE(again, nullptr) << what;
-    for (int track : {kSubTrackPosition, kSubTrackRotation, kSubTrackScale}) {
-      ASSERT_EQ(again->KeyCount(track), keys->KeyCount(track)) << what << " track " << track;
-      for (int k = 0; k < keys->KeyCount(track); ++k) {
-        const RefKey* a = keys->Key(track, k);
-        const RefKey* b = again->Key(track, k);
-        const std::string key = what + " track " + std::to_string(track) + " key " +
-                                std::to_string(k);
-        EXPECT_EQ(a->time(), b->time()) << key;
-        EXPECT_TRUE(CloseAsPrinted(a->tension(), b->tension())) << key;
-        EXPECT_TRUE(CloseAsPrinted(a->continuity(), b->continuity())) << key;
-        EXPECT_TRUE(CloseAsPrinted(a->bias(), b->bias())) << key;
-        for (int v = 0; v < (track == kSubTrackRotation ? 4 : 3); ++v) {
-          EXPECT_TRUE(CloseAsPrinted(a->value()[v], b->value()[v]))
-              << key << " value " << v << ": " << a->value()[v] << " vs " << b->value()[v];
-        }
-      }
-    }
-  }
-}
-
 // The export writes no frame rate: a file read at 25 frames per second
 // comes back at 30, its key times in seconds as they were.
 TEST(RoundTrip, KeepsEveryKeyInEveryFormAndAtEveryFrameRate) {
@@ -483,9 +442,46 @@ TEST(RoundTrip, KeepsEveryKeyInEveryFormAndAtEveryFrameRate) {
         ASSERT_EQ(first->objectCount(), 3);  // the arm, the hand and its axis object
         first->services.SetIntSetting(kPluginId, "anim\\enable", 1);
         auto second = Import(Export(*first, toAscii));
-        ExpectSameKeys(*first, *second);
+        EXPECT_TRUE(second->messages().empty());
+        ExpectSameMotion(first->scene, second->scene);
       }
     }
+  }
+}
+
+// A track holds more keys than one chunk can count: it goes out in chunks of
+// at most 65,535 keys, the further ones at ids the node's chunks leave free,
+// and reads back whole; written again, it gives the same bytes.
+TEST(RoundTrip, KeepsATrackOfMoreKeysThanAChunkCounts) {
+  CobObjectBlocks hand;
+  hand.name = "Hand";
+  CobChannel first, second;
+  first.signedCount = second.signedCount = true;
+  for (int frame = 0; frame < 40000; ++frame) {
+    first.keys.push_back(CobKey::At(static_cast<float>(frame), {static_cast<float>(frame), 0, 0}));
+    const auto later = static_cast<float>(frame + 40000);
+    second.keys.push_back(CobKey::At(later, {later, 1, 0}));
+  }
+  CobBuilder file;
+  file.ascii().group(16, 0, hand).channel(26, 16, first).channel(27, 16, second).end();
+  for (const bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "ASCII" : "binary");
+    auto read = Import(file.text());
+    read->services.SetIntSetting(kPluginId, "anim\\enable", 1);
+    const std::string written = Export(*read, ascii);
+    auto again = Import(written);
+    ASSERT_TRUE(again->messages().empty());
+    ExpectSameMotion(read->scene, again->scene);
+    const auto moving = UserObjects(again->scene).at("Hand");
+    EXPECT_EQ(MovingKeys(again->scene, moving, kSubTrackPosition).size(), 80000u);
+    // Id 16 + 10 for the first 65,535 keys, 16 + 3 for the rest.
+    if (ascii) {
+      EXPECT_NE(written.find("Chan V0.09 Id 26 Parent 16"), std::string::npos);
+      EXPECT_NE(written.find("Chan V0.09 Id 19 Parent 16"), std::string::npos);
+      EXPECT_NE(written.find("flags 1 frames 14465\n"), std::string::npos);
+    }
+    again->services.SetIntSetting(kPluginId, "anim\\enable", 1);
+    EXPECT_EQ(FirstDifference(Export(*again, ascii), written), "");
   }
 }
 

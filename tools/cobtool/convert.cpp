@@ -1,26 +1,32 @@
 #include "tools/cobtool/convert.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "base/settings.h"
 #include "refhost/ref_keyframes.h"
 #include "tools/cobtool/batch_convert.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/dump.h"
 #include "tools/cobtool/input_file.h"
+#include "tools/cobtool/key_limits.h"
 #include "tools/cobtool/key_rounding.h"
 #include "tools/cobtool/number_text.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/settings_file.h"
+#include "tools/cobtool/unread_chunks.h"
+#include "tools/cobtool/written_contents.h"
 #if COB_GLTF
 #include "tools/cobtool/gltf_output.h"
 #endif
 
 namespace {
 
-std::string Counted(int count, const char* singular, const char* plural) {
+std::string Counted(int64_t count, const char* singular, const char* plural) {
   return std::to_string(count) + " " + (count == 1 ? singular : plural);
 }
 
@@ -43,6 +49,16 @@ std::string LightsAndCamerasLeftOut(HostScene& scene) {
   return left + " not written: the object file export has no lights or cameras";
 }
 
+// ": 3 objects, 1 material, 0 keys" as the file at path holds them; empty
+// when it cannot be read back.
+std::string WrittenCounts(const std::string& path) {
+  WrittenContents contents;
+  if (!CountWrittenFile(path, &contents)) return {};
+  return ": " + Counted(contents.objects, "object", "objects") + ", " +
+         Counted(contents.materials, "material", "materials") + ", " +
+         Counted(contents.keys, "key", "keys");
+}
+
 float ToThousandths(double value) { return static_cast<float>(std::round(value * 1000) / 1000); }
 
 // What the export with animation does differently, for standard error.
@@ -62,6 +78,21 @@ void ReportAnimation(const CommandLine& line, const std::string& output,
   }
 }
 
+// Says which objects have more keys than an object file holds; false when
+// the conversion is to stop there (without --force).
+bool ReportKeysLeftOut(const CommandLine& line, const std::string& input, RefScene& scene,
+                       std::string* errors) {
+  const std::vector<KeysLeftOut> leftOut = KeysAnObjectFileCannotHold(scene);
+  for (const KeysLeftOut& object : leftOut) {
+    *errors += "cobtool: " + input + ": " + (line.force ? "warning: " : "error: ") + "\"" +
+               object.object + "\" has " + std::to_string(object.keys) +
+               " keys more than an object file holds; they are not written\n";
+  }
+  if (leftOut.empty() || line.force) return true;
+  *errors += "cobtool: " + input + ": nothing written (--force writes the keys there is room for)\n";
+  return false;
+}
+
 std::unique_lock<std::mutex> TakeTurn(std::mutex* pluginLock) {
   return pluginLock ? std::unique_lock<std::mutex>(*pluginLock) : std::unique_lock<std::mutex>();
 }
@@ -74,6 +105,9 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
   const ExportChoice choice =
       ApplyExportSettings(line, DocumentAscii(scene).value_or(false), rounding.keys > 0, host);
+  if (choice.animation && !ReportKeysLeftOut(line, input, scene, &report->err)) {
+    return kExitFileError;
+  }
   host.services().ClearMessages();
   std::string error;
   const StreamWriter exportScene = [&](HostStream& stream, std::string* failure) {
@@ -94,8 +128,26 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   if (!leftOut.empty()) report->err += "cobtool: " + input + ": " + leftOut + "\n";
   if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, &report->err);
   if (toStandardOutput) return kExitDone;
-  report->out += "wrote " + output + " (" + (choice.ascii ? "ascii" : "binary") + " form)\n";
+  report->out += "wrote " + output + " (" + (choice.ascii ? "ascii" : "binary") + " form)" +
+                 WrittenCounts(output) + "\n";
   return kExitDone;
+}
+
+// The same file under another name, through a link, or the same name: the
+// system's file identity decides (device and inode; volume and file index
+// on Windows).
+bool IsSameFile(const std::string& input, const std::string& output) {
+  std::error_code absent;
+  return output != "-" && std::filesystem::equivalent(input, output, absent);
+}
+
+// What the input holds that no reader takes, from a walk of its chunks.
+std::string UnreadChunksOf(HostStream& input) {
+  input.Seek(0, kSeekFromStart);
+  RefServices unheard;
+  ChunkListing listing;
+  if (!ListChunks(input, unheard, &listing)) return {};
+  return UnreadChunksSentence(UnreadChunkTypes(listing));
 }
 
 }  // namespace
@@ -125,6 +177,12 @@ ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool 
 
 int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
                 PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report) {
+  // What the plug-in does not read would be gone from the only copy.
+  if (!line.force && IsSameFile(input, output)) {
+    report->err += "cobtool: " + output + ": is the input file itself; nothing written " +
+                   "(--force writes over it)\n";
+    return kExitFileError;
+  }
   std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err);
   if (!stream) return kExitFileError;
   SceneImport import;
@@ -132,9 +190,10 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
     const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
     ImportStream(host, *stream, &import);
   }
+  const std::string unread = UnreadChunksOf(*stream);
   stream.reset();
   if (import.HeaderFailed() && !line.force) {
-    ReportHeaderFailure(input, import.messages, &report->err);
+    ReportHeaderFailure(input, import.messages, line.verbose, &report->err);
     return kExitFileError;
   }
   ReportMessages(input, import.messages, &report->err);
@@ -144,6 +203,7 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
                    "was read)\n";
     return kExitFileError;
   }
+  if (!unread.empty()) report->err += "cobtool: " + input + ": " + unread + "\n";
   if (line.format == OutputFormat::kCob) {
     return ExportCob(line, input, output, import, host, pluginLock, report);
   }
