@@ -88,22 +88,20 @@ bool WriteBytes(HostStream& stream, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-// Makes a new file at temporary holding bytes, closed with them on the disk.
-bool WriteNewFile(const fs::path& temporary, const fs::path& shownPath,
-                  const std::vector<uint8_t>& bytes, std::string* error) {
+// Runs fill on a new file at temporary, closed with its bytes on the disk.
+bool WriteNewFile(const fs::path& temporary, const fs::path& shownPath, const StreamWriter& fill,
+                  std::string* error) {
   std::string openError;
   std::unique_ptr<FileStream> stream =
       FileStream::Open(temporary.string(), FileStream::Mode::kWrite, &openError);
   if (!stream) {
-    // Said without the random name, so the same failure reads the same.
     *error = shownPath.string() + ": no new file can be made in its folder";
     return false;
   }
-  const bool written = WriteBytes(*stream, bytes);
+  const bool written = fill(*stream, error);
   std::string closeError;
   const bool closed = stream->Close(&closeError);
-  if (!written || !closed)
-    *error = shownPath.string() + ": the new file could not be written whole";
+  if (written && !closed) *error = shownPath.string() + ": the new file could not be written whole";
   return written && closed;
 }
 
@@ -114,14 +112,13 @@ bool WriteNewFile(const fs::path& temporary, const fs::path& shownPath,
 // renamed over the target. False, with *available false, when the folder
 // takes no unnamed file (then a named temporary file serves).
 bool ReplaceThroughUnnamedFile(const fs::path& target, const std::string& shownPath,
-                               const std::vector<uint8_t>& bytes, bool* available,
-                               std::string* error) {
+                               const StreamWriter& write, bool* available, std::string* error) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const int descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   *available = descriptor >= 0;
   if (!*available) return false;
   const std::string name = "/proc/self/fd/" + std::to_string(descriptor);
-  const bool written = WriteNewFile(name, shownPath, bytes, error);
+  const bool written = WriteNewFile(name, shownPath, write, error);
   KeepPermissions(target, name);
   const fs::path temporary = TemporaryPathIn(folder);
   const bool linked = written && linkat(AT_FDCWD, name.c_str(), AT_FDCWD, temporary.c_str(),
@@ -143,7 +140,12 @@ bool ReplaceThroughNamedFile(const fs::path& target, const std::string& shownPat
                              const std::vector<uint8_t>& bytes, std::string* error) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const fs::path temporary = TemporaryPathIn(folder);
-  if (!WriteNewFile(temporary, shownPath, bytes, error)) {
+  const StreamWriter putBytes = [&](HostStream& stream, std::string* failure) {
+    if (WriteBytes(stream, bytes)) return true;
+    *failure = shownPath + ": the new file could not be written whole";
+    return false;
+  };
+  if (!WriteNewFile(temporary, shownPath, putBytes, error)) {
     RemoveQuietly(temporary);
     return false;
   }
@@ -177,15 +179,16 @@ bool ReplaceFile(const std::string& path, const StreamWriter& write, std::string
     *error = path + ": cannot be replaced by the new file";
     return false;
   }
-  // The work is done in memory, before any file is made: a run killed while
-  // it works leaves nothing behind, even where the new file needs a name.
-  MemoryStream written;
-  if (!write(written, error)) return false;
 #if defined(O_TMPFILE)
+  // An unnamed file takes the work as it goes: a killed run leaves no name.
   bool unnamedFiles = false;
-  if (ReplaceThroughUnnamedFile(target, path, written.bytes(), &unnamedFiles, error)) return true;
+  if (ReplaceThroughUnnamedFile(target, path, write, &unnamedFiles, error)) return true;
   if (unnamedFiles) return false;
 #endif
+  // Where the new file needs a name, the work is done in memory before any
+  // file is made, so a run killed while it works leaves nothing behind.
+  MemoryStream written;
+  if (!write(written, error)) return false;
   return ReplaceThroughNamedFile(target, path, written.bytes(), error);
 }
 
