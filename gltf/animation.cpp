@@ -206,8 +206,8 @@ void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
   constexpr int kSubTracks[] = {kSubTrackPosition, kSubTrackScale, kSubTrackRotation};
   tinygltf::Animation made;
   made.name = name;
-  // The model's vectors grow by copying: each is sized once for the
-  // channels to come.
+  // Sized once for the channels to come; accessors of equal data are
+  // shared, so theirs is not.
   size_t keyedTracks = 0;
   for (const RefObject* object : objects) {
     const RefObjectTracks* tracks = animation->FindTracks(object);
@@ -215,7 +215,6 @@ void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
   }
   made.samplers.reserve(keyedTracks);
   made.channels.reserve(keyedTracks);
-  model.accessors.reserve(model.accessors.size() + 2 * keyedTracks);
   LeftOut leftOut;
   ChannelWriter writer(made, buffer, &leftOut);
   for (const RefObject* object : objects) {

@@ -67,6 +67,9 @@ class ModelWriter {
   tinygltf::Model& Build() {
     const std::vector<RefObject*> objects = scene_.ObjectsInTreeOrder();
     const SceneBounds bounds = BoundsOf(objects);
+    // A node each, and the root; only sheared transforms, lights and
+    // cameras take a second.
+    model_.nodes.reserve(objects.size() + 1);
     for (RefObject* object : objects) {
       const ObjectNodes& nodes = tree_.Add(*object, HasKeys(*object));
       if (RefMesh* mesh = object->mesh()) AddMesh(*object, *mesh, nodes.content);
