@@ -79,10 +79,13 @@ class ModelWriter {
         model_.nodes[nodes.lens].camera = static_cast<int>(model_.cameras.size() - 1);
       }
     }
-    AddAnimation(scene_, objects, tree_.nodeOf(), Utf8Text(options_.name), model_,
-                 buffer_, &report_.notes);
+    AddAnimation(scene_, objects, tree_.nodeOf(), Utf8Text(options_.name), model_, buffer_,
+                 &report_.notes);
     Note(tree_.unreadableTransforms(),
          "object(s) without a finite transform placed as their parent");
+    Note(tree_.transformsOutOfRange(),
+         "object(s) whose transform relative to their parent's is beyond float range placed as "
+         "their parent");
     Note(faultyFaces_, "face(s) naming a vertex the mesh lacks or one of no finite place left out");
     buffer_.DropWhenEmpty();
     report_.referencedImages = images_.referencedFiles();

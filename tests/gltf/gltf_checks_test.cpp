@@ -10,6 +10,7 @@
 
 #include "tests/cobtool_test_support.h"
 #include "tests/gltf/gltf_test_support.h"
+#include "tests/gltf/hostile_files.h"
 #include "tests/gltf/showcase_scene.h"
 #include "tools/cobtool/command_line.h"
 
@@ -104,6 +105,66 @@ TEST(GltfChecks, ValidatorFindsNoErrorAndNoWarning) {
   std::string printed;
   EXPECT_EQ(RunScript("validate.sh", files, &printed), 0) << printed;
   EXPECT_NE(printed.find("showcase.glb: 0 errors, 0 warnings"), std::string::npos) << printed;
+}
+
+// Inputs that once gave files with numbers a reader cannot take, or no
+// bound on their size: each converts to files the validator passes, with
+// a warning for whatever had to change.
+TEST(GltfChecks, HostileInputsGiveValidFilesSayingWhatChanged) {
+  struct Case {
+    std::string name, file;
+    std::vector<std::string> options;
+    std::vector<std::string> warnings;
+    size_t mostBytes;  // of the .glb
+  } cases[] = {
+      {"far_apart_keys", hostile::FarApartRotationKeys(40, 10000), {}, {}, 40 * 128 * 20 + 8192},
+      {"huge_step",
+       hostile::HugeStepBetweenCloseKeys(),
+       {},
+       {"4 animation tangent component(s) beyond float range clamped to its largest"},
+       8192},
+      {"flattened_parent",
+       hostile::ChildOfAFlattenedParent(),
+       {},
+       {"1 animation key(s) without finite values left out",
+        "2 object(s) whose transform relative to their parent's is beyond float range placed as "
+        "their parent"},
+       8192},
+      {"flattened_parent_still",
+       hostile::ChildOfAFlattenedParent(),
+       {"--no-animation"},
+       {"1 object(s) whose transform relative to their parent's is beyond float range placed as "
+        "their parent"},
+       8192},
+      {"no_finite_transform",
+       hostile::TransformOfNoFiniteNumbers(),
+       {},
+       {"1 object(s) without a finite transform placed as their parent"},
+       8192},
+      {"moved_groups", hostile::MovedGroups(50), {}, {}, 50 * 1024},
+  };
+  ScratchFolder folder;
+  std::vector<std::string> outputs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = folder.Write(c.name + ".cob", c.file);
+    for (const char* extension : {".gltf", ".glb"}) {
+      const std::string out = folder.File(c.name + extension);
+      std::vector<std::string> arguments = {"convert", in, out};
+      arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+      const CobtoolRun run = RunHere(arguments);
+      EXPECT_EQ(run.status, kExitDone) << run.err;
+      std::string said;
+      for (const std::string& warning : c.warnings) {
+        said += "cobtool: " + out + ": warning: " + warning + "\n";
+      }
+      EXPECT_EQ(run.err, said);
+      outputs.push_back(out);
+    }
+    EXPECT_LE(ReadBytes(folder.File(c.name + ".glb")).size(), c.mostBytes);
+  }
+  std::string printed;
+  EXPECT_EQ(RunScript("validate.sh", outputs, &printed), 0) << printed;
 }
 
 // The share of a picture's pixels that differ from its corner's colour.
