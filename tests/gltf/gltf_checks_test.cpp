@@ -175,7 +175,7 @@ TEST(GltfChecks, HostileInputsGiveValidFilesSayingWhatChanged) {
       {"fake_png",
        hostile::TexturedQuad("fake_png.img"),
        {embed},
-       {leftOut("fake_png.img", "starts as a PNG image but is none")},
+       {leftOut("fake_png.img", "does not decode as a PNG image")},
        8192,
        fakePng},
       {"psd",

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,7 +74,7 @@ TEST(GltfImageDecoding, WhatIsNoTextureImageOrClaimsTooMuchIsRefusedSayingWhy) {
       {"tga header of 100 x 100", textures::TgaHeader(100, 100),
        "claims 100 x 100 pixels, more than its 18 bytes can hold"},
       {"png without pixels", pngHead, "does not decode as a PNG image"},
-      {"png signature and no png", fakePng, "starts as a PNG image but is none"},
+      {"png signature and no png", fakePng, "does not decode as a PNG image"},
       {"jpeg start and no jpeg", fakeJpeg, "starts as a JPEG image but is none"},
   };
   for (const Case& c : cases) {
@@ -80,6 +82,38 @@ TEST(GltfImageDecoding, WhatIsNoTextureImageOrClaimsTooMuchIsRefusedSayingWhy) {
     std::string why;
     EXPECT_FALSE(ImageToEmbed(c.file, &why));
     EXPECT_EQ(why, c.why);
+  }
+}
+
+// Files the fuzzer made that once read past the library's tables, asked
+// it for more memory than the file could fill, or gave a PNG that was
+// then refused.
+TEST(GltfImageDecoding, FilesThatOnceMisledTheImageLibrary) {
+  const std::string jpeg = "does not decode as a JPEG image";
+  const std::string png = "does not decode as a PNG image";
+  struct Case {
+    const char* file;
+    std::string why;  // empty: embedded
+  } cases[] = {
+      {"jpeg_table_of_too_many_codes.jpg", jpeg},  {"jpeg_table_running_past_the_end.jpg", jpeg},
+      {"jpeg_after_fill_bytes.jpg", jpeg},         {"jpeg_scan_of_an_undefined_table.jpg", jpeg},
+      {"png_chunk_longer_than_the_file.png", png}, {"png_empty_first_data_chunk.png", png},
+      {"bmp_of_no_rows.bmp", "has no pixels"},     {"tga_whose_png_holds_marker_bytes.tga", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(std::string(COB_FIXTURES_DIR) + "/images/" + c.file, std::ios::binary);
+    const Bytes file((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(file.empty());
+    std::string why;
+    const std::optional<EmbeddableImage> image = ImageToEmbed(file, &why);
+    EXPECT_EQ(why, c.why);
+    if (!image) continue;
+    // What was made is taken again as it is.
+    std::string again;
+    const std::optional<EmbeddableImage> taken = ImageToEmbed(image->bytes, &again);
+    ASSERT_TRUE(taken) << again;
+    EXPECT_EQ(taken->bytes, image->bytes);
   }
 }
 
