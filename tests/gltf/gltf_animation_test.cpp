@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "gltf/tcb_spline.h"
 #include "tests/gltf/gltf_test_support.h"
@@ -225,6 +226,36 @@ TEST(GltfAnimation, RotationSamplesDoNotGrowWithTheTimeBetweenKeys) {
   }
   EXPECT_EQ(samples[1], samples[0]);
   EXPECT_EQ(samples[2], samples[0]);
+}
+
+TEST(GltfAnimation, EqualDataIsWrittenOnceAndTheAnimationTakesOneView) {
+  RefScene scene;
+  for (const char* name : {"A", "B", "C"}) {
+    RefObject* axis = AddGroup(scene, name);
+    AddKey(scene, axis, kSubTrackPosition, 0, {0, 0, 0});
+    AddKey(scene, axis, kSubTrackPosition, 1, {0, 1, 0});
+    AddKey(scene, axis, kSubTrackScale, 0, {1, 1, 1});
+    AddKey(scene, axis, kSubTrackRotation, 0, {0, 0, 0, 1});
+  }
+  RefObject* other = AddGroup(scene, "D");
+  AddKey(scene, other, kSubTrackPosition, 0, {0, 0, 0});
+  AddKey(scene, other, kSubTrackPosition, 1, {0, 2, 0});
+  const tinygltf::Model model = WriteAndRead(scene);
+  const tinygltf::Animation& animation = model.animations.at(0);
+  ASSERT_EQ(animation.channels.size(), 10u);
+  std::set<int> accessors, views;
+  for (const tinygltf::AnimationSampler& sampler : animation.samplers) {
+    for (const int accessor : {sampler.input, sampler.output}) {
+      accessors.insert(accessor);
+      views.insert(model.accessors.at(accessor).bufferView);
+    }
+  }
+  // Times {0, 1} and {0}; the moves of A to C, and D's; the scale; the rotation.
+  EXPECT_EQ(accessors.size(), 6u);
+  EXPECT_EQ(views.size(), 1u);
+  EXPECT_EQ(ChannelOf(model, NodeNamed(model, "D"), "translation").values[13],
+            2);  // the second key's y
+  EXPECT_EQ(ChannelOf(model, NodeNamed(model, "B"), "translation").values[13], 1);
 }
 
 TEST(GltfAnimation, KeyedObjectsKeepOneNodeAndUnusableKeysAreToldOf) {
