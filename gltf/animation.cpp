@@ -69,8 +69,8 @@ float ClampedToFloat(double value, int64_t* clamped) {
   return static_cast<float>(std::copysign(kLargest, value));
 }
 
-// Writes samplers and channels with their data straight into the buffer;
-// the samples of one channel are gathered in vectors that every channel
+// Writes samplers and channels, their data appended to the buffer: the
+// samples of one channel are gathered in vectors that every channel
 // reuses.
 class ChannelWriter {
  public:
@@ -155,8 +155,8 @@ class ChannelWriter {
   }
 
   // The largest angle between the curve and the arc from a to b, at a
-  // quarter, half and three quarters of the way; infinite where the curve
-  // is no rotation, which then is not split further.
+  // quarter, half and three quarters of the way; 0 where the curve gives no
+  // finite rotation (keys of extreme tension), as splitting cannot help.
   static double Strays(const Segment& segment, const Sample& a, const Sample& b) {
     double largest = 0;
     for (const double share : {0.25, 0.5, 0.75}) {
