@@ -121,6 +121,7 @@ def test_textured_import(plain):
     check(len(images) == 1 and tuple(images[0].size) == (2, 2),
           "textured.cob: its image with pixels %s" % [tuple(i.size) for i in bpy.data.images])
     if images:
+        check(images[0].packed_file is not None, "textured.cob: its image is packed")
         pixels = list(images[0].pixels[:4])
         check(pixels[0] > 0.9 and pixels[1] < 0.1, "textured.cob: first pixel red %s" % pixels)
 
