@@ -16,12 +16,17 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME cobfilter-${PROJECT_VERSION}-win32)
-  # cobtool.exe links the C and C++ runtimes and their threads statically:
-  # their licences go with it.
-  install(FILES /usr/share/doc/mingw-w64-common/copyright DESTINATION licences
-          RENAME mingw-w64-runtime.txt)
-  install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licences
-          RENAME gcc-runtime.txt)
+  # cobtool.exe has the C and C++ runtimes, their threads and the glTF
+  # writer's libraries linked in: their licences go with it, as Debian
+  # states them.
+  foreach(licence IN ITEMS "mingw-w64-common:mingw-w64-runtime" "gcc-mingw-w64-base:gcc-runtime"
+                           "libtinygltf-dev:tinygltf" "nlohmann-json3-dev:nlohmann-json"
+                           "libstb-dev:stb")
+    string(REPLACE ":" ";" licence "${licence}")
+    list(GET licence 0 package)
+    list(GET licence 1 name)
+    install(FILES /usr/share/doc/${package}/copyright DESTINATION licences RENAME ${name}.txt)
+  endforeach()
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
