@@ -18,8 +18,13 @@ jobs=$(nproc)
 build() {  # build DIR [CMAKE_ARGS...]
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCOB_TESTS=OFF "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs" >/dev/null
+  mkdir -p "$dir"
+  # The compilers' output is kept in the build's log, shown when it fails.
+  if ! { cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCOB_TESTS=OFF "$@" &&
+         cmake --build "$dir" -j"$jobs"; } >"$dir/build.log" 2>&1; then
+    cat "$dir/build.log" >&2
+    return 1
+  fi
 }
 
 echo "== native release build" >&2

@@ -102,7 +102,7 @@ class ImportCob(bpy.types.Operator, ImportHelper):
         except CobtoolError as error:
             self.report({"ERROR"}, str(error))
             return {"CANCELLED"}
-        except (RuntimeError, OSError) as error:
+        except Exception as error:  # whatever the glTF add-on raises: a report, no traceback
             self.report({"ERROR"}, "the glTF import of %s failed: %s" % (self.filepath, error))
             return {"CANCELLED"}
         return {"FINISHED"} if "FINISHED" in result else {"CANCELLED"}
@@ -162,7 +162,7 @@ class ExportCob(bpy.types.Operator, ExportHelper):
         except CobtoolError as error:
             self.report({"ERROR"}, str(error))
             return {"CANCELLED"}
-        except (RuntimeError, OSError) as error:
+        except Exception as error:  # whatever the glTF add-on raises: a report, no traceback
             self.report({"ERROR"}, "the glTF export for %s failed: %s" % (self.filepath, error))
             return {"CANCELLED"}
         return {"FINISHED"}

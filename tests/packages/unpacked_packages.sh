@@ -41,7 +41,9 @@ ls "$(dirname "$exe")"/licences/*.txt >/dev/null || fail "the zip has no licence
 "$root/cmake/wine-run" "$exe" --version | tr -d '\r' | grep -q '^plug-in 2.00 ' ||
   fail "the unzipped cobtool.exe does not load the unzipped DLL"
 (cd "$work" && "$root/cmake/wine-run" "$exe" convert "$sample" win32.cob --binary)
-cmp "$work/deb.cob" "$work/win32.cob" || fail "cobtool.exe wrote other bytes than cobtool"
+(cd "$work" && "$root/cmake/wine-run" "$exe" convert "$sample" win32.glb)
+cmp "$work/deb.cob" "$work/win32.cob" || fail "cobtool.exe wrote another .cob than cobtool"
+cmp "$work/deb.glb" "$work/win32.glb" || fail "cobtool.exe wrote another .glb than cobtool"
 
 echo "== Blender add-on zip"
 addon=$(one 'io_scene_cob.zip')

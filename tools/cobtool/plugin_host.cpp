@@ -1,5 +1,6 @@
 #include "tools/cobtool/plugin_host.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -51,7 +52,7 @@ std::optional<int> PluginHost::StoredIntSetting(const char* key) const {
 std::string PluginHost::EntryText(intptr_t command) const {
   std::u16string buffer(kEntryTextCapacity, u'\0');
   if (library_->Call(command, reinterpret_cast<intptr_t>(buffer.data())) == 0) return "";
-  buffer.resize(buffer.find(u'\0'));
+  buffer.resize(std::min(buffer.find(u'\0'), buffer.size()));
   std::string text;
   for (const char16_t c : buffer) text += c < 0x80 ? static_cast<char>(c) : '?';
   return text;
