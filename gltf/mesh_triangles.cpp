@@ -1,12 +1,11 @@
 #include "gltf/mesh_triangles.h"
 
-#include <meshoptimizer.h>
-
 #include <cmath>
 #include <unordered_map>
 
 #include "gltf/corner_normals.h"
 #include "gltf/mesh_polygons.h"
+#include "gltf/vertex_welding.h"
 
 namespace {
 
@@ -45,13 +44,7 @@ class CornerVertices {
 };
 
 void Weld(std::vector<MeshVertex> corners, MaterialTriangles* primitive) {
-  std::vector<unsigned int> remap(corners.size());
-  const size_t unique = meshopt_generateVertexRemap(
-      remap.data(), nullptr, corners.size(), corners.data(), corners.size(), sizeof(MeshVertex));
-  primitive->vertices.resize(unique);
-  meshopt_remapVertexBuffer(primitive->vertices.data(), corners.data(), corners.size(),
-                            sizeof(MeshVertex), remap.data());
-  primitive->indices.assign(remap.begin(), remap.end());
+  primitive->indices = WeldCorners(corners, &primitive->vertices);
 }
 
 }  // namespace

@@ -7,6 +7,15 @@
 #include <numbers>
 #include <utility>
 
+#if defined(_WIN32)
+// Windows' GLU calls back with the stdcall convention.
+#define COB_GLU_CALLBACK CALLBACK
+using GluCallback = void(CALLBACK*)();
+#else
+#define COB_GLU_CALLBACK
+using GluCallback = _GLUfuncptr;
+#endif
+
 namespace {
 
 using Point = std::array<double, 3>;
@@ -61,7 +70,7 @@ struct Triangulator::Tessellation {
   std::deque<MeshVertex> made;             // corners GLU made where contours cross
   std::vector<Point> coordinates;          // GLU keeps pointers to these
 
-  static void OnVertex(void* vertex, void* self) {
+  static void COB_GLU_CALLBACK OnVertex(void* vertex, void* self) {
     auto* t = static_cast<Tessellation*>(self);
     t->pending.push_back(static_cast<const MeshVertex*>(vertex));
     if (t->pending.size() < 3) return;
@@ -69,8 +78,8 @@ struct Triangulator::Tessellation {
     t->pending.clear();
   }
 
-  static void OnCombine(GLdouble coordinates[3], void* data[4], GLfloat weight[4], void** out,
-                        void* self) {
+  static void COB_GLU_CALLBACK OnCombine(GLdouble coordinates[3], void* data[4], GLfloat weight[4],
+                                         void** out, void* self) {
     auto* t = static_cast<Tessellation*>(self);
     MeshVertex v = {};
     for (int c = 0; c < 3; ++c) v.position[c] = static_cast<float>(coordinates[c]);
@@ -91,13 +100,15 @@ struct Triangulator::Tessellation {
   }
 
   // Asking for edge flags makes GLU give separate triangles only.
-  static void OnEdgeFlag(GLboolean, void*) {}
-  static void OnBegin(GLenum, void*) {}
-  static void OnEnd(void*) {}
-  static void OnError(GLenum, void* self) { static_cast<Tessellation*>(self)->pending.clear(); }
+  static void COB_GLU_CALLBACK OnEdgeFlag(GLboolean, void*) {}
+  static void COB_GLU_CALLBACK OnBegin(GLenum, void*) {}
+  static void COB_GLU_CALLBACK OnEnd(void*) {}
+  static void COB_GLU_CALLBACK OnError(GLenum, void* self) {
+    static_cast<Tessellation*>(self)->pending.clear();
+  }
 
   Tessellation() {
-    using Callback = _GLUfuncptr;
+    using Callback = GluCallback;
     gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&OnVertex));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&OnCombine));
     gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&OnEdgeFlag));

@@ -9,6 +9,7 @@
 #include "tools/cobtool/info.h"
 #include "tools/cobtool/options_command.h"
 #include "tools/cobtool/settings_command.h"
+#include "tools/cobtool/version_command.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ int RunCommand(const std::vector<std::string>& arguments, const std::string& exe
     case CobtoolCommand::kHelp:
       output->out += UsageText();
       return kExitDone;
+    case CobtoolCommand::kVersion:
+      return RunVersion(line, executablePath, output);
     case CobtoolCommand::kDump:
       return RunDump(line, output);
     case CobtoolCommand::kInfo:

@@ -26,7 +26,7 @@ constexpr size_t kAnyCount = SIZE_MAX;
 constexpr CommandName kCommands[] = {
     {"dump", CobtoolCommand::kDump, 1},       {"info", CobtoolCommand::kInfo, 1},
     {"convert", CobtoolCommand::kConvert, 2}, {"settings", CobtoolCommand::kSettings, kAnyCount},
-    {"options", CobtoolCommand::kOptions, 1},
+    {"options", CobtoolCommand::kOptions, 1}, {"--version", CobtoolCommand::kVersion, 0},
 };
 
 bool ParsePercent(const std::string& text, float* value) {
@@ -70,6 +70,9 @@ class Parser {
     if (command->command == CobtoolCommand::kSettings) return Assignments(files);
     if (command->command == CobtoolCommand::kOptions) return Page(files);
     if (command->command == CobtoolCommand::kConvert) return Conversion(files);
+    if (command->command == CobtoolCommand::kVersion) {
+      return files.empty() || Fail("--version takes no files");
+    }
     if (files.size() != command->files) {
       return Fail(std::string(command->name) + " takes one file");
     }
@@ -229,22 +232,32 @@ const char* UsageText() {
          "       cobtool convert IN OUT [--ascii | --binary] [--rescale PERCENT]\n"
          "                       [--move-axis] [--no-join-materials] [--no-animation]\n"
          "                       [--force] [--verbose]\n"
+#if COB_GLTF
          "       cobtool convert IN OUT.gltf|OUT.glb [--embed-textures] [--no-join-materials]\n"
          "                       [--no-animation] [--force] [--verbose]\n"
          "       cobtool convert IN... --to gltf|glb --out-dir DIR [--embed-textures] ...\n"
+#endif
          "       cobtool settings [KEY=VALUE... | --reset]\n"
          "       cobtool options export|import\n"
          "       cobtool --help\n"
+         "       cobtool --version [--plugin PATH]\n"
          "\n"
          "  dump      list the chunks of FILE without importing it\n"
          "  info      import FILE through the plug-in and show the result\n"
+#if COB_GLTF
          "  convert   import IN and export it to OUT (in IN's form unless told), or\n"
          "            write it as glTF 2.0: the form by OUT's extension or --to\n"
+#else
+         "  convert   import IN and export it to OUT (in IN's form unless told)\n"
+#endif
          "  settings  list the plug-in's settings cobtool keeps, store values, or\n"
          "            forget them all (--reset)\n"
          "  options   set them on the plug-in's own export or import page (Windows)\n"
          "\n"
-         "  --plugin PATH   load the plug-in from PATH instead of beside cobtool\n"
+         "  --version       the versions of cobtool, of the plug-in and of the\n"
+         "                  libraries built in\n"
+         "  --plugin PATH   load the plug-in from PATH instead of beside cobtool (or,\n"
+         "                  installed, in ../lib/cobfilter/ from it)\n"
          "  --rescale P     scale the largest extent to P percent (1 to 200) of the\n"
          "                  workplace; without it sizes are kept\n"
          "  --no-animation  neither read nor write animation keys; without it a\n"
@@ -254,8 +267,10 @@ const char* UsageText() {
          "                  when OUT is IN\n"
          "  --verbose       on a file that is no trueSpace file, every message of the\n"
          "                  plug-in's header test, not one line\n"
+#if COB_GLTF
          "  --out-dir DIR   convert every IN to DIR/NAME.gltf or .glb, several at once\n"
          "  --embed-textures  put the texture images found beside IN into the file\n"
+#endif
          "\n"
          "info and convert use the stored settings; their options override them.\n"
          "The settings file is COBTOOL_SETTINGS if set, else cobtool/settings.ini\n"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class CobtoolCommand { kHelp, kDump, kInfo, kConvert, kSettings, kOptions };
+enum class CobtoolCommand { kHelp, kVersion, kDump, kInfo, kConvert, kSettings, kOptions };
 
 // What convert writes: the plug-in's object file, or glTF as text or binary.
 enum class OutputFormat { kCob, kGltf, kGlb };

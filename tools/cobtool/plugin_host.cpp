@@ -1,6 +1,8 @@
 #include "tools/cobtool/plugin_host.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -9,6 +11,10 @@ constexpr const char* kPluginFileName = "cobfilter.dll";
 #else
 constexpr const char* kPluginFileName = "libcobfilter.so";
 #endif
+// Where an installed cobtool's plug-in lies, from the directory of cobtool.
+constexpr const char* kInstalledPluginDirectory = "../lib/cobfilter";
+// Room for the version or description text; the plug-in's are short.
+constexpr size_t kEntryTextCapacity = 256;
 
 }  // namespace
 
@@ -43,6 +49,15 @@ std::optional<int> PluginHost::StoredIntSetting(const char* key) const {
   return services_.FindIntSetting(pluginId_, key);
 }
 
+std::string PluginHost::EntryText(intptr_t command) const {
+  std::u16string buffer(kEntryTextCapacity, u'\0');
+  if (library_->Call(command, reinterpret_cast<intptr_t>(buffer.data())) == 0) return "";
+  buffer.resize(std::min(buffer.find(u'\0'), buffer.size()));
+  std::string text;
+  for (const char16_t c : buffer) text += c < 0x80 ? static_cast<char>(c) : '?';
+  return text;
+}
+
 intptr_t PluginHost::Import(HostStream& stream, HostScene& scene) {
   return callback_(&stream, &scene, nullptr, kOperationImport);
 }
@@ -61,8 +76,24 @@ std::string PluginPathBeside(const std::string& executablePath) {
   return beside.string();
 }
 
+std::string PluginPathInstalled(const std::string& executablePath) {
+  const std::filesystem::path installed = std::filesystem::path(executablePath).parent_path() /
+                                          kInstalledPluginDirectory / kPluginFileName;
+  return installed.lexically_normal().string();
+}
+
 std::string ChosenPluginPath(const std::string& pluginOption, const std::string& executablePath) {
-  const std::string path = pluginOption.empty() ? PluginPathBeside(executablePath) : pluginOption;
+  std::string path = pluginOption;
+  if (path.empty()) {
+    // Beside cobtool first, as a build leaves them; then as installed. When
+    // neither is there, the error names the place beside cobtool.
+    std::error_code error;
+    const std::string installed = PluginPathInstalled(executablePath);
+    path = PluginPathBeside(executablePath);
+    if (!std::filesystem::exists(path, error) && std::filesystem::exists(installed, error)) {
+      path = installed;
+    }
+  }
   // A bare file name would make the loader search the system's library
   // path instead of the current directory.
   if (std::filesystem::path(path).has_parent_path()) return path;

@@ -34,6 +34,10 @@ class PluginHost {
   // Operation 5 (export page) or 9 (import page) on page.
   intptr_t BuildPage(HostOptionsPage& page, intptr_t operation);
 
+  // The text the plug-in answers to entry command 32 (version) or 33
+  // (description); empty when it gives none.
+  std::string EntryText(intptr_t command) const;
+
   RefServices& services() { return services_; }
   // The id the plug-in's settings are stored under.
   const HostGuid& pluginId() const { return pluginId_; }
@@ -50,6 +54,10 @@ class PluginHost {
 // The plug-in module's path beside the executable at executablePath.
 std::string PluginPathBeside(const std::string& executablePath);
 
-// The plug-in a command line asks for: --plugin PATH, or the one beside
-// the executable.
+// The plug-in module's path as installed: lib/cobfilter/ beside the bin/
+// that holds the executable at executablePath.
+std::string PluginPathInstalled(const std::string& executablePath);
+
+// The plug-in a command line asks for: --plugin PATH, else the one beside
+// the executable, else the installed one.
 std::string ChosenPluginPath(const std::string& pluginOption, const std::string& executablePath);

@@ -1,0 +1,69 @@
+"""Finding and running cobtool, the command-line host of the trueSpace filter.
+
+Nothing here needs Blender, so it stays usable and testable on its own.
+"""
+
+import os
+import shutil
+import subprocess
+
+PROGRAM_NAMES = ("cobtool.exe", "cobtool") if os.name == "nt" else ("cobtool",)
+
+
+class CobtoolError(Exception):
+    """cobtool is missing or failed; the text says so in words for the user."""
+
+
+def find_cobtool(configured_path, addon_dir):
+    """The cobtool to run: the one set in the preferences, else one beside
+    the add-on, else the first on PATH. Raises CobtoolError when none is."""
+    if configured_path:
+        path = os.path.abspath(os.path.expanduser(configured_path))
+        if os.path.isfile(path) and os.access(path, os.X_OK):
+            return path
+        raise CobtoolError(
+            "cobtool set in the add-on's preferences is not a program: " + path)
+    for name in PROGRAM_NAMES:
+        beside = os.path.join(addon_dir, name)
+        if os.path.isfile(beside) and os.access(beside, os.X_OK):
+            return beside
+    for name in PROGRAM_NAMES:
+        on_path = shutil.which(name)
+        if on_path:
+            return on_path
+    raise CobtoolError(
+        "cobtool not found: install it, put it on PATH, or set its path in "
+        "the preferences of the trueSpace add-on")
+
+
+def run_cobtool(program, arguments):
+    """Runs cobtool with the arguments and returns what it wrote to standard
+    error (its warnings). Raises CobtoolError when it cannot start or fails."""
+    try:
+        done = subprocess.run([program, *arguments], stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, errors="replace",
+                              check=False)
+    except OSError as error:
+        raise CobtoolError("cannot run cobtool (%s): %s" % (program, error)) from None
+    if done.returncode != 0:
+        said = done.stderr.strip() or done.stdout.strip() or "no message"
+        raise CobtoolError("cobtool failed (exit status %d): %s" % (done.returncode, said))
+    return done.stderr.strip()
+
+
+def import_arguments(source, glb, textures, animation):
+    """cobtool's command line that turns a trueSpace file into a .glb."""
+    arguments = ["convert", source, glb]
+    if textures:
+        arguments.append("--embed-textures")
+    if not animation:
+        arguments.append("--no-animation")
+    return arguments
+
+
+def export_arguments(glb, target, ascii_form, animation):
+    """cobtool's command line that turns a .glb into a trueSpace file."""
+    arguments = ["convert", glb, target, "--ascii" if ascii_form else "--binary"]
+    if not animation:
+        arguments.append("--no-animation")
+    return arguments

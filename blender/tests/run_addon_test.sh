@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs addon_test.py in Debian's Blender, headless, with a Blender user
+# folder of its own: the add-on zip is made fresh, cobtool is the given one,
+# and the files are the bundled fixtures and the samples present. The add-on
+# zip is COB_ADDON_ZIP when set, else made afresh from blender/.
+#
+# usage: run_addon_test.sh COBTOOL FIXTURES_DIR [SAMPLES_DIR]
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cobtool=$(realpath "$1") fixtures=$2 samples=${3:-}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home BLENDER_USER_CONFIG=$work/config BLENDER_USER_SCRIPTS=$work/scripts
+export COBTOOL_SETTINGS=$work/settings.ini
+mkdir -p "$HOME"
+addon_zip=${COB_ADDON_ZIP:-$work/io_scene_cob.zip}
+[[ -n ${COB_ADDON_ZIP:-} ]] || bash "$here/../make_zip.sh" "$addon_zip"
+
+files=("$fixtures"/demo_cube.cob "$fixtures"/animated_hand.cob "$fixtures"/lights_cameras.scn)
+if [[ -n $samples && -d $samples ]]; then
+  shopt -s nullglob
+  files+=("$samples"/*.cob "$samples"/*.scn)
+fi
+blender -b --factory-startup --python-exit-code 1 --python "$here/addon_test.py" -- \
+  "$addon_zip" "$cobtool" "$work" "${files[@]}"

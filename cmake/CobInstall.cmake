@@ -1,0 +1,42 @@
+# What `cmake --install` puts where. Everything is placed relative to the
+# prefix, and cobtool finds its plug-in relative to itself, so an installed
+# tree still works when moved.
+#
+#   native:  bin/cobtool, lib/cobfilter/libcobfilter.so (cobtool looks in
+#            ../lib/cobfilter/), share/man/man1/cobtool.1.gz,
+#            share/doc/cobfilter/README.md
+#   Windows: cobtool.exe and cobfilter.dll side by side, README.md beside them
+if(WIN32)
+  install(TARGETS cobtool RUNTIME DESTINATION .)
+  install(TARGETS cobfilter RUNTIME DESTINATION . LIBRARY DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+  return()
+endif()
+
+install(TARGETS cobtool RUNTIME DESTINATION bin)
+# A module cobtool loads, not a library others link: it keeps its own
+# directory and no version links.
+install(TARGETS cobfilter LIBRARY DESTINATION lib/cobfilter)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/cobfilter)
+
+# The man page is cobtool's own --help and --version, made by help2man
+# (deps.sh) when cobtool is built; compressed as Debian wants it.
+find_program(COB_HELP2MAN help2man)
+find_program(COB_GZIP gzip)
+if(COB_HELP2MAN AND COB_GZIP)
+  set(man_page ${CMAKE_BINARY_DIR}/man/cobtool.1)
+  add_custom_command(
+    OUTPUT ${man_page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${COB_HELP2MAN} --no-info --no-discard-stderr
+            --name "inspect and convert trueSpace object and scene files"
+            --output ${man_page} $<TARGET_FILE:cobtool>
+    COMMAND ${COB_GZIP} -9nf ${man_page}
+    DEPENDS cobtool cobfilter
+    COMMENT "Making the man page of cobtool from its help text"
+    VERBATIM)
+  add_custom_target(cobtool_man_page ALL DEPENDS ${man_page}.gz)
+  install(FILES ${man_page}.gz DESTINATION share/man/man1)
+else()
+  message(STATUS "help2man or gzip missing: no man page for cobtool (scripts/deps.sh installs them)")
+endif()

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Unpacks the packages scripts/package.sh wrote and converts a sample with
+# what came out of each: the Debian package with dpkg -x, the Windows zip
+# under Wine, the Blender add-on zip in Debian's Blender (when installed)
+# driving the unpacked Debian cobtool.
+#
+# usage: unpacked_packages.sh PACKAGES_DIR SAMPLE.cob
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+packages=$(realpath "$1") sample=$(realpath "$2")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export COBTOOL_SETTINGS=$work/settings.ini
+fail() { echo "FAIL: $*" >&2; exit 1; }
+one() {  # the one file matching a pattern
+  local found=("$packages"/$1)
+  [[ ${#found[@]} -eq 1 && -f ${found[0]} ]] || fail "no single $1 in $packages"
+  echo "${found[0]}"
+}
+
+echo "== Debian package"
+deb=$(one 'cobfilter_*_amd64.deb')
+dpkg -x "$deb" "$work/deb"
+cobtool=$work/deb/usr/bin/cobtool
+"$cobtool" --version | grep -qx "plug-in 2.00 \"trueSpace import/export filter\", $work/deb/usr/lib/cobfilter/libcobfilter.so" ||
+  fail "the unpacked cobtool does not load the unpacked plug-in"
+"$cobtool" convert "$sample" "$work/deb.cob" --binary
+"$cobtool" convert "$sample" "$work/deb.glb"
+"$cobtool" info "$work/deb.cob" | grep -q '^objects: [1-9]' || fail "the .deb's conversion has no objects"
+file "$cobtool" "$work/deb/usr/lib/cobfilter/libcobfilter.so" | grep -q 'not stripped' &&
+  fail "the Debian package's binaries are not stripped"
+
+echo "== Windows zip under Wine"
+zip=$(one 'cobfilter-*-win32.zip')
+unzip -q "$zip" -d "$work/zip"
+exe=$(echo "$work"/zip/cobfilter-*-win32/cobtool.exe)
+[[ -f $exe && -f $(dirname "$exe")/cobfilter.dll && -f $(dirname "$exe")/README.md ]] ||
+  fail "the zip lacks cobtool.exe, cobfilter.dll or the README"
+ls "$(dirname "$exe")"/licences/*.txt >/dev/null || fail "the zip has no licences"
+"$root/cmake/wine-run" "$exe" --version | tr -d '\r' | grep -q '^plug-in 2.00 ' ||
+  fail "the unzipped cobtool.exe does not load the unzipped DLL"
+(cd "$work" && "$root/cmake/wine-run" "$exe" convert "$sample" win32.cob --binary)
+(cd "$work" && "$root/cmake/wine-run" "$exe" convert "$sample" win32.glb)
+cmp "$work/deb.cob" "$work/win32.cob" || fail "cobtool.exe wrote another .cob than cobtool"
+cmp "$work/deb.glb" "$work/win32.glb" || fail "cobtool.exe wrote another .glb than cobtool"
+
+echo "== Blender add-on zip"
+addon=$(one 'io_scene_cob.zip')
+unzip -l "$addon" | grep -q ' io_scene_cob/__init__.py$' || fail "the add-on zip lacks io_scene_cob/"
+if command -v blender >/dev/null; then
+  COB_ADDON_ZIP=$addon bash "$root/blender/tests/run_addon_test.sh" "$cobtool" \
+    "$root/tests/fixtures" "$(dirname "$sample")" >"$work/blender.log" 2>&1 ||
+    { grep -E '^(FAIL|NOTE)' "$work/blender.log" >&2; fail "the add-on failed in Blender"; }
+  grep -E '^NOTE' "$work/blender.log" || true
+else
+  echo "no blender: the add-on zip is checked for its files only"
+fi
+echo "all three packages unpacked and converted $sample"
