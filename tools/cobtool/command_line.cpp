@@ -120,6 +120,10 @@ class Parser {
       return true;
     }
     if (option == "--force" && converts) return Set(&line_.force);
+    if (option == "--animation" && converts) {
+      if (!Value(option, &line_.animationName)) return false;
+      return !line_.animationName.empty() || Fail("--animation takes a name or an index");
+    }
     if (option == "--to" && converts) return To(option);
     if (option == "--out-dir" && converts) return Value(option, &line_.outDir);
     if (option == "--embed-textures" && converts) return Set(&line_.embedTextures);
@@ -149,7 +153,7 @@ class Parser {
   bool Conversion(const std::vector<std::string>& files) {
     if (!line_.outDir.empty()) {
       if (files.empty()) return Fail("convert --out-dir takes one or more files");
-      if (!to_) return Fail("convert --out-dir needs --to gltf or --to glb");
+      if (!to_) return Fail("convert --out-dir needs --to cob, scn, gltf or glb");
       line_.inputs = files;
     } else {
       if (files.size() != 2) return Fail("convert takes IN and OUT");
@@ -191,7 +195,14 @@ class Parser {
   bool To(const std::string& option) {
     std::string text;
     if (!Value(option, &text)) return false;
-    if (text != "gltf" && text != "glb") return Fail("--to takes gltf or glb, not '" + text + "'");
+    if (text == "cob" || text == "scn") {
+      to_ = OutputFormat::kCob;
+      line_.objectExtension = "." + text;
+      return true;
+    }
+    if (text != "gltf" && text != "glb") {
+      return Fail("--to takes cob, scn, gltf or glb, not '" + text + "'");
+    }
     to_ = text == "gltf" ? OutputFormat::kGltf : OutputFormat::kGlb;
     return true;
   }
@@ -231,6 +242,8 @@ const char* UsageText() {
          "       cobtool convert IN OUT.gltf|OUT.glb [--embed-textures] [--no-join-materials]\n"
          "                       [--no-animation] [--force]\n"
          "       cobtool convert IN... --to gltf|glb --out-dir DIR [--embed-textures] ...\n"
+         "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
+         "       cobtool convert IN... --to cob|scn --out-dir DIR ...\n"
          "       cobtool settings [KEY=VALUE... | --reset]\n"
          "       cobtool options export|import\n"
          "       cobtool --help\n"
@@ -250,7 +263,10 @@ const char* UsageText() {
          "                  scene with keys is written with them, and then\n"
          "                  --rescale and --move-axis have no effect\n"
          "  --force         convert even when the import reported a read error\n"
-         "  --out-dir DIR   convert every IN to DIR/NAME.gltf or .glb, several at once\n"
+         "  --out-dir DIR   convert every IN to DIR/NAME and the --to extension,\n"
+         "                  several at once\n"
+         "  --animation A   of a glTF IN, read the animation named A (or of index A)\n"
+         "                  instead of the first\n"
          "  --embed-textures  put the texture images found beside IN into the file\n"
          "\n"
          "info and convert use the stored settings; their options override them.\n"

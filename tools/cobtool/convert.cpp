@@ -16,6 +16,7 @@
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/settings_file.h"
 #if COB_GLTF
+#include "tools/cobtool/gltf_input.h"
 #include "tools/cobtool/gltf_output.h"
 #endif
 
@@ -117,6 +118,21 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   return kExitDone;
 }
 
+// The imported scene written as the line's format says.
+int ExportScene(const CommandLine& line, const std::string& input, const std::string& output,
+                SceneImport& import, PluginHost& host, std::mutex* pluginLock,
+                CobtoolOutput* report) {
+  if (line.format == OutputFormat::kCob) {
+    return ExportCob(line, input, output, import, host, pluginLock, report);
+  }
+#if COB_GLTF
+  return WriteGltfOutput(line, input, output, *import.scene, report);
+#else
+  report->err += "cobtool: " + output + ": this build of cobtool writes no glTF\n";
+  return kExitFileError;
+#endif
+}
+
 }  // namespace
 
 void ApplyImportSettings(const CommandLine& line, PluginHost& host) {
@@ -144,9 +160,15 @@ ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool 
 
 int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
                 PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report) {
+  SceneImport import;
+#if COB_GLTF
+  if (IsGltfInput(input)) {
+    if (!ImportGltfInput(line, input, output, &import, report)) return kExitFileError;
+    return ExportScene(line, input, output, import, host, pluginLock, report);
+  }
+#endif
   std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err);
   if (!stream) return kExitFileError;
-  SceneImport import;
   {
     const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
     ImportStream(host, *stream, &import);
@@ -163,15 +185,7 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
                    "was read)\n";
     return kExitFileError;
   }
-  if (line.format == OutputFormat::kCob) {
-    return ExportCob(line, input, output, import, host, pluginLock, report);
-  }
-#if COB_GLTF
-  return WriteGltfOutput(line, input, output, *import.scene, report);
-#else
-  report->err += "cobtool: " + output + ": this build of cobtool writes no glTF\n";
-  return kExitFileError;
-#endif
+  return ExportScene(line, input, output, import, host, pluginLock, report);
 }
 
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
