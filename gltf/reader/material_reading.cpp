@@ -102,7 +102,6 @@ MaterialReader::MaterialReader(const tinygltf::Model& model, RefScene& scene,
 }
 
 MaterialSlot MaterialReader::SlotFor(int material, float facetAngle) {
-  if (material < 0) return 0;
   auto [at, added] = slots_.emplace(std::make_pair(material, facetAngle), 0);
   if (added) at->second = reinterpret_cast<MaterialSlot>(Made(material, facetAngle));
   return at->second;
@@ -124,7 +123,10 @@ bool MaterialReader::Textured(int material) const {
 }
 
 HostMaterial* MaterialReader::Made(int index, float facetAngle) {
-  const tinygltf::Material& material = model_.materials[index];
+  // A primitive without a material is drawn with glTF's default one; it
+  // is made here too, to carry the polyhedron's facet angle.
+  static const tinygltf::Material kDefault;
+  const tinygltf::Material& material = index < 0 ? kDefault : model_.materials[index];
   const tinygltf::PbrMetallicRoughness& pbr = material.pbrMetallicRoughness;
   HostMaterial* made = scene_.CreateMaterial();
   std::vector<double> factor = pbr.baseColorFactor;

@@ -30,7 +30,7 @@ class MaterialReader {
   MaterialReader(const tinygltf::Model& model, RefScene& scene, const std::string& imageStem,
                  ReadNotes& notes);
 
-  // The host material for a glTF material (-1: none, slot 0) on a
+  // The host material for a glTF material (-1: glTF's default) on a
   // polyhedron whose edges want facetAngle (radians); one host material
   // for each pair.
   MaterialSlot SlotFor(int material, float facetAngle);
