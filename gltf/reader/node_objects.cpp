@@ -48,8 +48,12 @@ bool AllFinite(const std::vector<double>& values) {
   return true;
 }
 
+// A direction turned by a pointing, at unit length.
 Vec3f Along(const Matrix4d& turn, const Vec3f& direction) {
-  return refmath::TransformVector(turn, direction);
+  const Vec3f v = refmath::TransformVector(turn, direction);
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (!(length > 0) || !std::isfinite(length)) return direction;
+  return {v.x / length, v.y / length, v.z / length};
 }
 
 }  // namespace
@@ -57,12 +61,17 @@ Vec3f Along(const Matrix4d& turn, const Vec3f& direction) {
 NodeObjects::NodeObjects(const tinygltf::Model& model, RefScene& scene, MaterialReader& materials,
                          const AnimationChannels& animation, ReadNotes& notes,
                          uint64_t trianglesLeft)
-    : model_(model),
+    : parent_(model.nodes.size(), -1),
+      model_(model),
       scene_(scene),
       materials_(materials),
       animation_(animation),
       notes_(notes),
-      trianglesLeft_(trianglesLeft) {}
+      trianglesLeft_(trianglesLeft) {
+  for (size_t n = 0; n < model.nodes.size(); ++n) {
+    for (int child : model.nodes[n].children) parent_[child] = static_cast<int>(n);
+  }
+}
 
 Trs NodeObjects::RestOf(int index) const {
   const tinygltf::Node& node = model_.nodes[index];
@@ -115,12 +124,8 @@ std::vector<int> NodeObjects::Roots(Matrix4d* above) const {
   if (scene >= 0) {
     roots = model_.scenes[scene].nodes;
   } else {
-    std::vector<bool> child(model_.nodes.size(), false);
-    for (const tinygltf::Node& node : model_.nodes) {
-      for (int c : node.children) child[c] = true;
-    }
     for (size_t n = 0; n < model_.nodes.size(); ++n) {
-      if (!child[n]) roots.push_back(static_cast<int>(n));
+      if (parent_[n] < 0) roots.push_back(static_cast<int>(n));
     }
   }
   if (roots.size() != 1) return roots;
@@ -155,11 +160,20 @@ bool NodeObjects::Build(std::string* error) {
   return true;
 }
 
-bool NodeObjects::IsPointing(const tinygltf::Node& outer, int child) const {
+int NodeObjects::PointingNode(const tinygltf::Node& outer, int child) const {
   const tinygltf::Node& lens = model_.nodes[child];
-  return !HasContent(outer) && lens.name == outer.name && lens.mesh < 0 &&
-         (lens.camera >= 0 || LightOf(lens) >= 0) && lens.children.empty() && OnlyTurns(lens) &&
-         !animation_.Animates(child);
+  if (HasContent(outer) || lens.name != outer.name || lens.mesh >= 0 || animation_.Animates(child)) {
+    return -1;
+  }
+  if (lens.children.empty()) return lens.camera >= 0 || LightOf(lens) >= 0 ? child : -1;
+  // A pointing with shear (a camera's zoom undone) is two nodes again.
+  if (lens.children.size() != 1 || HasContent(lens)) return -1;
+  const int inner = lens.children[0];
+  const tinygltf::Node& held = model_.nodes[inner];
+  const bool carries = held.mesh < 0 && (held.camera >= 0 || LightOf(held) >= 0);
+  return carries && held.name == outer.name && held.children.empty() && !animation_.Animates(inner)
+             ? inner
+             : -1;
 }
 
 bool NodeObjects::Place(const Visit& visit, std::vector<Visit>* next, std::string* error) {
@@ -171,9 +185,13 @@ bool NodeObjects::Place(const Visit& visit, std::vector<Visit>* next, std::strin
   std::vector<int> children = node.children;
   Matrix4d pointing = refmath::Identity();
   const bool animated = animation_.Animates(visit.node);
-  if (!children.empty() && IsPointing(node, children[0])) {
-    content = children[0];
-    if (!LocalOf(content, &pointing, error)) return false;
+  if (const int lens = children.empty() ? -1 : PointingNode(node, children[0]); lens >= 0) {
+    content = lens;
+    for (int at = lens; at != visit.node; at = ParentOf(at)) {
+      Matrix4d step;
+      if (!LocalOf(at, &step, error)) return false;
+      pointing = refmath::Product(pointing, step);
+    }
     children.erase(children.begin());
   } else if (children.size() == 1 && !HasContent(node) && !animated &&
              model_.nodes[children[0]].name == node.name && OnlyTurns(model_.nodes[children[0]]) &&
@@ -186,11 +204,16 @@ bool NodeObjects::Place(const Visit& visit, std::vector<Visit>* next, std::strin
   }
   RefObject* object = Create(model_.nodes[content], error);
   if (object == nullptr) return false;
+  // The host turns a light's or camera's directions by the object's
+  // rotation alone: they are the pointed ones in the world, turned back.
+  Matrix4d unturn = refmath::Identity();
+  refmath::Invert(RigidPart(world), &unturn);
+  const Matrix4d pointed = refmath::Product(refmath::Product(pointing, world), unturn);
   if (object->Kind() == kKindLight) {
-    object->LightFields()->direction = Along(pointing, {0, 0, -1});
+    object->LightFields()->direction = Along(pointed, {0, 0, -1});
   } else if (object->Kind() == kKindCamera) {
-    object->SetLookDirection(Along(pointing, {0, 0, -1}), 0);
-    object->SetUpDirection(Along(pointing, {0, 1, 0}), 0);
+    object->SetLookDirection(Along(pointed, {0, 0, -1}), 0);
+    object->SetUpDirection(Along(pointed, {0, 1, 0}), 0);
   }
   object->SetParent(visit.parent);
   object->SetTransform(world);

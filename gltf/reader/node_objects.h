@@ -6,7 +6,8 @@
 // no object. The two nodes the writer makes of one object (a sheared
 // transform's inner turn, a light's or a camera's pointing) become that
 // one object again: a node without content whose only child bears its
-// name and only a rotation.
+// name and only a rotation, or whose first child (or that child's one
+// child) bears its name and the light or camera.
 #pragma once
 
 #include <cstdint>
@@ -54,12 +55,17 @@ class NodeObjects {
     bool top;
   };
   std::vector<int> Roots(Matrix4d* above) const;
-  bool IsPointing(const tinygltf::Node& outer, int child) const;
+  // The node carrying the light or camera that outer's child points as
+  // the writer points them (the child itself, or its one child for a
+  // pointing with shear); -1 when the child is none of that.
+  int PointingNode(const tinygltf::Node& outer, int child) const;
+  int ParentOf(int node) const { return parent_[node]; }
   bool Place(const Visit& visit, std::vector<Visit>* next, std::string* error);
   RefObject* Create(const tinygltf::Node& node, std::string* error);
   std::string NameOf(const tinygltf::Node& node, const char* fallback);
   bool LocalOf(int node, Matrix4d* local, std::string* error) const;
 
+  std::vector<int> parent_;  // of each node; -1 for none
   const tinygltf::Model& model_;
   RefScene& scene_;
   MaterialReader& materials_;

@@ -40,12 +40,16 @@ inline const RefObject* UserParent(const SceneRoles& roles, const RefObject& obj
   return nullptr;
 }
 
-// The user's objects by name: the parent's name ("" at the top) each.
+// The user's objects that an object file holds (not lights nor cameras),
+// by name: the parent's name ("" at the top) each.
 inline std::map<std::string, std::string> Hierarchy(RefScene& scene) {
   const SceneRoles roles(scene);
   std::map<std::string, std::string> parents;
   for (RefObject* object : scene.ObjectsInTreeOrder()) {
-    if (IsScaffolding(roles.Of(object))) continue;
+    if (IsScaffolding(roles.Of(object)) || object->Kind() == kKindLight ||
+        object->Kind() == kKindCamera) {
+      continue;
+    }
     const RefObject* parent = UserParent(roles, *object);
     parents[object->name()] = parent ? parent->name() : "";
   }
@@ -62,14 +66,16 @@ inline RefObject* ObjectNamed(RefScene& scene, const std::string& name) {
 
 using Position = std::array<double, 3>;
 
-inline std::vector<Position> WorldVertices(RefObject& object) {
-  std::vector<Position> world;
+// The vertices in world space, or in the object's own with world false.
+inline std::vector<Position> WorldVertices(RefObject& object, bool world = true) {
+  std::vector<Position> points;
   RefMesh& mesh = *object.mesh();
+  const Matrix4d placed = world ? object.Transform() : refmath::Identity();
   for (int32_t v = 0; v < mesh.VertexCount(); ++v) {
-    const Vec3f p = refmath::TransformPoint(object.Transform(), mesh.Vertices()[v]);
-    world.push_back({p.x, p.y, p.z});
+    const Vec3f p = refmath::TransformPoint(placed, mesh.Vertices()[v]);
+    points.push_back({p.x, p.y, p.z});
   }
-  return world;
+  return points;
 }
 
 // Every point of a has one within tolerance in b, and the other way round.
@@ -90,10 +96,13 @@ inline void ExpectSamePoints(const std::vector<Position>& a, const std::vector<P
   EXPECT_EQ(missing, 0) << what;
 }
 
-// The faces' area (in world space) summed by the colour of their material.
-inline std::map<std::array<long, 3>, double> AreaByMaterial(RefScene& scene, RefObject& object) {
+// The faces' area (in world space, or the object's own with world false)
+// summed by the colour of their material.
+inline std::map<std::array<long, 3>, double> AreaByMaterial(RefScene& scene, RefObject& object,
+                                                            bool world = true) {
   std::map<std::array<long, 3>, double> areas;
   RefMesh& mesh = *object.mesh();
+  const Matrix4d placed = world ? object.Transform() : refmath::Identity();
   for (int32_t f = 0; f < mesh.FaceCount(); ++f) {
     if (mesh.FaceFlags(f) & kFaceHoleFlag) continue;
     std::array<long, 3> key = {-1, -1, -1};
@@ -103,11 +112,11 @@ inline std::map<std::array<long, 3>, double> AreaByMaterial(RefScene& scene, Ref
       for (int c = 0; c < 3; ++c) key[c] = std::lround(colour[c] * 1000);
     }
     const int32_t* corners = mesh.FaceVertices(f);
-    const Vec3f a = refmath::TransformPoint(object.Transform(), mesh.Vertices()[corners[0]]);
+    const Vec3f a = refmath::TransformPoint(placed, mesh.Vertices()[corners[0]]);
     double area[3] = {0, 0, 0};
     for (int32_t c = 1; c + 1 < mesh.FaceVertexCount(f); ++c) {
-      const Vec3f b = refmath::TransformPoint(object.Transform(), mesh.Vertices()[corners[c]]);
-      const Vec3f d = refmath::TransformPoint(object.Transform(), mesh.Vertices()[corners[c + 1]]);
+      const Vec3f b = refmath::TransformPoint(placed, mesh.Vertices()[corners[c]]);
+      const Vec3f d = refmath::TransformPoint(placed, mesh.Vertices()[corners[c + 1]]);
       const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
       const double v[3] = {double(d.x) - a.x, double(d.y) - a.y, double(d.z) - a.z};
       area[0] += u[1] * v[2] - u[2] * v[1];

@@ -109,7 +109,8 @@ inline int LastFrame(const tinygltf::Model& model) {
 }
 
 // Every node's world origin (glTF's Y-up space) at each frame, by name;
-// nodes carrying a light or a camera, and the given root, left out.
+// lights and cameras (their nodes, and the writer's node of the same name
+// above one), and the given root, left out.
 using OriginTracks = std::map<std::string, std::vector<std::vector<Point>>>;
 inline OriginTracks NodeOrigins(const tinygltf::Model& model, int frames, int skipRoot = -1) {
   OriginTracks tracks;
@@ -117,12 +118,15 @@ inline OriginTracks NodeOrigins(const tinygltf::Model& model, int frames, int sk
   for (size_t n = 0; n < model.nodes.size(); ++n) {
     for (int c : model.nodes[n].children) parent[c] = static_cast<int>(n);
   }
+  const auto carries = [&](const tinygltf::Node& node) {
+    return node.camera >= 0 || node.extensions.count("KHR_lights_punctual") != 0;
+  };
   for (size_t n = 0; n < model.nodes.size(); ++n) {
     const tinygltf::Node& node = model.nodes[n];
-    if (static_cast<int>(n) == skipRoot || node.camera >= 0 ||
-        node.extensions.count("KHR_lights_punctual") != 0) {
-      continue;
-    }
+    const bool pointsOne = std::any_of(node.children.begin(), node.children.end(), [&](int c) {
+      return carries(model.nodes[c]) && model.nodes[c].name == node.name;
+    });
+    if (static_cast<int>(n) == skipRoot || carries(node) || pointsOne) continue;
     std::vector<Point> origins;
     for (int f = 0; f <= frames; ++f) {
       Matrix4d world = refmath::Identity();
