@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "gltf/reader/animation_reading.h"
 #include "gltf/reader/model_checks.h"
@@ -60,9 +61,11 @@ class KeySampler {
       for (bool path : channels_.PathsOf(moved.node)) paths += path ? 1 : 0;
     }
     if ((last + 1) * static_cast<double>(paths) > static_cast<double>(limit)) {
-      *error = "the animation runs " + std::to_string(static_cast<int64_t>(last)) +
-               " frames on " + std::to_string(paths) +
-               " channels: more keys than a file of this size may ask for";
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", channels_.endTime());
+      *error = std::string("the animation runs ") + seconds + " seconds on " +
+               std::to_string(paths) +
+               " channels: more keys at every frame than a file of this size may ask for";
       return false;
     }
     RefAnimation& animation = *static_cast<RefAnimation*>(scene_.GetAnimation(1));

@@ -77,14 +77,22 @@ class Checker {
         parent[child] = static_cast<int>(n);
       }
     }
-    // With one parent each, a node that is its own ancestor closes a cycle.
+    // With one parent each, a node that is its own ancestor closes a
+    // cycle: each walk up stops at a node already walked, once.
+    std::vector<char> state(parent.size(), 0);  // 0 not yet, 1 on this walk, 2 done
+    std::vector<int> walk;
     for (size_t n = 0; n < parent.size(); ++n) {
-      size_t steps = 0;
-      for (int up = parent[n]; up >= 0; up = parent[up]) {
-        if (up == static_cast<int>(n) || ++steps > parent.size()) {
-          return Fail("node " + std::to_string(n) + " is its own ancestor");
-        }
+      walk.clear();
+      int at = static_cast<int>(n);
+      while (at >= 0 && state[at] == 0) {
+        state[at] = 1;
+        walk.push_back(at);
+        at = parent[at];
       }
+      if (at >= 0 && state[at] == 1) {
+        return Fail("node " + std::to_string(at) + " is its own ancestor");
+      }
+      for (int walked : walk) state[walked] = 2;
     }
     return true;
   }
