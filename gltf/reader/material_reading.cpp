@@ -72,18 +72,20 @@ std::string FileNameOfUri(const std::string& uri) {
   return slash == std::string::npos ? decoded : decoded.substr(slash + 1);
 }
 
-// A plain file name: letters, digits and ". _ - ( )" kept, anything else
-// '_', no leading dot, at most kLongestImageName bytes.
+// The stem of a plain file name: the name's last part without its
+// extension or leading dots, letters, digits and ". _ - ( )" kept and
+// anything else '_', at most kLongestImageName bytes.
 std::string SafeStem(const std::string& name) {
   std::string stem = Windows1252FromUtf8(name).text;
-  if (const size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0) {
-    stem.resize(dot);
+  if (const size_t slash = stem.find_last_of("/\\"); slash != std::string::npos) {
+    stem.erase(0, slash + 1);
   }
+  while (!stem.empty() && stem.front() == '.') stem.erase(stem.begin());
+  if (const size_t dot = stem.find_last_of('.'); dot != std::string::npos) stem.resize(dot);
   for (char& c : stem) {
     const auto byte = static_cast<unsigned char>(c);
     if (!std::isalnum(byte) && c != '_' && c != '-' && c != '(' && c != ')' && c != '.') c = '_';
   }
-  while (!stem.empty() && stem.front() == '.') stem.erase(stem.begin());
   if (stem.size() > kLongestImageName) stem.resize(kLongestImageName);
   return stem;
 }
