@@ -79,8 +79,7 @@ double Component(const unsigned char* at, int componentType, bool normalized) {
 // Calls take(element, component, at) for every component the accessor's
 // view holds.
 template <typename Take>
-void ForEachComponent(const tinygltf::Model& model, const tinygltf::Accessor& accessor,
-                      Take take) {
+void ForEachComponent(const tinygltf::Model& model, const tinygltf::Accessor& accessor, Take take) {
   if (accessor.bufferView < 0) return;
   const tinygltf::BufferView& view = model.bufferViews[accessor.bufferView];
   const unsigned char* base =
@@ -131,8 +130,7 @@ int ComponentBytes(int componentType) {
   }
 }
 
-bool AccessorInBounds(const tinygltf::Model& model, int index, uint64_t limit,
-                      std::string* error) {
+bool AccessorInBounds(const tinygltf::Model& model, int index, uint64_t limit, std::string* error) {
   const std::string name = "accessor " + std::to_string(index);
   if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) {
     *error = name + " does not exist";
@@ -173,8 +171,8 @@ bool AccessorInBounds(const tinygltf::Model& model, int index, uint64_t limit,
   if (!accessor.sparse.isSparse) return true;
   const auto& sparse = accessor.sparse;
   const uint64_t indexBytes = ComponentBytes(sparse.indices.componentType);
-  if (sparse.count < 0 || static_cast<uint64_t>(sparse.count) > accessor.count ||
-      indexBytes == 0 || sparse.indices.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
+  if (sparse.count < 0 || static_cast<uint64_t>(sparse.count) > accessor.count || indexBytes == 0 ||
+      sparse.indices.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
       sparse.indices.componentType == TINYGLTF_COMPONENT_TYPE_BYTE ||
       sparse.indices.componentType == TINYGLTF_COMPONENT_TYPE_SHORT) {
     *error = name + "'s sparse substitutions are not as glTF defines them";
@@ -190,9 +188,9 @@ bool AccessorInBounds(const tinygltf::Model& model, int index, uint64_t limit,
       *error = name + "'s sparse substitutions: " + *error;
       return false;
     }
-    if (part.offset < 0 || !Fits(static_cast<uint64_t>(part.offset),
-                                 static_cast<uint64_t>(sparse.count), part.bytes, part.bytes,
-                                 model.bufferViews[part.view].byteLength)) {
+    if (part.offset < 0 ||
+        !Fits(static_cast<uint64_t>(part.offset), static_cast<uint64_t>(sparse.count), part.bytes,
+              part.bytes, model.bufferViews[part.view].byteLength)) {
       *error = name + " claims more sparse substitutions than buffer view " +
                std::to_string(part.view) + " holds";
       return false;
@@ -215,14 +213,13 @@ std::vector<float> AccessorFloats(const tinygltf::Model& model, int index) {
   const tinygltf::BufferView& valueView = model.bufferViews[sparse.values.bufferView];
   const unsigned char* indices = model.buffers[indexView.buffer].data.data() +
                                  indexView.byteOffset + sparse.indices.byteOffset;
-  const unsigned char* substitutes = model.buffers[valueView.buffer].data.data() +
-                                     valueView.byteOffset + sparse.values.byteOffset;
+  const unsigned char* substitutes =
+      model.buffers[valueView.buffer].data.data() + valueView.byteOffset + sparse.values.byteOffset;
   const int indexBytes = ComponentBytes(sparse.indices.componentType);
   const int bytes = ComponentBytes(accessor.componentType);
   for (int s = 0; s < sparse.count; ++s) {
-    const auto element =
-        static_cast<uint64_t>(Component(indices + s * indexBytes, sparse.indices.componentType,
-                                        false));
+    const auto element = static_cast<uint64_t>(
+        Component(indices + s * indexBytes, sparse.indices.componentType, false));
     if (element >= accessor.count) continue;  // past the end: nothing to put there
     for (int c = 0; c < components; ++c) {
       values[element * components + c] = static_cast<float>(

@@ -78,7 +78,8 @@ bool AnimationChannels::Read(const tinygltf::Model& model, int index, ReadNotes&
     }
     const tinygltf::AnimationSampler& sampler = animation.samplers[channel.sampler];
     const int components = path == kPaths + 1 ? 4 : 3;
-    if (model.accessors[sampler.output].type != (components == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3)) {
+    if (model.accessors[sampler.output].type !=
+        (components == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3)) {
       *error = name + ": the values of its " + channel.target_path + " channel are of another type";
       return false;
     }

@@ -77,10 +77,10 @@ class KeySampler {
       std::array<std::vector<std::array<float, 4>>, 3> values;
       for (double frame = 0; frame <= last; ++frame) {
         const Trs trs = channels_.At(moved.node, rest, frame / fps);
-        const Vec3f t = refmath::TransformPoint(
-            moved.above, {static_cast<float>(trs.translation[0]),
-                          static_cast<float>(trs.translation[1]),
-                          static_cast<float>(trs.translation[2])});
+        const Vec3f t =
+            refmath::TransformPoint(moved.above, {static_cast<float>(trs.translation[0]),
+                                                  static_cast<float>(trs.translation[1]),
+                                                  static_cast<float>(trs.translation[2])});
         const std::array<double, 4> q = Then(trs.rotation, turn.rotation);
         values[0].push_back({t.x, t.y, t.z, 0});
         values[1].push_back({static_cast<float>(q[0]), static_cast<float>(q[1]),
@@ -100,8 +100,9 @@ class KeySampler {
   // One key for a value that never changes, else one at every frame.
   static void AddKeys(const std::vector<std::array<float, 4>>& values, int path, double fps,
                       HostObjectTracks& tracks) {
-    const bool constant = std::all_of(values.begin(), values.end(),
-                                      [&](const std::array<float, 4>& v) { return v == values[0]; });
+    const bool constant =
+        std::all_of(values.begin(), values.end(),
+                    [&](const std::array<float, 4>& v) { return v == values[0]; });
     const size_t count = constant ? 1 : values.size();
     for (size_t frame = 0; frame < count; ++frame) {
       const auto time = static_cast<float>(static_cast<double>(frame) / fps);

@@ -60,7 +60,8 @@ std::string ExtensionOf(const tinygltf::Image& image) {
 std::string FileNameOfUri(const std::string& uri) {
   std::string decoded;
   for (size_t i = 0; i < uri.size(); ++i) {
-    if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
+    if (uri[i] == '%' && i + 2 < uri.size() &&
+        std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(uri[i + 2]))) {
       decoded.push_back(static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16)));
       i += 2;
@@ -111,7 +112,8 @@ MaterialSlot MaterialReader::SlotFor(int material, float facetAngle) {
 
 int MaterialReader::TextureCoordinateSet(int material) const {
   if (material < 0) return 0;
-  const tinygltf::TextureInfo& texture = model_.materials[material].pbrMetallicRoughness.baseColorTexture;
+  const tinygltf::TextureInfo& texture =
+      model_.materials[material].pbrMetallicRoughness.baseColorTexture;
   if (texture.index < 0) return 0;
   if (auto transform = texture.extensions.find(kTextureTransform);
       transform != texture.extensions.end() && transform->second.Get("texCoord").IsInt()) {
@@ -121,7 +123,8 @@ int MaterialReader::TextureCoordinateSet(int material) const {
 }
 
 bool MaterialReader::Textured(int material) const {
-  return material >= 0 && model_.materials[material].pbrMetallicRoughness.baseColorTexture.index >= 0;
+  return material >= 0 &&
+         model_.materials[material].pbrMetallicRoughness.baseColorTexture.index >= 0;
 }
 
 HostMaterial* MaterialReader::Made(int index, float facetAngle) {
@@ -151,7 +154,8 @@ HostMaterial* MaterialReader::Made(int index, float facetAngle) {
   const bool metal = Finite(pbr.metallicFactor, 1) >= 0.5;
   made->SetProperty(kMatShading, metal ? kShadingMetal : kShadingPhong);
   float alpha = 1;
-  if (material.alphaMode == "BLEND") alpha = static_cast<float>(std::clamp(Finite(factor[3], 1), 0.0, 1.0));
+  if (material.alphaMode == "BLEND")
+    alpha = static_cast<float>(std::clamp(Finite(factor[3], 1), 0.0, 1.0));
   if (material.alphaMode == "MASK") notes_.Say("alpha masks (alphaMode MASK) are read as opaque");
   SetFloat(made, kMatAlpha, alpha);
   SetFloat(made, kMatFacetAngle, facetAngle);

@@ -21,8 +21,8 @@ constexpr double kFlatEdge = 1e-4;
 constexpr double kUntoldFacetAngle = std::numbers::pi / 6;
 
 struct Corner {
-  uint32_t vertex;     // welded
-  int32_t texture;     // welded; -1 without
+  uint32_t vertex;  // welded
+  int32_t texture;  // welded; -1 without
   std::array<float, 3> normal;
   bool hasNormal;
 };
@@ -75,7 +75,8 @@ std::vector<std::array<uint32_t, 3>> TrianglesOf(int mode, const std::vector<uin
   std::vector<std::array<uint32_t, 3>> triangles;
   const size_t n = order.size();
   if (mode == TINYGLTF_MODE_TRIANGLES) {
-    for (size_t i = 0; i + 2 < n; i += 3) triangles.push_back({order[i], order[i + 1], order[i + 2]});
+    for (size_t i = 0; i + 2 < n; i += 3)
+      triangles.push_back({order[i], order[i + 1], order[i + 2]});
   } else if (mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
     for (size_t i = 0; i + 2 < n; ++i) {
       // Every other triangle of a strip turns the other way round.
@@ -184,7 +185,8 @@ class PrimitiveReader {
     }
     const std::vector<float> positions = AccessorFloats(model_, position->second);
     const size_t vertexCount = positions.size() / 3;
-    if (!std::all_of(positions.begin(), positions.end(), [](float p) { return std::isfinite(p); })) {
+    if (!std::all_of(positions.begin(), positions.end(),
+                     [](float p) { return std::isfinite(p); })) {
       return Fail(name + " has a position that is not a finite number");
     }
     std::vector<uint32_t> order;
@@ -206,7 +208,8 @@ class PrimitiveReader {
     }
     *trianglesLeft -= triangles.size();
 
-    const std::vector<float> normals = Attribute(primitive, "NORMAL", TINYGLTF_TYPE_VEC3, vertexCount);
+    const std::vector<float> normals =
+        Attribute(primitive, "NORMAL", TINYGLTF_TYPE_VEC3, vertexCount);
     const int set = materials_.TextureCoordinateSet(primitive.material);
     const std::vector<float> uvs =
         Attribute(primitive, "TEXCOORD_" + std::to_string(set), TINYGLTF_TYPE_VEC2, vertexCount);
@@ -223,9 +226,9 @@ class PrimitiveReader {
         Corner& corner = made.corners[c];
         corner.vertex = welded[v];
         corner.hasNormal = !normals.empty();
-        corner.normal = corner.hasNormal
-                            ? std::array<float, 3>{normals[3 * v], normals[3 * v + 1], normals[3 * v + 2]}
-                            : std::array<float, 3>{0, 0, 0};
+        corner.normal = corner.hasNormal ? std::array<float, 3>{normals[3 * v], normals[3 * v + 1],
+                                                                normals[3 * v + 2]}
+                                         : std::array<float, 3>{0, 0, 0};
         // The host holds v - 1 for the files' v, which glTF's runs against
         // from the top: the file's v is 1 - glTF's.
         corner.texture = uvs.empty() ? -1
@@ -351,7 +354,8 @@ bool ReadMesh(const tinygltf::Model& model, int meshIndex, MaterialReader& mater
   PrimitiveReader reader(model, materials, notes, error);
   const std::vector<tinygltf::Primitive>& primitives = model.meshes[meshIndex].primitives;
   for (size_t p = 0; p < primitives.size(); ++p) {
-    const std::string name = "mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(p);
+    const std::string name =
+        "mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(p);
     if (!reader.Add(primitives[p], name, trianglesLeft)) return false;
   }
   reader.Fill(mesh);

@@ -102,8 +102,7 @@ class Checker {
       const std::vector<tinygltf::Primitive>& primitives = model_.meshes[m].primitives;
       for (size_t p = 0; p < primitives.size(); ++p) {
         const tinygltf::Primitive& primitive = primitives[p];
-        const std::string name =
-            "mesh " + std::to_string(m) + " primitive " + std::to_string(p);
+        const std::string name = "mesh " + std::to_string(m) + " primitive " + std::to_string(p);
         if (primitive.material >= 0 &&
             !Index(primitive.material, model_.materials.size(), name, "material")) {
           return false;
@@ -133,8 +132,8 @@ class Checker {
   bool Materials() {
     for (size_t m = 0; m < model_.materials.size(); ++m) {
       const int texture = model_.materials[m].pbrMetallicRoughness.baseColorTexture.index;
-      if (texture >= 0 && !Index(texture, model_.textures.size(),
-                                 "material " + std::to_string(m), "texture")) {
+      if (texture >= 0 &&
+          !Index(texture, model_.textures.size(), "material " + std::to_string(m), "texture")) {
         return false;
       }
     }

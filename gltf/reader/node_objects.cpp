@@ -119,8 +119,8 @@ bool NodeObjects::LocalOf(int index, Matrix4d* local, std::string* error) const 
 std::vector<int> NodeObjects::Roots(Matrix4d* above) const {
   *above = YUpToZUp();
   std::vector<int> roots;
-  const int scene = model_.defaultScene >= 0 ? model_.defaultScene
-                                             : (model_.scenes.empty() ? -1 : 0);
+  const int scene =
+      model_.defaultScene >= 0 ? model_.defaultScene : (model_.scenes.empty() ? -1 : 0);
   if (scene >= 0) {
     roots = model_.scenes[scene].nodes;
   } else {
@@ -162,7 +162,8 @@ bool NodeObjects::Build(std::string* error) {
 
 int NodeObjects::PointingNode(const tinygltf::Node& outer, int child) const {
   const tinygltf::Node& lens = model_.nodes[child];
-  if (HasContent(outer) || lens.name != outer.name || lens.mesh >= 0 || animation_.Animates(child)) {
+  if (HasContent(outer) || lens.name != outer.name || lens.mesh >= 0 ||
+      animation_.Animates(child)) {
     return -1;
   }
   if (lens.children.empty()) return lens.camera >= 0 || LightOf(lens) >= 0 ? child : -1;
@@ -231,8 +232,9 @@ std::string NodeObjects::NameOf(const tinygltf::Node& node, const char* fallback
   if (name.empty()) return fallback;
   const Windows1252Text text = Windows1252FromUtf8(name);
   if (text.approximated) {
-    notes_.Say("names with characters the files' 8-bit text (Windows-1252) lacks are written "
-               "with the nearest it has");
+    notes_.Say(
+        "names with characters the files' 8-bit text (Windows-1252) lacks are written "
+        "with the nearest it has");
   }
   return text.text;
 }
@@ -241,7 +243,8 @@ RefObject* NodeObjects::Create(const tinygltf::Node& node, std::string* error) {
   RefObject* object = nullptr;
   const int light = LightOf(node);
   if (node.mesh >= 0) {
-    if (node.camera >= 0 || light >= 0) notes_.Say("lights and cameras of nodes with a mesh are left out");
+    if (node.camera >= 0 || light >= 0)
+      notes_.Say("lights and cameras of nodes with a mesh are left out");
     object = static_cast<RefObject*>(scene_.CreateMesh());
     object->SetName(NameOf(node, "Mesh").c_str());
     if (!ReadMesh(model_, node.mesh, materials_, *object->Mesh(), notes_, &trianglesLeft_, error)) {

@@ -101,8 +101,9 @@ TEST_P(BlenderScene, ConvertsWithItsObjectsPlacesMaterialsTexturesAndMotion) {
   // A key at every frame on each of the three levels.
   const RefAnimation* animation = host.animation();
   ASSERT_NE(animation, nullptr);
-  const std::pair<const char*, int> keyed[] = {
-      {"Axis.Base", kSubTrackPosition}, {"Axis.Arm", kSubTrackRotation}, {"Axis.Tip", kSubTrackScale}};
+  const std::pair<const char*, int> keyed[] = {{"Axis.Base", kSubTrackPosition},
+                                               {"Axis.Arm", kSubTrackRotation},
+                                               {"Axis.Tip", kSubTrackScale}};
   for (const auto& [axis, subTrack] : keyed) {
     const RefObjectTracks* tracks = animation->FindTracks(ObjectNamed(host, axis));
     ASSERT_NE(tracks, nullptr) << axis;

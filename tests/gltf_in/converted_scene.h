@@ -15,14 +15,15 @@
 #include "refhost/matrix_math.h"
 #include "refhost/ref_scene.h"
 #include "refhost/scaffolding.h"
-#include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/executable_path.h"
+#include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/scene_import.h"
 
 inline SceneImport ImportedThroughPlugin(const std::string& path) {
   SceneImport import;
   std::string errors;
-  std::unique_ptr<PluginHost> host = PluginHost::Start(PluginPathBeside(ExecutablePath("")), &errors);
+  std::unique_ptr<PluginHost> host =
+      PluginHost::Start(PluginPathBeside(ExecutablePath("")), &errors);
   EXPECT_TRUE(host && ImportFile(*host, path, &import, &errors)) << errors;
   return import;
 }

@@ -31,7 +31,9 @@ inline std::array<double, 4> ChannelAt(const tinygltf::Model& model,
   const std::vector<float> times = Floats(model, sampler.input);
   const std::vector<float> values = Floats(model, sampler.output);
   const bool cubic = sampler.interpolation == "CUBICSPLINE";
-  const auto v = [&](size_t k, int c) { return double(values[((cubic ? 3 * k + 1 : k)) * components + c]); };
+  const auto v = [&](size_t k, int c) {
+    return double(values[((cubic ? 3 * k + 1 : k)) * components + c]);
+  };
   std::array<double, 4> out = {0, 0, 0, 1};
   size_t k = 0;
   while (k + 1 < times.size() && times[k + 1] <= t) ++k;
@@ -52,16 +54,18 @@ inline std::array<double, 4> ChannelAt(const tinygltf::Model& model,
     for (int c = 0; c < 4; ++c) dot += v(k, c) * v(k + 1, c);
     const double sign = dot < 0 ? -1 : 1, angle = std::acos(std::min(1.0, std::abs(dot)));
     for (int c = 0; c < 4; ++c) {
-      out[c] = angle < 1e-6 ? v(k, c) + (sign * v(k + 1, c) - v(k, c)) * s
-                            : (std::sin((1 - s) * angle) * v(k, c) +
-                               sign * std::sin(s * angle) * v(k + 1, c)) /
-                                  std::sin(angle);
+      out[c] =
+          angle < 1e-6
+              ? v(k, c) + (sign * v(k + 1, c) - v(k, c)) * s
+              : (std::sin((1 - s) * angle) * v(k, c) + sign * std::sin(s * angle) * v(k + 1, c)) /
+                    std::sin(angle);
     }
   } else {
     for (int c = 0; c < components; ++c) out[c] = v(k, c) + (v(k + 1, c) - v(k, c)) * s;
   }
   if (components == 4) {
-    const double l = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2] + out[3] * out[3]);
+    const double l =
+        std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2] + out[3] * out[3]);
     for (double& c : out) c /= l;
   }
   return out;
@@ -158,8 +162,9 @@ inline void ExpectSameMotion(const OriginTracks& expected, const OriginTracks& a
     const auto found = actual.find(name);
     ASSERT_NE(found, actual.end()) << "no node " << name;
     for (const std::vector<Point>& track : tracks) {
-      const bool matched = std::any_of(found->second.begin(), found->second.end(),
-                                       [&](const auto& other) { return SameTrack(track, other, tolerance); });
+      const bool matched =
+          std::any_of(found->second.begin(), found->second.end(),
+                      [&](const auto& other) { return SameTrack(track, other, tolerance); });
       EXPECT_TRUE(matched) << name << " moves otherwise";
     }
   }

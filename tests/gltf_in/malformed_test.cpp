@@ -46,7 +46,8 @@ std::string TriangleJson(const std::string& buffers) {
     {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
   "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
                   {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
-  )" + buffers + "}";
+  )" + buffers +
+         "}";
 }
 
 std::string DataUriBuffers(const std::string& bytes) {
@@ -105,26 +106,36 @@ TEST(MalformedGltf, IsRefusedSayingWhatIsWrongAndNothingIsWritten) {
   const Malformed cases[] = {
       {"index.gltf", TriangleJson(DataUriBuffers(TriangleBuffer(5))),
        "mesh 0 primitive 0's index 2 names vertex 5 of 3"},
-      {"view.gltf", Replaced(valid, R"("byteOffset": 36, "byteLength": 6)", R"("byteOffset": 36, "byteLength": 60)"),
+      {"view.gltf",
+       Replaced(valid, R"("byteOffset": 36, "byteLength": 6)",
+                R"("byteOffset": 36, "byteLength": 60)"),
        "buffer view 1 runs past the end of buffer 0"},
-      {"buffer.gltf", Replaced(valid, R"({"buffer": 0, "byteOffset": 36)", R"({"buffer": 3, "byteOffset": 36)"),
+      {"buffer.gltf",
+       Replaced(valid, R"({"buffer": 0, "byteOffset": 36)", R"({"buffer": 3, "byteOffset": 36)"),
        "names buffer 3"},
-      {"count.gltf", Replaced(valid, R"("count": 3, "type": "VEC3")", R"("count": 3000000, "type": "VEC3")"),
+      {"count.gltf",
+       Replaced(valid, R"("count": 3, "type": "VEC3")", R"("count": 3000000, "type": "VEC3")"),
        "accessor 0 claims 3000000 elements"},
       {"nobuffers.gltf", TriangleJson(R"("buffers": [])"), "names buffer 0, which does not exist"},
       {"cycle.gltf",
        Replaced(valid, R"("nodes": [{"name": "T", "mesh": 0}])",
                 R"("nodes": [{"name": "A", "children": [1]}, {"name": "B", "children": [0]}])"),
        "node 0 is its own ancestor"},
-      {"scene.gltf", Replaced(valid, R"("scenes": [{"nodes": [0]}])", R"("scenes": [{"nodes": [7]}])"),
+      {"scene.gltf",
+       Replaced(valid, R"("scenes": [{"nodes": [0]}])", R"("scenes": [{"nodes": [7]}])"),
        "scene 0 names node 7, which does not exist"},
-      {"needs.gltf", Replaced(valid, R"("scene": 0,)", R"("scene": 0, "extensionsRequired": ["KHR_draco_mesh_compression"],)"),
+      {"needs.gltf",
+       Replaced(valid, R"("scene": 0,)",
+                R"("scene": 0, "extensionsRequired": ["KHR_draco_mesh_compression"],)"),
        "needs the extension KHR_draco_mesh_compression"},
       {"text.gltf", "this is not glTF", "parse error"},
-      {"emptybin.glb", Glb(TriangleJson(R"("buffers": [{"byteLength": 44}])"), "", 0), "Chunk1(BIN data)"},
-      {"shortbin.glb", Glb(TriangleJson(R"("buffers": [{"byteLength": 44}])"), TriangleBuffer(), 400),
+      {"emptybin.glb", Glb(TriangleJson(R"("buffers": [{"byteLength": 44}])"), "", 0),
+       "Chunk1(BIN data)"},
+      {"shortbin.glb",
+       Glb(TriangleJson(R"("buffers": [{"byteLength": 44}])"), TriangleBuffer(), 400),
        "BIN Chunk data length exceeds the GLB size"},
-      {"bigbuffer.glb", Glb(TriangleJson(R"("buffers": [{"byteLength": 4400}])"), TriangleBuffer(), 44),
+      {"bigbuffer.glb",
+       Glb(TriangleJson(R"("buffers": [{"byteLength": 4400}])"), TriangleBuffer(), 44),
        "`byteLength' = 4400, binary size = 44"},
   };
   for (const Malformed& c : cases) {

@@ -106,8 +106,7 @@ void ExpectSameTrueSpaceScene(RefScene& before, RefScene& after) {
     // object file to object file conversion moves it too); its motion is
     // held against the glTF's.
     const bool world = !Animated(before, *object);
-    ExpectSamePoints(WorldVertices(*object, world), WorldVertices(*again, world), 1e-4,
-                     "vertices");
+    ExpectSamePoints(WorldVertices(*object, world), WorldVertices(*again, world), 1e-4, "vertices");
     RefMesh& a = *object->mesh();
     RefMesh& b = *again->mesh();
     const std::vector<Position> uvA = UsedTextureVertices(a), uvB = UsedTextureVertices(b);

@@ -12,6 +12,7 @@
 #include "gltf/reader/windows1252_text.h"
 #include "tests/cobtool_test_support.h"
 #include "tests/gltf/gltf_test_support.h"
+#include "tests/gltf_in/gltf_motion.h"
 #include "tools/cobtool/command_line.h"
 
 namespace {
@@ -22,11 +23,18 @@ TEST(GltfReaderText, NamesAreWrittenInWindows1252AsNearAsItComes) {
     bool approximated;
   } cases[] = {
       {"Cube", "Cube", false},
-      {"Caf\xC3\xA9", "Caf\xE9", false},                  // é is in Latin-1
-      {"\xE2\x82\xAC" "5", "\x80" "5", false},            // € is 0x80
-      {"\xC5\x81\xC3\xB3\xC4\x91\xC5\xBA", "L\xF3" "dz", true},  // Łódź
-      {"\xE6\x97\xA5\xE6\x9C\xAC", "??", true},           // 日本
-      {"\xFF\xFE", "\xFF\xFE", false},                    // not UTF-8: kept as it is
+      {"Caf\xC3\xA9", "Caf\xE9", false},  // é is in Latin-1
+      {"\xE2\x82\xAC"
+       "5",
+       "\x80"
+       "5",
+       false},  // € is 0x80
+      {"\xC5\x81\xC3\xB3\xC4\x91\xC5\xBA",
+       "L\xF3"
+       "dz",
+       true},                                    // Łódź
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "??", true},  // 日本
+      {"\xFF\xFE", "\xFF\xFE", false},           // not UTF-8: kept as it is
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.utf8);
@@ -126,7 +134,8 @@ std::string ImageGltf(const std::string& imageName, const std::string& uri) {
     "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}},
                    "normalTexture": {"index": 0}}],
     "textures": [{"source": 0}],
-    "images": [{"name": ")" + imageName + R"(", "uri": ")" + uri + R"("}],
+    "images": [{"name": ")" +
+         imageName + R"(", "uri": ")" + uri + R"("}],
     "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
                    "min": [0, 0, 0], "max": [1, 1, 0]}],
     "bufferViews": [{"buffer": 0, "byteLength": 36}],
@@ -182,13 +191,80 @@ TEST(GltfReaderAnimation, ReadsTheAnimationNamedOrNumberedAndRefusesOneItLacks) 
 
 TEST(GltfReaderBatch, ConvertsGltfFilesIntoObjectFilesOfTheNamedExtension) {
   ScratchFolder folder;
-  const CobtoolRun run = RunHere({"convert", COB_FIXTURES_DIR "/gltf/rig.glb",
-                                  COB_FIXTURES_DIR "/gltf/rig.gltf", "--to", "scn", "--out-dir",
-                                  folder.File("out")});
+  const CobtoolRun run =
+      RunHere({"convert", COB_FIXTURES_DIR "/gltf/rig.glb", COB_FIXTURES_DIR "/gltf/rig.gltf",
+               "--to", "scn", "--out-dir", folder.File("out")});
   EXPECT_EQ(run.status, kExitFileError);  // both are named rig: the second is reported
   EXPECT_TRUE(std::filesystem::exists(folder.File("out/rig.scn")));
   EXPECT_TRUE(std::filesystem::exists(folder.File("out/checker.png")));
   EXPECT_NE(run.out.find("converted 1 of 2 files"), std::string::npos) << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Four positions of a unit square drawn in one primitive of the mode.
+std::string SquareGltf(int mode) {
+  return R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}],
+    "nodes": [{"name": "S", "mesh": 0}],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "mode": )" +
+         std::to_string(mode) + R"(}]}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+                   "min": [0, 0, 0], "max": [1, 1, 0]}],
+    "bufferViews": [{"buffer": 0, "byteLength": 48}],
+    "buffers": [{"byteLength": 48, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAACAPwAAgD8AAAAA"}]})";
+}
+
+TEST(GltfReaderPrimitives, StripsAndFansBecomeTrianglesPointsAndLinesAreSaid) {
+  const struct {
+    int mode;
+    int faces;
+    bool said;
+  } cases[] = {{4, 1, false}, {5, 2, false}, {6, 2, false}, {0, 0, true},
+               {1, 0, true},  {2, 0, true},  {3, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    RefScene scene;
+    const GltfReading reading = ReadGltf(SquareGltf(c.mode), {}, scene);
+    ASSERT_TRUE(reading.read) << reading.error;
+    ASSERT_EQ(scene.ObjectsInTreeOrder().size(), 1u);
+    EXPECT_EQ(scene.ObjectsInTreeOrder()[0]->mesh()->FaceCount(), c.faces);
+    EXPECT_EQ(reading.notes == std::vector<std::string>{"points and lines are left out"}, c.said);
+  }
+}
+
+TEST(GltfReaderLightsCameras, GoIntoTheHostSceneWhereTheFilePointsThem) {
+  RefScene scene;
+  const GltfReading reading =
+      ReadGltf(ReadBytes(COB_FIXTURES_DIR "/gltf/rig.glb"), {COB_FIXTURES_DIR "/gltf"}, scene);
+  ASSERT_TRUE(reading.read) << reading.error;
+  int lights = 0, cameras = 0;
+  for (RefObject* object : scene.ObjectsInTreeOrder()) {
+    if (object->Kind() == kKindLight) {
+      ++lights;
+      const HostLightFields& light = *object->LightFields();
+      EXPECT_EQ(light.kind, kLightSpot);
+      EXPECT_NEAR(light.coneAngle, std::numbers::pi / 6, 1e-5);  // half of Blender's 60 degrees
+      const Vec3f down = refmath::TransformVector(RigidPart(object->Transform()), light.direction);
+      EXPECT_NEAR(down.z, -1, 1e-5);  // a light Blender adds points down its -z
+    }
+    if (object->Kind() == kKindCamera) {
+      ++cameras;
+      const tinygltf::Model model = ReadGltfFile(COB_FIXTURES_DIR "/gltf/rig.glb");
+      EXPECT_NEAR(object->GetViewAngle(), model.cameras.at(0).perspective.yfov, 1e-6);
+      const Vec3f look =
+          refmath::TransformVector(RigidPart(object->Transform()), object->lookDirection());
+      // Turned 70 degrees up from looking down: towards +y, a little down.
+      EXPECT_NEAR(look.y, std::sin(70 * std::numbers::pi / 180), 1e-5);
+      EXPECT_NEAR(look.z, -std::cos(70 * std::numbers::pi / 180), 1e-5);
+    }
+    if (object->Kind() == kKindLight || object->Kind() == kKindCamera) {
+      EXPECT_EQ(static_cast<RefObject*>(object->Parent())->name(), "Rig");
+    }
+  }
+  EXPECT_EQ(lights, 1);
+  EXPECT_EQ(cameras, 1);
 }
 
 }  // namespace

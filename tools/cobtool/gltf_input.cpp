@@ -51,7 +51,8 @@ bool WriteImages(const std::string& input, const std::string& output,
     const StreamWriter write = [&](HostStream& stream, std::string* failure) {
       size_t done = 0;
       while (done < image.bytes.size()) {
-        const auto piece = static_cast<int32_t>(std::min<size_t>(image.bytes.size() - done, kReadPiece));
+        const auto piece =
+            static_cast<int32_t>(std::min<size_t>(image.bytes.size() - done, kReadPiece));
         if (stream.Write(image.bytes.data() + done, piece) != piece) {
           *failure = path + " could not be written";
           return false;
