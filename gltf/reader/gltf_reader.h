@@ -17,7 +17,7 @@ struct GltfReadOptions {
   // The file's folder, where buffers and images it names by URI are found
   // (and only there).
   std::string folder;
-  // Names the images the file holds without a name of their own.
+  // Begins the name of every image written (the output's stem).
   std::string imageStem;
   bool animation = true;
   // The animation to read, by name or index; empty: the first.

@@ -226,10 +226,11 @@ std::string MaterialReader::ImageFileOf(int index) {
     notes_.Say("image " + named + " is not beside the glTF file; the material names it");
     return file;
   }
-  const std::string extension = ExtensionOf(image);
-  std::string stem = SafeStem(named);
-  if (stem.empty()) stem = imageStem_ + "_" + std::to_string(index);
-  const std::string file = FreeName(stem, extension);
+  // Named after the output too, so that the images of two files
+  // converted into one folder never take each other's place.
+  const std::string stem = SafeStem(named);
+  const std::string file = FreeName(
+      imageStem_ + "_" + (stem.empty() ? std::to_string(index) : stem), ExtensionOf(image));
   images_.push_back({file, std::move(bytes)});
   return file;
 }

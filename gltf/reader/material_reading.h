@@ -26,7 +26,7 @@ struct ImageFile {
 
 class MaterialReader {
  public:
-  // imageStem names images that have no name of their own.
+  // imageStem begins the name of every image written (the output's stem).
   MaterialReader(const tinygltf::Model& model, RefScene& scene, const std::string& imageStem,
                  ReadNotes& notes);
 

@@ -17,6 +17,8 @@ namespace {
 constexpr double kSameNormal = 1e-6;
 // Faces meeting flatter than this look the same smooth or sharp.
 constexpr double kFlatEdge = 1e-4;
+constexpr char kTooManyTriangles[] =
+    "the scene's meshes make more triangles than a file of this size may ask for";
 // Where no edge tells, the files' usual 30 degrees.
 constexpr double kUntoldFacetAngle = std::numbers::pi / 6;
 
@@ -161,6 +163,8 @@ std::vector<EdgeShading> EdgesOf(const std::vector<std::array<float, 3>>& positi
   return edges;
 }
 
+}  // namespace
+
 class PrimitiveReader {
  public:
   PrimitiveReader(const tinygltf::Model& model, MaterialReader& materials, ReadNotes& notes,
@@ -203,10 +207,8 @@ class PrimitiveReader {
       for (size_t i = 0; i < vertexCount; ++i) order[i] = static_cast<uint32_t>(i);
     }
     const std::vector<std::array<uint32_t, 3>> triangles = TrianglesOf(mode, order);
-    if (triangles.size() > *trianglesLeft) {
-      return Fail("the scene's meshes make more triangles than a file of this size can hold");
-    }
-    *trianglesLeft -= triangles.size();
+    if (triangles.size() > *trianglesLeft) return Fail(kTooManyTriangles);
+    if (triangles.empty()) return true;
 
     const std::vector<float> normals =
         Attribute(primitive, "NORMAL", TINYGLTF_TYPE_VEC3, vertexCount);
@@ -214,17 +216,22 @@ class PrimitiveReader {
     const std::vector<float> uvs =
         Attribute(primitive, "TEXCOORD_" + std::to_string(set), TINYGLTF_TYPE_VEC2, vertexCount);
     if (!uvs.empty() || materials_.Textured(primitive.material)) textured_ = true;
-    std::vector<uint32_t> welded(vertexCount);
-    for (size_t v = 0; v < vertexCount; ++v) {
-      welded[v] = positions_.Add({positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]});
-    }
+    // Only the vertices the triangles use are welded, each once.
+    constexpr uint32_t kNotYet = UINT32_MAX;
+    std::vector<uint32_t> welded(vertexCount, kNotYet);
+    const auto weld = [&](uint32_t v) {
+      if (welded[v] == kNotYet) {
+        welded[v] = positions_.Add({positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]});
+      }
+      return welded[v];
+    };
     for (const std::array<uint32_t, 3>& triangle : triangles) {
       Triangle made;
       made.material = primitive.material;
       for (int c = 0; c < 3; ++c) {
         const uint32_t v = triangle[c];
         Corner& corner = made.corners[c];
-        corner.vertex = welded[v];
+        corner.vertex = weld(v);
         corner.hasNormal = !normals.empty();
         corner.normal = corner.hasNormal ? std::array<float, 3>{normals[3 * v], normals[3 * v + 1],
                                                                 normals[3 * v + 2]}
@@ -246,9 +253,16 @@ class PrimitiveReader {
     return true;
   }
 
-  void Fill(HostMesh& mesh) {
+  // Once every primitive is added.
+  void Finish() {
     if (degenerate_ > 0) notes_.Say("triangles with two corners at one place are left out");
-    const double facetAngle = FacetAngleOf(EdgesOf(positions_.values(), triangles_));
+    facetAngle_ = FacetAngleOf(EdgesOf(positions_.values(), triangles_));
+  }
+
+  size_t triangleCount() const { return triangles_.size(); }
+
+  void Fill(HostMesh& mesh) {
+    const double facetAngle = facetAngle_;
     const auto& vertices = positions_.values();
     mesh.SetVertexCount(static_cast<int32_t>(vertices.size()), 1);
     for (size_t v = 0; v < vertices.size(); ++v) {
@@ -320,9 +334,8 @@ class PrimitiveReader {
   std::vector<Triangle> triangles_;
   bool textured_ = false;
   int64_t degenerate_ = 0;
+  double facetAngle_ = 0;
 };
-
-}  // namespace
 
 double FacetAngleOf(std::vector<EdgeShading> edges) {
   if (edges.empty()) return kUntoldFacetAngle;
@@ -349,15 +362,29 @@ double FacetAngleOf(std::vector<EdgeShading> edges) {
   return (edges[best - 1].angle + edges[best].angle) / 2;
 }
 
-bool ReadMesh(const tinygltf::Model& model, int meshIndex, MaterialReader& materials,
-              HostMesh& mesh, ReadNotes& notes, uint64_t* trianglesLeft, std::string* error) {
-  PrimitiveReader reader(model, materials, notes, error);
-  const std::vector<tinygltf::Primitive>& primitives = model.meshes[meshIndex].primitives;
-  for (size_t p = 0; p < primitives.size(); ++p) {
-    const std::string name =
-        "mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(p);
-    if (!reader.Add(primitives[p], name, trianglesLeft)) return false;
+MeshReader::MeshReader(const tinygltf::Model& model, MaterialReader& materials, ReadNotes& notes,
+                       uint64_t trianglesLeft)
+    : model_(model), materials_(materials), notes_(notes), trianglesLeft_(trianglesLeft) {}
+
+MeshReader::~MeshReader() = default;
+
+bool MeshReader::Read(int meshIndex, HostMesh& mesh, std::string* error) {
+  auto [at, added] = read_.emplace(meshIndex, nullptr);
+  if (added) {
+    at->second = std::make_unique<PrimitiveReader>(model_, materials_, notes_, error);
+    const std::vector<tinygltf::Primitive>& primitives = model_.meshes[meshIndex].primitives;
+    for (size_t p = 0; p < primitives.size(); ++p) {
+      const std::string name =
+          "mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(p);
+      if (!at->second->Add(primitives[p], name, &trianglesLeft_)) return false;
+    }
+    at->second->Finish();
   }
-  reader.Fill(mesh);
+  if (at->second->triangleCount() > trianglesLeft_) {
+    *error = kTooManyTriangles;
+    return false;
+  }
+  trianglesLeft_ -= at->second->triangleCount();
+  at->second->Fill(mesh);
   return true;
 }

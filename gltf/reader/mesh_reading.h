@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <tiny_gltf.h>
 
@@ -15,12 +18,29 @@
 
 class HostMesh;
 
-// Fills mesh (empty) from the glTF mesh. *trianglesLeft bounds the
-// triangles the whole scene may take and is lessened by these. False, with
-// *error saying why, when an index names a vertex the primitive lacks, a
-// position is not finite or the bound is passed.
-bool ReadMesh(const tinygltf::Model& model, int meshIndex, MaterialReader& materials,
-              HostMesh& mesh, ReadNotes& notes, uint64_t* trianglesLeft, std::string* error);
+class PrimitiveReader;
+
+// Each glTF mesh read once, and a polyhedron's mesh filled from it for
+// every node that uses it.
+class MeshReader {
+ public:
+  // trianglesLeft bounds the triangles the whole scene may take.
+  MeshReader(const tinygltf::Model& model, MaterialReader& materials, ReadNotes& notes,
+             uint64_t trianglesLeft);
+  ~MeshReader();
+
+  // Fills mesh (empty) from the glTF mesh. False, with *error saying why,
+  // when an index names a vertex the primitive lacks, a position is not
+  // finite or the bound is passed.
+  bool Read(int meshIndex, HostMesh& mesh, std::string* error);
+
+ private:
+  const tinygltf::Model& model_;
+  MaterialReader& materials_;
+  ReadNotes& notes_;
+  uint64_t trianglesLeft_;
+  std::map<int, std::unique_ptr<PrimitiveReader>> read_;
+};
 
 // The facet angle for edges whose dihedral angles are given with whether
 // the normals smooth them: the angle that sorts the most of them right

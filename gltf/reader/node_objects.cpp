@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "gltf/reader/animation_reading.h"
-#include "gltf/reader/mesh_reading.h"
 #include "gltf/reader/windows1252_text.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_scene.h"
@@ -67,7 +66,7 @@ NodeObjects::NodeObjects(const tinygltf::Model& model, RefScene& scene, Material
       materials_(materials),
       animation_(animation),
       notes_(notes),
-      trianglesLeft_(trianglesLeft) {
+      meshes_(model, materials, notes, trianglesLeft) {
   for (size_t n = 0; n < model.nodes.size(); ++n) {
     for (int child : model.nodes[n].children) parent_[child] = static_cast<int>(n);
   }
@@ -247,7 +246,7 @@ RefObject* NodeObjects::Create(const tinygltf::Node& node, std::string* error) {
       notes_.Say("lights and cameras of nodes with a mesh are left out");
     object = static_cast<RefObject*>(scene_.CreateMesh());
     object->SetName(NameOf(node, "Mesh").c_str());
-    if (!ReadMesh(model_, node.mesh, materials_, *object->Mesh(), notes_, &trianglesLeft_, error)) {
+    if (!meshes_.Read(node.mesh, *object->Mesh(), error)) {
       return nullptr;
     }
   } else if (light >= 0) {

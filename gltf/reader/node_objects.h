@@ -18,6 +18,7 @@
 
 #include "gltf/affine.h"
 #include "gltf/reader/material_reading.h"
+#include "gltf/reader/mesh_reading.h"
 #include "gltf/reader/read_notes.h"
 #include "host/types.h"
 
@@ -71,6 +72,6 @@ class NodeObjects {
   MaterialReader& materials_;
   const AnimationChannels& animation_;
   ReadNotes& notes_;
-  uint64_t trianglesLeft_;
+  MeshReader meshes_;
   std::vector<MovedObject> moved_;
 };

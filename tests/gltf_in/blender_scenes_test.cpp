@@ -52,10 +52,10 @@ TEST_P(BlenderScene, ConvertsWithItsObjectsPlacesMaterialsTexturesAndMotion) {
   const std::string out = folder.File("rig.cob");
   const CobtoolRun run = RunHere({"convert", in, out, form});
   ASSERT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.out, "wrote " + folder.File("checker.png") + " (image)\nwrote " + out + " (" +
+  EXPECT_EQ(run.out, "wrote " + folder.File("rig_checker.png") + " (image)\nwrote " + out + " (" +
                          std::string(form).substr(2) + " form)\n");
   EXPECT_NE(run.err.find("1 light and 1 camera are not written"), std::string::npos) << run.err;
-  EXPECT_EQ(ReadBytes(folder.File("checker.png")).substr(1, 3), "PNG");
+  EXPECT_EQ(ReadBytes(folder.File("rig_checker.png")).substr(1, 3), "PNG");
 
   const tinygltf::Model model = ReadGltfFile(in);
   SceneImport import = ImportedThroughPlugin(out);
@@ -81,7 +81,7 @@ TEST_P(BlenderScene, ConvertsWithItsObjectsPlacesMaterialsTexturesAndMotion) {
     char file[256] = {};
     material->GetProperty(kMatTextureFile, file, sizeof file);
     ++textures[file];
-    if (std::string(file) != "checker.png") continue;
+    if (std::string(file) != "rig_checker.png") continue;
     float repeat[2], offset[2];
     material->GetProperty(kMatTextureRepeatS, &repeat[0], sizeof(float));
     material->GetProperty(kMatTextureRepeatT, &repeat[1], sizeof(float));
@@ -91,7 +91,7 @@ TEST_P(BlenderScene, ConvertsWithItsObjectsPlacesMaterialsTexturesAndMotion) {
     EXPECT_NEAR(repeat[1], 3, 1e-5);
     EXPECT_NEAR(offset[0], 0.25, 1e-5);
   }
-  EXPECT_EQ(textures, (std::map<std::string, int>{{"", 6}, {"checker.png", 6}}));
+  EXPECT_EQ(textures, (std::map<std::string, int>{{"", 6}, {"rig_checker.png", 6}}));
   // Sharp cube, smooth sphere.
   float cubeAngle = -1, sphereAngle = -1;
   ObjectNamed(host, "Base")->mesh()->GetProperty(300, &cubeAngle, sizeof cubeAngle);

@@ -147,10 +147,10 @@ TEST(GltfReaderImages, AreWrittenBesideOutUnderAPlainNameWhateverTheFileCallsThe
   const struct {
     std::string name, uri, written;
   } cases[] = {
-      {"../../escape", png, "escape.png"},
-      {"sub/dir\\\\name.png", png, "name.png"},
+      {"../../escape", png, "out_escape.png"},
+      {"sub/dir\\\\name.png", png, "out_name.png"},
       {"", png, "out_0.png"},
-      {"...hidden", png, "hidden.png"},
+      {"...hidden", png, "out_hidden.png"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,7 +196,7 @@ TEST(GltfReaderBatch, ConvertsGltfFilesIntoObjectFilesOfTheNamedExtension) {
                "--to", "scn", "--out-dir", folder.File("out")});
   EXPECT_EQ(run.status, kExitFileError);  // both are named rig: the second is reported
   EXPECT_TRUE(std::filesystem::exists(folder.File("out/rig.scn")));
-  EXPECT_TRUE(std::filesystem::exists(folder.File("out/checker.png")));
+  EXPECT_TRUE(std::filesystem::exists(folder.File("out/rig_checker.png")));
   EXPECT_NE(run.out.find("converted 1 of 2 files"), std::string::npos) << run.out;
 }
 
