@@ -152,3 +152,34 @@ TEST(MalformedGltf, IsRefusedSayingWhatIsWrongAndNothingIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MalformedGltf, BuffersAreReadFromTheFilesFolderAndNowhereElse) {
+  ScratchFolder folder;
+  std::filesystem::create_directories(folder.File("model"));
+  ScratchFolder::WriteAt(folder.File("model/triangle.bin"), TriangleBuffer());
+  ScratchFolder::WriteAt(folder.File("outside.bin"), TriangleBuffer());
+  const std::string buffer = R"("buffers": [{"byteLength": 44, "uri": "URI"}])";
+  const struct {
+    const char* uri;
+    int status;
+  } cases[] = {{"triangle.bin", kExitDone},
+               {"..%2Foutside.bin", kExitFileError},
+               {"../outside.bin", kExitFileError},
+               {"ABSOLUTE", kExitFileError}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uri);
+    std::string uri = c.uri;
+    if (uri == "ABSOLUTE") uri = folder.File("outside.bin");
+    const std::string in =
+        folder.Write("model/in.gltf", TriangleJson(Replaced(buffer, "URI", uri)));
+    const std::string out = folder.File("model/out.cob");
+    std::filesystem::remove(out);
+    const CobtoolRun run = RunHere({"convert", in, out});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(std::filesystem::exists(out), c.status == kExitDone);
+  }
+}
+
+}  // namespace
