@@ -61,9 +61,10 @@ std::string SceneShape(RefScene& scene) {
   const MaterialIndex materials(scene);
   std::string shape;
   for (const ObjectView& object : ViewObjects(scene, materials)) {
-    shape += std::string(KindName(object.kind)) + " " + std::to_string(object.parent.value_or(-1)) +
-             " " + std::to_string(object.vertices) + " " + std::to_string(object.textureVertices) +
-             " " + std::to_string(object.faces) + " " + std::to_string(object.holes) + "\n";
+    shape += std::string(RoleName(object.role)) + " " +
+             std::to_string(object.parentIndex.value_or(-1)) + " " +
+             std::to_string(object.vertices) + " " + std::to_string(object.textureVertices) + " " +
+             std::to_string(object.faces) + " " + std::to_string(object.holes) + "\n";
   }
   return shape + std::to_string(materials.size()) + " materials\n";
 }

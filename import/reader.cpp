@@ -93,6 +93,11 @@ void BreakParentCycles(HostList& objects,
 
 }  // namespace
 
+bool CobReader::ReadsChunkType(const char type[4]) {
+  return std::any_of(std::begin(kChunkReaders), std::end(kChunkReaders),
+                     [&](const ChunkReaderRow& row) { return std::equal(type, type + 4, row.type); });
+}
+
 CobReader::CobReader(HostServices& services, HostStream& stream, HostScene& scene)
     : services_(services),
       stream_(stream),

@@ -63,6 +63,9 @@ RefKeyframeNode* NearestNode(const RefObject* object, const NodeMap& nodes,
   return nullptr;
 }
 
+// The saver's own setting of the form it writes: 1 for ASCII.
+constexpr char kSaverFormSetting[] = "ascii";
+
 // The element as the ASCII form writes it ("%f" of its float) and reads it
 // back (a float), without the sign of a zero, which a saver's arithmetic
 // does not keep either.
@@ -97,7 +100,8 @@ int RefKeyframes::Prepare() {
   nodes_.clear();
   EndSave();
   const SceneRoles roles(*scene_);
-  const bool ascii = services_ != nullptr && services_->GetIntSetting(settingsId_, "ascii", 0) != 0;
+  const bool ascii =
+      services_ != nullptr && services_->GetIntSetting(settingsId_, kSaverFormSetting, 0) != 0;
   NodeMap nodeOf;
   NodeMap nearestOf;
   // Owners whose axis object is saved with them, and that axis object.
@@ -111,6 +115,10 @@ int RefKeyframes::Prepare() {
       continue;
     }
     if (roles.Of(object) == ObjectRole::kPlaceholder) continue;
+    // The motion of a light or a camera goes where they go: not into the file.
+    if (const RefObject* owner = roles.OwnerOf(object)) {
+      if (owner->Kind() == kKindLight || owner->Kind() == kKindCamera) continue;
+    }
     const uint32_t kind = NodeKind(*object);
     if (kind == 0) continue;
     nodes_.push_back(std::make_unique<RefKeyframeNode>(parent ? parent->GetId() : 0, object, kind));
@@ -153,9 +161,10 @@ const RefObjectTracks* RefKeyframes::TracksOf(HostKeyframeNode* node) const {
 int RefKeyframes::KeyCount(HostKeyframeNode* node, int subTrack) {
   const RefObjectTracks* tracks = TracksOf(node);
   if (tracks == nullptr) return 0;
+  const int count = tracks->KeyCount(subTrack);
   auto* ours = static_cast<RefKeyframeNode*>(node);
-  if (HoldsOnlyRestKey(*tracks, subTrack, RestParts(*ours->keysHolder()))) return 0;
-  return tracks->KeyCount(subTrack);
+  if (count == 1 && HoldsOnlyRestKey(*tracks, subTrack, RestParts(*ours->keysHolder()))) return 0;
+  return count;
 }
 
 float RefKeyframes::NearestFrame(float time) { return std::round(time * kFramesPerSecond); }

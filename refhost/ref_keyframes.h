@@ -67,8 +67,9 @@ class RefKeyframes final : public HostKeyframes {
   // polyhedra with neither and bones are group nodes, lights and cameras are left
   // out (their children hang from the nearest kept ancestor). What an import
   // built for the host alone is not saved as it stands (refhost/scaffolding.h):
-  // an export's placeholder gets no node, and an axis object becomes one
-  // node with the object it stands above, holding the axis object's keys.
+  // an export's placeholder gets no node, an axis object becomes one node
+  // with the object it stands above, holding the axis object's keys, and
+  // one above a light or a camera goes with them.
   // Node ids run 16, 32, ... in walk order; the scene's materials then get
   // ids 16 apart above the last node's, so no material chunk id meets a
   // node's, and hand out their colours for saving until the module goes.

@@ -150,6 +150,7 @@ SceneRoles::SceneRoles(RefScene& scene) {
     RefObject* owner = below->front();
     if (!NamedAfter(object->name(), kAxisPrefix, owner->name())) continue;
     roles_[object] = ObjectRole::kAxis;
+    owners_.emplace(object, owner);
     const uint16_t kind = owner->Kind();
     if ((kind == kKindPolyhedron || kind == kKindBone) &&
         SameFrame(owner->Transform(), object->Transform()) && HasOnlyRestKeys(scene, *owner)) {
@@ -165,6 +166,11 @@ SceneRoles::SceneRoles(RefScene& scene) {
 ObjectRole SceneRoles::Of(const HostObject* object) const {
   auto found = roles_.find(object);
   return found == roles_.end() ? ObjectRole::kOther : found->second;
+}
+
+RefObject* SceneRoles::OwnerOf(const HostObject* axis) const {
+  auto found = owners_.find(axis);
+  return found == owners_.end() ? nullptr : found->second;
 }
 
 RefObject* SceneRoles::SavedOwnerOf(const HostObject* axis) const {

@@ -44,6 +44,7 @@ void ExpectSame(const CommandLine& got, const CommandLine& want) {
   EXPECT_EQ(got.inputs, want.inputs);
   EXPECT_EQ(got.outDir, want.outDir);
   EXPECT_EQ(got.embedTextures, want.embedTextures);
+  EXPECT_EQ(got.verbose, want.verbose);
 }
 
 TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
@@ -69,6 +70,12 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
               l.moveAxis = l.force = true;
               l.joinMaterials = l.animation = false;
             })},
+      {{"dump", "--verbose", "a.cob"},
+       With(Line(C::kDump, "a.cob"), [](auto& l) { l.verbose = true; })},
+      {{"info", "a.cob", "--verbose"},
+       With(Line(C::kInfo, "a.cob"), [](auto& l) { l.verbose = true; })},
+      {{"convert", "--verbose", "in.cob", "out.cob"},
+       With(Line(C::kConvert, "in.cob", "out.cob"), [](auto& l) { l.verbose = true; })},
       // After "--" every argument is a file, even one that starts with '-'.
       {{"dump", "--", "-odd.cob"}, Line(C::kDump, "-odd.cob")},
       {{"convert", "-", "out.cob"}, Line(C::kConvert, "-", "out.cob")},
@@ -123,6 +130,7 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
       {{"convert", "--json", "a", "b"}, "unknown option '--json' for convert"},
       {{"info", "--no-animation", "a.cob"}, "unknown option '--no-animation' for info"},
       {{"dump", "-x", "a.cob"}, "unknown option '-x' for dump"},
+      {{"settings", "--verbose"}, "unknown option '--verbose' for settings"},
       {{"info", "a.cob", "--plugin"}, "--plugin needs a value"},
       {{"convert", "a", "b", "--rescale"}, "--rescale needs a value"},
       {{"convert", "a", "b", "--ascii", "--binary"}, "--ascii and --binary exclude each other"},

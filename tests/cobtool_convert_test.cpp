@@ -114,9 +114,8 @@ TEST(CobtoolConvert, FailedHeaderTestWritesNothing) {
   const CobtoolRun run = RunHere({"convert", in, out});
   EXPECT_EQ(run.status, kExitFileError);
   EXPECT_EQ(run.err, "cobtool: " + in +
-                         ": error: Caligari header corrupted!\n"
-                         "cobtool: " +
-                         in + ": not a trueSpace file (the header test failed)\n");
+                         ": not a trueSpace file (the header test failed: Caligari header "
+                         "corrupted!)\n");
   EXPECT_EQ(ReadBytes(out), kOldBytes);
   std::vector<std::string> names = folder.Names();
   std::sort(names.begin(), names.end());
@@ -155,16 +154,12 @@ std::vector<std::string> ObjectDigest(const std::string& path) {
   }
   const MaterialIndex materials(*import.scene);
   std::vector<std::string> digest;
-  for (const ObjectView& object : ViewObjects(*import.scene, materials)) {
-    char parent[256] = {};
-    for (const ObjectView& other : ViewObjects(*import.scene, materials)) {
-      if (object.parent && other.id == *object.parent) {
-        std::snprintf(parent, sizeof parent, "%s", other.name.c_str());
-      }
-    }
+  const std::vector<ObjectView> objects = ViewObjects(*import.scene, materials);
+  for (const ObjectView& object : objects) {
+    const std::string parent = object.parentIndex ? objects[*object.parentIndex].name : "";
     char line[512];
-    std::snprintf(line, sizeof line, "%s %s in '%s': %d %d %d %d", KindName(object.kind),
-                  object.name.c_str(), parent, object.vertices, object.textureVertices,
+    std::snprintf(line, sizeof line, "%s %s in '%s': %d %d %d %d", RoleName(object.role),
+                  object.name.c_str(), parent.c_str(), object.vertices, object.textureVertices,
                   object.faces, object.holes);
     digest.push_back(line);
   }
@@ -193,16 +188,35 @@ TEST(CobtoolConvert, KeepsTheInputFormUnlessTold) {
   }
 }
 
-TEST(CobtoolConvert, ConvertsAFileOntoItself) {
+// Writing over the input would lose what the plug-in does not read, so it
+// takes --force, under whatever name the file is given.
+TEST(CobtoolConvert, RefusesToWriteOverTheInputUnlessForced) {
   ScratchFolder folder;
-  const std::string path = folder.Write("cube.cob", ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob"));
+  const std::string original = ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob");
+  const std::string path = folder.Write("cube.cob", original);
+  std::vector<std::string> others = {path, folder.File("./cube.cob")};
+#if !defined(_WIN32)
+  std::filesystem::create_symlink(path, folder.File("link.cob"));
+  std::filesystem::create_hard_link(path, folder.File("hard.cob"));
+  others.push_back(folder.File("link.cob"));
+  others.push_back(folder.File("hard.cob"));
+#endif
+  for (const std::string& out : others) {
+    SCOPED_TRACE(out);
+    const CobtoolRun run = RunHere({"convert", path, out, "--binary"});
+    EXPECT_EQ(run.status, kExitFileError);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "cobtool: " + out +
+                           ": is the input file itself; nothing written (--force writes over "
+                           "it)\n");
+    EXPECT_TRUE(ReadBytes(path) == original);
+  }
   const std::vector<std::string> before = ObjectDigest(path);
   ASSERT_FALSE(before.empty());
-  const CobtoolRun run = RunHere({"convert", path, path, "--binary"});
-  ASSERT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.out, "wrote " + path + " (binary form)\n");
+  const CobtoolRun forced = RunHere({"convert", path, path, "--binary", "--force"});
+  ASSERT_EQ(forced.status, kExitDone) << forced.err;
+  EXPECT_EQ(forced.out, "wrote " + path + " (binary form): 1 object, 1 material, 0 keys\n");
   EXPECT_EQ(FormOf(path), 'B');
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"cube.cob"});
   EXPECT_EQ(ObjectDigest(path), before);
 }
 
@@ -227,9 +241,9 @@ TEST(CobtoolConvert, SaysWhichLightsAndCamerasItLeavesOut) {
   EXPECT_EQ(run.err, "cobtool: " + in +
                          ": 2 lights and 4 cameras are not written: the object "
                          "file export has no lights or cameras\n");
-  EXPECT_EQ(ObjectDigest(folder.File("out.cob")),
-            (std::vector<std::string>{"polyhedron Floor in '': 4 4 1 0",
-                                      "polyhedron Rig in '': 0 0 0 0"}));
+  EXPECT_EQ(
+      ObjectDigest(folder.File("out.cob")),
+      (std::vector<std::string>{"polyhedron Floor in '': 4 4 1 0", "group Rig in '': 0 0 0 0"}));
 
   struct Case {
     std::function<void(CobBuilder&)> chunks;
@@ -285,16 +299,33 @@ TEST(CobtoolConvert, WritesTheKeysOfAnAnimatedSceneUnlessTold) {
   }
 }
 
+// A channel whose one key holds the object where it stands says nothing
+// the transform does not: the scene has no keys to write.
+TEST(CobtoolConvert, WritesNoChannelsForRestKeysAlone) {
+  ScratchFolder folder;
+  CobObjectBlocks hand;
+  hand.name = "Hand";
+  CobChannel still;
+  still.keys = {CobKey::At(0, {0, 0, 0})};
+  CobBuilder file;
+  const std::string in =
+      folder.Write("in.cob", file.ascii().group(16, 0, hand).channel(26, 16, still).end().text());
+  const CobtoolRun run = RunHere({"convert", in, folder.File("out.cob"), "--rescale", "50"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadBytes(folder.File("out.cob")).find("Chan V"), std::string::npos);
+}
+
 TEST(CobtoolConvert, SaysWhatTheAnimationChanges) {
   ScratchFolder folder;
   const std::string in = folder.Write("in.cob", AnimatedHand(12.25f));
   const std::string out = folder.File("out.cob");
   const CobtoolRun run = RunHere({"convert", in, out, "--binary", "--rescale", "50"});
   ASSERT_EQ(run.status, kExitDone) << run.err;
-  // The axis object's two position keys and its rotation and scale, and
-  // the hand's three.
+  // The axis object's two position keys; its rotation and scale, and the
+  // hand's three tracks, hold only their rest keys.
   EXPECT_EQ(run.err, "cobtool: " + out +
-                         ": warning: rounding to whole frames at 30 per second moved 1 of 7 key "
+                         ": warning: rounding to whole frames at 30 per second moved 1 of 2 key "
                          "times, by at most 0.25 frame\n"
                          "cobtool: " +
                          out +

@@ -151,13 +151,13 @@ TEST(CobtoolDump, PrintsTheChunkTable) {
   CobtoolOutput output;
   ASSERT_EQ(RunCobtool({"dump", path}, "", &output), kExitDone);
   EXPECT_EQ(output.err, "");
-  EXPECT_EQ(output.out,
-            path + ": ascii form, 3 chunks\n"
-                   "    offset  type  version          id      parent        size\n"
-                   "        32  Grou  V0.01           3           0          18\n"
-                   "        88  PolH  V0.04           7           3          24\n"
-                   "       150  END   V1.00           0           0           1\n"
-                   "stopped at the END chunk at offset 150\n");
+  EXPECT_EQ(output.out, path +
+                            ": ascii form, 3 chunks\n"
+                            "      #      offset  type  version          id        size  parent\n"
+                            "      0          32  Grou  V0.01           3          18  none\n"
+                            "      1          88  PolH  V0.04           7          24  [0] id 3\n"
+                            "      2         150  END   V1.00           0           1  none\n"
+                            "stopped at the END chunk at offset 150\n");
 }
 
 TEST(CobtoolDump, PrintsJson) {
@@ -168,25 +168,59 @@ TEST(CobtoolDump, PrintsJson) {
   EXPECT_EQ(output.out,
             "{\"file\": " + JsonQuoted(path) +
                 ", \"form\": \"binary\", \"chunks\": ["
-                "{\"offset\": 32, \"type\": \"Grou\", \"major\": 0, \"minor\": 1, "
-                "\"id\": 3, \"parent\": 0, \"size\": 4}, "
-                "{\"offset\": 56, \"type\": \"PolH\", \"major\": 0, \"minor\": 4, "
-                "\"id\": 7, \"parent\": 3, \"size\": 22}, "
-                "{\"offset\": 98, \"type\": \"END \", \"major\": 1, \"minor\": 0, "
-                "\"id\": 0, \"parent\": 0, \"size\": 0}], "
+                "{\"index\": 0, \"offset\": 32, \"type\": \"Grou\", \"major\": 0, "
+                "\"minor\": 1, \"id\": 3, \"parentIndex\": null, \"parentId\": null, "
+                "\"size\": 4}, "
+                "{\"index\": 1, \"offset\": 56, \"type\": \"PolH\", \"major\": 0, "
+                "\"minor\": 4, \"id\": 7, \"parentIndex\": 0, \"parentId\": 3, \"size\": 22}, "
+                "{\"index\": 2, \"offset\": 98, \"type\": \"END \", \"major\": 1, "
+                "\"minor\": 0, \"id\": 0, \"parentIndex\": null, \"parentId\": null, "
+                "\"size\": 0}], "
                 "\"end\": {\"reason\": \"end_chunk\", \"offset\": 98}}\n");
 }
 
-TEST(CobtoolDump, BadHeaderExitsOneWithTheMessagesOnStandardError) {
+// Parents are named by place as well as by id: a parent listed after its
+// child, an id no chunk has, and parent id 0, which is no parent.
+TEST(CobtoolDump, NamesEachChunksParentByPlace) {
+  CobBuilder file;
+  file.chunk("Grou", 0, 1, 5, 9).chunk("Grou", 0, 1, 9, 0).chunk("Grou", 0, 1, 6, 77).end();
+  const ChunkListing listing = List(file.ascii().text());
+  ASSERT_EQ(listing.chunks.size(), 4u);
+  EXPECT_EQ(listing.chunks[0].parentIndex, std::optional<size_t>(1));
+  EXPECT_EQ(listing.chunks[1].parentIndex, std::nullopt);
+  EXPECT_EQ(listing.chunks[2].parentIndex, std::nullopt);
+  const std::string text = DumpText("f.cob", listing);
+  EXPECT_NE(text.find("Grou  V0.01           5           1  [1] id 9\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Grou  V0.01           9           1  none\n"), std::string::npos);
+  EXPECT_NE(text.find("Grou  V0.01           6           1  id 77, no chunk listed has it\n"),
+            std::string::npos);
+  const std::string json = DumpJson("f.cob", listing);
+  EXPECT_NE(json.find(R"("id": 5, "parentIndex": 1, "parentId": 9)"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("id": 9, "parentIndex": null, "parentId": null)"), std::string::npos);
+  EXPECT_NE(json.find(R"("id": 6, "parentIndex": null, "parentId": 77)"), std::string::npos);
+}
+
+TEST(CobtoolDump, BadHeaderExitsOneWithOneLineOrEveryMessageWhenVerbose) {
   ScratchFolder folder;
   CobBuilder file = SmallFile();
   const std::string path = folder.Write("bad.cob", file.ascii().headerByte(0, 'X').text());
   CobtoolOutput output;
   EXPECT_EQ(RunCobtool({"dump", path}, "", &output), kExitFileError);
   EXPECT_EQ(output.out, "");
-  EXPECT_EQ(output.err, "cobtool: " + path + ": error: Caligari header NOT found!\n"
-                        "cobtool: " + path + ": error: Caligari header corrupted!\n"
-                        "cobtool: " + path + ": not a trueSpace file (the header test failed)\n");
+  EXPECT_EQ(output.err, "cobtool: " + path +
+                            ": not a trueSpace file (the header test failed: Caligari header "
+                            "NOT found!)\n");
+  CobtoolOutput verbose;
+  EXPECT_EQ(RunCobtool({"dump", "--verbose", path}, "", &verbose), kExitFileError);
+  EXPECT_EQ(verbose.out, "");
+  EXPECT_EQ(verbose.err, "cobtool: " + path +
+                             ": error: Caligari header NOT found!\n"
+                             "cobtool: " +
+                             path +
+                             ": error: Caligari header corrupted!\n"
+                             "cobtool: " +
+                             path + ": not a trueSpace file (the header test failed)\n");
 }
 
 TEST(CobtoolDump, MissingFileExitsOneNamingIt) {

@@ -38,8 +38,8 @@ CobKey Key(float frame, std::vector<float> value, float tension) {
   return CobKey::At(frame, value, tension, -tension / 2, 0.25f);
 }
 
-// A scene: five views of one eye (one camera once duplicates go), a light
-// and a camera; a turned group holding a
+// A scene: five views of one eye (one camera once duplicates go), a moving
+// light and a camera; a turned group holding a
 // textured head and an animated arm whose hand is animated too; a hidden
 // tail at the top.
 CobBuilder RichScene() {
@@ -49,7 +49,9 @@ CobBuilder RichScene() {
   file.scene(1).views(2, 0, 8, {eye, eye, eye, eye, eye});
   CobLight lamp;
   lamp.blocks = Blocks("Lamp", 0, 0, 10);
-  file.light(3, 0, lamp).camera(4, 0, Blocks("Camera", 5, -5, 3));
+  CobChannel sway;
+  sway.keys = {Key(0, {0, 0, 0}, 0), Key(30, {1, 0, 0}, 0)};
+  file.light(3, 0, lamp).channel(5, 3, sway).camera(4, 0, Blocks("Camera", 5, -5, 3));
 
   CobObjectBlocks body = Blocks("Body", 1, 2, 0);
   body.axes[0][0] = body.transform[0][0] = 0;

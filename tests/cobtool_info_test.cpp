@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cob_builder.h"
 #include "cobtool_test_support.h"
 #include "refhost/ref_scene.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/import_summary.h"
+#include "tools/cobtool/plugin_host.h"
+#include "tools/cobtool/scene_import.h"
 
 namespace {
 
@@ -92,11 +99,13 @@ std::string HandBuiltJson(const std::string& groupDetail, const std::string& cub
   return std::string(
              R"({"file": "x.cob", "form": "ascii", "document": "Caligari Object", "result": 1, )"
              R"("messages": [{"severity": 1, "text": "File read error."}], "objects": [)"
-             R"({"id": 3, "name": "Group \"A\"", "kind": "polyhedron", "parent": null, )"
+             R"({"index": 0, "id": 3, "name": "Group \"A\"", "kind": "group", "parentIndex": null, )"
+             R"("parentId": null, )"
              R"("vertices": 0, "textureVertices": 0, "faces": 0, "holes": 0, "materials": [], )"
              R"("badCorners": 0)") +
          groupDetail +
-         R"(}, {"id": 7, "name": "Cube", "kind": "polyhedron", "parent": 3, "vertices": 3, )"
+         R"(}, {"index": 1, "id": 7, "name": "Cube", "kind": "polyhedron", "parentIndex": 0, )"
+         R"("parentId": 3, "vertices": 3, )"
          R"("textureVertices": 1, "faces": 2, "holes": 1, "materials": [0], "badCorners": 1)" +
          cubeDetail +
          R"(}], "materials": [{"id": 0, "shading": 2, "colour": [0.8, 0.2, 0.1], "alpha": 1, )"
@@ -133,9 +142,9 @@ TEST(CobtoolInfo, TextSummarisesTheSame) {
             "messages: 1\n"
             "  error: File read error.\n"
             "objects: 2\n"
-            "  polyhedron 3 \"Group \"A\"\", parent none: 0 vertices, 0 texture vertices, "
-            "0 faces, 0 holes, materials none\n"
-            "  polyhedron 7 \"Cube\", parent 3: 3 vertices, 1 texture vertex, 2 faces, 1 hole, "
+            "  [0] group \"Group \"A\"\", id 3, parent none\n"
+            "  [1] polyhedron \"Cube\", id 7, parent [0]: 3 vertices, 1 texture vertex, 2 faces, "
+            "1 hole, "
             "materials 0, 1 corner names a missing vertex or texture vertex\n"
             "materials: 1\n"
             "  [0] id 0: phong shading (2), colour 0.8 0.2 0.1, alpha 1\n"
@@ -175,12 +184,14 @@ TEST(CobtoolInfo, JsonGivesLightsCamerasTransformsAndTheFrameRate) {
       InfoJson(summary, MaterialIndex(scene), true),
       R"({"file": "x.scn", "form": "binary", "document": "Caligari Scene", "result": 1, )"
       R"("frameRate": 24, "messages": [], "objects": [)"
-      R"({"id": 2, "name": "Lamp", "kind": "light", "parent": null, "vertices": 0, )"
+      R"({"index": 0, "id": 2, "name": "Lamp", "kind": "light", "parentIndex": null, )"
+      R"("parentId": null, "vertices": 0, )"
       R"("textureVertices": 0, "faces": 0, "holes": 0, "light": {"type": "spot", )"
       R"("colour": [1, 1, 0.5], "intensity": 2, "coneAngle": 0.75, "innerAngle": 0.5, )"
       R"("falloff": [3, 4], "shadows": false}, "detail": {"transform": )"
       R"([[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]]}}, )"
-      R"({"id": 3, "name": "Cam", "kind": "camera", "parent": 2, "vertices": 0, )"
+      R"({"index": 1, "id": 3, "name": "Cam", "kind": "camera", "parentIndex": 0, )"
+      R"("parentId": 2, "vertices": 0, )"
       R"("textureVertices": 0, "faces": 0, "holes": 0, "camera": {"viewAngle": 0.395}, )"
       R"("detail": {"transform": [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, -2, 1]]}}], )"
       R"("materials": []})"
@@ -195,10 +206,10 @@ TEST(CobtoolInfo, TextGivesLightsCamerasTransformsAndTheFrameRate) {
             "24 frames per second\n"
             "messages: 0\n"
             "objects: 2\n"
-            "  light 2 \"Lamp\", parent none: spot, colour 1 1 0.5, intensity 2, "
+            "  [0] light \"Lamp\", id 2, parent none: spot, colour 1 1 0.5, intensity 2, "
             "cone angle 0.75 rad, inner angle 0.5 rad, falloff 3 4, no shadows\n"
             "      transform 1 0 0 0, 0 1 0 0, 0 0 1 0, 0 0 0 1\n"
-            "  camera 3 \"Cam\", parent 2: view angle 0.395 rad\n"
+            "  [1] camera \"Cam\", id 3, parent [0]: view angle 0.395 rad\n"
             "      transform 1 0 0 0, 0 1 0 0, 0 0 1 0, 0 0 -2 1\n"
             "materials: 0\n");
 }
@@ -229,11 +240,13 @@ TEST(CobtoolInfo, ObjectsWithTracksShowTheirKeys) {
       R"({"file": "k.cob", "form": "ascii", "document": "Caligari Object", "result": 1, )"
       R"("messages": [], "objects": [)";
   const std::string bone =
-      R"({"id": 5, "name": "Bone", "kind": "bone", "parent": null, "vertices": 0, )"
+      R"({"index": 0, "id": 5, "name": "Bone", "kind": "bone", "parentIndex": null, )"
+      R"("parentId": null, "vertices": 0, )"
       R"("textureVertices": 0, "faces": 0, "holes": 0, )"
       R"("keys": {"position": 1, "rotation": 1, "scale": 0})";
   const std::string mesh =
-      R"({"id": 6, "name": "", "kind": "polyhedron", "parent": null, "vertices": 0, )"
+      R"({"index": 1, "id": 6, "name": "", "kind": "group", "parentIndex": null, )"
+      R"("parentId": null, "vertices": 0, )"
       R"("textureVertices": 0, "faces": 0, "holes": 0, "materials": [], "badCorners": 0)";
   const std::string identity = R"("transform": [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], )"
                                R"([0, 0, 0, 1]])";
@@ -250,27 +263,64 @@ TEST(CobtoolInfo, ObjectsWithTracksShowTheirKeys) {
             "k.cob: ascii form, document \"Caligari Object\", import result 1\n"
             "messages: 0\n"
             "objects: 2\n"
-            "  bone 5 \"Bone\", parent none, keys 1 position, 1 rotation, 0 scale\n"
+            "  [0] bone \"Bone\", id 5, parent none, keys 1 position, 1 rotation, 0 scale\n"
             "      transform 1 0 0 0, 0 1 0 0, 0 0 1 0, 0 0 0 1\n"
             "      position key 0: time 0.5 s, tension 0.25, continuity -0.5, bias 1, "
             "value 1 2 3\n"
             "      rotation key 0: time 0 s, tension 0, continuity 0, bias 0, value 0 0 0 1\n"
-            "  polyhedron 6 \"\", parent none: 0 vertices, 0 texture vertices, 0 faces, "
-            "0 holes, materials none\n"
+            "  [1] group \"\", id 6, parent none\n"
             "      transform 1 0 0 0, 0 1 0 0, 0 0 1 0, 0 0 0 1\n"
             "materials: 0\n");
 }
 
-TEST(CobtoolInfo, ReportsAFileCutShortAndSucceeds) {
+// What was read is shown, with where the import stopped, and the run
+// fails: the file is not whole.
+TEST(CobtoolInfo, ShowsWhereAFileCutShortStoppedAndExitsOne) {
   ScratchFolder folder;
   CobBuilder file;
   file.chunk("Grou", 0, 1, 3, 0, [](CobBody& b) { b.count("World Vertices %ld", 0); }).end();
-  file.binary().truncate(file.chunkEnd(0) - 2);
-  const CobtoolRun run = RunHere({"info", "--json", folder.Write("cut.cob", file.text())});
-  EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_NE(run.out.find(R"("result": 1, "messages": [{"severity": 1, "text": "File read error."}])"),
+  file.binary().truncate(file.chunkOffset(1) + 6);
+  const std::string path = folder.Write("cut.cob", file.text());
+  const std::string stop = std::to_string(file.chunkOffset(1));
+  const CobtoolRun json = RunHere({"info", "--json", path});
+  EXPECT_EQ(json.status, kExitFileError);
+  EXPECT_EQ(json.err, "cobtool: " + path +
+                          ": import stopped: no chunk header can be read at "
+                          "offset " +
+                          stop + "\n");
+  EXPECT_NE(
+      json.out.find(R"("result": 1, "messages": [{"severity": 1, "text": "File read error."}], )"
+                    R"("stopped": {"reason": "unreadable_header", "offset": )" +
+                    stop + R"(}, "objects": [{"index": 0, "id": 3, )"),
+      std::string::npos)
+      << json.out;
+  const CobtoolRun text = RunHere({"info", path});
+  EXPECT_EQ(text.status, kExitFileError);
+  EXPECT_NE(text.out.find("  error: File read error.\n"
+                          "import stopped: no chunk header can be read at offset " +
+                          stop + "\nobjects: 1\n  [0] group \"NoName\", id 3, parent none\n"),
             std::string::npos)
-      << run.out;
+      << text.out;
+}
+
+// A file of another kind fails the header test byte by byte; one line
+// says so, unless --verbose asks for every message.
+TEST(CobtoolInfo, FileOfAnotherKindGetsOneLine) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("notes.cob", "a plain text file, long enough to test\n");
+  const CobtoolRun run = RunHere({"info", path});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "cobtool: " + path +
+                         ": not a trueSpace file (the header test failed: Caligari header NOT "
+                         "found!)\n");
+  const CobtoolRun verbose = RunHere({"info", "--verbose", path});
+  EXPECT_EQ(verbose.status, kExitFileError);
+  EXPECT_GT(std::count(verbose.err.begin(), verbose.err.end(), '\n'), 10) << verbose.err;
+  EXPECT_EQ(verbose.err.rfind("cobtool: " + path + ": error: Caligari header NOT found!\n", 0), 0u);
+  const std::string verdict =
+      "cobtool: " + path + ": not a trueSpace file (the header test failed)\n";
+  EXPECT_EQ(verbose.err.substr(verbose.err.size() - verdict.size()), verdict);
 }
 
 TEST(CobtoolInfo, FailedHeaderTestExitsOneAndPrintsNothing) {
@@ -279,8 +329,9 @@ TEST(CobtoolInfo, FailedHeaderTestExitsOneAndPrintsNothing) {
   const CobtoolRun run = RunHere({"info", "--json", path});
   EXPECT_EQ(run.status, kExitFileError);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "cobtool: " + path + ": error: Caligari header corrupted!\n"
-                     "cobtool: " + path + ": not a trueSpace file (the header test failed)\n");
+  EXPECT_EQ(run.err, "cobtool: " + path +
+                         ": not a trueSpace file (the header test failed: Caligari header "
+                         "corrupted!)\n");
 }
 
 TEST(CobtoolInfo, PluginThatCannotBeLoadedExitsOne) {
@@ -303,8 +354,9 @@ void ExpectNoBadCorners(const std::string& json) {
 TEST(CobtoolInfo, DemoCubeImportsCleanly) {
   const CobtoolRun run = RunHere({"info", "--json", COB_FIXTURES_DIR "/demo_cube.cob"});
   ASSERT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_NE(run.out.find(R"("result": 1, "messages": [], "objects": [{"id": 1, "name": "Cube", )"
-                         R"("kind": "polyhedron", "parent": null, "vertices": 8, )"
+  EXPECT_NE(run.out.find(R"("result": 1, "messages": [], "objects": [{"index": 0, "id": 1, )"
+                         R"("name": "Cube", "kind": "polyhedron", "parentIndex": null, )"
+                         R"("parentId": null, "vertices": 8, )"
                          R"("textureVertices": 0, "faces": 6, "holes": 0, "materials": [0], )"
                          R"("badCorners": 0}], "materials": [{"id": 0, "shading": 2, )"),
             std::string::npos)
@@ -339,6 +391,104 @@ TEST(CobtoolInfo, BothFormsOfTheLightsAndCamerasSceneReadAlike) {
     ++cameras;
   }
   EXPECT_EQ(cameras, 4u);
+}
+
+// One object of info --json as a program reading it sees it.
+struct ListedObject {
+  int index;
+  std::string name;
+  std::optional<int> parentIndex;
+};
+
+std::vector<ListedObject> ParseObjects(const std::string& json) {
+  static const std::regex kObject(
+      R"re(\{"index": (\d+), "id": -?\d+, "name": "([^"\\]*)", "kind": "\w+", )re"
+      R"re("parentIndex": (null|\d+), "parentId": (null|-?\d+))re");
+  std::vector<ListedObject> objects;
+  for (std::sregex_iterator at(json.begin(), json.end(), kObject), end; at != end; ++at) {
+    const std::smatch& m = *at;
+    std::optional<int> parent;
+    if (m[3] != "null") parent = std::stoi(m[3]);
+    objects.push_back({std::stoi(m[1]), m[2], parent});
+  }
+  return objects;
+}
+
+// Each object as the names on its way up from it to the top.
+using NamePath = std::vector<std::string>;
+
+std::vector<NamePath> PathsFromListing(const std::vector<ListedObject>& objects) {
+  std::vector<NamePath> paths;
+  for (const ListedObject& object : objects) {
+    NamePath path;
+    for (std::optional<int> at = object.index; at; at = objects.at(*at).parentIndex) {
+      path.push_back(objects.at(*at).name);
+      if (path.size() > objects.size()) break;  // a loop: the listing is broken
+    }
+    paths.push_back(path);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+std::vector<NamePath> PathsInScene(RefScene& scene) {
+  std::vector<NamePath> paths;
+  HostList* objects = scene.Objects();
+  for (int i = 0; i < objects->Count(); ++i) {
+    NamePath path;
+    for (auto* at = ListItem<RefObject>(objects, i); at;
+         at = static_cast<RefObject*>(at->Parent())) {
+      path.push_back(at->name());
+    }
+    paths.push_back(path);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// The object tree built from info --json alone is the imported scene's:
+// the places run in order, every parent comes before its children, and
+// each object has the same ancestors.
+void ExpectTreeRebuiltFromJson(const std::string& path) {
+  SCOPED_TRACE(path);
+  const CobtoolRun run = RunHere({"info", "--json", path});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  const std::vector<ListedObject> listed = ParseObjects(run.out);
+  std::string errors;
+  std::unique_ptr<PluginHost> host =
+      PluginHost::Start(PluginPathBeside(ExecutablePath("")), &errors);
+  ASSERT_NE(host, nullptr) << errors;
+  SceneImport import;
+  ASSERT_TRUE(ImportFile(*host, path, &import, &errors)) << errors;
+  ASSERT_EQ(listed.size(), static_cast<size_t>(import.scene->Objects()->Count())) << run.out;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(listed[i].index, static_cast<int>(i));
+    if (listed[i].parentIndex) {
+      EXPECT_LT(*listed[i].parentIndex, listed[i].index);
+    }
+  }
+  EXPECT_EQ(PathsFromListing(listed), PathsInScene(*import.scene));
+}
+
+TEST(CobtoolInfo, JsonGivesTheObjectTreeParentsFirst) {
+  // The axis object and the saved views' cameras all have id 0.
+  ExpectTreeRebuiltFromJson(COB_FIXTURES_DIR "/animated_hand.cob");
+  ExpectTreeRebuiltFromJson(COB_FIXTURES_DIR "/lights_cameras.scn");
+  // A file may give a child before its parent.
+  ScratchFolder folder;
+  CobObjectBlocks child, parent, sibling;
+  child.name = "Child";
+  parent.name = "Parent";
+  sibling.name = "Sibling";
+  CobBuilder file;
+  file.ascii().group(2, 1, child).group(1, 0, parent).group(3, 0, sibling).end();
+  const std::string path = folder.Write("order.cob", file.text());
+  ExpectTreeRebuiltFromJson(path);
+  const std::vector<ListedObject> listed = ParseObjects(RunHere({"info", "--json", path}).out);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0].name, "Parent");
+  EXPECT_EQ(listed[1].name, "Child");
+  EXPECT_EQ(listed[1].parentIndex, 0);
 }
 
 }  // namespace

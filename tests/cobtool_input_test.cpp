@@ -42,6 +42,24 @@ TEST(CobtoolInput, RefusesADeviceAndReadsAPipe) {
   EXPECT_EQ(withoutName(fromPipe.out, pipe), withoutName(fromFile.out, file));
 }
 
+// Where a cut file stops is found again in what the pipe gave.
+TEST(CobtoolInput, SaysWhereAFileFromAPipeStopped) {
+  ScratchFolder folder;
+  const std::string cube = ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob");
+  const std::string cut = cube.substr(0, cube.size() / 2);
+  const std::string pipe = folder.File("pipe.cob");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] { ScratchFolder::WriteAt(pipe, cut); });
+  const CobtoolRun fromPipe = RunHere({"info", pipe});
+  writer.join();
+  const CobtoolRun fromFile = RunHere({"info", folder.Write("cut.cob", cut)});
+  EXPECT_EQ(fromPipe.status, kExitFileError);
+  EXPECT_EQ(fromFile.status, kExitFileError);
+  const auto stop = [](const std::string& err) { return err.substr(err.find(": import ")); };
+  EXPECT_EQ(stop(fromPipe.err), stop(fromFile.err));
+  EXPECT_NE(fromPipe.err.find("at offset"), std::string::npos) << fromPipe.err;
+}
+
 // The peak memory, in MiB, of one cobtool run in a process of its own, and
 // its exit status; input goes to its standard input when given.
 struct MeasuredRun {

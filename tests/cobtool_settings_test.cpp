@@ -197,12 +197,12 @@ TEST_F(CobtoolSettings, ConvertUsesAStoredAsciiUnlessToldOtherwise) {
   const std::string out = folder_.File("out.cob");
   const CobtoolRun stored = RunHere({"convert", binary, out});
   EXPECT_EQ(stored.status, 0) << stored.err;
-  EXPECT_EQ(stored.out, "wrote " + out + " (ascii form)\n");
+  EXPECT_EQ(stored.out, "wrote " + out + " (ascii form): 1 object, 1 material, 0 keys\n");
   EXPECT_EQ(ReadBytes(out).substr(0, 15), "Caligari V00.01");
   EXPECT_EQ(ReadBytes(out)[15], 'A');
 
   const CobtoolRun told = RunHere({"convert", binary, out, "--binary"});
-  EXPECT_EQ(told.out, "wrote " + out + " (binary form)\n");
+  EXPECT_EQ(told.out, "wrote " + out + " (binary form): 1 object, 1 material, 0 keys\n");
   EXPECT_EQ(ReadBytes(out)[15], 'B');
 }
 

@@ -4,6 +4,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,7 +91,13 @@ std::vector<std::string> ConvertedFiles(const ScratchFolder& folder) {
           folder.File(std::filesystem::path(input).filename().string() + extension);
       const CobtoolRun run = RunHere({"convert", input, out});
       EXPECT_EQ(run.status, kExitDone) << run.err;
-      EXPECT_EQ(run.err, "");
+      // Some samples hold chunks no reader takes; convert names them in
+      // one line and says nothing else.
+      const bool onlyUnreadChunks =
+          run.err.rfind("cobtool: " + input + ": ", 0) == 0 &&
+          run.err.find(" not written: the import does not read ") != std::string::npos &&
+          std::count(run.err.begin(), run.err.end(), '\n') == 1;
+      EXPECT_TRUE(run.err.empty() || onlyUnreadChunks) << run.err;
       outputs.push_back(out);
     }
   }

@@ -52,8 +52,10 @@ TEST_P(BlenderScene, ConvertsWithItsObjectsPlacesMaterialsTexturesAndMotion) {
   const std::string out = folder.File("rig.cob");
   const CobtoolRun run = RunHere({"convert", in, out, form});
   ASSERT_EQ(run.status, kExitDone) << run.err;
+  // Four objects (the light and the camera are not written), four
+  // materials, 21 frames of keys on each of the three levels.
   EXPECT_EQ(run.out, "wrote " + folder.File("rig_checker.png") + " (image)\nwrote " + out + " (" +
-                         std::string(form).substr(2) + " form)\n");
+                         std::string(form).substr(2) + " form): 4 objects, 4 materials, 63 keys\n");
   EXPECT_NE(run.err.find("1 light and 1 camera are not written"), std::string::npos) << run.err;
   EXPECT_EQ(ReadBytes(folder.File("rig_checker.png")).substr(1, 3), "PNG");
 
@@ -118,6 +120,14 @@ TEST_P(BlenderScene, ConvertsWithItsObjectsPlacesMaterialsTexturesAndMotion) {
 
 INSTANTIATE_TEST_SUITE_P(BothFormsOfBothFiles, BlenderScene,
                          ::testing::Combine(::testing::Values("rig.glb", "rig.gltf"),
-                                            ::testing::Values("--ascii", "--binary")));
+                                            ::testing::Values("--ascii", "--binary")),
+                         [](const auto& file) {
+                           std::string name = std::string(std::get<0>(file.param)) + "_to_" +
+                                              (std::get<1>(file.param) + 2);
+                           for (char& c : name) {
+                             if (c == '.') c = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace

@@ -84,6 +84,7 @@ class Parser {
     const bool converts = command == CobtoolCommand::kConvert;
     if (option == "--plugin") return Value(option, &line_.pluginPath);
     if (option == "--json" && reads) return Set(&line_.json);
+    if (option == "--verbose" && (reads || converts)) return Set(&line_.verbose);
     if (option == "--detail" && command == CobtoolCommand::kInfo) {
       return Set(&line_.detail);
     }
@@ -234,13 +235,13 @@ class Parser {
 }  // namespace
 
 const char* UsageText() {
-  return "usage: cobtool dump [--json] FILE\n"
-         "       cobtool info [--json] [--detail] FILE\n"
+  return "usage: cobtool dump [--json] [--verbose] FILE\n"
+         "       cobtool info [--json] [--detail] [--verbose] FILE\n"
          "       cobtool convert IN OUT [--ascii | --binary] [--rescale PERCENT]\n"
          "                       [--move-axis] [--no-join-materials] [--no-animation]\n"
-         "                       [--force]\n"
+         "                       [--force] [--verbose]\n"
          "       cobtool convert IN OUT.gltf|OUT.glb [--embed-textures] [--no-join-materials]\n"
-         "                       [--no-animation] [--force]\n"
+         "                       [--no-animation] [--force] [--verbose]\n"
          "       cobtool convert IN... --to gltf|glb --out-dir DIR [--embed-textures] ...\n"
          "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
          "       cobtool convert IN... --to cob|scn --out-dir DIR ...\n"
@@ -262,7 +263,10 @@ const char* UsageText() {
          "  --no-animation  neither read nor write animation keys; without it a\n"
          "                  scene with keys is written with them, and then\n"
          "                  --rescale and --move-axis have no effect\n"
-         "  --force         convert even when the import reported a read error\n"
+         "  --force         convert even when the import reported a read error, or\n"
+         "                  when OUT is IN\n"
+         "  --verbose       on a file that is no trueSpace file, every message of the\n"
+         "                  plug-in's header test, not one line\n"
          "  --out-dir DIR   convert every IN to DIR/NAME and the --to extension,\n"
          "                  several at once\n"
          "  --animation A   of a glTF IN, read the animation named A (or of index A)\n"

@@ -29,6 +29,8 @@ struct CommandLine {
   std::string pluginPath;  // empty: the plug-in beside the executable
   bool json = false;       // dump, info
   bool detail = false;     // info
+  // dump, info, convert: every message of a failed header test, not one line.
+  bool verbose = false;
   // convert: the output form; unset keeps the input's.
   std::optional<bool> ascii;
   std::optional<float> rescalePercent;

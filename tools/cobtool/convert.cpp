@@ -1,12 +1,15 @@
 #include "tools/cobtool/convert.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "base/settings.h"
 #include "refhost/ref_keyframes.h"
 #include "tools/cobtool/batch_convert.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/dump.h"
 #include "tools/cobtool/input_file.h"
 #include "tools/cobtool/key_limits.h"
 #include "tools/cobtool/key_rounding.h"
@@ -15,6 +18,8 @@
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/settings_file.h"
+#include "tools/cobtool/unread_chunks.h"
+#include "tools/cobtool/written_contents.h"
 #if COB_GLTF
 #include "tools/cobtool/gltf_input.h"
 #include "tools/cobtool/gltf_output.h"
@@ -22,7 +27,7 @@
 
 namespace {
 
-std::string Counted(int count, const char* singular, const char* plural) {
+std::string Counted(int64_t count, const char* singular, const char* plural) {
   return std::to_string(count) + " " + (count == 1 ? singular : plural);
 }
 
@@ -43,6 +48,16 @@ std::string LightsAndCamerasLeftOut(HostScene& scene) {
   if (cameras > 0) left += (left.empty() ? "" : " and ") + Counted(cameras, "camera", "cameras");
   left += lights + cameras == 1 ? " is" : " are";
   return left + " not written: the object file export has no lights or cameras";
+}
+
+// ": 3 objects, 1 material, 0 keys" as the file at path holds them; empty
+// when it cannot be read back.
+std::string WrittenCounts(const std::string& path) {
+  WrittenContents contents;
+  if (!CountWrittenFile(path, &contents)) return {};
+  return ": " + Counted(contents.objects, "object", "objects") + ", " +
+         Counted(contents.materials, "material", "materials") + ", " +
+         Counted(contents.keys, "key", "keys");
 }
 
 float ToThousandths(double value) { return static_cast<float>(std::round(value * 1000) / 1000); }
@@ -114,8 +129,26 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   if (!leftOut.empty()) report->err += "cobtool: " + input + ": " + leftOut + "\n";
   if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, &report->err);
   if (toStandardOutput) return kExitDone;
-  report->out += "wrote " + output + " (" + (choice.ascii ? "ascii" : "binary") + " form)\n";
+  report->out += "wrote " + output + " (" + (choice.ascii ? "ascii" : "binary") + " form)" +
+                 WrittenCounts(output) + "\n";
   return kExitDone;
+}
+
+// The same file under another name, through a link, or the same name: the
+// system's file identity decides (device and inode; volume and file index
+// on Windows).
+bool IsSameFile(const std::string& input, const std::string& output) {
+  std::error_code absent;
+  return output != "-" && std::filesystem::equivalent(input, output, absent);
+}
+
+// What the input holds that no reader takes, from a walk of its chunks.
+std::string UnreadChunksOf(HostStream& input) {
+  input.Seek(0, kSeekFromStart);
+  RefServices unheard;
+  ChunkListing listing;
+  if (!ListChunks(input, unheard, &listing)) return {};
+  return UnreadChunksSentence(UnreadChunkTypes(listing));
 }
 
 // The imported scene written as the line's format says.
@@ -160,6 +193,12 @@ ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool 
 
 int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
                 PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report) {
+  // What the plug-in does not read would be gone from the only copy.
+  if (!line.force && IsSameFile(input, output)) {
+    report->err += "cobtool: " + output + ": is the input file itself; nothing written " +
+                   "(--force writes over it)\n";
+    return kExitFileError;
+  }
   SceneImport import;
 #if COB_GLTF
   if (IsGltfInput(input)) {
@@ -173,9 +212,10 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
     const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
     ImportStream(host, *stream, &import);
   }
+  const std::string unread = UnreadChunksOf(*stream);
   stream.reset();
   if (import.HeaderFailed() && !line.force) {
-    ReportHeaderFailure(input, import.messages, &report->err);
+    ReportHeaderFailure(input, import.messages, line.verbose, &report->err);
     return kExitFileError;
   }
   ReportMessages(input, import.messages, &report->err);
@@ -185,6 +225,7 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
                    "was read)\n";
     return kExitFileError;
   }
+  if (!unread.empty()) report->err += "cobtool: " + input + ": " + unread + "\n";
   return ExportScene(line, input, output, import, host, pluginLock, report);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct ListedChunk {
   // whose bodies were edited without their sizes look like this.
   bool sizeEndsMidLine = false;
   int64_t next = 0;  // where the next chunk header was read
+  // The first chunk listed whose id is this one's parent id; none for
+  // parent id 0, which names no parent, or an id no chunk listed has.
+  std::optional<size_t> parentIndex;
 };
 
 // Why the listing stopped.
@@ -41,6 +45,11 @@ struct ChunkListing {
 // by their sizes, the way the import driver steps through them. Returns
 // false, listing nothing, when the header test fails.
 bool ListChunks(HostStream& stream, HostServices& services, ChunkListing* listing);
+
+// Why the listing stopped and where, as a sentence ("stopped: ...") and as
+// the word --json gives ("end_chunk", "unreadable_header"...).
+std::string ListingEndSentence(ListingEnd end, int64_t offset);
+const char* ListingEndWord(ListingEnd end);
 
 // The listing as text lines or as one JSON line, each ending in a line feed.
 std::string DumpText(const std::string& fileName, const ChunkListing& listing);

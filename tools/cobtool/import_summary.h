@@ -7,7 +7,14 @@
 #include <vector>
 
 #include "refhost/ref_services.h"
+#include "tools/cobtool/dump.h"
 #include "tools/cobtool/scene_view.h"
+
+// Where an import that stopped early stopped, as dump finds it.
+struct ImportStop {
+  ListingEnd end;
+  int64_t offset;
+};
 
 struct ImportSummary {
   std::string file;
@@ -16,6 +23,7 @@ struct ImportSummary {
   intptr_t result = 0;
   std::optional<float> frameRate;  // the animation controller's, if any
   std::vector<ReportedMessage> messages;
+  std::optional<ImportStop> stop;  // set when the import stopped early
   std::vector<ObjectView> objects;
   std::vector<MaterialView> materials;
 };

@@ -1,22 +1,40 @@
 #include "tools/cobtool/info.h"
 
+#include "host/stream.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/dump.h"
 #include "tools/cobtool/import_summary.h"
 #include "tools/cobtool/input_file.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/settings_file.h"
 
+namespace {
+
+// Where an import that stopped early stopped: the chunk walk dump does
+// goes as far as the import went.
+ImportStop WhereImportStopped(HostStream& stream) {
+  stream.Seek(0, kSeekFromStart);
+  RefServices unheard;
+  ChunkListing listing;
+  ListChunks(stream, unheard, &listing);
+  return {listing.end, listing.stopOffset};
+}
+
+}  // namespace
+
 int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
   std::unique_ptr<PluginHost> host =
       PluginHost::Start(ChosenPluginPath(line.pluginPath, executablePath), &output->err);
   if (!host) return kExitFileError;
   LoadStoredSettings(*host, &output->err);
+  std::unique_ptr<FileStream> stream = OpenInputFile(line.input, &output->err);
+  if (!stream) return kExitFileError;
   SceneImport import;
-  if (!ImportFile(*host, line.input, &import, &output->err)) return kExitFileError;
+  ImportStream(*host, *stream, &import);
   if (import.HeaderFailed()) {
-    ReportHeaderFailure(line.input, import.messages, &output->err);
+    ReportHeaderFailure(line.input, import.messages, line.verbose, &output->err);
     return kExitFileError;
   }
   RefScene& scene = *import.scene;
@@ -28,9 +46,15 @@ int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolO
   summary.result = import.result;
   if (const RefAnimation* animation = scene.animation()) summary.frameRate = animation->frameRate();
   summary.messages = import.messages;
+  if (import.ReadError()) summary.stop = WhereImportStopped(*stream);
+  stream.reset();
   summary.objects = ViewObjects(scene, materials);
   summary.materials = ViewMaterials(scene);
   output->out += line.json ? InfoJson(summary, materials, line.detail)
                            : InfoText(summary, materials, line.detail);
-  return kExitDone;
+  if (!summary.stop) return kExitDone;
+  // What was read is shown, but it is not the whole file.
+  output->err += "cobtool: " + line.input + ": import " +
+                 ListingEndSentence(summary.stop->end, summary.stop->offset) + "\n";
+  return kExitFileError;
 }

@@ -39,6 +39,17 @@ void WriteColour(JsonWriter& json, const char* key, const std::optional<Colour>&
   WriteFloats(json, colour->data(), 3);
 }
 
+// The value, or null when there is none.
+template <typename Int>
+void WriteOptionalInt(JsonWriter& json, const char* key, const std::optional<Int>& value) {
+  json.Key(key);
+  if (value) {
+    json.Int(*value);
+  } else {
+    json.Null();
+  }
+}
+
 void WriteFloat(JsonWriter& json, const char* key, const std::optional<float>& value) {
   if (value) json.Key(key).Float(*value);
 }
@@ -158,15 +169,12 @@ void WriteMeshDetail(JsonWriter& json, HostMesh& mesh, const MaterialIndex& mate
 void WriteObject(JsonWriter& json, const ObjectView& object, const MaterialIndex& materials,
                  bool detail) {
   json.BeginObject();
+  json.Key("index").Int(object.index);
   json.Key("id").Int(object.id);
   json.Key("name").String(object.name);
-  json.Key("kind").String(KindName(object.kind));
-  json.Key("parent");
-  if (object.parent) {
-    json.Int(*object.parent);
-  } else {
-    json.Null();
-  }
+  json.Key("kind").String(RoleName(object.role));
+  WriteOptionalInt(json, "parentIndex", object.parentIndex);
+  WriteOptionalInt(json, "parentId", object.parentId);
   json.Key("vertices").Int(object.vertices);
   json.Key("textureVertices").Int(object.textureVertices);
   json.Key("faces").Int(object.faces);
@@ -215,6 +223,12 @@ std::string InfoJson(const ImportSummary& summary, const MaterialIndex& material
     json.EndObject();
   }
   json.EndArray();
+  if (summary.stop) {
+    json.Key("stopped").BeginObject();
+    json.Key("reason").String(ListingEndWord(summary.stop->end));
+    json.Key("offset").Int(summary.stop->offset);
+    json.EndObject();
+  }
   json.Key("objects").BeginArray();
   for (const ObjectView& object : summary.objects) WriteObject(json, object, materials, detail);
   json.EndArray();

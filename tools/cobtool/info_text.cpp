@@ -140,11 +140,18 @@ void AppendKeys(std::string& text, const RefObjectTracks& tracks) {
   }
 }
 
+// A polyhedron's counts; a group's or an axis object's mesh is empty, and
+// saying so would only call it a polyhedron.
+bool ShowsMesh(const ObjectView& o) {
+  return o.mesh && o.role != ObjectRole::kGroup && o.role != ObjectRole::kAxis;
+}
+
 void AppendObject(std::string& text, const ObjectView& o, const MaterialIndex& materials,
                   bool detail) {
-  text += "  " + std::string(KindName(o.kind)) + " " + std::to_string(o.id) + " " + Quoted(o.name) +
-          ", parent " + (o.parent ? std::to_string(*o.parent) : std::string("none"));
-  if (o.mesh) {
+  text += "  [" + std::to_string(o.index) + "] " + RoleName(o.role) + " " + Quoted(o.name) +
+          ", id " + std::to_string(o.id) + ", parent " +
+          (o.parentIndex ? "[" + std::to_string(*o.parentIndex) + "]" : std::string("none"));
+  if (ShowsMesh(o)) {
     text += ": " + Count(o.vertices, "vertex", "vertices") + ", " +
             Count(o.textureVertices, "texture vertex", "texture vertices") + ", " +
             Count(o.faces, "face", "faces") + ", " + Count(o.holes, "hole", "holes");
@@ -182,6 +189,9 @@ std::string InfoText(const ImportSummary& summary, const MaterialIndex& material
   for (const ReportedMessage& message : summary.messages) {
     text += "  " + std::string(SeverityWord(message.severity)) + ": " + EscapedText(message.text) +
             "\n";
+  }
+  if (summary.stop) {
+    text += "import " + ListingEndSentence(summary.stop->end, summary.stop->offset) + "\n";
   }
   text += "objects: " + std::to_string(summary.objects.size()) + "\n";
   for (const ObjectView& object : summary.objects) {

@@ -38,7 +38,14 @@ void ReportMessages(const std::string& path, const std::vector<ReportedMessage>&
 }
 
 void ReportHeaderFailure(const std::string& path, const std::vector<ReportedMessage>& messages,
-                         std::string* errors) {
-  ReportMessages(path, messages, errors);
-  *errors += "cobtool: " + path + ": not a trueSpace file (the header test failed)\n";
+                         bool verbose, std::string* errors) {
+  // The test reports each byte of the signature it misses: a dozen lines
+  // for a file of another kind, which say no more than the first.
+  std::string why = "the header test failed";
+  if (verbose) {
+    ReportMessages(path, messages, errors);
+  } else if (!messages.empty()) {
+    why += ": " + messages.front().text;
+  }
+  *errors += "cobtool: " + path + ": not a trueSpace file (" + why + ")\n";
 }

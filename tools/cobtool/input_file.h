@@ -19,7 +19,8 @@ const char* SeverityWord(int severity);
 void ReportMessages(const std::string& path, const std::vector<ReportedMessage>& messages,
                     std::string* errors);
 
-// The plug-in's messages about a file whose header test failed, then the
-// verdict, one line each, for standard error.
+// The verdict on a file whose header test failed, in one line for standard
+// error naming the first of the plug-in's messages; verbose, every message
+// first, one line each.
 void ReportHeaderFailure(const std::string& path, const std::vector<ReportedMessage>& messages,
-                         std::string* errors);
+                         bool verbose, std::string* errors);

@@ -103,21 +103,6 @@ std::optional<int> MaterialIndex::Find(MaterialSlot slot) const {
   return found->second;
 }
 
-const char* KindName(uint16_t kind) {
-  switch (kind) {
-    case kKindPolyhedron:
-      return "polyhedron";
-    case kKindLight:
-      return "light";
-    case kKindCamera:
-      return "camera";
-    case kKindBone:
-      return "bone";
-    default:
-      return "other";
-  }
-}
-
 const char* LightTypeName(int32_t kind) {
   switch (kind) {
     case kLightLocal:
@@ -132,23 +117,31 @@ const char* LightTypeName(int32_t kind) {
 }
 
 std::vector<ObjectView> ViewObjects(RefScene& scene, const MaterialIndex& materials) {
+  const SceneRoles roles(scene);
+  const std::vector<RefObject*> order = scene.ObjectsInTreeOrder();
+  std::unordered_map<const HostObject*, int> indices;
+  for (size_t i = 0; i < order.size(); ++i) indices.emplace(order[i], static_cast<int>(i));
+  const RefAnimation* animation = scene.animation();
   std::vector<ObjectView> views;
-  const HostList* list = scene.Objects();
-  const auto* animation = dynamic_cast<const RefAnimation*>(scene.GetAnimation(0));
-  for (int i = 0; i < list->Count(); ++i) {
-    auto* object = static_cast<RefObject*>(ListItem<HostObject>(list, i));
+  views.reserve(order.size());
+  for (RefObject* object : order) {
     ObjectView view;
+    view.index = static_cast<int>(views.size());
+    if (const HostObject* parent = object->Parent()) {
+      view.parentId = parent->GetId();
+      const auto found = indices.find(parent);
+      if (found != indices.end()) view.parentIndex = found->second;
+    }
     if (animation) view.tracks = animation->FindTracks(object);
     view.id = object->GetId();
     view.name = ObjectName(*object);
-    view.kind = object->Kind();
-    if (const HostObject* parent = object->Parent()) view.parent = parent->GetId();
+    view.role = roles.Of(object);
     view.transform = object->Transform();
     if (RefMesh* mesh = object->mesh()) ViewMesh(*mesh, materials, &view);
     if (const HostLightFields* light = object->LightFields()) {
       view.light = LightView{*light, (object->Flags() & kShadowFlag) != 0};
     }
-    if (view.kind == kKindCamera) view.viewAngle = object->GetViewAngle();
+    if (object->Kind() == kKindCamera) view.viewAngle = object->GetViewAngle();
     views.push_back(std::move(view));
   }
   return views;

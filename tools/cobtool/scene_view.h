@@ -11,6 +11,7 @@
 
 #include "host/object.h"
 #include "refhost/ref_animation.h"
+#include "refhost/scaffolding.h"
 
 class HostScene;
 class RefScene;
@@ -39,10 +40,14 @@ struct LightView {
 };
 
 struct ObjectView {
-  int32_t id = 0;
+  // The object's place in the tree-order list, and its parent's; several
+  // objects an import makes share id 0, so only these name a parent for sure.
+  int index = 0;
+  std::optional<int> parentIndex;  // none at the top
+  int32_t id = 0;                  // as the file gave it
+  std::optional<int32_t> parentId;
   std::string name;
-  uint16_t kind = 0;
-  std::optional<int32_t> parent;  // the parent object's id
+  ObjectRole role = ObjectRole::kOther;
   Matrix4d transform = {};
   std::optional<LightView> light;  // lights only
   std::optional<float> viewAngle;  // cameras only, radians
@@ -83,12 +88,11 @@ class MaterialIndex {
   size_t count_ = 0;
 };
 
-// The kind's name: "polyhedron", "light", "camera", "bone" or "other".
-const char* KindName(uint16_t kind);
 // "local", "spot", "infinite" or "unknown".
 const char* LightTypeName(int32_t kind);
 
-// Every object of the scene's object list, in list order.
+// Every object of the scene, parents before their children (see
+// RefScene::ObjectsInTreeOrder).
 std::vector<ObjectView> ViewObjects(RefScene& scene, const MaterialIndex& materials);
 // Every material of the scene's material list, in list order.
 std::vector<MaterialView> ViewMaterials(HostScene& scene);
