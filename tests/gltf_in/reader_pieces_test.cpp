@@ -187,6 +187,10 @@ TEST(GltfReaderAnimation, ReadsTheAnimationNamedOrNumberedAndRefusesOneItLacks) 
             std::string::npos)
       << missing.err;
   EXPECT_FALSE(std::filesystem::exists(folder.File("c.cob")));
+  const CobtoolRun trueSpace = RunHere(
+      {"convert", COB_FIXTURES_DIR "/demo_cube.cob", folder.File("d.glb"), "--animation", "0"});
+  EXPECT_EQ(trueSpace.status, kExitUsage);
+  EXPECT_NE(trueSpace.err.find("--animation applies to glTF input only"), std::string::npos);
 }
 
 TEST(GltfReaderBatch, ConvertsGltfFilesIntoObjectFilesOfTheNamedExtension) {

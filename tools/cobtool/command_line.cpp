@@ -173,7 +173,19 @@ class Parser {
     const bool gltf = line_.format != OutputFormat::kCob;
     if (gltf && !cobOnly_.empty()) return Fail(cobOnly_ + " applies to .cob and .scn output only");
     if (!gltf && line_.embedTextures) return Fail("--embed-textures applies to glTF output only");
+    if (!line_.animationName.empty()) {
+      const std::vector<std::string> inputs =
+          line_.outDir.empty() ? std::vector<std::string>{line_.input} : line_.inputs;
+      for (const std::string& input : inputs) {
+        if (!IsGltfName(input)) return Fail("--animation applies to glTF input only");
+      }
+    }
     return true;
+  }
+
+  static bool IsGltfName(const std::string& path) {
+    OutputFormat format = OutputFormat::kCob;
+    return FormatOfName(path, &format) && format != OutputFormat::kCob;
   }
 
   static bool FormatOfName(const std::string& path, OutputFormat* format) {
