@@ -125,20 +125,27 @@ bool SameNormal(const Corner& a, const Corner& b) {
 std::vector<EdgeShading> EdgesOf(const std::vector<std::array<float, 3>>& positions,
                                  const std::vector<Triangle>& triangles) {
   struct Side {
+    uint64_t edge;  // its two vertices, the lower first
     uint32_t triangle;
     int corner;  // the edge runs from this corner to the next
   };
-  std::unordered_map<uint64_t, std::vector<Side>> sides;
+  // Sides sorted by edge: the sides of one edge stand together.
+  std::vector<Side> sides;
+  sides.reserve(3 * triangles.size());
   for (uint32_t t = 0; t < triangles.size(); ++t) {
     for (int c = 0; c < 3; ++c) {
       const uint32_t a = triangles[t].corners[c].vertex;
       const uint32_t b = triangles[t].corners[(c + 1) % 3].vertex;
-      sides[static_cast<uint64_t>(std::min(a, b)) << 32 | std::max(a, b)].push_back({t, c});
+      sides.push_back({static_cast<uint64_t>(std::min(a, b)) << 32 | std::max(a, b), t, c});
     }
   }
+  std::sort(sides.begin(), sides.end(),
+            [](const Side& x, const Side& y) { return x.edge < y.edge; });
   std::vector<EdgeShading> edges;
-  for (const auto& [key, met] : sides) {
-    if (met.size() != 2) continue;
+  for (size_t begin = 0, end = 0; begin < sides.size(); begin = end) {
+    while (end < sides.size() && sides[end].edge == sides[begin].edge) ++end;
+    if (end - begin != 2) continue;
+    const Side met[2] = {sides[begin], sides[begin + 1]};
     const Triangle& first = triangles[met[0].triangle];
     const Triangle& second = triangles[met[1].triangle];
     const std::array<double, 3> n1 = FaceNormal(positions, first);
@@ -150,8 +157,8 @@ std::vector<EdgeShading> EdgesOf(const std::vector<std::array<float, 3>>& positi
     const double angle = std::acos(cosine);
     if (angle < kFlatEdge) continue;
     bool smooth = true;
-    for (int end = 0; end < 2; ++end) {
-      const Corner& a = first.corners[(met[0].corner + end) % 3];
+    for (int tip = 0; tip < 2; ++tip) {
+      const Corner& a = first.corners[(met[0].corner + tip) % 3];
       const Corner* b = nullptr;
       for (const Corner& corner : second.corners) {
         if (corner.vertex == a.vertex) b = &corner;
