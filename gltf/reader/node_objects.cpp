@@ -63,7 +63,6 @@ NodeObjects::NodeObjects(const tinygltf::Model& model, RefScene& scene, Material
     : parent_(model.nodes.size(), -1),
       model_(model),
       scene_(scene),
-      materials_(materials),
       animation_(animation),
       notes_(notes),
       meshes_(model, materials, notes, trianglesLeft) {

@@ -69,7 +69,6 @@ class NodeObjects {
   std::vector<int> parent_;  // of each node; -1 for none
   const tinygltf::Model& model_;
   RefScene& scene_;
-  MaterialReader& materials_;
   const AnimationChannels& animation_;
   ReadNotes& notes_;
   MeshReader meshes_;
