@@ -25,6 +25,10 @@ inline constexpr int kDefaultAnimEnable = 0;
 // "DoublePolygons" is the index of one of these choices.
 inline constexpr int kDoublePolygonChoices = 3;
 
+// The export takes a "ScaleValue" in this range and the default otherwise.
+inline constexpr float kLeastScaleValue = 1.0f;
+inline constexpr float kGreatestScaleValue = 200.0f;
+
 enum class SettingKind {
   kFlag,    // integer, 0 or 1
   kChoice,  // integer, 0 to kDoublePolygonChoices - 1
@@ -35,17 +39,22 @@ struct SettingEntry {
   const char* key;
   SettingKind kind;
   float fallback;  // the default the plug-in reads the key with
+  // The values the plug-in acts on, both ends included.
+  float least;
+  float greatest;
 };
 
 // Every key the plug-in uses.
 inline constexpr SettingEntry kSettingsTable[] = {
-    {kSettingAscii, SettingKind::kFlag, kDefaultAscii},
-    {kSettingRescale, SettingKind::kFlag, kDefaultRescale},
-    {kSettingScaleValue, SettingKind::kFloat, kDefaultScaleValue},
-    {kSettingMoveAxis, SettingKind::kFlag, kDefaultMoveAxis},
-    {kSettingDoublePolygons, SettingKind::kChoice, kDefaultDoublePolygons},
-    {kSettingJoinMaterials, SettingKind::kFlag, kDefaultJoinMaterials},
-    {kSettingReadAnim, SettingKind::kFlag, kDefaultReadAnim},
-    {kSettingSaveTextures, SettingKind::kFlag, kDefaultSaveTextures},
-    {kSettingAnimEnable, SettingKind::kFlag, kDefaultAnimEnable},
+    {kSettingAscii, SettingKind::kFlag, kDefaultAscii, 0, 1},
+    {kSettingRescale, SettingKind::kFlag, kDefaultRescale, 0, 1},
+    {kSettingScaleValue, SettingKind::kFloat, kDefaultScaleValue, kLeastScaleValue,
+     kGreatestScaleValue},
+    {kSettingMoveAxis, SettingKind::kFlag, kDefaultMoveAxis, 0, 1},
+    {kSettingDoublePolygons, SettingKind::kChoice, kDefaultDoublePolygons, 0,
+     kDoublePolygonChoices - 1},
+    {kSettingJoinMaterials, SettingKind::kFlag, kDefaultJoinMaterials, 0, 1},
+    {kSettingReadAnim, SettingKind::kFlag, kDefaultReadAnim, 0, 1},
+    {kSettingSaveTextures, SettingKind::kFlag, kDefaultSaveTextures, 0, 1},
+    {kSettingAnimEnable, SettingKind::kFlag, kDefaultAnimEnable, 0, 1},
 };

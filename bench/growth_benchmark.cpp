@@ -1,7 +1,9 @@
 // Inputs whose import once cost the square of their size: a chain of nested
 // groups (the parent links), many materials on one polyhedron (the faces
-// each material takes) and keys in falling time order (each moved every key
-// before it). Each runs at a size and at eight times that size;
+// each material takes), keys in falling time order (each moved every key
+// before it) and the views of a scene file, apart, turned or alike (each
+// compared with every camera kept before it, each deleted one looked up in
+// them all). Each runs at a size and at eight times that size;
 // the program fails when the time per item grows more than kMaxGrowth times
 // from one to the other. Linear work stays near 1, the old quadratic work
 // went to 8.
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "import/reader.h"
 #include "refhost/refhost.h"
@@ -64,6 +67,23 @@ std::string FallingKeysFile(int n) {
   return file.end().binary().text();
 }
 
+enum class Views { kApart, kTurning, kAlike };
+
+// A scene file with one list of n views: each moved along x from the last,
+// each in one place with its x axis turned a little further, or all alike.
+std::string ViewsFile(int n, Views views) {
+  std::vector<CobEye> eyes(static_cast<size_t>(n));
+  for (int view = 0; view < n; ++view) {
+    CobEye& eye = eyes[static_cast<size_t>(view)];
+    if (views == Views::kApart) eye.centre[0] = static_cast<float>(view);
+    if (views == Views::kTurning) eye.axes[0][1] = 1e-5f * static_cast<float>(view);
+  }
+  CobBuilder file;
+  file.scene(1);
+  file.views(2, 0, 8, eyes);
+  return file.end().binary().text();
+}
+
 void ImportFile(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
     MemoryStream stream(file);
@@ -88,9 +108,22 @@ void BM_ImportFallingKeys(benchmark::State& state) {
   ImportFile(state, FallingKeysFile(static_cast<int>(state.range(0))));
 }
 
+void BM_ImportViewsApart(benchmark::State& state) {
+  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), Views::kApart));
+}
+void BM_ImportViewsTurning(benchmark::State& state) {
+  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), Views::kTurning));
+}
+void BM_ImportViewsAlike(benchmark::State& state) {
+  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), Views::kAlike));
+}
+
 BENCHMARK(BM_ImportNestedGroups)->Arg(2500)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportManyMaterials)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportFallingKeys)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportViewsApart)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportViewsTurning)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportViewsAlike)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 // Prints the runs and keeps, per benchmark and size, the fastest time per
 // item.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "export/steady_nan.h"
 #include "export/writer.h"
 #include "host/animation.h"
 #include "host/list.h"
@@ -89,7 +90,7 @@ void CobWriter::WriteAxes(HostKeyframeNode* node, const Vec3f* centre) {
   services_.TransformVector(world, Vec3f{1, 0, 0}, &x);
   services_.TransformVector(world, Vec3f{0, 1, 0}, &y);
   services_.TransformVector(world, Vec3f{0, 0, 1}, &z);
-  WriteAxesBlock(mappedCentre, x, y, z);
+  WriteAxesBlock(SteadyNaN(mappedCentre), SteadyNaN(x), SteadyNaN(y), SteadyNaN(z));
 }
 
 void CobWriter::WriteAxesBlock(const Vec3f& centre, const Vec3f& x, const Vec3f& y,
@@ -112,7 +113,7 @@ void CobWriter::WriteTransform(const Matrix4d& matrix, const Vec3f* translation)
   float file[16];
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
-      file[4 * r + c] = static_cast<float>(combined.at(c, r));
+      file[4 * r + c] = SteadyNaN(static_cast<float>(combined.at(c, r)));
     }
   }
   if (ascii_) {
@@ -179,7 +180,7 @@ void CobWriter::WriteVertices(HostMesh* mesh, const Vec3f* offset) {
   const int32_t count = mesh->VertexCount();
   const Vec3f* vertices = mesh->Vertices();
   const auto vertex = [vertices, offset](size_t i) {
-    return offset ? Sum(vertices[i], *offset) : vertices[i];
+    return offset ? SteadyNaN(Sum(vertices[i], *offset)) : vertices[i];
   };
   if (!ascii_) {
     PutInt32(count);

@@ -27,8 +27,6 @@ constexpr uint32_t kThirdOptionBits = 0x40;
 constexpr int32_t kKeyframeNumber = 40;
 
 constexpr float kScaleFallback = 20.0f;
-constexpr float kScaleMinimum = 1.0f;
-constexpr float kScaleMaximum = 200.0f;
 // Percent of the workplace to host units.
 constexpr float kPercentToSize = 0.18f;
 
@@ -68,7 +66,7 @@ CobWriter::CobWriter(HostServices& services, HostScene& scene, HostStream& strea
   if (!animation_ && services_.GetIntSetting(kPluginId, kSettingRescale, kDefaultRescale) != 0) {
     float scale = services_.GetFloatSetting(kPluginId, kSettingScaleValue, kDefaultScaleValue);
     // Written so that a NaN fails the test as well.
-    if (!(scale >= kScaleMinimum) || scale > kScaleMaximum) {
+    if (!(scale >= kLeastScaleValue) || scale > kGreatestScaleValue) {
       scale = kScaleFallback;
     }
     scene_.ComputeRescaleMatrix(&globalTransform_, scale * kPercentToSize, 1);

@@ -1,12 +1,10 @@
-// Lights, cameras, saved views and render options, and the pass that drops
-// the repeated cameras of a scene file.
+// Lights, cameras, saved views and render options.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
 #include "format/chunk.h"
 #include "format/text.h"
-#include "host/list.h"
 #include "host/object.h"
 #include "host/scene.h"
 #include "host/services.h"
@@ -52,9 +50,6 @@ constexpr int kPerspectiveView = 0;
 constexpr int kCameraView = 4;
 constexpr int64_t kBinaryEyeRecordSize = 72;
 constexpr char kViewsVersionMessage[] = "ReadViews - version not supported";
-
-// Single precision's 1e-6, as the host is given it.
-constexpr double kSameCameraTolerance = 1e-6f;
 
 // The kind a binary light type stands for; false for a type that has none.
 bool BinaryLightKind(int16_t type, LightKind* kind) {
@@ -107,21 +102,6 @@ void NormaliseColour(HostLightFields& fields) {
 void AimCamera(HostObject& camera) {
   camera.SetLookDirection(kLookDirection, kDirectionFlag);
   camera.SetUpDirection(kUpDirection, kDirectionFlag);
-}
-
-// Equal transforms within the tolerance and the same view angle.
-int SameCamera(HostServices& services, HostObject& candidate, HostObject& kept) {
-  if (!services.MatricesEqual(candidate.Transform(), kept.Transform(), kSameCameraTolerance)) {
-    return 0;
-  }
-  return kept.GetViewAngle() == candidate.GetViewAngle() ? 1 : 0;
-}
-
-bool EqualsOneOf(HostServices& services, HostObject& candidate, const HostList& kept) {
-  for (int i = 0; i < kept.Count(); ++i) {
-    if (SameCamera(services, candidate, *ListItem<HostObject>(&kept, i))) return true;
-  }
-  return false;
 }
 
 void SkipBytes(HostStream& stream, int count) {
@@ -340,31 +320,4 @@ int CobReader::ReadRenderOptions(const ChunkHeader&) {
       break;
   }
   return 1;
-}
-
-// Cameras read from Came chunks always stay. Any other camera stays unless
-// one kept before it has the same transform and view angle.
-void CobReader::RemoveDuplicateCameras() {
-  HostList* cameras = scene_.Cameras();
-  const int count = cameras->Count();
-  if (count == 0) return;
-  HostList* kept = services_.CreateList();
-  if (kept == nullptr) return;
-  for (int i = 0; i < count; ++i) {
-    auto* camera = ListItem<HostObject>(cameras, i);
-    // Only Came cameras carry a record.
-    if (camera->PluginSlot() != nullptr || !EqualsOneOf(services_, *camera, *kept)) {
-      kept->Add(camera);
-    }
-  }
-  // Delete takes the camera out of the list at once.
-  for (int i = 0; i < cameras->Count();) {
-    auto* camera = ListItem<HostObject>(cameras, i);
-    if (kept->IndexOf(camera) < 0) {
-      camera->Delete();
-    } else {
-      ++i;
-    }
-  }
-  kept->Release();
 }

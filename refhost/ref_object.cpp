@@ -80,6 +80,12 @@ int RefObject::GetBoundingBox(float box[6], int /*flag*/) const {
 
 void RefObject::Delete() { scene_.DeleteObject(this); }
 
+void RefObject::SetParent(HostObject* parent) {
+  if (auto* before = dynamic_cast<RefObject*>(parent_)) --before->childCount_;
+  parent_ = parent;
+  if (auto* after = dynamic_cast<RefObject*>(parent_)) ++after->childCount_;
+}
+
 int RefObject::LockMesh(MeshLockRequest* request) {
   if (request == nullptr || request->size != 44 || !mesh_ || meshLocked_) return 0;
   request->mesh = reinterpret_cast<uintptr_t>(static_cast<HostMesh*>(mesh_.get()));

@@ -24,7 +24,7 @@ class RefObject final : public TrackedItem<HostObject> {
   void* PluginSlot() const override { return pluginSlot_; }
   void SetPluginSlot(void* value) override { pluginSlot_ = value; }
   HostObject* Parent() const override { return parent_; }
-  void SetParent(HostObject* parent) override { parent_ = parent; }
+  void SetParent(HostObject* parent) override;
   Matrix4d& Transform() override { return transform_; }
   void SetTransform(const Matrix4d& transform) override { transform_ = transform; }
   uint32_t& Flags() override { return flags_; }
@@ -63,12 +63,15 @@ class RefObject final : public TrackedItem<HostObject> {
   Vec3f upDirection() const { return up_; }
   const std::map<int, intptr_t>& properties() const { return properties_; }
   bool meshLocked() const { return meshLocked_; }
+  // How many objects name this one as their parent.
+  int childCount() const { return childCount_; }
 
  private:
   RefScene& scene_;
   uint16_t kind_;
   void* pluginSlot_ = nullptr;
   HostObject* parent_ = nullptr;
+  int childCount_ = 0;
   Matrix4d transform_;
   uint32_t flags_ = 0;
   uint32_t attributeWord_ = 0;

@@ -52,9 +52,13 @@ HostMaterial* RefScene::FindMaterial(MaterialSlot slot) const {
 void RefScene::DeleteObject(RefObject* object) {
   auto owned = ownedObjects_.find(object);
   if (owned == ownedObjects_.end()) return;
-  for (auto& [held, child] : ownedObjects_) {
+  // Most objects are nobody's parent: no walk over the whole scene for them.
+  for (auto at = ownedObjects_.begin(); object->childCount() > 0 && at != ownedObjects_.end();
+       ++at) {
+    RefObject* child = at->second.get();
     if (child->Parent() == object) child->SetParent(object->Parent());
   }
+  object->SetParent(nullptr);  // its parent has one child fewer
   if (animation_) animation_->ForgetObject(object);
   ownedObjects_.erase(owned);  // the object leaves its lists as it goes
 }

@@ -2,6 +2,10 @@
 // where the file is; and the stored keys at work in convert.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -72,10 +76,10 @@ TEST_F(CobtoolSettings, EveryKeyRoundTripsThroughTheFile) {
 
 TEST_F(CobtoolSettings, LaterAssignmentsKeepWhatIsStored) {
   ASSERT_EQ(RunHere({"settings", "ascii=1", "ScaleValue=50"}).status, 0);
-  ASSERT_EQ(RunHere({"settings", "ScaleValue=0.5"}).status, 0);
+  ASSERT_EQ(RunHere({"settings", "ScaleValue=2.5"}).status, 0);
   const std::string listing = RunHere({"settings"}).out;
   EXPECT_EQ(RowOf(listing, "ascii"), "ascii 1 0");
-  EXPECT_EQ(RowOf(listing, "ScaleValue"), "ScaleValue 0.5 20");
+  EXPECT_EQ(RowOf(listing, "ScaleValue"), "ScaleValue 2.5 20");
   EXPECT_EQ(RowOf(listing, "Rescale"), "Rescale - 1");
 }
 
@@ -91,6 +95,9 @@ TEST_F(CobtoolSettings, AWrongKeyOrValueIsAUsageErrorAndStoresNothing) {
       {"settings", "ScaleValue=abc"},
       {"settings", "ScaleValue=nan"},
       {"settings", "ScaleValue=1e99"},
+      {"settings", "ScaleValue=-5"},
+      {"settings", "ScaleValue=0.99"},
+      {"settings", "ScaleValue=200.01"},
       {"settings", "MoveAxis=1", "Rescale=on"},
       {"settings", "ascii"},
       {"settings", "--reset", "ascii=0"},
@@ -106,6 +113,23 @@ TEST_F(CobtoolSettings, AWrongKeyOrValueIsAUsageErrorAndStoresNothing) {
   EXPECT_EQ(RunHere({"settings", "Ascii=1"}).err, "cobtool: no setting 'Ascii'\n");
   EXPECT_EQ(RunHere({"settings", "DoublePolygons=3"}).err,
             "cobtool: DoublePolygons takes 0, 1 or 2, not '3'\n");
+  EXPECT_EQ(RunHere({"settings", "ScaleValue=-5"}).err,
+            "cobtool: ScaleValue takes a number from 1 to 200, not '-5'\n");
+}
+
+TEST_F(CobtoolSettings, TheScaleValueIsStoredOnlyWhereTheExportTakesIt) {
+  for (const char* value : {"1", "200", "37.5"}) {
+    const CobtoolRun run = RunHere({"settings", std::string("ScaleValue=") + value});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(RowOf(RunHere({"settings"}).out, "ScaleValue"),
+              std::string("ScaleValue ") + value + " 20");
+  }
+  folder_.Write("settings.ini", "ScaleValue=250\n");
+  const CobtoolRun listed = RunHere({"settings"});
+  EXPECT_EQ(listed.err, "cobtool: " + path_ +
+                            ": line 1: ScaleValue takes a number from 1 to 200, not '250'; "
+                            "passed over\n");
+  EXPECT_EQ(RowOf(listed.out, "ScaleValue"), "ScaleValue - 20");
 }
 
 struct BrokenFileCase {
@@ -168,9 +192,13 @@ TEST_F(CobtoolSettings, AnUnreadableFileGivesTheDefaults) {
   EXPECT_NE(stored.err.find("cannot be replaced"), std::string::npos) << stored.err;
 
   std::filesystem::remove(path_);
-  folder_.Write("settings.ini", std::string((1 << 20) + 1, 'a'));
+  folder_.Write("settings.ini", std::string(64 * 1024 + 1, '#'));
   EXPECT_EQ(RunHere({"settings"}).err,
-            "cobtool: " + path_ + ": is too large for a settings file; the defaults hold\n");
+            "cobtool: " + path_ + ": is larger than 64 KiB; the defaults hold\n");
+  folder_.Write("settings.ini", std::string(64 * 1024 - 9, '#') + "\nascii=1\n");
+  const CobtoolRun largest = RunHere({"settings"});
+  EXPECT_EQ(largest.err, "");
+  EXPECT_EQ(RowOf(largest.out, "ascii"), "ascii 1 0");
 }
 
 TEST_F(CobtoolSettings, TheFileIsWrittenInAFolderMadeForIt) {
@@ -207,6 +235,19 @@ TEST_F(CobtoolSettings, ConvertUsesAStoredAsciiUnlessToldOtherwise) {
 }
 
 #if !defined(_WIN32)
+// A FIFO would hang the read and a device would never end it.
+TEST_F(CobtoolSettings, OnlyARegularFileIsRead) {
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  for (const std::string& path : {path_, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    ScopedSettingsFile there(path);
+    const CobtoolRun info = RunHere({"info", kCube});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(info.err, "cobtool: " + path + ": is not a regular file; the defaults hold\n");
+    EXPECT_EQ(RowOf(RunHere({"settings"}).out, "Rescale"), "Rescale - 1");
+  }
+}
+
 TEST(CobtoolSettingsPath, FollowsTheVariablesInTheirOrder) {
   struct Case {
     const char* chosen;

@@ -237,6 +237,30 @@ TEST(ExportPolyhedron, WritesNonFiniteCoordinatesAlikeInEveryBuild) {
   EXPECT_NE(file.find("World Vertices 3\n-nan nan 0.000000\ninf -inf 0.000000\n"), std::string::npos);
 }
 
+// Which NaN a computation passes on is the compiler's choice; every NaN the
+// export computes (axes, transform, moved vertices) is written as one.
+TEST(ExportPolyhedron, WritesEveryComputedNaNAsOne) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const bool ascii : {true, false}) {
+    ExportHost host;
+    host.services.SetIntSetting(kPluginId, "MoveAxis", 1);
+    HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
+    HostObject* object = AddMesh(host.scene, {{-inf, 0, 0}, {inf, 1, -nan}, {-nan, 0, 1}}, {},
+                                 {{{0, 1, 2}, {}, false, material}});
+    SetTranslation(object, {-nan, 0, 0});
+    host.AddNode(16, nullptr, HostKeyframeNode::kNodePolyhedron, "Odd", object);
+    const std::string file = host.Export(ascii);
+    if (ascii) {
+      EXPECT_NE(file.find("center nan"), std::string::npos) << file;
+      EXPECT_EQ(file.find("-nan"), std::string::npos) << file;
+    } else {
+      EXPECT_EQ(file.find(std::string("\0\0\xc0\xff", 4)), std::string::npos);
+      EXPECT_NE(file.find(std::string("\0\0\xc0\x7f", 4)), std::string::npos);
+    }
+  }
+}
+
 TEST(ExportPolyhedron, WritesTextureIndexZeroWithoutTextureIndices) {
   ExportHost host;
   HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});

@@ -131,6 +131,23 @@ TEST(RefSceneTest, DeleteLeavesEveryListAtOnceAndChildrenTakeTheParent) {
   EXPECT_EQ(scene.animation()->FindTracks(first), nullptr);
 }
 
+TEST(RefSceneTest, DeleteHandsChildrenToTheParentAfterTheyMovedOrWent) {
+  RefScene scene;
+  HostObject* top = scene.CreateMesh();
+  HostObject* group = scene.CreateMesh();
+  HostObject* moved = scene.CreateMesh();
+  HostObject* gone = scene.CreateMesh();
+  group->SetParent(top);
+  moved->SetParent(top);
+  moved->SetParent(group);
+  gone->SetParent(group);
+  gone->Delete();
+  group->Delete();
+  EXPECT_EQ(moved->Parent(), top);
+  top->Delete();
+  EXPECT_EQ(moved->Parent(), nullptr);
+}
+
 TEST(RefSceneTest, DocumentPropertiesAreKept) {
   RefScene scene;
   const int32_t angles[3] = {1, -2, 3};

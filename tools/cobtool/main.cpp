@@ -11,13 +11,9 @@
 
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/executable_path.h"
+#include "tools/cobtool/standard_streams.h"
 
 namespace {
-
-void Print(std::FILE* file, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fflush(file);
-}
 
 // Each line over the last on the terminal, blanks wiping what was longer.
 class ProgressLine {
@@ -63,7 +59,5 @@ int main(int argc, char** argv) {
   }
   const int status = RunCobtool(arguments, ExecutablePath(argc > 0 ? argv[0] : ""), &output);
   if (output.progress) progress.Clear();
-  Print(stdout, output.out);
-  Print(stderr, output.err);
-  return status;
+  return DeliverOutput(output, status, stdout, stderr);
 }

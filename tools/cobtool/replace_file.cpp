@@ -1,10 +1,13 @@
 #include "tools/cobtool/replace_file.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -75,18 +78,27 @@ void KeepPermissions(const fs::path& from, const fs::path& to) {
 #endif
 }
 
-// Runs write on a new file at temporary, closed with its bytes on the disk.
-bool WriteNewFile(const fs::path& temporary, const fs::path& shownPath, const StreamWriter& write,
+// Puts bytes on a stream in pieces its 32-bit counts can carry.
+bool WriteBytes(HostStream& stream, const std::vector<uint8_t>& bytes) {
+  constexpr size_t kPiece = size_t{1} << 30;
+  for (size_t at = 0; at < bytes.size(); at += kPiece) {
+    const auto count = static_cast<int32_t>(std::min(kPiece, bytes.size() - at));
+    if (stream.Write(bytes.data() + at, count) != count) return false;
+  }
+  return true;
+}
+
+// Runs fill on a new file at temporary, closed with its bytes on the disk.
+bool WriteNewFile(const fs::path& temporary, const fs::path& shownPath, const StreamWriter& fill,
                   std::string* error) {
   std::string openError;
   std::unique_ptr<FileStream> stream =
       FileStream::Open(temporary.string(), FileStream::Mode::kWrite, &openError);
   if (!stream) {
-    // Said without the random name, so the same failure reads the same.
     *error = shownPath.string() + ": no new file can be made in its folder";
     return false;
   }
-  const bool written = write(*stream, error);
+  const bool written = fill(*stream, error);
   std::string closeError;
   const bool closed = stream->Close(&closeError);
   if (written && !closed) *error = shownPath.string() + ": the new file could not be written whole";
@@ -125,10 +137,15 @@ bool ReplaceThroughUnnamedFile(const fs::path& target, const std::string& shownP
 #endif
 
 bool ReplaceThroughNamedFile(const fs::path& target, const std::string& shownPath,
-                             const StreamWriter& write, std::string* error) {
+                             const std::vector<uint8_t>& bytes, std::string* error) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const fs::path temporary = TemporaryPathIn(folder);
-  if (!WriteNewFile(temporary, shownPath, write, error)) {
+  const StreamWriter putBytes = [&](HostStream& stream, std::string* failure) {
+    if (WriteBytes(stream, bytes)) return true;
+    *failure = shownPath + ": the new file could not be written whole";
+    return false;
+  };
+  if (!WriteNewFile(temporary, shownPath, putBytes, error)) {
     RemoveQuietly(temporary);
     return false;
   }
@@ -163,11 +180,16 @@ bool ReplaceFile(const std::string& path, const StreamWriter& write, std::string
     return false;
   }
 #if defined(O_TMPFILE)
+  // An unnamed file takes the work as it goes: a killed run leaves no name.
   bool unnamedFiles = false;
   if (ReplaceThroughUnnamedFile(target, path, write, &unnamedFiles, error)) return true;
   if (unnamedFiles) return false;
 #endif
-  return ReplaceThroughNamedFile(target, path, write, error);
+  // Where the new file needs a name, the work is done in memory before any
+  // file is made, so a run killed while it works leaves nothing behind.
+  MemoryStream written;
+  if (!write(written, error)) return false;
+  return ReplaceThroughNamedFile(target, path, written.bytes(), error);
 }
 
 bool WriteToText(const StreamWriter& write, std::string* bytes, std::string* error) {

@@ -9,13 +9,15 @@ class HostStream;
 // Fills a stream; false, with *error saying why, when it failed.
 using StreamWriter = std::function<bool(HostStream& stream, std::string* error)>;
 
-// Runs write on a new file in path's folder and, only when it succeeded and
-// the bytes reached the disk, renames that file over path. A path that is a
-// symbolic link is written through: its target is replaced. Anything that is
-// not a regular file (a folder, a device, a pipe) is never replaced. The new
-// file has no name until it is whole where the system allows, and a short
-// temporary one otherwise. On failure the new file is gone, path is as it
-// was, and *error says why.
+// Runs write on a new file in path's folder and, once its bytes reached the
+// disk, renames that file over path. A path that is a symbolic link is
+// written through: its target is replaced. Anything that is not a regular
+// file (a folder, a device, a pipe) is never replaced. Where the system
+// allows, the new file has no name until it is whole and write fills it as
+// it goes; otherwise write runs on a stream in memory first and the bytes
+// go into a short-named temporary file made only then. Either way a run
+// killed on the way leaves nothing behind. On failure the new file is gone,
+// path is as it was, and *error says why.
 bool ReplaceFile(const std::string& path, const StreamWriter& write, std::string* error);
 
 // Runs write on a stream in memory and, when it succeeded, appends what it

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uintmax_t kLargestFile = 1 << 20;
+constexpr size_t kLargestFile = 64 * 1024;
 constexpr int kProblemsShown = 5;
 constexpr char kFileHeading[] =
     "# cobtool's settings for the plug-in, one KEY=VALUE a line (cobtool settings lists "
@@ -33,11 +33,12 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-std::optional<std::string> IntegerText(std::string_view text, int largest) {
+std::optional<std::string> IntegerText(std::string_view text, const SettingEntry& entry) {
   int value = 0;
   const char* end = text.data() + text.size();
   const auto [after, failure] = std::from_chars(text.data(), end, value);
-  if (text.empty() || failure != std::errc() || after != end || value < 0 || value > largest) {
+  if (text.empty() || failure != std::errc() || after != end || value < entry.least ||
+      value > entry.greatest) {
     return std::nullopt;
   }
   return std::to_string(value);
@@ -49,17 +50,21 @@ std::string FloatText(float value) {
   return std::string(text, written.ptr);
 }
 
-std::optional<std::string> NumberText(std::string_view text) {
+// A value the plug-in would put aside for its default is not stored.
+std::optional<std::string> NumberText(std::string_view text, const SettingEntry& entry) {
   float value = 0;
   const char* end = text.data() + text.size();
   const auto [after, failure] = std::from_chars(text.data(), end, value);
-  if (text.empty() || failure != std::errc() || after != end || !std::isfinite(value)) {
+  if (text.empty() || failure != std::errc() || after != end || !(value >= entry.least) ||
+      !(value <= entry.greatest)) {
     return std::nullopt;
   }
   return FloatText(value);
 }
 
 // The file's bytes; unset, with the reason in *why, when they cannot be had.
+// Only a regular file is read, and no more of it than a settings file can
+// hold: a FIFO or a device would hang or fill the memory.
 std::optional<std::string> ReadBytes(const std::string& path, std::string* why) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -67,15 +72,20 @@ std::optional<std::string> ReadBytes(const std::string& path, std::string* why) 
     *why = "is a directory, not a settings file";
     return std::nullopt;
   }
-  if (std::filesystem::is_regular_file(status) &&
-      std::filesystem::file_size(path, error) > kLargestFile) {
-    *why = "is too large for a settings file";
+  if (!std::filesystem::is_regular_file(status)) {
+    *why = "is not a regular file";
     return std::nullopt;
   }
   std::ifstream file(path, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string bytes(kLargestFile + 1, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!file.is_open() || file.bad()) {
     *why = "cannot be read";
+    return std::nullopt;
+  }
+  bytes.resize(static_cast<size_t>(file.gcount()));
+  if (bytes.size() > kLargestFile) {
+    *why = "is larger than " + std::to_string(kLargestFile / 1024) + " KiB";
     return std::nullopt;
   }
   return bytes;
@@ -119,23 +129,22 @@ const SettingEntry* FindSettingEntry(std::string_view key) {
 std::optional<std::string> SettingValueText(const SettingEntry& entry, std::string_view text) {
   switch (entry.kind) {
     case SettingKind::kFlag:
-      return IntegerText(text, 1);
     case SettingKind::kChoice:
-      return IntegerText(text, kDoublePolygonChoices - 1);
+      return IntegerText(text, entry);
     case SettingKind::kFloat:
-      return NumberText(text);
+      return NumberText(text, entry);
   }
   return std::nullopt;
 }
 
-const char* SettingValueRule(const SettingEntry& entry) {
+std::string SettingValueRule(const SettingEntry& entry) {
   switch (entry.kind) {
     case SettingKind::kFlag:
       return "0 or 1";
     case SettingKind::kChoice:
       return "0, 1 or 2";
     case SettingKind::kFloat:
-      return "a number";
+      return "a number from " + FloatText(entry.least) + " to " + FloatText(entry.greatest);
   }
   return "";
 }

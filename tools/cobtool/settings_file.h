@@ -21,10 +21,11 @@ std::string SettingsFilePath();
 // The table's entry for key; null for a key the plug-in does not use.
 const SettingEntry* FindSettingEntry(std::string_view key);
 // The value in the form the file keeps it; unset when text is not a value
-// of the entry's kind (a flag 0 or 1, a choice 0 to 2, a finite number).
+// of the entry's kind within the range the plug-in acts on (a flag 0 or 1,
+// a choice 0 to 2, a number from 1 to 200).
 std::optional<std::string> SettingValueText(const SettingEntry& entry, std::string_view text);
 // What a value of the entry must be: "0 or 1", ...
-const char* SettingValueRule(const SettingEntry& entry);
+std::string SettingValueRule(const SettingEntry& entry);
 // The plug-in's default, as the file would keep it.
 std::string DefaultValueText(const SettingEntry& entry);
 
@@ -36,7 +37,8 @@ struct StoredSettings {
 // value not of its kind, else empty.
 std::string StoreSetting(std::string_view key, std::string_view value, StoredSettings* settings);
 
-// A file that does not exist holds nothing. A file that cannot be read, and
+// A file that does not exist holds nothing. A file that cannot be read or is
+// not a regular file of at most 64 KiB, and
 // each line that is not KEY=VALUE of a known key with a value of its kind,
 // add a line saying so to *errors and leave those keys at their defaults.
 StoredSettings ReadSettingsFile(const std::string& path, std::string* errors);
