@@ -59,6 +59,18 @@ TEST_P(BlenderScene, ConvertsWithItsObjectsPlacesMaterialsTexturesAndMotion) {
   EXPECT_NE(run.err.find("1 light and 1 camera are not written"), std::string::npos) << run.err;
   EXPECT_EQ(ReadBytes(folder.File("rig_checker.png")).substr(1, 3), "PNG");
 
+  // What info shows of it: the objects and their axis objects, faces,
+  // materials with the texture beside OUT, keys on each level.
+  const CobtoolRun info = RunHere({"info", out});
+  ASSERT_EQ(info.status, kExitDone) << info.err;
+  for (const char* shown :
+       {"objects: 7", "polyhedron \"Base\"", "12 faces", "polyhedron \"Arm\"", "44 faces",
+        "polyhedron \"Tip\"", "224 faces", "group \"Rig\"", "materials: 4",
+        "texture \"rig_checker.png\", offset 0.25 0.5, repeats 2 3", "keys 21 position",
+        "21 rotation", "21 scale"}) {
+    EXPECT_NE(info.out.find(shown), std::string::npos) << shown << "\n" << info.out;
+  }
+
   const tinygltf::Model model = ReadGltfFile(in);
   SceneImport import = ImportedThroughPlugin(out);
   RefScene& host = *import.scene;
