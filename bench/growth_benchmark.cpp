@@ -3,18 +3,26 @@
 // each material takes), keys in falling time order (each moved every key
 // before it) and the views of a scene file, apart, turned or alike (each
 // compared with every camera kept before it, each deleted one looked up in
-// them all). Each runs at a size and at eight times that size;
-// the program fails when the time per item grows more than kMaxGrowth times
-// from one to the other. Linear work stays near 1, the old quadratic work
-// went to 8.
+// them all); and inputs whose glTF output once grew beyond them: rotation
+// keys far apart (sampled at every frame between) and many animated groups
+// (the memory each took). Each runs at a size and at eight times that
+// size; the program fails when the time per item, or a count per item it
+// keeps (output bytes, peak memory), grows more than kMaxGrowth times from
+// one to the other. Linear work stays near 1, the old quadratic work went
+// to 8. The glTF writer's peak memory per animated group must also stay
+// below kMostBytesPerAnimatedGroup.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
+#include "bench/allocation_counter.h"
+#include "gltf/gltf_writer.h"
 #include "import/reader.h"
 #include "refhost/refhost.h"
 #include "tests/cob_builder.h"
@@ -23,6 +31,10 @@ namespace {
 
 constexpr double kMaxGrowth = 3.0;
 constexpr int kFacesPerMaterial = 10;
+constexpr int kFarApartKeys = 200;
+constexpr double kMostBytesPerAnimatedGroup = 16384;
+// The counts per item that are checked for growth besides the time.
+constexpr const char* kCountsPerItem[] = {"outputBytesPerItem", "peakBytesPerItem"};
 
 // n groups, each the child of the one before.
 std::string NestedGroupsFile(int n) {
@@ -84,17 +96,87 @@ std::string ViewsFile(int n, Views views) {
   return file.end().binary().text();
 }
 
+// One group turning by a half and a quarter turn about x by turns, its
+// rotation keys gap frames apart.
+std::string FarApartRotationKeysFile(int gap) {
+  CobChannel channel;
+  channel.kind = 'r';
+  for (int key = 0; key < kFarApartKeys; ++key) {
+    channel.keys.push_back(
+        CobKey::At(static_cast<float>(key * gap), {1, 0, 0, static_cast<float>(key % 2)}));
+  }
+  CobBuilder file;
+  file.group(1, 0, {});
+  file.channel(2, 1, channel);
+  return file.end().binary().text();
+}
+
+// n groups, each moved by two keys.
+std::string MovedGroupsFile(int n) {
+  CobChannel channel;
+  channel.keys = {CobKey::At(0, {0, 0, 0}), CobKey::At(30, {0, 1, 0})};
+  CobBuilder file;
+  for (int group = 0; group < n; ++group) {
+    file.group(2 * group + 1, 0, {});
+    file.channel(2 * group + 2, 2 * group + 1, channel);
+  }
+  return file.end().binary().text();
+}
+
+void Import(const std::string& file, RefScene* scene) {
+  MemoryStream stream(file);
+  RefServices services;
+  CobReader reader(services, stream, *scene);
+  reader.CheckHeader();
+  reader.ReadFile();
+}
+
 void ImportFile(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
-    MemoryStream stream(file);
-    RefServices services;
     RefScene scene;
-    CobReader reader(services, stream, scene);
-    reader.CheckHeader();
-    reader.ReadFile();
+    Import(file, &scene);
     benchmark::DoNotOptimize(scene.Objects()->Count());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Counts the bytes written and keeps none.
+class CountingBuffer : public std::streambuf {
+ public:
+  size_t count = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    count += static_cast<size_t>(n);
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    ++count;
+    return traits_type::not_eof(c);
+  }
+};
+
+// Writes the file's scene as .glb; items are what items says, and the
+// counters the output's bytes and the writer's peak memory per item.
+void WriteGltfOf(benchmark::State& state, const std::string& file, double items) {
+  RefScene scene;
+  Import(file, &scene);
+  GltfOptions options;
+  options.binary = true;
+  options.name = "growth";
+  size_t bytes = 0;
+  int64_t peak = 0;
+  for (auto _ : state) {
+    CountingBuffer counted;
+    std::ostream out(&counted);
+    AllocationScope scope;
+    WriteGltf(scene, options, out);
+    peak = scope.Stop().peakBytes;
+    bytes = counted.count;
+  }
+  state.counters["outputBytesPerItem"] = static_cast<double>(bytes) / items;
+  state.counters["peakBytesPerItem"] = static_cast<double>(peak) / items;
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(items));
 }
 
 void BM_ImportNestedGroups(benchmark::State& state) {
@@ -118,12 +200,26 @@ void BM_ImportViewsAlike(benchmark::State& state) {
   ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), Views::kAlike));
 }
 
+// Items: the input's bytes, which the gap between keys barely changes.
+void BM_GltfFarApartRotationKeys(benchmark::State& state) {
+  const std::string file = FarApartRotationKeysFile(static_cast<int>(state.range(0)));
+  WriteGltfOf(state, file, static_cast<double>(file.size()));
+}
+
+// Items: the groups.
+void BM_GltfAnimatedGroups(benchmark::State& state) {
+  WriteGltfOf(state, MovedGroupsFile(static_cast<int>(state.range(0))),
+              static_cast<double>(state.range(0)));
+}
+
 BENCHMARK(BM_ImportNestedGroups)->Arg(2500)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportManyMaterials)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportFallingKeys)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportViewsApart)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportViewsTurning)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportViewsAlike)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GltfFarApartRotationKeys)->Arg(1250)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GltfAnimatedGroups)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 // Prints the runs and keeps, per benchmark and size, the fastest time per
 // item.
@@ -134,9 +230,16 @@ class GrowthReporter final : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       auto rate = run.counters.find("items_per_second");
       if (run.error_occurred || rate == run.counters.end() || rate->second.value <= 0) continue;
-      double& best = secondsPerItem_[run.run_name.function_name][run.run_name.args];
-      const double perItem = 1.0 / rate->second.value;
-      best = best == 0 ? perItem : std::min(best, perItem);
+      const std::string& name = run.run_name.function_name;
+      Keep(&perItem_["time per item"][name][run.run_name.args], 1.0 / rate->second.value);
+      for (const char* count : kCountsPerItem) {
+        auto kept = run.counters.find(count);
+        if (kept == run.counters.end()) continue;
+        Keep(&perItem_[count][name][run.run_name.args], kept->second.value);
+        if (name == "BM_GltfAnimatedGroups" && std::string(count) == "peakBytesPerItem") {
+          animatedGroupBytes_ = std::max(animatedGroupBytes_, kept->second.value);
+        }
+      }
     }
   }
 
@@ -144,19 +247,32 @@ class GrowthReporter final : public benchmark::ConsoleReporter {
   // its largest size.
   bool GrowthWithinBound() const {
     bool within = true;
-    for (const auto& [name, sizes] : secondsPerItem_) {
-      if (sizes.size() < 2) continue;
-      // Sizes compare as text; the size given first is the smaller.
-      const double growth = Largest(sizes) / Smallest(sizes);
-      const bool ok = growth <= kMaxGrowth;
-      std::printf("%s: time per item grows %.2f times over an eightfold input (bound %.1f)%s\n",
-                  name.c_str(), growth, kMaxGrowth, ok ? "" : ": FAILED");
+    for (const auto& [what, benchmarks] : perItem_) {
+      for (const auto& [name, sizes] : benchmarks) {
+        if (sizes.size() < 2) continue;
+        const double growth = Largest(sizes) / Smallest(sizes);
+        const bool ok = growth <= kMaxGrowth;
+        std::printf("%s: %s grows %.2f times over an eightfold input (bound %.1f)%s\n",
+                    name.c_str(), what.c_str(), growth, kMaxGrowth, ok ? "" : ": FAILED");
+        within = within && ok;
+      }
+    }
+    if (animatedGroupBytes_ > 0) {
+      const bool ok = animatedGroupBytes_ <= kMostBytesPerAnimatedGroup;
+      std::printf(
+          "BM_GltfAnimatedGroups: peak memory %.0f bytes per animated group (bound %.0f)%s\n",
+          animatedGroupBytes_, kMostBytesPerAnimatedGroup, ok ? "" : ": FAILED");
       within = within && ok;
     }
     return within;
   }
 
  private:
+  // Keeps the smallest of the runs: the one least disturbed.
+  static void Keep(double* best, double value) {
+    *best = *best == 0 ? value : std::min(*best, value);
+  }
+
   using Sizes = std::map<std::string, double>;
   static double Smallest(const Sizes& sizes) { return At(sizes, false); }
   static double Largest(const Sizes& sizes) { return At(sizes, true); }
@@ -168,7 +284,9 @@ class GrowthReporter final : public benchmark::ConsoleReporter {
     return (largest ? pick.second : pick.first)->second;
   }
 
-  std::map<std::string, Sizes> secondsPerItem_;
+  // What is counted, then the benchmark, then its size.
+  std::map<std::string, std::map<std::string, Sizes>> perItem_;
+  double animatedGroupBytes_ = 0;
 };
 
 }  // namespace

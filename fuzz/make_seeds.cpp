@@ -1,6 +1,8 @@
 // Writes the seed corpus of the fuzz targets: small files of both forms
-// built with the test fixture builder, one file per seed, into the folder
-// named on the command line.
+// built with the test fixture builder, and a small image in each texture
+// format, one file per seed, into the folder named on the command line.
+#include <stb_image_write.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -12,7 +14,8 @@ namespace {
 CobPolyhedron TexturedSquareWithHole() {
   CobPolyhedron p;
   p.blocks.name = "Square";
-  p.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.25f, 0.25f, 0}, {0.75f, 0.25f, 0}, {0.5f, 0.75f, 0}};
+  p.vertices = {{0, 0, 0},         {1, 0, 0},         {1, 1, 0},       {0, 1, 0},
+                {0.25f, 0.25f, 0}, {0.75f, 0.25f, 0}, {0.5f, 0.75f, 0}};
   p.textureVertices = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   CobFace outer;
   outer.pairs = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
@@ -46,6 +49,41 @@ void WriteBothForms(CobBuilder& file, const std::string& folder, const std::stri
   for (bool ascii : {true, false}) {
     const std::string path = folder + "/" + name + (ascii ? "_ascii" : "_binary") + ".cob";
     std::ofstream(path, std::ios::binary) << (ascii ? file.ascii() : file.binary()).text();
+  }
+}
+
+void AppendTo(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                             static_cast<size_t>(size));
+}
+
+// A 4 x 4 image of four colours in every texture format, TGA with runs and
+// without, the PNG and the BMP also with an alpha channel.
+void WriteImages(const std::string& folder) {
+  unsigned char pixels[4 * 4 * 4];
+  for (int i = 0; i < 16; ++i) {
+    const unsigned char colours[4][4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}, {255, 255, 255, 255}};
+    for (int c = 0; c < 4; ++c) pixels[4 * i + c] = colours[(i % 4 + i / 8) % 4][c];
+  }
+  auto write = [&folder](const std::string& name, const std::string& bytes) {
+    std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+  };
+  for (const int channels : {3, 4}) {
+    std::string png, bmp, tga, rawTga, jpeg;
+    stbi_write_png_to_func(AppendTo, &png, 4, 4, channels, pixels, 0);
+    stbi_write_bmp_to_func(AppendTo, &bmp, 4, 4, channels, pixels);
+    stbi_write_tga_with_rle = 1;
+    stbi_write_tga_to_func(AppendTo, &tga, 4, 4, channels, pixels);
+    stbi_write_tga_with_rle = 0;
+    stbi_write_tga_to_func(AppendTo, &rawTga, 4, 4, channels, pixels);
+    stbi_write_jpg_to_func(AppendTo, &jpeg, 4, 4, channels, pixels, 80);
+    const std::string suffix = std::to_string(channels);
+    write("image_" + suffix + ".png", png);
+    write("image_" + suffix + ".bmp", bmp);
+    write("image_rle_" + suffix + ".tga", tga);
+    write("image_" + suffix + ".tga", rawTga);
+    write("image_" + suffix + ".jpg", jpeg);
   }
 }
 
@@ -113,5 +151,7 @@ int main(int argc, char** argv) {
       .channel(5, 1, vertex)
       .end();
   WriteBothForms(animated, folder, "animated_channels");
+
+  WriteImages(folder);
   return 0;
 }

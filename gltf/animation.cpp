@@ -1,6 +1,8 @@
 #include "gltf/animation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "gltf/affine.h"
 #include "gltf/tcb_spline.h"
@@ -8,12 +10,16 @@
 
 namespace {
 
-// A long pause between two rotation keys is sampled this often at most,
-// so that a key at a far frame costs no more than this.
-constexpr size_t kMostSamplesPerSegment = 10000;
+// The sampled rotation strays from the keys' spline by at most this angle
+// (radians) between samples...
+constexpr double kMostTurnError = 5e-4;
+// ...unless that would take more than 2^kDeepestSplit pieces between two
+// keys, which bounds the samples of any key by a constant.
+constexpr int kDeepestSplit = 7;
 
 struct LeftOut {
   int64_t early = 0, repeated = 0, unreadable = 0;
+  int64_t clampedTangents = 0;  // beyond float range
 };
 
 bool IsFiniteKey(const RefKey& key, int components) {
@@ -56,95 +62,134 @@ std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, Left
   return keys;
 }
 
+float ClampedToFloat(double value, int64_t* clamped) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (std::fabs(value) <= kLargest) return static_cast<float>(value);
+  ++*clamped;
+  return static_cast<float>(std::copysign(kLargest, value));
+}
+
+// Writes samplers and channels, their data appended to the buffer: the
+// samples of one channel are gathered in vectors that every channel
+// reuses.
 class ChannelWriter {
  public:
-  ChannelWriter(tinygltf::Animation& animation, ModelBuffer& buffer)
-      : animation_(animation), buffer_(buffer) {}
+  ChannelWriter(tinygltf::Animation& animation, ModelBuffer& buffer, LeftOut* leftOut)
+      : animation_(animation), buffer_(buffer), leftOut_(*leftOut) {}
 
-  void Add(int node, const char* path, const std::vector<float>& times,
-           const std::vector<float>& values, int type, const char* interpolation) {
+  // One key is held; two or more follow their spline exactly.
+  void AddVector(const std::vector<TcbKey>& keys, int node, const char* path) {
+    Start();
+    for (const TcbKey& key : keys) times_.push_back(static_cast<float>(key.time));
+    if (keys.size() == 1) {
+      AppendVector(keys[0].value.data());
+      Finish(node, path, TINYGLTF_TYPE_VEC3, "LINEAR");
+      return;
+    }
+    const KeyTangents tangents = VectorTangents(keys);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      AppendVector(tangents.in[i].data());
+      AppendVector(keys[i].value.data());
+      AppendVector(tangents.out[i].data());
+    }
+    Finish(node, path, TINYGLTF_TYPE_VEC3, "CUBICSPLINE");
+  }
+
+  // Each key's own time and as many between as the curve needs for the
+  // arcs between neighbouring samples to follow it.
+  void AddRotation(std::vector<TcbKey> keys, int node) {
+    Start();
+    const RotationSpline spline(std::move(keys));
+    const std::vector<TcbKey>& k = spline.keys();
+    for (size_t s = 0; s + 1 < k.size(); ++s) {
+      AppendRotation(static_cast<float>(k[s].time), k[s].value);
+      const Segment segment = {spline, s, k[s].time, k[s + 1].time};
+      SampleBetween(segment, {static_cast<float>(k[s].time), 0, k[s].value},
+                    {static_cast<float>(k[s + 1].time), 1, k[s + 1].value}, 0);
+    }
+    AppendRotation(static_cast<float>(k.back().time), k.back().value);
+    Finish(node, "rotation", TINYGLTF_TYPE_VEC4, "LINEAR");
+  }
+
+ private:
+  struct Segment {
+    const RotationSpline& spline;
+    size_t index;
+    double from, to;  // the keys' times
+  };
+  struct Sample {
+    float time;
+    double u;  // of the segment, at time
+    std::array<double, 4> rotation;
+  };
+
+  void Start() {
+    times_.clear();
+    values_.clear();
+  }
+
+  void AppendVector(const double* v) {
+    for (int c = 0; c < 3; ++c) values_.push_back(ClampedToFloat(v[c], &leftOut_.clampedTangents));
+  }
+
+  void AppendRotation(float time, const std::array<double, 4>& rotation) {
+    times_.push_back(time);
+    const float q[4] = {static_cast<float>(rotation[0]), static_cast<float>(rotation[1]),
+                        static_cast<float>(rotation[2]), static_cast<float>(rotation[3])};
+    for (double component : NormalisedRotation(q)) values_.push_back(static_cast<float>(component));
+  }
+
+  // Splits the segment between two samples at its middle time while the
+  // arc between them strays too far from the curve, appending what lies
+  // strictly between them in time order.
+  void SampleBetween(const Segment& segment, const Sample& a, const Sample& b, int depth) {
+    if (depth >= kDeepestSplit || Strays(segment, a, b) <= kMostTurnError) return;
+    const auto time = static_cast<float>((static_cast<double>(a.time) + b.time) / 2);
+    // Float times this close cannot be told apart.
+    if (!(time > a.time && time < b.time)) return;
+    const double u = (time - segment.from) / (segment.to - segment.from);
+    const Sample middle = {time, u, segment.spline.At(segment.index, u)};
+    SampleBetween(segment, a, middle, depth + 1);
+    AppendRotation(middle.time, middle.rotation);
+    SampleBetween(segment, middle, b, depth + 1);
+  }
+
+  // The largest angle between the curve and the arc from a to b, at a
+  // quarter, half and three quarters of the way; 0 where the curve gives no
+  // finite rotation (keys of extreme tension), as splitting cannot help.
+  static double Strays(const Segment& segment, const Sample& a, const Sample& b) {
+    double largest = 0;
+    for (const double share : {0.25, 0.5, 0.75}) {
+      const std::array<double, 4> curve =
+          segment.spline.At(segment.index, a.u + (b.u - a.u) * share);
+      const double angle = AngleBetween(curve, ShorterArc(a.rotation, b.rotation, share));
+      if (!std::isfinite(angle)) return 0;
+      largest = std::max(largest, angle);
+    }
+    return largest;
+  }
+
+  void Finish(int node, const char* path, int type, const char* interpolation) {
     tinygltf::AnimationSampler sampler;
-    sampler.input = buffer_.AddFloats(times.data(), times.size(), TINYGLTF_TYPE_SCALAR, 0, true);
+    sampler.input =
+        buffer_.AddSharedFloats(times_.data(), times_.size(), TINYGLTF_TYPE_SCALAR, true);
     const size_t components = type == TINYGLTF_TYPE_VEC4 ? 4 : 3;
-    sampler.output = buffer_.AddFloats(values.data(), values.size() / components, type, 0, false);
+    sampler.output =
+        buffer_.AddSharedFloats(values_.data(), values_.size() / components, type, false);
     sampler.interpolation = interpolation;
-    animation_.samplers.push_back(sampler);
+    animation_.samplers.push_back(std::move(sampler));
     tinygltf::AnimationChannel channel;
     channel.sampler = static_cast<int>(animation_.samplers.size() - 1);
     channel.target_node = node;
     channel.target_path = path;
-    animation_.channels.push_back(channel);
+    animation_.channels.push_back(std::move(channel));
   }
 
- private:
   tinygltf::Animation& animation_;
   ModelBuffer& buffer_;
+  LeftOut& leftOut_;
+  std::vector<float> times_, values_;
 };
-
-void AppendVector(const std::array<double, 3>& v, std::vector<float>* values) {
-  for (double component : v) values->push_back(static_cast<float>(component));
-}
-
-// One key is held; two or more follow their spline exactly.
-void AddVectorChannel(const std::vector<TcbKey>& keys, int node, const char* path,
-                      ChannelWriter& writer) {
-  std::vector<float> times, values;
-  for (const TcbKey& key : keys) times.push_back(static_cast<float>(key.time));
-  if (keys.size() == 1) {
-    AppendVector({keys[0].value[0], keys[0].value[1], keys[0].value[2]}, &values);
-    writer.Add(node, path, times, values, TINYGLTF_TYPE_VEC3, "LINEAR");
-    return;
-  }
-  const KeyTangents tangents = VectorTangents(keys);
-  for (size_t i = 0; i < keys.size(); ++i) {
-    AppendVector(tangents.in[i], &values);
-    AppendVector({keys[i].value[0], keys[i].value[1], keys[i].value[2]}, &values);
-    AppendVector(tangents.out[i], &values);
-  }
-  writer.Add(node, path, times, values, TINYGLTF_TYPE_VEC3, "CUBICSPLINE");
-}
-
-// The times strictly between two keys at which the rotation is sampled:
-// every frame, or evenly spaced times when a long pause would need more.
-std::vector<double> SampleTimes(double start, double end, float frameRate) {
-  std::vector<double> times;
-  const double firstFrame = std::floor(start * frameRate) + 1;
-  const double frames = std::ceil(end * frameRate) - firstFrame;
-  if (frames > static_cast<double>(kMostSamplesPerSegment)) {
-    for (size_t i = 1; i < kMostSamplesPerSegment; ++i) {
-      times.push_back(start + (end - start) * static_cast<double>(i) / kMostSamplesPerSegment);
-    }
-    return times;
-  }
-  for (double frame = firstFrame; frame < firstFrame + frames; ++frame) {
-    times.push_back(frame / frameRate);
-  }
-  return times;
-}
-
-void AddRotationChannel(std::vector<TcbKey> keys, float frameRate, int node,
-                        ChannelWriter& writer) {
-  const RotationSpline spline(std::move(keys));
-  const std::vector<TcbKey>& k = spline.keys();
-  std::vector<float> times, values;
-  auto sample = [&](float time, const std::array<double, 4>& rotation) {
-    times.push_back(time);
-    const float q[4] = {static_cast<float>(rotation[0]), static_cast<float>(rotation[1]),
-                        static_cast<float>(rotation[2]), static_cast<float>(rotation[3])};
-    for (double component : NormalisedRotation(q)) values.push_back(static_cast<float>(component));
-  };
-  for (size_t s = 0; s + 1 < k.size(); ++s) {
-    const auto from = static_cast<float>(k[s].time), to = static_cast<float>(k[s + 1].time);
-    sample(from, k[s].value);
-    for (const double t : SampleTimes(k[s].time, k[s + 1].time, frameRate)) {
-      const auto at = static_cast<float>(t);
-      // A frame that rounds onto a key is that key.
-      if (at > times.back() && at < to) sample(at, spline.At(s, (t - from) / (to - from)));
-    }
-  }
-  sample(static_cast<float>(k.back().time), k.back().value);
-  writer.Add(node, "rotation", times, values, TINYGLTF_TYPE_VEC4, "LINEAR");
-}
 
 void Note(int64_t count, const char* what, std::vector<std::string>* notes) {
   if (count == 0) return;
@@ -158,23 +203,40 @@ void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
                   tinygltf::Model& model, ModelBuffer& buffer, std::vector<std::string>* notes) {
   const RefAnimation* animation = scene.animation();
   if (animation == nullptr) return;
+  constexpr int kSubTracks[] = {kSubTrackPosition, kSubTrackScale, kSubTrackRotation};
   tinygltf::Animation made;
   made.name = name;
-  ChannelWriter writer(made, buffer);
+  // Sized once for the channels to come; accessors of equal data are
+  // shared, so theirs is not.
+  size_t keyedTracks = 0;
+  for (const RefObject* object : objects) {
+    const RefObjectTracks* tracks = animation->FindTracks(object);
+    for (const int subTrack : kSubTracks) keyedTracks += tracks && tracks->KeyCount(subTrack) > 0;
+  }
+  made.samplers.reserve(keyedTracks);
+  made.channels.reserve(keyedTracks);
   LeftOut leftOut;
+  ChannelWriter writer(made, buffer, &leftOut);
   for (const RefObject* object : objects) {
     const RefObjectTracks* tracks = animation->FindTracks(object);
     if (tracks == nullptr) continue;
     const int node = nodeOf.at(object);
-    std::vector<TcbKey> keys = UsableKeys(*tracks, kSubTrackPosition, &leftOut);
-    if (!keys.empty()) AddVectorChannel(keys, node, "translation", writer);
-    keys = UsableKeys(*tracks, kSubTrackScale, &leftOut);
-    if (!keys.empty()) AddVectorChannel(keys, node, "scale", writer);
-    keys = UsableKeys(*tracks, kSubTrackRotation, &leftOut);
-    if (!keys.empty()) AddRotationChannel(std::move(keys), animation->frameRate(), node, writer);
+    for (const int subTrack : kSubTracks) {
+      std::vector<TcbKey> keys = UsableKeys(*tracks, subTrack, &leftOut);
+      if (keys.empty()) continue;
+      if (subTrack == kSubTrackRotation) {
+        writer.AddRotation(std::move(keys), node);
+      } else {
+        writer.AddVector(keys, node, subTrack == kSubTrackPosition ? "translation" : "scale");
+      }
+    }
   }
   Note(leftOut.early, "before time 0", notes);
   Note(leftOut.repeated, "at a time a later key repeats", notes);
   Note(leftOut.unreadable, "without finite values", notes);
+  if (leftOut.clampedTangents > 0) {
+    notes->push_back(std::to_string(leftOut.clampedTangents) +
+                     " animation tangent component(s) beyond float range clamped to its largest");
+  }
   if (!made.channels.empty()) model.animations.push_back(std::move(made));
 }

@@ -67,6 +67,9 @@ class ModelWriter {
   tinygltf::Model& Build() {
     const std::vector<RefObject*> objects = scene_.ObjectsInTreeOrder();
     const SceneBounds bounds = BoundsOf(objects);
+    // A node each, and the root; only sheared transforms, lights and
+    // cameras take a second.
+    model_.nodes.reserve(objects.size() + 1);
     for (RefObject* object : objects) {
       const ObjectNodes& nodes = tree_.Add(*object, HasKeys(*object));
       if (RefMesh* mesh = object->mesh()) AddMesh(*object, *mesh, nodes.content);
@@ -76,10 +79,13 @@ class ModelWriter {
         model_.nodes[nodes.lens].camera = static_cast<int>(model_.cameras.size() - 1);
       }
     }
-    AddAnimation(scene_, objects, tree_.nodeOf(), Utf8Text(options_.name), model_,
-                 buffer_, &report_.notes);
+    AddAnimation(scene_, objects, tree_.nodeOf(), Utf8Text(options_.name), model_, buffer_,
+                 &report_.notes);
     Note(tree_.unreadableTransforms(),
          "object(s) without a finite transform placed as their parent");
+    Note(tree_.transformsOutOfRange(),
+         "object(s) whose transform relative to their parent's is beyond float range placed as "
+         "their parent");
     Note(faultyFaces_, "face(s) naming a vertex the mesh lacks or one of no finite place left out");
     buffer_.DropWhenEmpty();
     report_.referencedImages = images_.referencedFiles();

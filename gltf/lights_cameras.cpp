@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "gltf/affine.h"
@@ -14,6 +15,7 @@ constexpr double kSmallestAngle = 1e-3;
 // Near and far planes as a share of the farthest distance to be seen.
 constexpr double kFarPerReach = 2;
 constexpr double kNearPerFar = 1e-5;
+constexpr double kLargestFloat = std::numeric_limits<float>::max();
 
 double Finite(float value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
@@ -34,7 +36,8 @@ tinygltf::Light LightOf(RefObject& light) {
   // glTF's colour stays within 0 to 1; the intensity carries the rest.
   const double over = brightest > 1 ? brightest : 1;
   made.color = {colour[0] / over, colour[1] / over, colour[2] / over};
-  made.intensity = std::max(0.0, Finite(fields.intensity, 1)) * over;
+  // Within float range, as readers hold it.
+  made.intensity = std::min(std::max(0.0, Finite(fields.intensity, 1)) * over, kLargestFloat);
   if (made.type == "spot") {
     const double outer =
         std::clamp(Finite(fields.coneAngle, 0), kSmallestAngle, std::numbers::pi / 2);
@@ -51,7 +54,8 @@ tinygltf::Camera CameraOf(const RefObject& camera, double reach) {
   made.type = "perspective";
   made.perspective.yfov = std::clamp(Finite(camera.GetViewAngle(), std::numbers::pi / 4),
                                      kSmallestAngle, std::numbers::pi - kSmallestAngle);
-  made.perspective.zfar = kFarPerReach * (reach > 1e-3 && std::isfinite(reach) ? reach : 1.0);
+  made.perspective.zfar =
+      std::min(kFarPerReach * (reach > 1e-3 && std::isfinite(reach) ? reach : 1.0), kLargestFloat);
   made.perspective.znear = made.perspective.zfar * kNearPerFar;
   return made;
 }

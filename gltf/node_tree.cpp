@@ -1,6 +1,8 @@
 #include "gltf/node_tree.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "gltf/affine.h"
 #include "gltf/lights_cameras.h"
@@ -26,6 +28,16 @@ void SetTrs(const Trs& trs, tinygltf::Node* node) {
   if (trs.scale != std::array<double, 3>{1, 1, 1}) {
     node->scale.assign(trs.scale.begin(), trs.scale.end());
   }
+}
+
+// Readers hold node transforms as floats.
+bool FitsFloats(const Trs& trs) {
+  auto fits = [](double value) {
+    return std::fabs(value) <= std::numeric_limits<float>::max();  // false for NaN
+  };
+  return std::all_of(trs.translation.begin(), trs.translation.end(), fits) &&
+         std::all_of(trs.rotation.begin(), trs.rotation.end(), fits) &&
+         std::all_of(trs.scale.begin(), trs.scale.end(), fits);
 }
 
 Matrix4d RelativeTo(const Matrix4d& world, const Matrix4d& parentWorld) {
@@ -63,14 +75,20 @@ int NodeTree::AddPlaced(const Matrix4d& world, int parent, const Matrix4d& paren
   const Matrix4d local = RelativeTo(world, parentWorld);
   tinygltf::Node node;
   node.name = name;
-  const std::optional<Trs> exact = keyed ? HostTrs(local) : ExactTrs(local);
+  std::optional<Trs> exact = keyed ? HostTrs(local) : ExactTrs(local);
+  const SplitTransform split = exact ? SplitTransform{} : SplitWithShear(local);
+  // A transform relative to a parent that nearly flattens its children can
+  // leave float range: the object stands as its parent.
+  if (exact ? !FitsFloats(*exact) : !FitsFloats(split.outer)) {
+    ++transformsOutOfRange_;
+    exact = Trs{};
+  }
   if (exact) {
     SetTrs(*exact, &node);
     *outermost = AddNode(std::move(node), parent);
     *innermostWorld = refmath::Product(MatrixOfTrs(*exact), parentWorld);
     return *outermost;
   }
-  const SplitTransform split = SplitWithShear(local);
   SetTrs(split.outer, &node);
   *outermost = AddNode(node, parent);
   tinygltf::Node inner;

@@ -37,6 +37,9 @@ class NodeTree {
   const std::unordered_map<const RefObject*, int>& nodeOf() const { return nodeOf_; }
   // Objects whose transform held no finite numbers: placed as their parent.
   int64_t unreadableTransforms() const { return unreadableTransforms_; }
+  // Objects whose transform relative to their parent's is beyond float
+  // range: placed as their parent.
+  int64_t transformsOutOfRange() const { return transformsOutOfRange_; }
 
  private:
   struct Placed {
@@ -53,4 +56,5 @@ class NodeTree {
   std::unordered_map<const RefObject*, Placed> placed_;
   std::unordered_map<const RefObject*, int> nodeOf_;
   int64_t unreadableTransforms_ = 0;
+  int64_t transformsOutOfRange_ = 0;
 };

@@ -122,3 +122,19 @@ std::array<double, 4> RotationSpline::At(size_t segment, double u) const {
   return Slerp(Slerp(p, q, u), Slerp(leaving_[segment], arriving_[segment + 1], u),
                2 * u * (1 - u));
 }
+
+std::array<double, 4> ShorterArc(const std::array<double, 4>& a, std::array<double, 4> b,
+                                 double share) {
+  if (a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3] < 0) {
+    for (double& component : b) component = -component;
+  }
+  return Slerp(a, b, share);
+}
+
+double AngleBetween(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+  // The chord between the nearer of b and -b and a is 2 sin(angle / 4).
+  const double sign = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3] < 0 ? -1 : 1;
+  double squared = 0;
+  for (int c = 0; c < 4; ++c) squared += (a[c] - sign * b[c]) * (a[c] - sign * b[c]);
+  return 4 * std::asin(std::min(1.0, std::sqrt(squared) / 2));
+}

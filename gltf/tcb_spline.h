@@ -35,3 +35,11 @@ class RotationSpline {
   std::vector<TcbKey> keys_;                               // each on the side of its predecessor
   std::vector<std::array<double, 4>> leaving_, arriving_;  // quadrangle points
 };
+
+// What a glTF reader's linear rotation interpolation gives between two unit
+// quaternions at share from 0 to 1: the shorter arc from a to b.
+std::array<double, 4> ShorterArc(const std::array<double, 4>& a, std::array<double, 4> b,
+                                 double share);
+
+// The angle (radians) of the turn from one unit quaternion to the other.
+double AngleBetween(const std::array<double, 4>& a, const std::array<double, 4>& b);

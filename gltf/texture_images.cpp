@@ -1,8 +1,5 @@
 #include "gltf/texture_images.h"
 
-#include <stb_image.h>
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -11,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "gltf/image_decoding.h"
 #include "gltf/text.h"
 
 namespace {
@@ -44,31 +42,6 @@ std::vector<unsigned char> ReadWhole(const fs::path& path) {
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {});
 }
 
-bool StartsWith(const std::vector<unsigned char>& bytes,
-                std::initializer_list<unsigned char> head) {
-  return bytes.size() >= head.size() && std::equal(head.begin(), head.end(), bytes.begin());
-}
-
-// PNG bytes of an image in any format the image library reads; empty when
-// it reads none.
-std::vector<unsigned char> AsPng(const std::vector<unsigned char>& bytes) {
-  std::vector<unsigned char> png;
-  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return png;
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                          &height, &channels, 0);
-  if (pixels == nullptr) return png;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<unsigned char>*>(context);
-        const auto* first = static_cast<const unsigned char*>(data);
-        out->insert(out->end(), first, first + size);
-      },
-      &png, width, height, channels, pixels, 0);
-  stbi_image_free(pixels);
-  return png;
-}
-
 }  // namespace
 
 TextureImages::TextureImages(tinygltf::Model& model, ModelBuffer& buffer, std::string embedFrom,
@@ -78,44 +51,52 @@ TextureImages::TextureImages(tinygltf::Model& model, ModelBuffer& buffer, std::s
 int TextureImages::TextureOf(const std::string& hostPath) {
   const std::string fileName = FileNameOfPath(hostPath);
   if (fileName.empty()) return -1;
-  auto [at, added] = textures_.emplace(fileName, static_cast<int>(model_.textures.size()));
+  auto [at, added] = textures_.emplace(fileName, -1);
   if (!added) return at->second;
   tinygltf::Image image;
   image.name = Utf8FromWindows1252(fileName);
-  if (embedFrom_.empty() || !Embed(fileName, &image)) {
-    image.uri = UriOfFileName(fileName);
-    referenced_.push_back(image.name);
+  if (embedFrom_.empty()) {
+    Reference(fileName, &image);
+  } else {
+    switch (Embed(fileName, &image)) {
+      case Embedding::kEmbedded:
+        break;
+      case Embedding::kMissing:
+        Reference(fileName, &image);
+        break;
+      case Embedding::kUnusable:
+        return -1;
+    }
   }
   model_.images.push_back(std::move(image));
   tinygltf::Texture texture;
   texture.source = static_cast<int>(model_.images.size() - 1);
   model_.textures.push_back(texture);
-  return at->second;
+  return at->second = static_cast<int>(model_.textures.size() - 1);
 }
 
-bool TextureImages::Embed(const std::string& fileName, tinygltf::Image* image) {
+void TextureImages::Reference(const std::string& fileName, tinygltf::Image* image) {
+  image->uri = UriOfFileName(fileName);
+  referenced_.push_back(image->name);
+}
+
+TextureImages::Embedding TextureImages::Embed(const std::string& fileName, tinygltf::Image* image) {
   // The files' name, or the same in this system's UTF-8.
   std::optional<fs::path> found = FindInFolder(embedFrom_, fileName);
   if (!found) found = FindInFolder(embedFrom_, Utf8FromWindows1252(fileName));
   if (!found) {
     notes_.push_back("texture " + fileName + " is not in " + embedFrom_ +
                      "; referenced by its name");
-    return false;
+    return Embedding::kMissing;
   }
-  std::vector<unsigned char> bytes = ReadWhole(*found);
-  if (StartsWith(bytes, {0x89, 'P', 'N', 'G'})) {
-    image->mimeType = "image/png";
-  } else if (StartsWith(bytes, {0xFF, 0xD8, 0xFF})) {
-    image->mimeType = "image/jpeg";
-  } else {
-    bytes = AsPng(bytes);
-    image->mimeType = "image/png";
+  std::string why;
+  const std::optional<EmbeddableImage> embeddable = ImageToEmbed(ReadWhole(*found), &why);
+  if (!embeddable) {
+    notes_.push_back("texture " + found->string() + " " + why +
+                     "; its material keeps its colour without it");
+    return Embedding::kUnusable;
   }
-  if (bytes.empty()) {
-    notes_.push_back("texture " + found->string() +
-                     " is no image this tool reads; referenced by its name");
-    return false;
-  }
-  image->bufferView = buffer_.AddView(bytes.data(), bytes.size(), 0);
-  return true;
+  image->mimeType = embeddable->mimeType;
+  image->bufferView = buffer_.AddView(embeddable->bytes.data(), embeddable->bytes.size(), 0);
+  return Embedding::kEmbedded;
 }

@@ -140,7 +140,12 @@ SceneRoles::SceneRoles(RefScene& scene) {
     auto* object = ListItem<RefObject>(objects, i);
     const std::vector<RefObject*>* below = childrenOf(object);
     auto* parent = static_cast<RefObject*>(object->Parent());
-    if (below == nullptr && parent != nullptr && roles_.count(parent) != 0 &&
+    // The export puts its placeholder under groups (axis objects are
+    // groups too) and bones only.
+    const bool underGroup = parent != nullptr && roles_.count(parent) != 0 &&
+                            (PlainRole(*parent) == ObjectRole::kGroup ||
+                             PlainRole(*parent) == ObjectRole::kBone);
+    if (below == nullptr && underGroup &&
         NamedAfter(object->name(), kPlaceholderPrefix, parent->name()) &&
         HasPlaceholderShape(*object)) {
       roles_[object] = ObjectRole::kPlaceholder;

@@ -97,9 +97,22 @@ TEST(SceneRoles, LookalikesAreTheUsersOwn) {
   mesh->Vertices()[0] = {1, 0, 0};
   mesh->SetFaceCount(1, -1, 1);
   mesh->SetFaceVertexCount(0, 3);
+  // The export's own placeholder shape, but under a polyhedron.
+  HostObject* under = scene.CreateMesh();
+  under->SetName("dummy.Shade");
+  under->SetParent(sibling);
+  sibling->Mesh()->SetVertexCount(1, 1);
+  under->SetProperty(100, 0);
+  HostMesh* placeholder = under->Mesh();
+  placeholder->SetVertexCount(3, 1);
+  placeholder->Vertices()[0] = {0, 0, 1};
+  placeholder->Vertices()[1] = {0, 1, 1};
+  placeholder->SetFaceCount(1, -1, 1);
+  placeholder->SetFaceVertexCount(0, 3);
   const SceneRoles roles(scene);
   EXPECT_EQ(roles.Of(group), ObjectRole::kGroup);  // two children
   EXPECT_EQ(roles.Of(triangle), ObjectRole::kPolyhedron);
+  EXPECT_EQ(roles.Of(under), ObjectRole::kPolyhedron);
 }
 
 // An axis object whose owner stands elsewhere cannot be saved with it: it

@@ -81,7 +81,12 @@ TEST(CobtoolGltf, SaysOnceOfATextureThatIsNotBesideTheOutput) {
   run = RunHere({"convert", in, glb, "--embed-textures"});
   ASSERT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(run.err, "cobtool: " + glb + ": warning: texture " + folder.File("wood.png") +
-                         " is no image this tool reads; referenced by its name\n");
+                         " is no BMP, TGA, PNG or JPEG image; its material keeps its colour "
+                         "without it\n");
+  const tinygltf::Model embedded = ReadFile(glb);
+  EXPECT_TRUE(embedded.images.empty());
+  ASSERT_EQ(embedded.materials.size(), 1u);
+  EXPECT_EQ(embedded.materials[0].pbrMetallicRoughness.baseColorTexture.index, -1);
 }
 
 // Copies of the samples, the fixture and a damaged file in one folder.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "gltf/tcb_spline.h"
 #include "tests/gltf/gltf_test_support.h"
 
 namespace {
@@ -83,56 +86,176 @@ TEST(GltfAnimation, SteadyMotionStaysSteadyWhateverTheKeySpacing) {
   }
 }
 
-TEST(GltfAnimation, RotationKeysAreSampledAtEveryFrameThroughTheKeys) {
+using Quaternion = std::array<double, 4>;
+
+// What a reader makes of a linear rotation channel at a time: the shorter
+// arc between the samples either side.
+Quaternion ReadRotationAt(const Channel& channel, float time) {
+  const auto after = std::upper_bound(channel.times.begin(), channel.times.end(), time);
+  const size_t next = std::min<size_t>(after - channel.times.begin(), channel.times.size() - 1);
+  const size_t previous = next == 0 ? 0 : next - 1;
+  Quaternion a, b;
+  for (int c = 0; c < 4; ++c) {
+    a[c] = channel.values[4 * previous + c];
+    b[c] = channel.values[4 * next + c];
+  }
+  const double span = channel.times[next] - channel.times[previous];
+  const double share = span > 0 ? std::clamp((time - channel.times[previous]) / span, 0.0, 1.0) : 0;
+  double cosine = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+  if (cosine < 0) {
+    for (double& component : b) component = -component;
+    cosine = -cosine;
+  }
+  const double angle = std::acos(std::min(1.0, cosine));
+  if (angle < 1e-9) return a;
+  const double wa = std::sin((1 - share) * angle) / std::sin(angle);
+  const double wb = std::sin(share * angle) / std::sin(angle);
+  return {wa * a[0] + wb * b[0], wa * a[1] + wb * b[1], wa * a[2] + wb * b[2],
+          wa * a[3] + wb * b[3]};
+}
+
+// The angle of the turn from one rotation to the other, from the chord
+// between them (2 sin(angle / 4)), which stays precise for small turns.
+double TurnBetween(const Quaternion& a, const Quaternion& b) {
+  const double sign = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3] < 0 ? -1 : 1;
+  double squared = 0;
+  for (int c = 0; c < 4; ++c) squared += (a[c] - sign * b[c]) * (a[c] - sign * b[c]);
+  return 4 * std::asin(std::min(1.0, std::sqrt(squared) / 2));
+}
+
+struct RotationKey {
+  float time;
+  std::array<float, 4> value;
+  std::array<float, 3> tcb;
+};
+
+// Writes the keys on one group and checks the channel read back: every
+// key's time is a sample holding its rotation, samples are unit length in
+// time order, no more of them than the bound per key, and a reader
+// following them stays within 1e-3 radians of the keys' spline at a
+// thousand times between every two keys. Returns the channel.
+Channel ExpectRotationFollowsTheSpline(const std::vector<RotationKey>& keys) {
   RefScene scene;
   RefObject* axis = AddGroup(scene, "Axis");
-  const float s = std::sqrt(0.5f);
-  AddKey(scene, axis, kSubTrackRotation, 0, {0, 0, 0, 1});
-  AddKey(scene, axis, kSubTrackRotation, 2.4f, {0, 0, s, s});  // a quarter turn about z
-  scene.GetAnimation(1)->SetFrameRate(25);
+  std::vector<TcbKey> spline;
+  for (const RotationKey& key : keys) {
+    AddKey(scene, axis, kSubTrackRotation, key.time,
+           {key.value[0], key.value[1], key.value[2], key.value[3]}, key.tcb);
+    spline.push_back(
+        {key.time, key.tcb[0], key.tcb[1], key.tcb[2], NormalisedRotation(key.value.data())});
+  }
   const tinygltf::Model model = WriteAndRead(scene);
   const Channel channel = ChannelOf(model, NodeNamed(model, "Axis"), "rotation");
   EXPECT_EQ(channel.interpolation, "LINEAR");
-  ASSERT_EQ(channel.times.size(), 61u);  // frames 0 to 60 at 25 per second
-  EXPECT_EQ(channel.times.front(), 0);
-  EXPECT_EQ(channel.times.back(), 2.4f);
-  EXPECT_FLOAT_EQ(channel.times[25], 1);
-  EXPECT_EQ((std::vector<float>(channel.values.end() - 4, channel.values.end())),
-            (std::vector<float>{0, 0, s, s}));
-  // Two keys with no tension, continuity or bias turn evenly.
-  for (size_t i = 0; i < channel.times.size(); ++i) {
-    const float half = channel.times[i] / 2.4f * 0.7853982f;  // of the angle turned
-    EXPECT_NEAR(channel.values[4 * i + 2], std::sin(half), 1e-6);
-    EXPECT_NEAR(channel.values[4 * i + 3], std::cos(half), 1e-6);
-  }
-}
-
-TEST(GltfAnimation, RotationSplineKeepsEveryKeyAndUnitLength) {
-  RefScene scene;
-  RefObject* axis = AddGroup(scene, "Axis");
-  const std::vector<std::vector<float>> keys = {
-      {0, 0, 0, 1}, {0.5f, 0, 0, 0.8660254f}, {0, -0.6f, 0, 0.8f}, {0, 0, 1, 0}};
-  const float times[] = {0, 0.5f, 1.1f, 1.5f};
-  for (size_t k = 0; k < keys.size(); ++k) {
-    AddKey(scene, axis, kSubTrackRotation, times[k], keys[k], {0.3f, -0.2f, 0.5f});
-  }
-  const tinygltf::Model model = WriteAndRead(scene);
-  const Channel channel = ChannelOf(model, NodeNamed(model, "Axis"), "rotation");
-  ASSERT_EQ(channel.times.size(), 46u);  // frames 0 to 45, with 33 between 1.1 and 1.5
-  size_t matched = 0;
+  EXPECT_LE(channel.times.size(), 128 * keys.size());
   for (size_t i = 0; i < channel.times.size(); ++i) {
     const float* q = &channel.values[4 * i];
     EXPECT_NEAR(std::hypot(std::hypot(q[0], q[1]), std::hypot(q[2], q[3])), 1, 1e-6);
     if (i > 0) {
       EXPECT_GT(channel.times[i], channel.times[i - 1]);
     }
-    for (size_t k = 0; k < keys.size(); ++k) {
-      if (channel.times[i] != times[k]) continue;
-      ++matched;
-      for (int c = 0; c < 4; ++c) EXPECT_NEAR(q[c], keys[k][c], 1e-6) << "key " << k;
+  }
+  for (const TcbKey& key : spline) {
+    const auto at =
+        std::find(channel.times.begin(), channel.times.end(), static_cast<float>(key.time));
+    if (at == channel.times.end()) {
+      ADD_FAILURE() << "no sample at key time " << key.time;
+      continue;
+    }
+    const float* q = &channel.values[4 * (at - channel.times.begin())];
+    EXPECT_LT(TurnBetween({q[0], q[1], q[2], q[3]}, key.value), 1e-6) << "key at " << key.time;
+  }
+  const RotationSpline curve(spline);
+  double farthest = 0;
+  for (size_t s = 0; s + 1 < spline.size(); ++s) {
+    for (int step = 1; step < 1000; ++step) {
+      const double u = step / 1000.0;
+      const auto time =
+          static_cast<float>(spline[s].time + (spline[s + 1].time - spline[s].time) * u);
+      const double exactU = (time - spline[s].time) / (spline[s + 1].time - spline[s].time);
+      farthest =
+          std::max(farthest, TurnBetween(ReadRotationAt(channel, time), curve.At(s, exactU)));
     }
   }
-  EXPECT_EQ(matched, keys.size());
+  EXPECT_LT(farthest, 1e-3);
+  return channel;
+}
+
+TEST(GltfAnimation, AnEvenTurnIsItsTwoKeys) {
+  const float s = std::sqrt(0.5f);
+  const Channel channel = ExpectRotationFollowsTheSpline(
+      {{0, {0, 0, 0, 1}, {0, 0, 0}}, {2.4f, {0, 0, s, s}, {0, 0, 0}}});
+  EXPECT_EQ(channel.times, (std::vector<float>{0, 2.4f}));
+}
+
+TEST(GltfAnimation, RotationSamplesFollowTheSplineWhereverTheKeysAre) {
+  const std::vector<std::vector<RotationKey>> cases = {
+      // Tension, continuity and bias on uneven keys.
+      {{0, {0, 0, 0, 1}, {0.3f, -0.2f, 0.5f}},
+       {0.5f, {0.5f, 0, 0, 0.8660254f}, {0.3f, -0.2f, 0.5f}},
+       {1.1f, {0, -0.6f, 0, 0.8f}, {0.3f, -0.2f, 0.5f}},
+       {1.5f, {0, 0, 1, 0}, {0.3f, -0.2f, 0.5f}}},
+      // Half and quarter turns about x by turns, 10,000 frames apart: each
+      // key's samples are as many as at one frame apart.
+      {{0, {1, 0, 0, 0}, {0, 0, 0}},
+       {333.3f, {1, 0, 0, 1}, {0, 0, 0}},
+       {666.7f, {1, 0, 0, 0}, {0, 0, 0}},
+       {1000, {1, 0, 0, 1}, {0, 0, 0}},
+       {1333.3f, {1, 0, 0, 0}, {0, 0, 0}}},
+      // Keys of extreme tension that send the curve round and round.
+      {{0, {0, 0, 0, 1}, {-40, 0, 0}},
+       {1, {0, 1, 0, 1}, {-40, 0, 0}},
+       {2, {0, 0, 1, 1}, {-40, 0, 0}}},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    ExpectRotationFollowsTheSpline(cases[c]);
+  }
+}
+
+TEST(GltfAnimation, RotationSamplesDoNotGrowWithTheTimeBetweenKeys) {
+  std::vector<size_t> samples;
+  for (const float gap : {1.0f / 30, 10.0f, 10000.0f}) {
+    SCOPED_TRACE(gap);
+    std::vector<RotationKey> keys;
+    for (int k = 0; k < 6; ++k) {
+      keys.push_back(
+          {gap * static_cast<float>(k), {1, 0, 0, static_cast<float>(k % 2)}, {0, 0, 0}});
+    }
+    samples.push_back(ExpectRotationFollowsTheSpline(keys).times.size());
+  }
+  EXPECT_EQ(samples[1], samples[0]);
+  EXPECT_EQ(samples[2], samples[0]);
+}
+
+TEST(GltfAnimation, EqualDataIsWrittenOnceAndTheAnimationTakesOneView) {
+  RefScene scene;
+  for (const char* name : {"A", "B", "C"}) {
+    RefObject* axis = AddGroup(scene, name);
+    AddKey(scene, axis, kSubTrackPosition, 0, {0, 0, 0});
+    AddKey(scene, axis, kSubTrackPosition, 1, {0, 1, 0});
+    AddKey(scene, axis, kSubTrackScale, 0, {1, 1, 1});
+    AddKey(scene, axis, kSubTrackRotation, 0, {0, 0, 0, 1});
+  }
+  RefObject* other = AddGroup(scene, "D");
+  AddKey(scene, other, kSubTrackPosition, 0, {0, 0, 0});
+  AddKey(scene, other, kSubTrackPosition, 1, {0, 2, 0});
+  const tinygltf::Model model = WriteAndRead(scene);
+  const tinygltf::Animation& animation = model.animations.at(0);
+  ASSERT_EQ(animation.channels.size(), 10u);
+  std::set<int> accessors, views;
+  for (const tinygltf::AnimationSampler& sampler : animation.samplers) {
+    for (const int accessor : {sampler.input, sampler.output}) {
+      accessors.insert(accessor);
+      views.insert(model.accessors.at(accessor).bufferView);
+    }
+  }
+  // Times {0, 1} and {0}; the moves of A to C, and D's; the scale; the rotation.
+  EXPECT_EQ(accessors.size(), 6u);
+  EXPECT_EQ(views.size(), 1u);
+  EXPECT_EQ(ChannelOf(model, NodeNamed(model, "D"), "translation").values[13],
+            2);  // the second key's y
+  EXPECT_EQ(ChannelOf(model, NodeNamed(model, "B"), "translation").values[13], 1);
 }
 
 TEST(GltfAnimation, KeyedObjectsKeepOneNodeAndUnusableKeysAreToldOf) {

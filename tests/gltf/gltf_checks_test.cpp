@@ -11,7 +11,9 @@
 
 #include "tests/cobtool_test_support.h"
 #include "tests/gltf/gltf_test_support.h"
+#include "tests/gltf/hostile_files.h"
 #include "tests/gltf/showcase_scene.h"
+#include "tests/gltf/texture_files.h"
 #include "tools/cobtool/command_line.h"
 
 namespace {
@@ -111,6 +113,108 @@ TEST(GltfChecks, ValidatorFindsNoErrorAndNoWarning) {
   std::string printed;
   EXPECT_EQ(RunScript("validate.sh", files, &printed), 0) << printed;
   EXPECT_NE(printed.find("showcase.glb: 0 errors, 0 warnings"), std::string::npos) << printed;
+}
+
+// Inputs that once gave files with numbers a reader cannot take, no bound
+// on their size, or images that are none: each converts to files the
+// validator passes, with a warning for whatever had to change.
+TEST(GltfChecks, HostileInputsGiveValidFilesSayingWhatChanged) {
+  ScratchFolder folder;
+  const std::string embed = "--embed-textures";
+  auto leftOut = [&folder](const std::string& image, const std::string& why) {
+    return "texture " + folder.File(image) + " " + why +
+           "; its material keeps its colour without it";
+  };
+  std::vector<unsigned char> fakePng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  fakePng.resize(132, 'x');
+  const std::string tooBig =
+      "claims 16000 x 16000 pixels, more than 16384 a side or 67108864 in all";
+  struct Case {
+    std::string name, file;
+    std::vector<std::string> options;
+    std::vector<std::string> warnings;
+    size_t mostBytes;                  // of the .glb
+    std::vector<unsigned char> image;  // NAME.img, when the file maps it
+  } cases[] = {
+      {"far_apart_keys", hostile::FarApartRotationKeys(40, 10000), {}, {}, 40 * 128 * 20 + 8192},
+      {"huge_step",
+       hostile::HugeStepBetweenCloseKeys(),
+       {},
+       {"4 animation tangent component(s) beyond float range clamped to its largest"},
+       8192},
+      {"flattened_parent",
+       hostile::ChildOfAFlattenedParent(),
+       {},
+       {"1 animation key(s) without finite values left out",
+        "2 object(s) whose transform relative to their parent's is beyond float range placed as "
+        "their parent"},
+       8192},
+      {"flattened_parent_still",
+       hostile::ChildOfAFlattenedParent(),
+       {"--no-animation"},
+       {"1 object(s) whose transform relative to their parent's is beyond float range placed as "
+        "their parent"},
+       8192},
+      {"no_finite_transform",
+       hostile::TransformOfNoFiniteNumbers(),
+       {},
+       {"1 object(s) without a finite transform placed as their parent"},
+       8192},
+      {"moved_groups", hostile::MovedGroups(50), {}, {}, 50 * 1024},
+      {"bmp_image",
+       hostile::TexturedQuad("bmp_image.img"),
+       {embed},
+       {},
+       8192,
+       textures::Encoded(textures::kBmp)},
+      {"huge_bmp",
+       hostile::TexturedQuad("huge_bmp.img"),
+       {embed},
+       {leftOut("huge_bmp.img", tooBig)},
+       8192,
+       textures::BmpHeader(16000, 16000)},
+      {"huge_tga",
+       hostile::TexturedQuad("huge_tga.img"),
+       {embed},
+       {leftOut("huge_tga.img", tooBig)},
+       8192,
+       textures::TgaHeader(16000, 16000)},
+      {"fake_png",
+       hostile::TexturedQuad("fake_png.img"),
+       {embed},
+       {leftOut("fake_png.img", "does not decode as a PNG image")},
+       8192,
+       fakePng},
+      {"psd",
+       hostile::TexturedQuad("psd.img"),
+       {embed},
+       {leftOut("psd.img", "is no BMP, TGA, PNG or JPEG image")},
+       8192,
+       textures::PsdHeader()},
+  };
+  std::vector<std::string> outputs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = folder.Write(c.name + ".cob", c.file);
+    if (!c.image.empty())
+      folder.Write(c.name + ".img", std::string(c.image.begin(), c.image.end()));
+    for (const char* extension : {".gltf", ".glb"}) {
+      const std::string out = folder.File(c.name + extension);
+      std::vector<std::string> arguments = {"convert", in, out};
+      arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+      const CobtoolRun run = RunHere(arguments);
+      EXPECT_EQ(run.status, kExitDone) << run.err;
+      std::string said;
+      for (const std::string& warning : c.warnings) {
+        said += "cobtool: " + out + ": warning: " + warning + "\n";
+      }
+      EXPECT_EQ(run.err, said);
+      outputs.push_back(out);
+    }
+    EXPECT_LE(ReadBytes(folder.File(c.name + ".glb")).size(), c.mostBytes);
+  }
+  std::string printed;
+  EXPECT_EQ(RunScript("validate.sh", outputs, &printed), 0) << printed;
 }
 
 // The share of a picture's pixels that differ from its corner's colour.

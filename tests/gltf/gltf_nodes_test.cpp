@@ -136,4 +136,33 @@ TEST(GltfNodes, NamesAreUtf8AndAnUnreadableTransformIsTheParents) {
   EXPECT_TRUE(placed.translation.empty() && placed.rotation.empty() && placed.scale.empty());
 }
 
+TEST(GltfNodes, ATransformBeyondFloatRangeRelativeToItsParentIsTheParents) {
+  for (const bool sheared : {false, true}) {
+    SCOPED_TRACE(sheared);
+    RefScene scene;
+    RefObject* flat = AddGroup(scene, "Flat");
+    Matrix4d thin = refmath::Identity();
+    thin.at(0, 0) = 1e-40;
+    flat->SetTransform(thin);
+    // Relative to the parent, 1e40 times as wide: beyond float range.
+    RefObject* child = AddGroup(scene, "Child", flat);
+    child->SetTransform(Placement(1, sheared ? 30 : 0, {5, 0, 0}));
+    RefObject* grandchild = AddGroup(scene, "Grandchild", child);
+    grandchild->SetTransform(Placement(2, 0, {0, 1, 0}));
+    GltfOptions options;
+    options.name = "scene";
+    const GltfFile file = WriteGltfFile(scene, options);
+    EXPECT_EQ(file.notes,
+              std::vector<std::string>{"2 object(s) whose transform relative to their parent's is "
+                                       "beyond float range placed as their parent"});
+    const tinygltf::Model model = ReadBack(file, false);
+    for (const char* name : {"Child", "Grandchild"}) {
+      const tinygltf::Node& placed = model.nodes.at(NodeNamed(model, name));
+      EXPECT_TRUE(placed.translation.empty() && placed.rotation.empty() && placed.scale.empty())
+          << name;
+    }
+    EXPECT_EQ(model.nodes.size(), 4u);
+  }
+}
+
 }  // namespace
