@@ -146,8 +146,8 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
        "OUT names no format cobtool writes: end it in .cob, .scn, .gltf or .glb, or give --to "
        "gltf or --to glb"},
       {{"convert", "in.cob", "-", "--to", "gltf"}, "OUT - writes trueSpace files only"},
-      {{"convert", "in.cob", "x.obj", "--to", "obj"}, "--to takes gltf or glb, not 'obj'"},
-      {{"convert", "a.cob", "--out-dir", "out"}, "convert --out-dir needs --to gltf or --to glb"},
+      {{"convert", "in.cob", "x.obj", "--to", "obj"}, "--to takes cob, scn, gltf or glb, not 'obj'"},
+      {{"convert", "a.cob", "--out-dir", "out"}, "convert --out-dir needs --to cob, scn, gltf or glb"},
       {{"convert", "--out-dir", "out", "--to", "glb"}, "convert --out-dir takes one or more files"},
       {{"convert", "a", "b.glb", "--binary"}, "--binary applies to .cob and .scn output only"},
       {{"convert", "a", "b", "--to", "gltf", "--rescale", "50"},

@@ -27,7 +27,9 @@ struct Job {
 };
 
 std::vector<Job> JobsOf(const CommandLine& line) {
-  const char* extension = line.format == OutputFormat::kGlb ? ".glb" : ".gltf";
+  const std::string extension = line.format == OutputFormat::kGlb    ? ".glb"
+                                : line.format == OutputFormat::kGltf ? ".gltf"
+                                                                     : line.objectExtension;
   std::vector<Job> jobs(line.inputs.size());
   std::map<std::string, std::string> inputOf;  // by output
   for (size_t i = 0; i < jobs.size(); ++i) {

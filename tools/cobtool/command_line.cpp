@@ -124,6 +124,10 @@ class Parser {
       return true;
     }
     if (option == "--force" && converts) return Set(&line_.force);
+    if (option == "--animation" && converts) {
+      if (!Value(option, &line_.animationName)) return false;
+      return !line_.animationName.empty() || Fail("--animation takes a name or an index");
+    }
     if (option == "--to" && converts) return To(option);
     if (option == "--out-dir" && converts) return Value(option, &line_.outDir);
     if (option == "--embed-textures" && converts) return Set(&line_.embedTextures);
@@ -153,7 +157,7 @@ class Parser {
   bool Conversion(const std::vector<std::string>& files) {
     if (!line_.outDir.empty()) {
       if (files.empty()) return Fail("convert --out-dir takes one or more files");
-      if (!to_) return Fail("convert --out-dir needs --to gltf or --to glb");
+      if (!to_) return Fail("convert --out-dir needs --to cob, scn, gltf or glb");
       line_.inputs = files;
     } else {
       if (files.size() != 2) return Fail("convert takes IN and OUT");
@@ -172,7 +176,19 @@ class Parser {
     const bool gltf = line_.format != OutputFormat::kCob;
     if (gltf && !cobOnly_.empty()) return Fail(cobOnly_ + " applies to .cob and .scn output only");
     if (!gltf && line_.embedTextures) return Fail("--embed-textures applies to glTF output only");
+    if (!line_.animationName.empty()) {
+      const std::vector<std::string> inputs =
+          line_.outDir.empty() ? std::vector<std::string>{line_.input} : line_.inputs;
+      for (const std::string& input : inputs) {
+        if (!IsGltfName(input)) return Fail("--animation applies to glTF input only");
+      }
+    }
     return true;
+  }
+
+  static bool IsGltfName(const std::string& path) {
+    OutputFormat format = OutputFormat::kCob;
+    return FormatOfName(path, &format) && format != OutputFormat::kCob;
   }
 
   static bool FormatOfName(const std::string& path, OutputFormat* format) {
@@ -195,7 +211,14 @@ class Parser {
   bool To(const std::string& option) {
     std::string text;
     if (!Value(option, &text)) return false;
-    if (text != "gltf" && text != "glb") return Fail("--to takes gltf or glb, not '" + text + "'");
+    if (text == "cob" || text == "scn") {
+      to_ = OutputFormat::kCob;
+      line_.objectExtension = "." + text;
+      return true;
+    }
+    if (text != "gltf" && text != "glb") {
+      return Fail("--to takes cob, scn, gltf or glb, not '" + text + "'");
+    }
     to_ = text == "gltf" ? OutputFormat::kGltf : OutputFormat::kGlb;
     return true;
   }
@@ -236,6 +259,8 @@ const char* UsageText() {
          "       cobtool convert IN OUT.gltf|OUT.glb [--embed-textures] [--no-join-materials]\n"
          "                       [--no-animation] [--force] [--verbose]\n"
          "       cobtool convert IN... --to gltf|glb --out-dir DIR [--embed-textures] ...\n"
+         "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
+         "       cobtool convert IN... --to cob|scn --out-dir DIR ...\n"
 #endif
          "       cobtool settings [KEY=VALUE... | --reset]\n"
          "       cobtool options export|import\n"
@@ -268,7 +293,10 @@ const char* UsageText() {
          "  --verbose       on a file that is no trueSpace file, every message of the\n"
          "                  plug-in's header test, not one line\n"
 #if COB_GLTF
-         "  --out-dir DIR   convert every IN to DIR/NAME.gltf or .glb, several at once\n"
+         "  --out-dir DIR   convert every IN to DIR/NAME and the --to extension,\n"
+         "                  several at once\n"
+         "  --animation A   of a glTF IN, read the animation named A (or of index A)\n"
+         "                  instead of the first\n"
          "  --embed-textures  put the texture images found beside IN into the file\n"
 #endif
          "\n"

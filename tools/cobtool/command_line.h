@@ -23,6 +23,8 @@ struct CommandLine {
   std::vector<std::string> inputs;
   std::string outDir;
   OutputFormat format = OutputFormat::kCob;  // --to, else OUT's extension
+  // --to cob or --to scn: the extension --out-dir gives the object files.
+  std::string objectExtension = ".cob";
   bool embedTextures = false;
   std::string pluginPath;  // empty: the plug-in beside the executable
   bool json = false;       // dump, info
@@ -36,6 +38,9 @@ struct CommandLine {
   bool joinMaterials = true;
   // convert: read and write the animation keys.
   bool animation = true;
+  // convert from glTF: the animation to read, by name or index (--animation);
+  // empty: the first.
+  std::string animationName;
   bool force = false;
   // settings: KEY=VALUE texts to store, or --reset; options: "export" or
   // "import".

@@ -21,6 +21,7 @@
 #include "tools/cobtool/unread_chunks.h"
 #include "tools/cobtool/written_contents.h"
 #if COB_GLTF
+#include "tools/cobtool/gltf_input.h"
 #include "tools/cobtool/gltf_output.h"
 #endif
 
@@ -150,6 +151,21 @@ std::string UnreadChunksOf(HostStream& input) {
   return UnreadChunksSentence(UnreadChunkTypes(listing));
 }
 
+// The imported scene written as the line's format says.
+int ExportScene(const CommandLine& line, const std::string& input, const std::string& output,
+                SceneImport& import, PluginHost& host, std::mutex* pluginLock,
+                CobtoolOutput* report) {
+  if (line.format == OutputFormat::kCob) {
+    return ExportCob(line, input, output, import, host, pluginLock, report);
+  }
+#if COB_GLTF
+  return WriteGltfOutput(line, input, output, *import.scene, report);
+#else
+  report->err += "cobtool: " + output + ": this build of cobtool writes no glTF\n";
+  return kExitFileError;
+#endif
+}
+
 }  // namespace
 
 void ApplyImportSettings(const CommandLine& line, PluginHost& host) {
@@ -183,9 +199,15 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
                    "(--force writes over it)\n";
     return kExitFileError;
   }
+  SceneImport import;
+#if COB_GLTF
+  if (IsGltfInput(input)) {
+    if (!ImportGltfInput(line, input, output, &import, report)) return kExitFileError;
+    return ExportScene(line, input, output, import, host, pluginLock, report);
+  }
+#endif
   std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err);
   if (!stream) return kExitFileError;
-  SceneImport import;
   {
     const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
     ImportStream(host, *stream, &import);
@@ -204,15 +226,7 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
     return kExitFileError;
   }
   if (!unread.empty()) report->err += "cobtool: " + input + ": " + unread + "\n";
-  if (line.format == OutputFormat::kCob) {
-    return ExportCob(line, input, output, import, host, pluginLock, report);
-  }
-#if COB_GLTF
-  return WriteGltfOutput(line, input, output, *import.scene, report);
-#else
-  report->err += "cobtool: " + output + ": this build of cobtool writes no glTF\n";
-  return kExitFileError;
-#endif
+  return ExportScene(line, input, output, import, host, pluginLock, report);
 }
 
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
