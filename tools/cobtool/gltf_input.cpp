@@ -46,8 +46,9 @@ bool WriteImages(const std::string& input, const std::string& output,
     return true;
   }
   for (const ImageFile& image : images) {
-    // The reader's names are plain file names: each lands in OUT's folder.
-    const std::string path = (FolderOf(output) / image.fileName).string();
+    // The reader's names are plain file names: each lands in OUT's folder
+    // (said as OUT is, so a bare OUT gives a bare image name).
+    const std::string path = (fs::path(output).parent_path() / image.fileName).string();
     const StreamWriter write = [&](HostStream& stream, std::string* failure) {
       size_t done = 0;
       while (done < image.bytes.size()) {
