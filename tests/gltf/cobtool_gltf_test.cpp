@@ -124,7 +124,8 @@ TEST(CobtoolGltf, ConvertsABatchReportingTheFileThatFailsWhileTheOthersAreWritte
     EXPECT_EQ(ReadBytes((std::filesystem::path(dir) / name).string()).substr(0, 4), "glTF");
   }
   expected += "converted " + std::to_string(converted) + " of " + std::to_string(inputs.size()) +
-              " files into " + dir + ", 1 failed\n";
+              " files into " + dir + ": " + std::to_string(converted) +
+              " written, 1 failed, 0 skipped (not .cob or .scn)\n";
   EXPECT_EQ(output.out, expected);
   ASSERT_EQ(progress.size(), inputs.size());
   EXPECT_EQ(progress.back(), "converted " + std::to_string(inputs.size()) + " of " +
@@ -132,19 +133,20 @@ TEST(CobtoolGltf, ConvertsABatchReportingTheFileThatFailsWhileTheOthersAreWritte
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir) / "damaged.glb"));
 }
 
-TEST(CobtoolGltf, BatchInputsOfOneNameWriteOnceAndTheRestIsReported) {
+TEST(CobtoolGltf, BatchInputsOfOneNameEachTakeTheirExtensionIntoTheirName) {
   ScratchFolder folder;
   std::filesystem::create_directory(folder.File("other"));
   const std::string first = folder.Write("cube.cob", CubeFile());
   const std::string second = folder.Write("other/cube.scn", CubeFile());
   const std::string dir = folder.File("out");
   const CobtoolRun run = RunHere({"convert", first, second, "--to", "gltf", "--out-dir", dir});
-  EXPECT_EQ(run.status, kExitFileError);
-  const std::string out = (std::filesystem::path(dir) / "cube.gltf").string();
-  EXPECT_EQ(run.err,
-            "cobtool: " + second + ": not converted: " + out + " is the output of " + first + "\n");
-  EXPECT_EQ(run.out,
-            "wrote " + out + " (gltf)\nconverted 1 of 2 files into " + dir + ", 1 failed\n");
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  const std::string outFirst = (std::filesystem::path(dir) / "cube_cob.gltf").string();
+  const std::string outSecond = (std::filesystem::path(dir) / "cube_scn.gltf").string();
+  EXPECT_EQ(run.out, "wrote " + outFirst + " (gltf)\nwrote " + outSecond +
+                         " (gltf)\nconverted 2 of 2 files into " + dir +
+                         ": 2 written, 0 failed, 0 skipped (not .cob or .scn)\n");
+  EXPECT_EQ(ReadBytes(outFirst), ReadBytes(outSecond));
 }
 
 }  // namespace
