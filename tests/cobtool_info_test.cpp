@@ -330,8 +330,8 @@ TEST(CobtoolInfo, FailedHeaderTestExitsOneWithAJsonErrorObject) {
   EXPECT_EQ(run.status, kExitFileError);
   const std::string message =
       path + ": not a trueSpace file (the header test failed: Caligari header corrupted!)";
-  EXPECT_EQ(run.out, "{\"error\": \"" + message + "\", \"status\": 1, \"messages\": [\"" +
-                         message + "\"]}\n");
+  EXPECT_EQ(run.out, "{\"error\": \"" + message + "\", \"status\": 1, \"messages\": [\"" + message +
+                         "\"]}\n");
   EXPECT_EQ(run.err, "cobtool: " + message + "\n");
 }
 

@@ -66,8 +66,8 @@ TEST(CobtoolInfoMany, ListsEachFileInTheOrderGivenWithATotal) {
                            ": cannot open: No such file or directory\n" + models.cube + kCubeLine +
                            "total: 4 files, 2 failed; 5 objects, 7 faces, 2 materials, 14 keys, 1 "
                            "message, box -1 -1 -1 to 2.5 6.866025 1\n");
-    EXPECT_EQ(run.err, "cobtool: " + models.damaged + ": " + kDamagedStatus + "\ncobtool: " +
-                           missing + ": cannot open: No such file or directory\n");
+    EXPECT_EQ(run.err, "cobtool: " + models.damaged + ": " + kDamagedStatus +
+                           "\ncobtool: " + missing + ": cannot open: No such file or directory\n");
   }
 }
 
@@ -113,8 +113,8 @@ TEST(CobtoolInfoMany, JsonIsOneDocumentAndJsonLinesOneLineAFile) {
       "\"messages\": 1, \"boundingBox\": {\"min\": [-1, -1, -1], \"max\": [1, 1, 1]}}";
   const CobtoolRun json = RunHere({"info", "--json", models.cube, models.damaged});
   EXPECT_EQ(json.status, kExitFileError);
-  EXPECT_EQ(json.out, "{\"files\": [" + cube + ", " + damaged + "], \"summary\": " + summary +
-                          "}\n");
+  EXPECT_EQ(json.out,
+            "{\"files\": [" + cube + ", " + damaged + "], \"summary\": " + summary + "}\n");
   const CobtoolRun lines = RunHere({"info", "--jsonl", models.cube, models.damaged});
   EXPECT_EQ(lines.status, kExitFileError);
   EXPECT_EQ(lines.out, cube + "\n" + damaged + "\n{\"summary\": " + summary + "}\n");
@@ -124,8 +124,8 @@ TEST(CobtoolInfoMany, OneFileKeepsItsOwnListing) {
   const std::string path = std::string(COB_FIXTURES_DIR) + "/demo_cube.cob";
   const CobtoolRun run = RunHere({"info", path});
   EXPECT_EQ(run.status, kExitDone);
-  EXPECT_EQ(run.out.rfind(path + ": ascii form, document \"Caligari Object\", import result 1\n", 0),
-            0u)
+  EXPECT_EQ(
+      run.out.rfind(path + ": ascii form, document \"Caligari Object\", import result 1\n", 0), 0u)
       << run.out;
 }
 
@@ -146,9 +146,9 @@ TEST(CobtoolConvertMany, WritesEveryFormKeepingFoldersAndEveryName) {
                            " (ascii form): 3 objects, 1 material, 8 keys\nconverted 3 of 4 files "
                            "into " +
                            dir + ": 3 written, 1 failed, 1 skipped (not .cob or .scn)\n");
-    EXPECT_NE(run.err.find("cobtool: " + models.damaged +
-                           ": the import stopped early; nothing written"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("cobtool: " + models.damaged + ": the import stopped early; nothing written"),
+        std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(dir + "/sub/deep/broken" + ext));
     // Each conversion starts from the stored settings: the binary scene
@@ -168,9 +168,9 @@ TEST(CobtoolConvertMany, ShowsEachFailureAsItHappensAndCountsOnlyForward) {
     notices.push_back(std::to_string(progress.size()) + " " + lines);
   };
   const std::string dir = scratch.File("out");
-  const int status = RunCobtool(
-      {"convert", "-r", models.root, "--to", "cob", "--out-dir", dir, "--jobs", "4"},
-      ExecutablePath(""), &output);
+  const int status =
+      RunCobtool({"convert", "-r", models.root, "--to", "cob", "--out-dir", dir, "--jobs", "4"},
+                 ExecutablePath(""), &output);
   EXPECT_EQ(status, kExitFileError);
   ASSERT_EQ(progress.size(), 4u);
   for (size_t i = 0; i < progress.size(); ++i) {
@@ -188,9 +188,8 @@ TEST(CobtoolConvertMany, ShowsEachFailureAsItHappensAndCountsOnlyForward) {
 // A name no other input maps to is kept first; the colliding ones then take
 // their extension, and a number where that is taken too.
 TEST(CobtoolOutputNames, CollidingOutputsTakeTheirExtensionAndThenANumber) {
-  const std::vector<InputFile> inputs = {{"a/x.cob", ""},     {"b/x.scn", ""},
-                                         {"c/X.COB", ""},     {"d/x_cob.cob", ""},
-                                         {"e/y.cob", "deep"}, {"f/y.cob", ""}};
+  const std::vector<InputFile> inputs = {{"a/x.cob", ""},     {"b/x.scn", ""},     {"c/X.COB", ""},
+                                         {"d/x_cob.cob", ""}, {"e/y.cob", "deep"}, {"f/y.cob", ""}};
   EXPECT_EQ(OutputPaths(inputs, "out", ".glb"),
             (std::vector<std::string>{"out/x_cob-2.glb", "out/x_scn.glb", "out/X_COB-3.glb",
                                       "out/x_cob.glb", "out/deep/y.glb", "out/y.glb"}));
@@ -222,17 +221,17 @@ TEST(CobtoolHelp, EveryCommandHasItsHelpByEitherWay) {
                              " --help' says the rest\n");
   }
   EXPECT_EQ(RunHere({"help"}).out, UsageText());
-  EXPECT_EQ(RunHere({"frobnicate"}).err,
-            "cobtool: unknown command 'frobnicate'\n" + CommandUsage(CobtoolCommand::kHelp) +
-                "'cobtool help' says the rest\n");
+  EXPECT_EQ(RunHere({"frobnicate"}).err, "cobtool: unknown command 'frobnicate'\n" +
+                                             CommandUsage(CobtoolCommand::kHelp) +
+                                             "'cobtool help' says the rest\n");
 }
 
 TEST(CobtoolJsonErrors, AFailureThatPrintsNothingElseGivesAnErrorObject) {
   ScratchFolder scratch;
   const std::string missing = scratch.File("missing.cob");
   const std::string message = missing + ": cannot open: No such file or directory";
-  const std::string object = "{\"error\": \"" + message + "\", \"status\": 1, \"messages\": [\"" +
-                             message + "\"]}\n";
+  const std::string object =
+      "{\"error\": \"" + message + "\", \"status\": 1, \"messages\": [\"" + message + "\"]}\n";
   for (const char* command : {"dump", "info"}) {
     SCOPED_TRACE(command);
     const CobtoolRun run = RunHere({command, "--json", missing});

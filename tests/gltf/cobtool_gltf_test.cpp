@@ -149,4 +149,35 @@ TEST(CobtoolGltf, BatchInputsOfOneNameEachTakeTheirExtensionIntoTheirName) {
   EXPECT_EQ(ReadBytes(outFirst), ReadBytes(outSecond));
 }
 
+// A nested folder to both glTF forms: each file's folder kept below DIR,
+// the two models of one name both written, the damaged one named.
+TEST(CobtoolGltf, ConvertsAWalkedFolderToBothFormsKeepingFoldersAndNames) {
+  ScratchFolder folder;
+  std::filesystem::create_directories(folder.File("models/sub/deep"));
+  folder.Write("models/scene_a.cob", CubeFile());
+  folder.Write("models/scene_a.scn", ReadBytes(COB_FIXTURES_DIR "/lights_cameras.scn"));
+  folder.Write("models/sub/HAND.COB", ReadBytes(COB_FIXTURES_DIR "/animated_hand.cob"));
+  const std::string damaged = folder.Write("models/sub/deep/broken.cob", CubeFile().substr(0, 500));
+  for (const std::string form : {"gltf", "glb"}) {
+    SCOPED_TRACE(form);
+    const std::string dir = folder.File("out-" + form);
+    const CobtoolRun run =
+        RunHere({"convert", "-r", folder.File("models"), "--to", form, "--out-dir", dir});
+    EXPECT_EQ(run.status, kExitFileError);
+    std::string expected;
+    for (const char* name : {"scene_a_cob", "scene_a_scn", "sub/HAND"}) {
+      const std::string out = dir + "/" + name + "." + form;
+      expected += "wrote " + out + " (" + form + ")\n";
+      const std::string bytes = ReadBytes(out);
+      EXPECT_EQ(form == "glb" ? bytes.substr(0, 4) : bytes.substr(0, 1),
+                form == "glb" ? "glTF" : "{")
+          << out;
+    }
+    EXPECT_EQ(run.out, expected + "converted 3 of 4 files into " + dir +
+                           ": 3 written, 1 failed, 0 skipped (not .cob or .scn)\n");
+    EXPECT_NE(run.err.find("cobtool: " + damaged + ": the import stopped early"), std::string::npos)
+        << run.err;
+  }
+}
+
 }  // namespace

@@ -90,7 +90,8 @@ bool ReportKeysLeftOut(const CommandLine& line, const std::string& input, RefSce
                " keys more than an object file holds; they are not written\n";
   }
   if (leftOut.empty() || line.force) return true;
-  *errors += "cobtool: " + input + ": nothing written (--force writes the keys there is room for)\n";
+  *errors +=
+      "cobtool: " + input + ": nothing written (--force writes the keys there is room for)\n";
   return false;
 }
 

@@ -114,18 +114,19 @@ void SummaryTotals::Add(const FileSummary& file) {
 std::string FileSummaryText(const FileSummary& summary) {
   std::string text = summary.file + ": ";
   if (summary.kind.empty()) return text + summary.status + "\n";
-  text += std::string(!summary.ascii ? "unknown form" : *summary.ascii ? "ascii" : "binary") + " " +
-          summary.kind + ", " +
-          CountsText(summary.objects, summary.faces, summary.materials, summary.keys,
-                     summary.messages);
+  text +=
+      std::string(!summary.ascii   ? "unknown form"
+                  : *summary.ascii ? "ascii"
+                                   : "binary") +
+      " " + summary.kind + ", " +
+      CountsText(summary.objects, summary.faces, summary.materials, summary.keys, summary.messages);
   return text + ", " + BoxText(summary.box) + ": " + summary.status + "\n";
 }
 
 std::string TotalsText(const SummaryTotals& totals) {
-  return "total: " + Counted(totals.files, "file", "files") + ", " +
-         std::to_string(totals.failed) + " failed; " +
-         CountsText(totals.objects, totals.faces, totals.materials, totals.keys,
-                    totals.messages) +
+  return "total: " + Counted(totals.files, "file", "files") + ", " + std::to_string(totals.failed) +
+         " failed; " +
+         CountsText(totals.objects, totals.faces, totals.materials, totals.keys, totals.messages) +
          ", " + BoxText(totals.box) + "\n";
 }
 

@@ -77,8 +77,7 @@ constexpr CommandText kTexts[] = {
      "  --jobs N          convert with N threads (default: one per core)\n"
      "  --verbose         on a file that is no trueSpace file, every message of\n"
      "                    the plug-in's header test, not one line\n"},
-    {CobtoolCommand::kSettings, "settings",
-     "usage: cobtool settings [KEY=VALUE... | --reset]\n",
+    {CobtoolCommand::kSettings, "settings", "usage: cobtool settings [KEY=VALUE... | --reset]\n",
      "List the plug-in's settings cobtool keeps, store values (keys in any\n"
      "letter case), or forget them all (--reset). info and convert use them;\n"
      "their options override them.\n"
@@ -133,9 +132,9 @@ std::string CommandHelp(CobtoolCommand command) {
 
 std::string UsageErrorHint(CobtoolCommand command) {
   const CommandText* text = TextOf(command);
-  return CommandUsage(command) + (text ? "'cobtool " + std::string(text->name) +
-                                             " --help' says the rest\n"
-                                       : std::string("'cobtool help' says the rest\n"));
+  return CommandUsage(command) +
+         (text ? "'cobtool " + std::string(text->name) + " --help' says the rest\n"
+               : std::string("'cobtool help' says the rest\n"));
 }
 
 std::string SettingsKeysHelp() {
@@ -143,9 +142,8 @@ std::string SettingsKeysHelp() {
   for (const KeyMeaning& meaning : kMeanings) {
     const SettingEntry& entry = *FindSettingEntry(meaning.key);
     char row[256];
-    std::snprintf(row, sizeof row, "%-16s%-23s%-9s%s\n", entry.key,
-                  SettingValueRule(entry).c_str(), DefaultValueText(entry).c_str(),
-                  meaning.meaning);
+    std::snprintf(row, sizeof row, "%-16s%-23s%-9s%s\n", entry.key, SettingValueRule(entry).c_str(),
+                  DefaultValueText(entry).c_str(), meaning.meaning);
     help += row;
   }
   return help;

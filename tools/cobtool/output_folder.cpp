@@ -11,8 +11,8 @@ bool PrepareOutputFolder(const std::string& output, bool parents, std::string* e
   std::error_code error;
   if (folder.empty() || fs::is_directory(folder, error)) return true;
   if (fs::exists(folder, error)) {
-    *errors += "cobtool: " + folder.string() + ": is not a folder; " + output +
-               " cannot be written\n";
+    *errors +=
+        "cobtool: " + folder.string() + ": is not a folder; " + output + " cannot be written\n";
     return false;
   }
   if (!parents) {
@@ -22,7 +22,7 @@ bool PrepareOutputFolder(const std::string& output, bool parents, std::string* e
   }
   fs::create_directories(folder, error);
   if (fs::is_directory(folder)) return true;
-  *errors += "cobtool: " + folder.string() + ": the folder cannot be made: " + error.message() +
-             "\n";
+  *errors +=
+      "cobtool: " + folder.string() + ": the folder cannot be made: " + error.message() + "\n";
   return false;
 }

@@ -123,7 +123,8 @@ std::string SettingsFilePath() {
 
 const SettingEntry* FindSettingEntry(std::string_view key) {
   const auto sameLetter = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
   };
   for (const SettingEntry& entry : kSettingsTable) {
     if (std::ranges::equal(key, std::string_view(entry.key), sameLetter)) return &entry;
