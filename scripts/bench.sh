@@ -136,7 +136,7 @@ time_group "bash $work/loop.sh" "$cobtool info --json -r $folder" "$cobtool info
 loop_s=${median_time[0]} folder_s=${median_time[1]} one_core_s=${median_time[2]}
 speedup=$(awk -v l="$loop_s" -v f="$folder_s" 'BEGIN { printf "%.1f", l / f }')
 folder_rows=("$(printf '| info -r, 1200 files | loop of single runs | %.3f | %.3f | %s | ≥ 10 | %s |' \
-  "$loop_s" "$folder_s" "$speedup" "$(awk -v s="$speedup" 'BEGIN { print s >= 10 ? "yes" : "**no**" }')")")
+  "$loop_s" "$folder_s" "$speedup" "$(awk -v s="$speedup" 'BEGIN { print (s >= 10 ? "yes" : "**no**") }')")")
 folder_rows+=("$(printf '| info -r, 1200 files | the same on one thread (--jobs 1) | %.3f | %.3f | %.1f | | |' \
   "$one_core_s" "$folder_s" "$(awk -v o="$one_core_s" -v f="$folder_s" 'BEGIN { print o / f }')")")
 

@@ -207,8 +207,9 @@ class Parser {
       line_.output = files[1];
       // "-", standard output, takes a trueSpace file.
       const bool standardOutput = line_.output == "-";
-      if (standardOutput && to_ && *to_ != OutputFormat::kCob)
+      if (standardOutput && to_ && *to_ != OutputFormat::kCob) {
         return Fail("OUT - writes trueSpace files only");
+      }
       if (!to_ && !standardOutput && !FormatOfName(line_.output, &line_.format)) {
         return Fail(
             "OUT names no format cobtool writes: end it in .cob, .scn, .gltf or .glb, "
