@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,15 +30,36 @@ std::string Fixture(const std::string& name) {
 // a file that is no model.
 struct ModelFolder {
   explicit ModelFolder(const ScratchFolder& scratch) : root(scratch.File("models")) {
-    fs::create_directories(root + "/sub/deep");
-    cube = scratch.Write("models/scene_a.cob", Fixture("demo_cube.cob"));
-    scene = scratch.Write("models/scene_a.scn", Fixture("lights_cameras.scn"));
-    hand = scratch.Write("models/sub/HAND.COB", Fixture("animated_hand.cob"));
-    damaged = scratch.Write("models/sub/deep/broken.cob", Fixture("demo_cube.cob").substr(0, 500));
-    scratch.Write("models/notes.txt", "not a model\n");
+    fs::create_directories(fs::path(root) / "sub" / "deep");
+    cube = Put({"scene_a.cob"}, Fixture("demo_cube.cob"));
+    scene = Put({"scene_a.scn"}, Fixture("lights_cameras.scn"));
+    hand = Put({"sub", "HAND.COB"}, Fixture("animated_hand.cob"));
+    damaged = Put({"sub", "deep", "broken.cob"}, Fixture("demo_cube.cob").substr(0, 500));
+    Put({"notes.txt"}, "not a model\n");
+  }
+  // The path as the walk names it, in the system's own separators.
+  std::string Put(std::initializer_list<const char*> parts, const std::string& bytes) const {
+    fs::path path(root);
+    for (const char* part : parts) path /= part;
+    ScratchFolder::WriteAt(path.string(), bytes);
+    return path.string();
   }
   std::string root, cube, scene, hand, damaged;
 };
+
+// What cobtool says of a file that is not there, in the system's words.
+std::string CannotOpen(const std::string& path) {
+  std::string said = RunHere({"info", path}).err;
+  said.erase(0, std::string("cobtool: ").size());
+  said.pop_back();
+  return said;
+}
+
+std::string Under(const std::string& dir, std::initializer_list<const char*> parts) {
+  fs::path path(dir);
+  for (const char* part : parts) path /= part;
+  return path.string();
+}
 
 const std::string kCubeLine =
     ": ascii object, 1 object, 6 faces, 1 material, 0 keys, 0 messages, box -1 -1 -1 to 1 1 1: "
@@ -54,6 +76,8 @@ TEST(CobtoolInfoMany, ListsEachFileInTheOrderGivenWithATotal) {
   ScratchFolder scratch;
   const ModelFolder models(scratch);
   const std::string missing = scratch.File("missing.cob");
+  const std::string cannotOpen = CannotOpen(missing);
+  ASSERT_EQ(cannotOpen.rfind(missing + ": cannot open", 0), 0u) << cannotOpen;
   for (const char* jobs : {"1", "8"}) {
     SCOPED_TRACE(jobs);
     const CobtoolRun run =
@@ -62,8 +86,7 @@ TEST(CobtoolInfoMany, ListsEachFileInTheOrderGivenWithATotal) {
     EXPECT_EQ(run.out, models.hand + kHandLine + models.damaged +
                            ": ascii object, 1 object, 0 faces, 0 materials, 0 keys, 1 message, "
                            "box -1 -1 -1 to 1 1 1: " +
-                           kDamagedStatus + "\n" + missing +
-                           ": cannot open: No such file or directory\n" + models.cube + kCubeLine +
+                           kDamagedStatus + "\n" + cannotOpen + "\n" + models.cube + kCubeLine +
                            "total: 4 files, 2 failed; 5 objects, 7 faces, 2 materials, 14 keys, 1 "
                            "message, box -1 -1 -1 to 2.5 6.866025 1\n");
     EXPECT_EQ(run.err, "cobtool: " + models.damaged + ": " + kDamagedStatus +
@@ -139,8 +162,9 @@ TEST(CobtoolConvertMany, WritesEveryFormKeepingFoldersAndEveryName) {
         RunHere({"convert", "-r", models.root, "--to", form, "--out-dir", dir, "--jobs", "3"});
     EXPECT_EQ(run.status, kExitFileError);
     const std::string ext = "." + form;
-    const std::string cube = dir + "/scene_a_cob" + ext, scene = dir + "/scene_a_scn" + ext,
-                      hand = dir + "/sub/HAND" + ext;
+    const std::string cube = Under(dir, {("scene_a_cob" + ext).c_str()});
+    const std::string scene = Under(dir, {("scene_a_scn" + ext).c_str()});
+    const std::string hand = Under(dir, {"sub", ("HAND" + ext).c_str()});
     EXPECT_EQ(run.out, "wrote " + cube + " (ascii form): 1 object, 1 material, 0 keys\nwrote " +
                            scene + " (binary form): 2 objects, 1 material, 0 keys\nwrote " + hand +
                            " (ascii form): 3 objects, 1 material, 8 keys\nconverted 3 of 4 files "
@@ -150,7 +174,7 @@ TEST(CobtoolConvertMany, WritesEveryFormKeepingFoldersAndEveryName) {
         run.err.find("cobtool: " + models.damaged + ": the import stopped early; nothing written"),
         std::string::npos)
         << run.err;
-    EXPECT_FALSE(fs::exists(dir + "/sub/deep/broken" + ext));
+    EXPECT_FALSE(fs::exists(Under(dir, {"sub", "deep", ("broken" + ext).c_str()})));
     // Each conversion starts from the stored settings: the binary scene
     // stays binary after the ASCII cube, the hand keeps its keys.
     EXPECT_EQ(RunHere({"info", hand}).status, kExitDone);
@@ -190,7 +214,11 @@ TEST(CobtoolConvertMany, ShowsEachFailureAsItHappensAndCountsOnlyForward) {
 TEST(CobtoolOutputNames, CollidingOutputsTakeTheirExtensionAndThenANumber) {
   const std::vector<InputFile> inputs = {{"a/x.cob", ""},     {"b/x.scn", ""},     {"c/X.COB", ""},
                                          {"d/x_cob.cob", ""}, {"e/y.cob", "deep"}, {"f/y.cob", ""}};
-  EXPECT_EQ(OutputPaths(inputs, "out", ".glb"),
+  std::vector<std::string> generic;
+  for (const std::string& path : OutputPaths(inputs, "out", ".glb")) {
+    generic.push_back(fs::path(path).generic_string());
+  }
+  EXPECT_EQ(generic,
             (std::vector<std::string>{"out/x_cob-2.glb", "out/x_scn.glb", "out/X_COB-3.glb",
                                       "out/x_cob.glb", "out/deep/y.glb", "out/y.glb"}));
 }
@@ -229,7 +257,7 @@ TEST(CobtoolHelp, EveryCommandHasItsHelpByEitherWay) {
 TEST(CobtoolJsonErrors, AFailureThatPrintsNothingElseGivesAnErrorObject) {
   ScratchFolder scratch;
   const std::string missing = scratch.File("missing.cob");
-  const std::string message = missing + ": cannot open: No such file or directory";
+  const std::string message = CannotOpen(missing);
   const std::string object =
       "{\"error\": \"" + message + "\", \"status\": 1, \"messages\": [\"" + message + "\"]}\n";
   for (const char* command : {"dump", "info"}) {
@@ -252,20 +280,20 @@ TEST(CobtoolJsonErrors, AFailureThatPrintsNothingElseGivesAnErrorObject) {
 TEST(CobtoolConvertFolder, AMissingFolderIsNamedAndMadeOnlyWithParents) {
   ScratchFolder scratch;
   const std::string in = scratch.Write("cube.cob", Fixture("demo_cube.cob"));
-  const std::string out = scratch.File("no/such/cube.cob");
+  const std::string out = Under(scratch.File("no"), {"such", "cube.cob"});
   const CobtoolRun refused = RunHere({"convert", in, out});
   EXPECT_EQ(refused.status, kExitFileError);
-  EXPECT_EQ(refused.err, "cobtool: " + scratch.File("no/such") +
+  EXPECT_EQ(refused.err, "cobtool: " + Under(scratch.File("no"), {"such"}) +
                              ": no such folder; nothing written (--parents makes it)\n");
   EXPECT_FALSE(fs::exists(scratch.File("no")));
   const CobtoolRun made = RunHere({"convert", in, out, "--parents"});
   EXPECT_EQ(made.status, kExitDone) << made.err;
   EXPECT_EQ(ReadBytes(out).substr(0, 18), "Caligari V00.01ALH");
 
-  const std::string dir = scratch.File("batch/made/here");
+  const std::string dir = Under(scratch.File("batch"), {"made", "here"});
   const CobtoolRun batch = RunHere({"convert", in, "--to", "cob", "--out-dir", dir});
   EXPECT_EQ(batch.status, kExitDone) << batch.err;
-  EXPECT_TRUE(fs::is_regular_file(dir + "/cube.cob"));
+  EXPECT_TRUE(fs::is_regular_file(Under(dir, {"cube.cob"})));
 }
 
 TEST(CobtoolSettingsHelp, ListsEveryKeyWithItsValuesDefaultAndMeaning) {
