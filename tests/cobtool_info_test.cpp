@@ -14,6 +14,7 @@
 #include "refhost/ref_scene.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/import_summary.h"
+#include "tools/cobtool/json_writer.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/scene_import.h"
 
@@ -330,8 +331,8 @@ TEST(CobtoolInfo, FailedHeaderTestExitsOneWithAJsonErrorObject) {
   EXPECT_EQ(run.status, kExitFileError);
   const std::string message =
       path + ": not a trueSpace file (the header test failed: Caligari header corrupted!)";
-  EXPECT_EQ(run.out, "{\"error\": \"" + message + "\", \"status\": 1, \"messages\": [\"" + message +
-                         "\"]}\n");
+  EXPECT_EQ(run.out, "{\"error\": " + JsonQuoted(message) + ", \"status\": 1, \"messages\": [" +
+                         JsonQuoted(message) + "]}\n");
   EXPECT_EQ(run.err, "cobtool: " + message + "\n");
 }
 

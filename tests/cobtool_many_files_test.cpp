@@ -14,6 +14,7 @@
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/help_text.h"
 #include "tools/cobtool/inputs.h"
+#include "tools/cobtool/json_writer.h"
 #include "tools/cobtool/output_names.h"
 #include "tools/cobtool/settings_file.h"
 
@@ -122,12 +123,13 @@ TEST(CobtoolInfoMany, JsonIsOneDocumentAndJsonLinesOneLineAFile) {
   ScratchFolder scratch;
   const ModelFolder models(scratch);
   const std::string cube =
-      "{\"file\": \"" + models.cube +
-      "\", \"ok\": true, \"status\": \"ok\", \"form\": \"ascii\", \"kind\": \"object\", "
+      "{\"file\": " + JsonQuoted(models.cube) +
+      ", \"ok\": true, \"status\": \"ok\", \"form\": \"ascii\", \"kind\": \"object\", "
       "\"objects\": 1, \"faces\": 6, \"materials\": 1, \"keys\": 0, \"messages\": 0, "
       "\"boundingBox\": {\"min\": [-1, -1, -1], \"max\": [1, 1, 1]}}";
   const std::string damaged =
-      "{\"file\": \"" + models.damaged + "\", \"ok\": false, \"status\": \"" + kDamagedStatus +
+      "{\"file\": " + JsonQuoted(models.damaged) + ", \"ok\": false, \"status\": \"" +
+      kDamagedStatus +
       "\", \"form\": \"ascii\", \"kind\": \"object\", \"objects\": 1, \"faces\": 0, "
       "\"materials\": 0, \"keys\": 0, \"messages\": 1, \"boundingBox\": {\"min\": [-1, -1, -1], "
       "\"max\": [1, 1, 1]}}";
@@ -258,8 +260,8 @@ TEST(CobtoolJsonErrors, AFailureThatPrintsNothingElseGivesAnErrorObject) {
   ScratchFolder scratch;
   const std::string missing = scratch.File("missing.cob");
   const std::string message = CannotOpen(missing);
-  const std::string object =
-      "{\"error\": \"" + message + "\", \"status\": 1, \"messages\": [\"" + message + "\"]}\n";
+  const std::string object = "{\"error\": " + JsonQuoted(message) +
+                             ", \"status\": 1, \"messages\": [" + JsonQuoted(message) + "]}\n";
   for (const char* command : {"dump", "info"}) {
     SCOPED_TRACE(command);
     const CobtoolRun run = RunHere({command, "--json", missing});

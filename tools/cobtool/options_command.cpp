@@ -22,7 +22,7 @@ void ShowMessagesInABox(RefServices& services) {
 }
 
 // A session with no display to draw on (a service's, or Wine without an X
-// display) shows no page: the sheet would come back as if cancelled.
+// display) makes no window: the sheet would come back as if cancelled.
 bool HasDisplay() {
   USEROBJECTFLAGS flags = {};
   HWINSTA station = GetProcessWindowStation();
@@ -31,10 +31,11 @@ bool HasDisplay() {
       (flags.dwFlags & WSF_VISIBLE) == 0) {
     return false;
   }
-  HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return false;
-  ReleaseDC(nullptr, screen);
-  return GetSystemMetrics(SM_CMONITORS) > 0;
+  HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  if (probe == nullptr) return false;
+  DestroyWindow(probe);
+  return true;
 }
 
 void ReportHelpRequests(const RefServices& services, std::string* errors) {
