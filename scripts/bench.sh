@@ -120,6 +120,26 @@ for from in binary ascii; do
   done
 done
 
+# info -r over a folder of 1,200 small files (ten subfolders of 120) against
+# a shell loop of single info runs over the same files, and against the
+# same folder run on one thread.
+folder=$work/folder
+for ((i = 0; i < 1200; ++i)); do
+  sub=$folder/part-$((i % 10))
+  mkdir -p "$sub"
+  if ((i % 2)); then cp tests/fixtures/animated_hand.cob "$sub/hand-$i.cob"; else cp tests/fixtures/demo_cube.cob "$sub/cube-$i.COB"; fi
+done
+cat >"$work/loop.sh" <<LOOP
+find "$folder" -type f -print0 | sort -z | while IFS= read -r -d '' f; do "$cobtool" info --json "\$f"; done
+LOOP
+time_group "bash $work/loop.sh" "$cobtool info --json -r $folder" "$cobtool info --json -r --jobs 1 $folder"
+loop_s=${median_time[0]} folder_s=${median_time[1]} one_core_s=${median_time[2]}
+speedup=$(awk -v l="$loop_s" -v f="$folder_s" 'BEGIN { printf "%.1f", l / f }')
+folder_rows=("$(printf '| info -r, 1200 files | loop of single runs | %.3f | %.3f | %s | ≥ 10 | %s |' \
+  "$loop_s" "$folder_s" "$speedup" "$(awk -v s="$speedup" 'BEGIN { print (s >= 10 ? "yes" : "**no**") }')")")
+folder_rows+=("$(printf '| info -r, 1200 files | the same on one thread (--jobs 1) | %.3f | %.3f | %.1f | | |' \
+  "$one_core_s" "$folder_s" "$(awk -v o="$one_core_s" -v f="$folder_s" 'BEGIN { print o / f }')")")
+
 # Cost per face of info from 10k to 1M faces: the time beyond info of the
 # 1k grid, per face beyond its 1024.
 per_face=()
@@ -141,6 +161,10 @@ echo
 echo "| case | file MB | floor | floor s | time s | ratio | goal | peak MiB | × file | goal | met |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+echo
+echo "| folder | against | against s | folder s | times faster | goal | met |"
+echo "|---|---|---|---|---|---|---|"
+printf '%s\n' "${folder_rows[@]}"
 echo
 echo "| cost | ns per face | spread | goal | met |"
 echo "|---|---|---|---|---|"

@@ -18,6 +18,7 @@ CommandLine Line(CobtoolCommand command, std::string input, std::string output =
   line.command = command;
   line.input = std::move(input);
   line.output = std::move(output);
+  if (command == CobtoolCommand::kInfo) line.inputs = {line.input};
   return line;
 }
 
@@ -45,6 +46,12 @@ void ExpectSame(const CommandLine& got, const CommandLine& want) {
   EXPECT_EQ(got.outDir, want.outDir);
   EXPECT_EQ(got.embedTextures, want.embedTextures);
   EXPECT_EQ(got.verbose, want.verbose);
+  EXPECT_EQ(got.helpTopic, want.helpTopic);
+  EXPECT_EQ(got.toExtension, want.toExtension);
+  EXPECT_EQ(got.recursive, want.recursive);
+  EXPECT_EQ(got.jobs, want.jobs);
+  EXPECT_EQ(got.jsonLines, want.jsonLines);
+  EXPECT_EQ(got.parents, want.parents);
 }
 
 TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
@@ -92,14 +99,47 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
       {{"convert", "in.scn", "out.GLTF"},
        With(Line(C::kConvert, "in.scn", "out.GLTF"), [](auto& l) { l.format = OutputFormat::kGltf; })},
       {{"convert", "in.cob", "model.bin", "--to", "glb"},
-       With(Line(C::kConvert, "in.cob", "model.bin"), [](auto& l) { l.format = OutputFormat::kGlb; })},
+       With(Line(C::kConvert, "in.cob", "model.bin"),
+            [](auto& l) {
+              l.format = OutputFormat::kGlb;
+              l.toExtension = ".glb";
+            })},
       {{"convert", "a.cob", "b.scn", "--out-dir", "out", "--to", "gltf", "--force"},
        With(Line(C::kConvert, ""),
             [](auto& l) {
               l.inputs = {"a.cob", "b.scn"};
               l.outDir = "out";
               l.format = OutputFormat::kGltf;
+              l.toExtension = ".gltf";
               l.force = true;
+            })},
+      {{"help", "convert"}, With(Line(C::kHelp, ""), [](auto& l) { l.helpTopic = C::kConvert; })},
+      {{"--help", "info"}, With(Line(C::kHelp, ""), [](auto& l) { l.helpTopic = C::kInfo; })},
+      {{"settings", "--help"},
+       With(Line(C::kHelp, ""), [](auto& l) { l.helpTopic = C::kSettings; })},
+      {{"convert", "a", "-h"},
+       With(Line(C::kHelp, ""), [](auto& l) { l.helpTopic = C::kConvert; })},
+      {{"info", "a.cob", "dir", "-r", "--jobs", "3", "--jsonl"},
+       With(Line(C::kInfo, "a.cob"),
+            [](auto& l) {
+              l.inputs = {"a.cob", "dir"};
+              l.recursive = l.jsonLines = true;
+              l.jobs = 3;
+            })},
+      {{"convert", "dir", "--recursive", "--to", "scn", "--out-dir", "out", "--jobs", "1"},
+       With(Line(C::kConvert, ""),
+            [](auto& l) {
+              l.inputs = {"dir"};
+              l.outDir = "out";
+              l.toExtension = ".scn";
+              l.recursive = true;
+              l.jobs = 1;
+            })},
+      {{"convert", "in.glb", "out.x", "--to", "cob", "--parents"},
+       With(Line(C::kConvert, "in.glb", "out.x"),
+            [](auto& l) {
+              l.toExtension = ".cob";
+              l.parents = true;
             })},
   };
   for (const AcceptedCase& c : cases) {
@@ -120,11 +160,22 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
   const RejectedCase cases[] = {
       {{}, "no command given"},
       {{"frobnicate", "a.cob"}, "unknown command 'frobnicate'"},
-      {{"--help", "dump"}, "help takes no arguments"},
+      {{"help", "dump", "info"}, "help takes no argument or one command"},
+      {{"help", "frobnicate"}, "help takes no argument or one command"},
       {{"dump"}, "dump takes one file"},
-      {{"info", "a.cob", "b.cob"}, "info takes one file"},
-      {{"convert", "in.cob"}, "convert takes IN and OUT"},
-      {{"convert", "a", "b", "c"}, "convert takes IN and OUT"},
+      {{"dump", "a.cob", "b.cob"}, "dump takes one file"},
+      {{"info"}, "info takes one or more files or folders"},
+      {{"info", "--json", "--jsonl", "a.cob"}, "--json and --jsonl exclude each other"},
+      {{"info", "--detail", "a.cob", "b.cob"}, "--detail shows one file"},
+      {{"info", "--detail", "-r", "dir"}, "--detail shows one file"},
+      {{"info", "--jobs", "0", "a.cob"},
+       "--jobs takes a number of threads from 1 to 1024, not '0'"},
+      {{"info", "--jobs", "2x", "a.cob"},
+       "--jobs takes a number of threads from 1 to 1024, not '2x'"},
+      {{"dump", "-r", "a.cob"}, "unknown option '-r' for dump"},
+      {{"convert", "in.cob"}, "convert takes IN and OUT, or --out-dir DIR"},
+      {{"convert", "a", "b", "c"}, "convert takes IN and OUT, or --out-dir DIR"},
+      {{"convert", "-r", "dir", "b.cob"}, "convert -r needs --out-dir DIR"},
       {{"dump", "--detail", "a.cob"}, "unknown option '--detail' for dump"},
       {{"info", "--ascii", "a.cob"}, "unknown option '--ascii' for info"},
       {{"convert", "--json", "a", "b"}, "unknown option '--json' for convert"},
@@ -144,11 +195,16 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
        "--rescale takes a percentage from 1 to 200, not 'nan'"},
       {{"convert", "in.cob", "x.obj"},
        "OUT names no format cobtool writes: end it in .cob, .scn, .gltf or .glb, or give --to "
-       "gltf or --to glb"},
+       "cob, scn, gltf or glb"},
       {{"convert", "in.cob", "-", "--to", "gltf"}, "OUT - writes trueSpace files only"},
-      {{"convert", "in.cob", "x.obj", "--to", "obj"}, "--to takes cob, scn, gltf or glb, not 'obj'"},
-      {{"convert", "a.cob", "--out-dir", "out"}, "convert --out-dir needs --to cob, scn, gltf or glb"},
-      {{"convert", "--out-dir", "out", "--to", "glb"}, "convert --out-dir takes one or more files"},
+      {{"convert", "in.cob", "x.obj", "--to", "obj"},
+       "--to takes cob, scn, gltf or glb, not 'obj'"},
+      {{"convert", "in.cob", "x.obj", "--to", "GLB"},
+       "--to takes cob, scn, gltf or glb, not 'GLB'"},
+      {{"convert", "a.cob", "--out-dir", "out"},
+       "convert --out-dir needs --to cob, scn, gltf or glb"},
+      {{"convert", "--out-dir", "out", "--to", "glb"},
+       "convert --out-dir takes one or more files or folders"},
       {{"convert", "a", "b.glb", "--binary"}, "--binary applies to .cob and .scn output only"},
       {{"convert", "a", "b", "--to", "gltf", "--rescale", "50"},
        "--rescale applies to .cob and .scn output only"},
@@ -165,11 +221,14 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
   }
 }
 
-TEST(CobtoolCommandLine, UsageErrorExitsTwoWithTheUsageOnStandardError) {
+TEST(CobtoolCommandLine, UsageErrorExitsTwoWithTheCommandsOwnUsage) {
   CobtoolOutput output;
   EXPECT_EQ(RunCobtool({"dump"}, "", &output), kExitUsage);
   EXPECT_EQ(output.out, "");
-  EXPECT_EQ(output.err, std::string("cobtool: dump takes one file\n") + UsageText());
+  EXPECT_EQ(output.err,
+            "cobtool: dump takes one file\n"
+            "usage: cobtool dump [--json] [--verbose] FILE\n"
+            "'cobtool dump --help' says the rest\n");
 }
 
 TEST(CobtoolCommandLine, HelpPrintsTheUsageAndSucceeds) {

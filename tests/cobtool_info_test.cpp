@@ -14,6 +14,7 @@
 #include "refhost/ref_scene.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/import_summary.h"
+#include "tools/cobtool/json_writer.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/scene_import.h"
 
@@ -323,15 +324,16 @@ TEST(CobtoolInfo, FileOfAnotherKindGetsOneLine) {
   EXPECT_EQ(verbose.err.substr(verbose.err.size() - verdict.size()), verdict);
 }
 
-TEST(CobtoolInfo, FailedHeaderTestExitsOneAndPrintsNothing) {
+TEST(CobtoolInfo, FailedHeaderTestExitsOneWithAJsonErrorObject) {
   ScratchFolder folder;
   const std::string path = folder.Write("short.cob", "Caligari V00.01BLH");
   const CobtoolRun run = RunHere({"info", "--json", path});
   EXPECT_EQ(run.status, kExitFileError);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "cobtool: " + path +
-                         ": not a trueSpace file (the header test failed: Caligari header "
-                         "corrupted!)\n");
+  const std::string message =
+      path + ": not a trueSpace file (the header test failed: Caligari header corrupted!)";
+  EXPECT_EQ(run.out, "{\"error\": " + JsonQuoted(message) + ", \"status\": 1, \"messages\": [" +
+                         JsonQuoted(message) + "]}\n");
+  EXPECT_EQ(run.err, "cobtool: " + message + "\n");
 }
 
 TEST(CobtoolInfo, PluginThatCannotBeLoadedExitsOne) {

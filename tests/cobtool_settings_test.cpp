@@ -86,7 +86,6 @@ TEST_F(CobtoolSettings, LaterAssignmentsKeepWhatIsStored) {
 TEST_F(CobtoolSettings, AWrongKeyOrValueIsAUsageErrorAndStoresNothing) {
   folder_.Write("settings.ini", "ascii=1\n");
   const std::vector<std::vector<std::string>> lines = {
-      {"settings", "Ascii=1"},
       {"settings", "ascii=yes"},
       {"settings", "ascii=2"},
       {"settings", "ascii="},
@@ -110,7 +109,7 @@ TEST_F(CobtoolSettings, AWrongKeyOrValueIsAUsageErrorAndStoresNothing) {
     EXPECT_EQ(run.err.rfind("cobtool: ", 0), 0u) << run.err;
     EXPECT_EQ(ReadBytes(path_), "ascii=1\n");
   }
-  EXPECT_EQ(RunHere({"settings", "Ascii=1"}).err, "cobtool: no setting 'Ascii'\n");
+  EXPECT_EQ(RunHere({"settings", "Asci=1"}).err, "cobtool: no setting 'Asci'\n");
   EXPECT_EQ(RunHere({"settings", "DoublePolygons=3"}).err,
             "cobtool: DoublePolygons takes 0, 1 or 2, not '3'\n");
   EXPECT_EQ(RunHere({"settings", "ScaleValue=-5"}).err,
@@ -274,12 +273,13 @@ TEST(CobtoolSettingsPath, FollowsTheVariablesInTheirOrder) {
   for (int i = 0; i < 3; ++i) SetEnvironment(names[i], before[i]);
 }
 
-TEST(CobtoolOptions, NeedsTheWindowsBuild) {
+TEST(CobtoolOptions, NeedsTheWindowsBuildOnADisplay) {
   const CobtoolRun run = RunHere({"options", "export"});
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "cobtool: options export shows the plug-in's own page, which needs the Windows build "
-            "(cobtool.exe with cobfilter.dll)\n");
+            "(cobtool.exe with cobfilter.dll on a display); this build has no display to show it "
+            "on\n");
   EXPECT_EQ(RunHere({"options", "both"}).status, 2);
 }
 #endif

@@ -129,7 +129,8 @@ TEST(CobtoolGltf, ConvertsABatchReportingTheFileThatFailsWhileTheOthersAreWritte
     EXPECT_EQ(ReadBytes((std::filesystem::path(dir) / name).string()).substr(0, 4), "glTF");
   }
   expected += "converted " + std::to_string(converted) + " of " + std::to_string(inputs.size()) +
-              " files into " + dir + ", 1 failed\n";
+              " files into " + dir + ": " + std::to_string(converted) +
+              " written, 1 failed, 0 skipped (not .cob, .scn, .gltf or .glb)\n";
   EXPECT_EQ(output.out, expected);
   ASSERT_EQ(progress.size(), inputs.size());
   EXPECT_EQ(progress.back(), "converted " + std::to_string(inputs.size()) + " of " +
@@ -137,19 +138,51 @@ TEST(CobtoolGltf, ConvertsABatchReportingTheFileThatFailsWhileTheOthersAreWritte
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir) / "damaged.glb"));
 }
 
-TEST(CobtoolGltf, BatchInputsOfOneNameWriteOnceAndTheRestIsReported) {
+TEST(CobtoolGltf, BatchInputsOfOneNameEachTakeTheirExtensionIntoTheirName) {
   ScratchFolder folder;
   std::filesystem::create_directory(folder.File("other"));
   const std::string first = folder.Write("cube.cob", CubeFile());
   const std::string second = folder.Write("other/cube.scn", CubeFile());
   const std::string dir = folder.File("out");
   const CobtoolRun run = RunHere({"convert", first, second, "--to", "gltf", "--out-dir", dir});
-  EXPECT_EQ(run.status, kExitFileError);
-  const std::string out = (std::filesystem::path(dir) / "cube.gltf").string();
-  EXPECT_EQ(run.err,
-            "cobtool: " + second + ": not converted: " + out + " is the output of " + first + "\n");
-  EXPECT_EQ(run.out,
-            "wrote " + out + " (gltf)\nconverted 1 of 2 files into " + dir + ", 1 failed\n");
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  const std::string outFirst = (std::filesystem::path(dir) / "cube_cob.gltf").string();
+  const std::string outSecond = (std::filesystem::path(dir) / "cube_scn.gltf").string();
+  EXPECT_EQ(run.out, "wrote " + outFirst + " (gltf)\nwrote " + outSecond +
+                         " (gltf)\nconverted 2 of 2 files into " + dir +
+                         ": 2 written, 0 failed, 0 skipped (not .cob, .scn, .gltf or .glb)\n");
+  EXPECT_EQ(ReadBytes(outFirst), ReadBytes(outSecond));
+}
+
+// A nested folder to both glTF forms: each file's folder kept below DIR,
+// the two models of one name both written, the damaged one named.
+TEST(CobtoolGltf, ConvertsAWalkedFolderToBothFormsKeepingFoldersAndNames) {
+  ScratchFolder folder;
+  std::filesystem::create_directories(folder.File("models/sub/deep"));
+  folder.Write("models/scene_a.cob", CubeFile());
+  folder.Write("models/scene_a.scn", ReadBytes(COB_FIXTURES_DIR "/lights_cameras.scn"));
+  folder.Write("models/sub/HAND.COB", ReadBytes(COB_FIXTURES_DIR "/animated_hand.cob"));
+  const std::string damaged = folder.Write("models/sub/deep/broken.cob", CubeFile().substr(0, 500));
+  for (const std::string form : {"gltf", "glb"}) {
+    SCOPED_TRACE(form);
+    const std::string dir = folder.File("out-" + form);
+    const CobtoolRun run =
+        RunHere({"convert", "-r", folder.File("models"), "--to", form, "--out-dir", dir});
+    EXPECT_EQ(run.status, kExitFileError);
+    std::string expected;
+    for (const char* name : {"scene_a_cob", "scene_a_scn", "sub/HAND"}) {
+      const std::string out = dir + "/" + name + "." + form;
+      expected += "wrote " + out + " (" + form + ")\n";
+      const std::string bytes = ReadBytes(out);
+      EXPECT_EQ(form == "glb" ? bytes.substr(0, 4) : bytes.substr(0, 1),
+                form == "glb" ? "glTF" : "{")
+          << out;
+    }
+    EXPECT_EQ(run.out, expected + "converted 3 of 4 files into " + dir +
+                           ": 3 written, 1 failed, 0 skipped (not .cob, .scn, .gltf or .glb)\n");
+    EXPECT_NE(run.err.find("cobtool: " + damaged + ": the import stopped early"), std::string::npos)
+        << run.err;
+  }
 }
 
 }  // namespace

@@ -198,10 +198,12 @@ TEST(GltfReaderBatch, ConvertsGltfFilesIntoObjectFilesOfTheNamedExtension) {
   const CobtoolRun run =
       RunHere({"convert", COB_FIXTURES_DIR "/gltf/rig.glb", COB_FIXTURES_DIR "/gltf/rig.gltf",
                "--to", "scn", "--out-dir", folder.File("out")});
-  EXPECT_EQ(run.status, kExitFileError);  // both are named rig: the second is reported
-  EXPECT_TRUE(std::filesystem::exists(folder.File("out/rig.scn")));
-  EXPECT_TRUE(std::filesystem::exists(folder.File("out/rig_checker.png")));
-  EXPECT_NE(run.out.find("converted 1 of 2 files"), std::string::npos) << run.out;
+  // Both are named rig: each takes its own extension into its name.
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  for (const char* name : {"rig_glb.scn", "rig_gltf.scn", "rig_glb_checker.png"}) {
+    EXPECT_TRUE(std::filesystem::exists(folder.File(std::string("out/") + name))) << name;
+  }
+  EXPECT_NE(run.out.find("converted 2 of 2 files"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <exception>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -14,6 +13,8 @@
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/convert.h"
+#include "tools/cobtool/inputs.h"
+#include "tools/cobtool/output_names.h"
 
 namespace {
 
@@ -21,31 +22,18 @@ namespace fs = std::filesystem;
 
 struct Job {
   std::string input, output;
-  std::string clash;  // the earlier input with the same output, if any
   CobtoolOutput report;
   int status = kExitDone;
 };
 
-std::vector<Job> JobsOf(const CommandLine& line) {
-  const std::string extension = line.format == OutputFormat::kGlb    ? ".glb"
-                                : line.format == OutputFormat::kGltf ? ".gltf"
-                                                                     : line.objectExtension;
-  std::vector<Job> jobs(line.inputs.size());
-  std::map<std::string, std::string> inputOf;  // by output
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    jobs[i].input = line.inputs[i];
-    const fs::path name = fs::path(line.inputs[i]).stem().concat(extension);
-    jobs[i].output = (fs::path(line.outDir) / name).string();
-    auto [at, first] = inputOf.emplace(jobs[i].output, jobs[i].input);
-    if (!first) jobs[i].clash = at->second;
-  }
-  return jobs;
-}
-
 void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job* job) {
-  if (!job->clash.empty()) {
-    job->report.err += "cobtool: " + job->input + ": not converted: " + job->output +
-                       " is the output of " + job->clash + "\n";
+  // The input's own folder below DIR.
+  const fs::path folder = fs::path(job->output).parent_path();
+  std::error_code unmade;
+  fs::create_directories(folder, unmade);
+  if (!fs::is_directory(folder, unmade)) {
+    job->report.err += "cobtool: " + folder.string() + ": no folder can be made there; " +
+                       job->input + " is not converted\n";
     job->status = kExitFileError;
     return;
   }
@@ -57,43 +45,69 @@ void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job*
   }
 }
 
+// DIR, made when missing; false, with the reason in *errors, when it
+// cannot be.
+bool MakeOutDir(const std::string& outDir, std::string* errors) {
+  std::error_code error;
+  fs::create_directories(outDir, error);
+  if (fs::is_directory(outDir)) return true;
+  *errors += "cobtool: " + outDir + ": no folder can be made there" +
+             (error ? ": " + error.message() : std::string()) + "\n";
+  return false;
+}
+
+// Each file's lines, in the order given; those already shown as the files
+// finished (on a terminal) are not repeated.
+void Deliver(const std::vector<Job>& jobs, bool shown, CobtoolOutput* output) {
+  for (const Job& job : jobs) {
+    output->out += job.report.out;
+    if (!shown) output->err += job.report.err;
+  }
+}
+
 }  // namespace
 
 int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* output) {
-  std::error_code error;
-  fs::create_directories(line.outDir, error);
-  if (!fs::is_directory(line.outDir)) {
-    output->err += "cobtool: " + line.outDir + ": no folder can be made there\n";
-    return kExitFileError;
+  Inputs inputs;
+  const bool allTaken =
+      CollectInputs(line.inputs, line.recursive, kConvertInputExtensions, &inputs, &output->err);
+  const std::vector<std::string> outputs = OutputPaths(inputs.files, line.outDir, line.toExtension);
+  std::vector<Job> jobs(inputs.files.size());
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    jobs[i].input = inputs.files[i].path;
+    jobs[i].output = outputs[i];
   }
-  std::vector<Job> jobs = JobsOf(line);
+  if (!MakeOutDir(line.outDir, &output->err)) return kExitFileError;
+
   std::atomic<size_t> next = 0;
-  std::atomic<size_t> done = 0, failed = 0;
-  std::mutex pluginLock, progressLock;
+  size_t done = 0, failed = 0;
+  std::mutex pluginLock, reportLock;
   auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       Run(line, host, pluginLock, &jobs[i]);
+      // Counted and shown under one lock, so the count only goes forward.
+      const std::lock_guard<std::mutex> hold(reportLock);
+      ++done;
       if (jobs[i].status != kExitDone) ++failed;
-      const size_t finished = ++done;
-      if (!output->progress) continue;
-      const std::lock_guard<std::mutex> hold(progressLock);
-      output->progress("converted " + std::to_string(finished) + " of " +
-                       std::to_string(jobs.size()) + ", " + std::to_string(failed.load()) +
-                       " failed");
+      if (output->notice && !jobs[i].report.err.empty()) output->notice(jobs[i].report.err);
+      if (output->progress) {
+        output->progress("converted " + std::to_string(done) + " of " +
+                         std::to_string(jobs.size()) + ", " + std::to_string(failed) + " failed");
+      }
     }
   };
-  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, jobs.size());
+  const unsigned wanted = line.jobs != 0 ? line.jobs : std::thread::hardware_concurrency();
+  const size_t threads = std::clamp<size_t>(wanted, 1, std::max<size_t>(jobs.size(), 1));
   std::vector<std::thread> workers;
   for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
   work();
   for (std::thread& worker : workers) worker.join();
 
-  for (const Job& job : jobs) {
-    output->out += job.report.out;
-    output->err += job.report.err;
-  }
+  Deliver(jobs, static_cast<bool>(output->notice), output);
   output->out += "converted " + std::to_string(jobs.size() - failed) + " of " +
-                 std::to_string(jobs.size()) + " files into " + line.outDir +
-                 (failed > 0 ? ", " + std::to_string(failed.load()) + " failed\n" : "\n");
-  return failed > 0 ? kExitFileError : kExitDone;
+                 std::to_string(jobs.size()) + " files into " + line.outDir + ": " +
+                 std::to_string(jobs.size() - failed) + " written, " + std::to_string(failed) +
+                 " failed, " + std::to_string(inputs.skipped) + " skipped (not " +
+                 ExtensionsText(kConvertInputExtensions) + ")\n";
+  return failed > 0 || !allTaken ? kExitFileError : kExitDone;
 }

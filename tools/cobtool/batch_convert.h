@@ -5,9 +5,11 @@ class PluginHost;
 struct CobtoolOutput;
 struct CommandLine;
 
-// Converts every input of the line into the line's folder as NAME.gltf or
-// NAME.glb (the folder is made when missing), several at a time on all
-// cores. A file that fails is reported and the others go on. Standard
-// output gets each file's lines in the order given, then a summary.
-// Returns kExitFileError when any failed.
+// Converts every input of the line (the files of folders with -r) into the
+// line's folder in the format --to names, each file's folder below the one
+// walked kept (folders made when missing), with the line's threads. A file
+// that fails is reported (at once, through output's notice, when set) and
+// the others go on. Standard output gets each file's lines in the order
+// given, then a summary of what was written, failed and skipped. Returns
+// kExitFileError when any failed.
 int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* output);

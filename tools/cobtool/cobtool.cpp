@@ -6,7 +6,9 @@
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/convert.h"
 #include "tools/cobtool/dump.h"
+#include "tools/cobtool/help_text.h"
 #include "tools/cobtool/info.h"
+#include "tools/cobtool/json_writer.h"
 #include "tools/cobtool/options_command.h"
 #include "tools/cobtool/settings_command.h"
 #include "tools/cobtool/version_command.h"
@@ -18,12 +20,12 @@ int RunCommand(const std::vector<std::string>& arguments, const std::string& exe
   CommandLine line;
   std::string error;
   if (!ParseCommandLine(arguments, &line, &error)) {
-    output->err += "cobtool: " + error + "\n" + UsageText();
+    output->err += "cobtool: " + error + "\n" + UsageErrorHint(line.command);
     return kExitUsage;
   }
   switch (line.command) {
     case CobtoolCommand::kHelp:
-      output->out += UsageText();
+      output->out += CommandHelp(line.helpTopic);
       return kExitDone;
     case CobtoolCommand::kVersion:
       return RunVersion(line, executablePath, output);
@@ -41,9 +43,36 @@ int RunCommand(const std::vector<std::string>& arguments, const std::string& exe
   return kExitUsage;
 }
 
-}  // namespace
+bool AsksForJson(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") return false;
+    if (argument == "--json" || argument == "--jsonl") return true;
+  }
+  return false;
+}
 
-int RunCobtool(const std::vector<std::string>& arguments, const std::string& executablePath,
+// A program reading --json output learns of a failure that printed nothing
+// there: {"error": FIRST LINE, "status": N, "messages": [EVERY LINE]}, each
+// line of standard error without the "cobtool: " it starts with.
+std::string JsonFailure(const std::string& errors, int status) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < errors.size();) {
+    size_t end = errors.find('\n', start);
+    if (end == std::string::npos) end = errors.size();
+    std::string line = errors.substr(start, end - start);
+    if (line.starts_with("cobtool: ")) line.erase(0, 9);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  JsonWriter json;
+  json.BeginObject().Key("error").String(lines.empty() ? "failed" : lines[0]);
+  json.Key("status").Int(status).Key("messages").BeginArray();
+  for (const std::string& line : lines) json.String(line);
+  json.EndArray().EndObject();
+  return json.text() + "\n";
+}
+
+int RunGuarded(const std::vector<std::string>& arguments, const std::string& executablePath,
                CobtoolOutput* output) {
   // Whatever a file asks for, the run ends with one of the three statuses.
   try {
@@ -54,4 +83,15 @@ int RunCobtool(const std::vector<std::string>& arguments, const std::string& exe
     output->err += std::string("cobtool: ") + failure.what() + "\n";
   }
   return kExitFileError;
+}
+
+}  // namespace
+
+int RunCobtool(const std::vector<std::string>& arguments, const std::string& executablePath,
+               CobtoolOutput* output) {
+  const int status = RunGuarded(arguments, executablePath, output);
+  if (status != kExitDone && output->out.empty() && AsksForJson(arguments)) {
+    output->out = JsonFailure(output->err, status);
+  }
+  return status;
 }

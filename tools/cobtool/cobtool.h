@@ -13,6 +13,9 @@ struct CobtoolOutput {
   // each replacing the last (cobtool sets it when standard error is a
   // terminal).
   std::function<void(const std::string& line)> progress;
+  // When set, a long run shows what goes wrong with a file as it happens
+  // (lines, each ending in a line feed) rather than with the rest of err.
+  std::function<void(const std::string& lines)> notice;
 };
 
 // Runs cobtool on the arguments after the program name. executablePath is

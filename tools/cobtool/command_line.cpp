@@ -23,6 +23,9 @@ struct CommandName {
 
 constexpr size_t kAnyCount = SIZE_MAX;
 
+// More threads than this only wait for the plug-in's one import at a time.
+constexpr unsigned kMostJobs = 1024;
+
 constexpr CommandName kCommands[] = {
     {"dump", CobtoolCommand::kDump, 1},       {"info", CobtoolCommand::kInfo, 1},
     {"convert", CobtoolCommand::kConvert, 2}, {"settings", CobtoolCommand::kSettings, kAnyCount},
@@ -46,14 +49,23 @@ class Parser {
     const std::string& first = arguments_[0];
     if (first == "--help" || first == "-h" || first == "help") {
       line_.command = CobtoolCommand::kHelp;
-      return arguments_.size() == 1 || Fail("help takes no arguments");
+      if (arguments_.size() == 1) return true;
+      const CommandName* topic = Find(arguments_[1]);
+      if (arguments_.size() > 2 || !topic) return Fail("help takes no argument or one command");
+      line_.helpTopic = topic->command;
+      return true;
     }
-    const CommandName* command = nullptr;
-    for (const CommandName& c : kCommands) {
-      if (c.name == first) command = &c;
-    }
+    const CommandName* command = Find(first);
     if (!command) return Fail("unknown command '" + first + "'");
     line_.command = command->command;
+    for (const std::string& argument : arguments_) {
+      if (argument == "--") break;
+      if (argument == "--help" || argument == "-h") {
+        line_ = CommandLine{};
+        line_.helpTopic = command->command;
+        return true;
+      }
+    }
 
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -73,6 +85,7 @@ class Parser {
     if (command->command == CobtoolCommand::kVersion) {
       return files.empty() || Fail("--version takes no files");
     }
+    if (command->command == CobtoolCommand::kInfo) return Reading(files);
     if (files.size() != command->files) {
       return Fail(std::string(command->name) + " takes one file");
     }
@@ -81,6 +94,36 @@ class Parser {
   }
 
  private:
+  static const CommandName* Find(std::string_view name) {
+    for (const CommandName& c : kCommands) {
+      if (c.name == name) return &c;
+    }
+    return nullptr;
+  }
+
+  bool Reading(const std::vector<std::string>& files) {
+    if (files.empty()) return Fail("info takes one or more files or folders");
+    if (line_.json && line_.jsonLines) return Fail("--json and --jsonl exclude each other");
+    if (line_.detail && (files.size() > 1 || line_.recursive)) {
+      return Fail("--detail shows one file");
+    }
+    line_.input = files[0];
+    line_.inputs = files;
+    return true;
+  }
+
+  bool Jobs(const std::string& option) {
+    std::string text;
+    if (!Value(option, &text)) return false;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, line_.jobs);
+    if (error != std::errc() || stop != end || line_.jobs == 0 || line_.jobs > kMostJobs) {
+      return Fail("--jobs takes a number of threads from 1 to " + std::to_string(kMostJobs) +
+                  ", not '" + text + "'");
+    }
+    return true;
+  }
+
   bool Option(const std::string& option) {
     const CobtoolCommand command = line_.command;
     const bool reads = command == CobtoolCommand::kDump || command == CobtoolCommand::kInfo;
@@ -91,6 +134,11 @@ class Parser {
     if (option == "--detail" && command == CobtoolCommand::kInfo) {
       return Set(&line_.detail);
     }
+    if (option == "--jsonl" && command == CobtoolCommand::kInfo) return Set(&line_.jsonLines);
+    const bool many = command == CobtoolCommand::kInfo || converts;
+    if ((option == "-r" || option == "--recursive") && many) return Set(&line_.recursive);
+    if (option == "--jobs" && many) return Jobs(option);
+    if (option == "--parents" && converts) return Set(&line_.parents);
     if (converts && (option == "--ascii" || option == "--binary" || option == "--rescale" ||
                      option == "--move-axis")) {
       cobOnly_ = option;
@@ -156,20 +204,23 @@ class Parser {
 
   bool Conversion(const std::vector<std::string>& files) {
     if (!line_.outDir.empty()) {
-      if (files.empty()) return Fail("convert --out-dir takes one or more files");
+      if (files.empty()) return Fail("convert --out-dir takes one or more files or folders");
       if (!to_) return Fail("convert --out-dir needs --to cob, scn, gltf or glb");
       line_.inputs = files;
     } else {
-      if (files.size() != 2) return Fail("convert takes IN and OUT");
+      if (line_.recursive) return Fail("convert -r needs --out-dir DIR");
+      if (files.size() != 2) return Fail("convert takes IN and OUT, or --out-dir DIR");
       line_.input = files[0];
       line_.output = files[1];
       // "-", standard output, takes a trueSpace file.
       const bool standardOutput = line_.output == "-";
-      if (standardOutput && to_) return Fail("OUT - writes trueSpace files only");
+      if (standardOutput && to_ && *to_ != OutputFormat::kCob) {
+        return Fail("OUT - writes trueSpace files only");
+      }
       if (!to_ && !standardOutput && !FormatOfName(line_.output, &line_.format)) {
         return Fail(
             "OUT names no format cobtool writes: end it in .cob, .scn, .gltf or .glb, "
-            "or give --to gltf or --to glb");
+            "or give --to cob, scn, gltf or glb");
       }
     }
     if (to_) line_.format = *to_;
@@ -211,15 +262,14 @@ class Parser {
   bool To(const std::string& option) {
     std::string text;
     if (!Value(option, &text)) return false;
-    if (text == "cob" || text == "scn") {
-      to_ = OutputFormat::kCob;
-      line_.objectExtension = "." + text;
-      return true;
-    }
-    if (text != "gltf" && text != "glb") {
+    OutputFormat format;
+    const std::string extension = "." + text;
+    const bool named = text == "cob" || text == "scn" || text == "gltf" || text == "glb";
+    if (!named || !FormatOfName("out" + extension, &format)) {
       return Fail("--to takes cob, scn, gltf or glb, not '" + text + "'");
     }
-    to_ = text == "gltf" ? OutputFormat::kGltf : OutputFormat::kGlb;
+    to_ = format;
+    line_.toExtension = extension;
     return true;
   }
 
@@ -252,19 +302,20 @@ class Parser {
 const char* UsageText() {
   return "usage: cobtool dump [--json] [--verbose] FILE\n"
          "       cobtool info [--json] [--detail] [--verbose] FILE\n"
+         "       cobtool info [--json | --jsonl] [-r] [--jobs N] FILE|FOLDER...\n"
          "       cobtool convert IN OUT [--ascii | --binary] [--rescale PERCENT]\n"
          "                       [--move-axis] [--no-join-materials] [--no-animation]\n"
-         "                       [--force] [--verbose]\n"
+         "                       [--force] [--parents] [--verbose]\n"
 #if COB_GLTF
          "       cobtool convert IN OUT.gltf|OUT.glb [--embed-textures] [--no-join-materials]\n"
          "                       [--no-animation] [--force] [--verbose]\n"
-         "       cobtool convert IN... --to gltf|glb --out-dir DIR [--embed-textures] ...\n"
          "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
-         "       cobtool convert IN... --to cob|scn --out-dir DIR ...\n"
 #endif
+         "       cobtool convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r]\n"
+         "                       [--jobs N] ...\n"
          "       cobtool settings [KEY=VALUE... | --reset]\n"
          "       cobtool options export|import\n"
-         "       cobtool --help\n"
+         "       cobtool help [COMMAND], cobtool COMMAND --help\n"
          "       cobtool --version [--plugin PATH]\n"
          "\n"
          "  dump      list the chunks of FILE without importing it\n"
@@ -292,9 +343,12 @@ const char* UsageText() {
          "                  when OUT is IN\n"
          "  --verbose       on a file that is no trueSpace file, every message of the\n"
          "                  plug-in's header test, not one line\n"
+         "  --out-dir DIR   convert every IN into DIR, several at once\n"
+         "  -r              take the model files (.cob and .scn; for convert also\n"
+         "                  .gltf and .glb) of named folders and their\n"
+         "                  subfolders\n"
+         "  --jobs N        run N threads (default: one per core)\n"
 #if COB_GLTF
-         "  --out-dir DIR   convert every IN to DIR/NAME and the --to extension,\n"
-         "                  several at once\n"
          "  --animation A   of a glTF IN, read the animation named A (or of index A)\n"
          "                  instead of the first\n"
          "  --embed-textures  put the texture images found beside IN into the file\n"

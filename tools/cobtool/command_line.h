@@ -17,14 +17,23 @@ constexpr int kExitUsage = 2;
 
 struct CommandLine {
   CobtoolCommand command = CobtoolCommand::kHelp;
+  // help: the command whose help to show (kHelp: the whole usage), also
+  // for COMMAND --help.
+  CobtoolCommand helpTopic = CobtoolCommand::kHelp;
   std::string input;
   std::string output;  // convert only
-  // convert --out-dir DIR: every input, each written into DIR.
+  // info: every file or folder named; convert --out-dir DIR: every input,
+  // each written into DIR.
   std::vector<std::string> inputs;
   std::string outDir;
   OutputFormat format = OutputFormat::kCob;  // --to, else OUT's extension
-  // --to cob or --to scn: the extension --out-dir gives the object files.
-  std::string objectExtension = ".cob";
+  // The extension --to names (".cob", ".scn", ".gltf", ".glb"); empty
+  // without --to.
+  std::string toExtension;
+  bool recursive = false;  // info, convert: -r walks named folders
+  unsigned jobs = 0;       // info, convert: threads; 0 is one per core
+  bool jsonLines = false;  // info: --jsonl
+  bool parents = false;    // convert: make OUT's folder when missing
   bool embedTextures = false;
   std::string pluginPath;  // empty: the plug-in beside the executable
   bool json = false;       // dump, info

@@ -14,6 +14,7 @@
 #include "tools/cobtool/key_limits.h"
 #include "tools/cobtool/key_rounding.h"
 #include "tools/cobtool/number_text.h"
+#include "tools/cobtool/output_folder.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
@@ -90,7 +91,8 @@ bool ReportKeysLeftOut(const CommandLine& line, const std::string& input, RefSce
                " keys more than an object file holds; they are not written\n";
   }
   if (leftOut.empty() || line.force) return true;
-  *errors += "cobtool: " + input + ": nothing written (--force writes the keys there is room for)\n";
+  *errors +=
+      "cobtool: " + input + ": nothing written (--force writes the keys there is room for)\n";
   return false;
 }
 
@@ -236,5 +238,6 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
   LoadStoredSettings(*host, &output->err);
   ApplyImportSettings(line, *host);
   if (!line.outDir.empty()) return RunBatchConvert(line, *host, output);
+  if (!PrepareOutputFolder(line.output, line.parents, &output->err)) return kExitFileError;
   return ConvertFile(line, line.input, line.output, *host, nullptr, output);
 }

@@ -5,15 +5,12 @@
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/dump.h"
 #include "tools/cobtool/import_summary.h"
+#include "tools/cobtool/info_batch.h"
 #include "tools/cobtool/input_file.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/settings_file.h"
 
-namespace {
-
-// Where an import that stopped early stopped: the chunk walk dump does
-// goes as far as the import went.
 ImportStop WhereImportStopped(HostStream& stream) {
   stream.Seek(0, kSeekFromStart);
   RefServices unheard;
@@ -22,13 +19,12 @@ ImportStop WhereImportStopped(HostStream& stream) {
   return {listing.end, listing.stopOffset};
 }
 
-}  // namespace
-
 int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
   std::unique_ptr<PluginHost> host =
       PluginHost::Start(ChosenPluginPath(line.pluginPath, executablePath), &output->err);
   if (!host) return kExitFileError;
   LoadStoredSettings(*host, &output->err);
+  if (WantsInfoBatch(line)) return RunInfoBatch(line, *host, output);
   std::unique_ptr<FileStream> stream = OpenInputFile(line.input, &output->err);
   if (!stream) return kExitFileError;
   SceneImport import;

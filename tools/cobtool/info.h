@@ -3,7 +3,14 @@
 
 #include <string>
 
+#include "tools/cobtool/import_summary.h"
+
+class HostStream;
 struct CobtoolOutput;
 struct CommandLine;
+
+// Where an import that stopped early stopped: the chunk walk dump does
+// goes as far as the import went.
+ImportStop WhereImportStopped(HostStream& stream);
 
 int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output);

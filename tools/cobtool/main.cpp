@@ -23,6 +23,15 @@ class ProgressLine {
     std::fprintf(stderr, "\r%s%s", line.c_str(), std::string(wipe, ' ').c_str());
     std::fflush(stderr);
     shown_ = line.size();
+    last_ = line;
+  }
+  // Lines above the progress line, which is shown again below them.
+  void Notice(const std::string& lines) {
+    const std::string last = last_;
+    Clear();
+    std::fputs(lines.c_str(), stderr);
+    shown_ = 0;
+    if (!last.empty()) Show(last);
   }
   // Leaves the line empty, the cursor at its start.
   void Clear() {
@@ -33,6 +42,7 @@ class ProgressLine {
 
  private:
   size_t shown_ = 0;
+  std::string last_;
 };
 
 bool StandardErrorIsTerminal() {
@@ -56,6 +66,7 @@ int main(int argc, char** argv) {
   ProgressLine progress;
   if (StandardErrorIsTerminal()) {
     output.progress = [&progress](const std::string& line) { progress.Show(line); };
+    output.notice = [&progress](const std::string& lines) { progress.Notice(lines); };
   }
   const int status = RunCobtool(arguments, ExecutablePath(argc > 0 ? argv[0] : ""), &output);
   if (output.progress) progress.Clear();

@@ -21,6 +21,23 @@ void ShowMessagesInABox(RefServices& services) {
   });
 }
 
+// A session with no display to draw on (a service's, or Wine without an X
+// display) makes no window: the sheet would come back as if cancelled.
+bool HasDisplay() {
+  USEROBJECTFLAGS flags = {};
+  HWINSTA station = GetProcessWindowStation();
+  if (station == nullptr ||
+      !GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, nullptr) ||
+      (flags.dwFlags & WSF_VISIBLE) == 0) {
+    return false;
+  }
+  HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  if (probe == nullptr) return false;
+  DestroyWindow(probe);
+  return true;
+}
+
 void ReportHelpRequests(const RefServices& services, std::string* errors) {
   for (const std::string& file : services.helpRequests()) {
     *errors += "cobtool: the page asked for its help, " + file + ", which cobtool does not have\n";
@@ -33,6 +50,10 @@ int RunOptions(const CommandLine& line, const std::string& executablePath, Cobto
   const std::string path = SettingsFilePath();
   if (path.empty()) {
     output->err += "cobtool: no place for the settings file: set COBTOOL_SETTINGS or APPDATA\n";
+    return kExitFileError;
+  }
+  if (!HasDisplay()) {
+    output->err += "cobtool: options " + line.page + ": there is no display to show the page on\n";
     return kExitFileError;
   }
   std::unique_ptr<PluginHost> host =
@@ -78,8 +99,8 @@ int RunOptions(const CommandLine& line, const std::string& executablePath, Cobto
 int RunOptions(const CommandLine& line, const std::string&, CobtoolOutput* output) {
   output->err += "cobtool: options " + line.page +
                  " shows the plug-in's own page, which needs the Windows build (cobtool.exe "
-                 "with cobfilter.dll)\n";
-  return kExitUsage;
+                 "with cobfilter.dll on a display); this build has no display to show it on\n";
+  return kExitFileError;
 }
 
 #endif

@@ -38,6 +38,7 @@ std::unique_ptr<PluginHost> PluginHost::Start(const std::string& path, std::stri
 }
 
 void PluginHost::SetIntSetting(const char* key, int value) {
+  storedBeforeSet_.try_emplace(key, services_.FindIntSetting(pluginId_, key));
   services_.SetIntSetting(pluginId_, key, value);
 }
 
@@ -46,6 +47,8 @@ void PluginHost::SetFloatSetting(const char* key, float value) {
 }
 
 std::optional<int> PluginHost::StoredIntSetting(const char* key) const {
+  const auto before = storedBeforeSet_.find(key);
+  if (before != storedBeforeSet_.end()) return before->second;
   return services_.FindIntSetting(pluginId_, key);
 }
 

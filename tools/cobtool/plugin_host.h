@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ class PluginHost {
   // Settings the plug-in reads, stored under its own id.
   void SetIntSetting(const char* key, int value);
   void SetFloatSetting(const char* key, float value);
+  // The value the store held before cobtool first set the key, so that a
+  // batch's conversions each start from the settings file, not from the
+  // choices made for the file before.
   std::optional<int> StoredIntSetting(const char* key) const;
 
   // The callback's result for operation 1 (import) and 2 (export).
@@ -49,6 +53,7 @@ class PluginHost {
   std::unique_ptr<PluginLibrary> library_;
   FileTypeCallbackFunction callback_ = nullptr;
   HostGuid pluginId_ = {};
+  std::map<std::string, std::optional<int>> storedBeforeSet_;
 };
 
 // The plug-in module's path beside the executable at executablePath.

@@ -1,5 +1,7 @@
 #include "tools/cobtool/settings_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -120,8 +122,12 @@ std::string SettingsFilePath() {
 }
 
 const SettingEntry* FindSettingEntry(std::string_view key) {
+  const auto sameLetter = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  };
   for (const SettingEntry& entry : kSettingsTable) {
-    if (key == entry.key) return &entry;
+    if (std::ranges::equal(key, std::string_view(entry.key), sameLetter)) return &entry;
   }
   return nullptr;
 }

@@ -18,7 +18,8 @@ class RefServices;
 // Windows. Empty when none of those is known.
 std::string SettingsFilePath();
 
-// The table's entry for key; null for a key the plug-in does not use.
+// The table's entry for key in any letter case; null for a key the plug-in
+// does not use.
 const SettingEntry* FindSettingEntry(std::string_view key);
 // The value in the form the file keeps it; unset when text is not a value
 // of the entry's kind within the range the plug-in acts on (a flag 0 or 1,

@@ -1,0 +1,42 @@
+// The files a command runs on: named files, and with -r the model files of
+// named folders, in the order given (a folder's files sorted by path).
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The extensions, lower case, a walked folder's files are taken by. A file
+// whose extension matches in any letter case is taken.
+inline constexpr std::string_view kTrueSpaceExtensions[] = {".cob", ".scn"};
+// What convert reads: trueSpace files and glTF.
+inline constexpr std::string_view kConvertibleExtensions[] = {".cob", ".scn", ".gltf", ".glb"};
+inline constexpr std::span<const std::string_view> kConvertInputExtensions =
+    kConvertibleExtensions;
+// What info reads.
+inline constexpr std::span<const std::string_view> kInfoInputExtensions = kTrueSpaceExtensions;
+
+struct InputFile {
+  std::string path;
+  // The folder the file lies in below the walked folder it came from, as a
+  // relative path ("" directly in it); empty for a named file too.
+  std::string relativeFolder;
+};
+
+struct Inputs {
+  std::vector<InputFile> files;
+  // Files in walked folders without one of the extensions.
+  size_t skipped = 0;
+};
+
+// Every input of names: a file as it is, a folder (only with recursive)
+// walked for files with one of the extensions. A folder without recursive,
+// or one that cannot be walked, is an error line in *errors; the other
+// inputs are still taken. False when any name gave an error.
+bool CollectInputs(const std::vector<std::string>& names, bool recursive,
+                   std::span<const std::string_view> extensions, Inputs* inputs,
+                   std::string* errors);
+
+// "a .cob or .scn file" for the extensions.
+std::string ExtensionsText(std::span<const std::string_view> extensions);
