@@ -44,6 +44,9 @@ if step cmake --preset win32 && step cmake --build --preset win32; then
   # output of a test open, or CTest waits for them to the end.
   if step start_private_display && step start_wineserver && step warm_up_wine; then
     step ctest --preset win32
+    # The three packages, unpacked and each converting a sample (Wine for
+    # the Windows zip, Blender for the add-on).
+    step bash scripts/package.sh
   fi
 fi
 
