@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -26,7 +27,10 @@ TEST(ImportLargeMesh, BothFormsGiveTheSameSceneHoweverTheLinesRun) {
 
 TEST(ImportLargeMesh, AFileReadsAsTheSameBytesInMemory) {
   const LargeMeshFiles files = MakeLargeMeshFiles(12, kVertices, kFaces);
-  const std::string path = testing::TempDir() + "large_mesh.cob";
+  // A name of this run's own: runs side by side share the folder.
+  const std::string path =
+      testing::TempDir() + "large_mesh_" +
+      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".cob";
   std::ofstream(path, std::ios::binary) << files.ascii;
   std::string error;
   auto stream = FileStream::Open(path, FileStream::Mode::kRead, &error);
