@@ -106,12 +106,12 @@ TEST(GltfReaderInverse, GivesBackWhatTheWriterWroteOfAScene) {
     }
   }
   const HostMaterial& made = *read.FindMaterial(mesh.FaceMaterial(0));
-  float colour[3], spec[3], value = 0;
+  float colour[3], madeSpecular[3], value = 0;
   made.GetProperty(kMatColour, colour, sizeof colour);
-  made.GetProperty(kMatSpecular, spec, sizeof spec);
+  made.GetProperty(kMatSpecular, madeSpecular, sizeof madeSpecular);
   for (int c = 0; c < 3; ++c) {
     EXPECT_NEAR(colour[c], (std::array<float, 3>{0.8f, 0.4f, 0.2f})[c], 1e-6);
-    EXPECT_NEAR(spec[c], specular[c], 1e-6);
+    EXPECT_NEAR(madeSpecular[c], specular[c], 1e-6);
   }
   const std::pair<int, float> placement[] = {{kMatTextureRepeatS, 2},
                                              {kMatTextureRepeatT, 3},
