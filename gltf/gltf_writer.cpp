@@ -10,6 +10,7 @@
 #include "gltf/materials.h"
 #include "gltf/mesh_triangles.h"
 #include "gltf/model_buffer.h"
+#include "gltf/model_file.h"
 #include "gltf/node_tree.h"
 #include "gltf/text.h"
 #include "gltf/texture_images.h"
@@ -91,6 +92,8 @@ class ModelWriter {
     report_.referencedImages = images_.referencedFiles();
     return model_;
   }
+
+  const ModelBuffer& buffer() const { return buffer_; }
 
  private:
   bool HasKeys(const RefObject& object) const {
@@ -184,16 +187,14 @@ GltfReport WriteGltf(RefScene& scene, const GltfOptions& options, std::ostream& 
   GltfReport report;
   ModelWriter writer(scene, options, &report);
   const tinygltf::Model& model = writer.Build();
-  tinygltf::TinyGLTF gltf;
-  // Images are referenced or already in the buffer: none is to be encoded.
-  gltf.SetImageWriter(nullptr, nullptr);
+  std::string error;
   try {
-    report.written = gltf.WriteGltfSceneToStream(&model, out, !options.binary, options.binary) &&
-                     out.flush().good();
-  } catch (const std::exception& error) {
-    report.notes.push_back(std::string("the glTF library could not write the model: ") +
-                           error.what());
-    return report;
+    report.written =
+        WriteModelFile(model, writer.buffer(), options.binary, out, &error) && out.flush().good();
+  } catch (const std::exception& exception) {
+    error = std::string("the glTF library could not write the model: ") + exception.what();
   }
+  // A stream that failed is its owner's to report.
+  if (!report.written && !error.empty() && out.good()) report.notes.push_back(error);
   return report;
 }
