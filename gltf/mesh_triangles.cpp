@@ -1,11 +1,14 @@
 #include "gltf/mesh_triangles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "gltf/corner_normals.h"
 #include "gltf/mesh_polygons.h"
 #include "gltf/vertex_welding.h"
+#include "gltf/worker_threads.h"
 
 namespace {
 
@@ -14,17 +17,17 @@ float Canonical(float value) { return value + 0.0f; }
 
 class CornerVertices {
  public:
-  CornerVertices(HostMesh& mesh, const MeshPolygons& polygons)
+  CornerVertices(HostMesh& mesh, const MeshPolygons& polygons, const CornerNormals& normals)
       : polygons_(polygons),
         vertices_(mesh.Vertices()),
         textureVertices_(mesh.TextureVertices()),
-        normals_(CornerNormals(polygons, vertices_)) {}
+        normals_(normals) {}
 
-  MeshVertex Of(uint32_t corner) const {
+  MeshVertex Of(uint32_t polygon, uint32_t corner, uint32_t previous, uint32_t next) const {
     const Vec3f& p = vertices_[polygons_.cornerVertex[corner]];
+    const std::array<float, 3> normal = normals_.At(polygon, corner, previous, next);
     MeshVertex v = {{Canonical(p.x), Canonical(p.y), Canonical(p.z)},
-                    {Canonical(normals_[corner][0]), Canonical(normals_[corner][1]),
-                     Canonical(normals_[corner][2])},
+                    {Canonical(normal[0]), Canonical(normal[1]), Canonical(normal[2])},
                     {0, 0}};
     const int32_t t = polygons_.cornerTexture[corner];
     if (t >= 0) {
@@ -40,40 +43,119 @@ class CornerVertices {
   const MeshPolygons& polygons_;
   const Vec3f* vertices_;
   const float* textureVertices_;
-  std::vector<std::array<float, 3>> normals_;
+  const CornerNormals& normals_;
 };
 
-void Weld(std::vector<MeshVertex> corners, MaterialTriangles* primitive) {
-  primitive->indices = WeldCorners(corners, &primitive->vertices);
-}
+// The triangles of one piece of a mesh's polygons, welded within the piece.
+struct PieceTriangles {
+  std::vector<MaterialSlot> materials;  // in the order the piece first uses them
+  std::vector<CornerWelder> vertices;   // of each material
+  std::vector<std::vector<uint32_t>> indices;  // of each material, into its vertices
+};
 
-}  // namespace
-
-MeshTriangles TriangulateMesh(RefScene& scene, HostMesh& mesh, Triangulator& triangulator) {
-  const MeshPolygons polygons = CollectPolygons(scene, mesh);
-  const CornerVertices corners(mesh, polygons);
-  MeshTriangles result;
-  result.faultyFaces = polygons.faultyFaces;
-  result.textured = mesh.FaceTextureIndices(0) != nullptr && mesh.TextureVertexCount() > 0;
-  std::unordered_map<MaterialSlot, size_t> primitiveOf;
-  std::vector<std::vector<MeshVertex>> unwelded;
+void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corners, size_t first,
+                      size_t last, Triangulator& triangulator, PieceTriangles* piece) {
+  std::unordered_map<MaterialSlot, size_t> materialOf;
   std::vector<std::vector<MeshVertex>> contours;
-  for (const MeshPolygon& polygon : polygons.polygons) {
-    auto [at, added] = primitiveOf.emplace(polygon.material, unwelded.size());
+  std::vector<MeshVertex> triangles;
+  for (auto p = static_cast<uint32_t>(first); p < last; ++p) {
+    const MeshPolygon& polygon = polygons.polygons[p];
+    auto [at, added] = materialOf.emplace(polygon.material, piece->materials.size());
     if (added) {
-      unwelded.emplace_back();
-      result.primitives.emplace_back().material = polygon.material;
+      piece->materials.push_back(polygon.material);
+      piece->vertices.emplace_back();
+      piece->indices.emplace_back();
     }
     contours.resize(polygon.contourCount);
     for (uint32_t c = 0; c < polygon.contourCount; ++c) {
       const Contour& contour = polygons.contours[polygon.firstContour + c];
       contours[c].clear();
-      for (uint32_t corner = contour.begin; corner < contour.end; ++corner) {
-        contours[c].push_back(corners.Of(corner));
+      for (uint32_t k = contour.begin; k < contour.end; ++k) {
+        contours[c].push_back(corners.Of(p, k, k > contour.begin ? k - 1 : contour.end - 1,
+                                         k + 1 < contour.end ? k + 1 : contour.begin));
       }
     }
-    triangulator.Add(contours, polygon.normal, &unwelded[at->second]);
+    triangles.clear();
+    triangulator.Add(contours, polygon.normal, &triangles);
+    CornerWelder& welder = piece->vertices[at->second];
+    std::vector<uint32_t>& indices = piece->indices[at->second];
+    for (const MeshVertex& corner : triangles) indices.push_back(welder.Add(corner));
   }
-  for (size_t i = 0; i < unwelded.size(); ++i) Weld(std::move(unwelded[i]), &result.primitives[i]);
+}
+
+// The pieces' triangles put together in piece order: each vertex takes
+// the index of its first use in the whole mesh.
+class MeshAssembly {
+ public:
+  explicit MeshAssembly(MeshTriangles* result) : result_(*result) {}
+
+  void Add(const PieceTriangles& piece) {
+    std::vector<uint32_t> indexOf;
+    for (size_t m = 0; m < piece.materials.size(); ++m) {
+      auto [at, added] = primitiveOf_.emplace(piece.materials[m], vertices_.size());
+      if (added) {
+        vertices_.emplace_back();
+        result_.primitives.emplace_back().material = piece.materials[m];
+      }
+      PrimitiveVertices& vertices = vertices_[at->second];
+      const CornerWelder& welded = piece.vertices[m];
+      indexOf.resize(welded.vertices().size());
+      for (size_t v = 0; v < indexOf.size(); ++v) {
+        indexOf[v] = vertices.Add(welded.vertices()[v], welded.hashes()[v]);
+      }
+      std::vector<uint32_t>& indices = result_.primitives[at->second].indices;
+      for (const uint32_t local : piece.indices[m]) indices.push_back(indexOf[local]);
+    }
+  }
+
+  void Finish() {
+    for (size_t i = 0; i < vertices_.size(); ++i) {
+      MaterialTriangles& primitive = result_.primitives[i];
+      primitive.positions = std::move(vertices_[i].positions);
+      primitive.normals = std::move(vertices_[i].normals);
+      primitive.uvs = std::move(vertices_[i].uvs);
+    }
+  }
+
+ private:
+  MeshTriangles& result_;
+  std::unordered_map<MaterialSlot, size_t> primitiveOf_;
+  std::vector<PrimitiveVertices> vertices_;  // of each primitive
+};
+
+}  // namespace
+
+MeshTriangulator::MeshTriangulator(WorkerThreads& workers, size_t polygonsPerPiece)
+    : workers_(workers),
+      polygonsPerPiece_(polygonsPerPiece > 0 ? polygonsPerPiece : 1),
+      triangulators_(workers.workerCount()) {}
+
+MeshTriangulator::~MeshTriangulator() = default;
+
+MeshTriangles MeshTriangulator::Triangulate(RefScene& scene, HostMesh& mesh) {
+  const MeshPolygons polygons = CollectPolygons(scene, mesh);
+  const CornerNormals normals(polygons, mesh.Vertices(), workers_);
+  const CornerVertices corners(mesh, polygons, normals);
+  MeshTriangles result;
+  result.faultyFaces = polygons.faultyFaces;
+  result.textured = mesh.FaceTextureIndices(0) != nullptr && mesh.TextureVertexCount() > 0;
+  const size_t count = polygons.polygons.size();
+  const size_t pieceCount = (count + polygonsPerPiece_ - 1) / polygonsPerPiece_;
+  std::vector<PieceTriangles> pieces(pieceCount);
+  MeshAssembly assembly(&result);
+  workers_.Run(
+      pieceCount,
+      [&](size_t piece, size_t worker) {
+        std::unique_ptr<Triangulator>& triangulator = triangulators_[worker];
+        if (!triangulator) triangulator = std::make_unique<Triangulator>();
+        const size_t first = piece * polygonsPerPiece_;
+        TriangulatePiece(polygons, corners, first, std::min(count, first + polygonsPerPiece_),
+                         *triangulator, &pieces[piece]);
+      },
+      [&](size_t piece) {
+        assembly.Add(pieces[piece]);
+        pieces[piece] = {};
+      });
+  assembly.Finish();
   return result;
 }

@@ -2,17 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gltf/triangulate.h"
 #include "host/object.h"
 
 class RefScene;
+class WorkerThreads;
 
 struct MaterialTriangles {
   MaterialSlot material = 0;
-  std::vector<MeshVertex> vertices;  // each distinct corner once
-  std::vector<uint32_t> indices;     // three per triangle
+  // Each distinct corner once: 3, 3 and 2 floats each.
+  std::vector<float> positions, normals, uvs;
+  std::vector<uint32_t> indices;  // three per triangle
 };
 
 struct MeshTriangles {
@@ -22,5 +25,23 @@ struct MeshTriangles {
   int64_t faultyFaces = 0;
 };
 
-// Texture coordinates are turned to glTF's, v measured from the top.
-MeshTriangles TriangulateMesh(RefScene& scene, HostMesh& mesh, Triangulator& triangulator);
+// Triangulates meshes, a large one in pieces of its polygons on the
+// workers' threads; the result is the same however many threads there are
+// and however large the pieces.
+class MeshTriangulator {
+ public:
+  static constexpr size_t kPolygonsPerPiece = 8192;
+
+  explicit MeshTriangulator(WorkerThreads& workers, size_t polygonsPerPiece = kPolygonsPerPiece);
+  ~MeshTriangulator();
+  MeshTriangulator(const MeshTriangulator&) = delete;
+  MeshTriangulator& operator=(const MeshTriangulator&) = delete;
+
+  // Texture coordinates are turned to glTF's, v measured from the top.
+  MeshTriangles Triangulate(RefScene& scene, HostMesh& mesh);
+
+ private:
+  WorkerThreads& workers_;
+  const size_t polygonsPerPiece_;
+  std::vector<std::unique_ptr<Triangulator>> triangulators_;  // one per worker
+};

@@ -34,6 +34,10 @@ WorkerThreads::~WorkerThreads() {
   for (std::thread& thread : threads_) thread.join();
 }
 
+size_t WorkerThreads::PiecesFor(size_t count, size_t minimum) const {
+  return std::clamp<size_t>(count / std::max<size_t>(minimum, 1), 1, most_);
+}
+
 bool WorkerThreads::CanTake(const Job& job) const {
   return !job.failure && job.taken < job.count && job.taken < job.inOrder + job.ahead;
 }

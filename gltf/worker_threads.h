@@ -14,6 +14,12 @@
 #include <thread>
 #include <vector>
 
+// The items [PieceStart(count, pieces, piece), PieceStart(..., piece + 1))
+// of count items split evenly into pieces.
+inline size_t PieceStart(size_t count, size_t pieces, size_t piece) {
+  return static_cast<size_t>(static_cast<unsigned long long>(count) * piece / pieces);
+}
+
 class WorkerThreads {
  public:
   // piece: which of the job's pieces; worker: which thread runs it, 0 for
@@ -29,6 +35,9 @@ class WorkerThreads {
   WorkerThreads& operator=(const WorkerThreads&) = delete;
 
   size_t workerCount() const { return most_; }
+  // How many pieces to split count items into: one per worker, each of at
+  // least minimum items (one for fewer than twice that).
+  size_t PiecesFor(size_t count, size_t minimum) const;
 
   // Runs work for each piece of [0, count), the calling thread taking
   // pieces too, and inOrder (when given) on the calling thread for piece
