@@ -2,60 +2,49 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <numeric>
 
 #include "gltf/worker_threads.h"
 
+// Corners share a normal only with corners at the same vertex, so each
+// vertex is smoothed on its own: the edges its corners' polygons meet at
+// are found among the corners around it, and the sets of corners that share
+// a normal, and their sums, are worked out there, vertices on many threads
+// at once.
 namespace {
 
-// A use of an edge by a polygon, kept in the group of the edge's lower
-// vertex: it compares equal to the same edge of a neighbour, whichever way
-// round either runs.
-struct EdgeUse {
-  int32_t high;            // the edge's higher vertex
-  uint32_t atLow, atHigh;  // this polygon's corners at the two ends
-  uint32_t polygon;
-};
-
-// How many further uses of one edge each use is compared with: every one
-// on a mesh where an edge joins two faces, a bounded number where a damaged
-// mesh stacks thousands of faces on one edge.
+// How many further uses of one edge each use is compared with, in the
+// order below: every one on a mesh where an edge joins two faces, a bounded
+// number where a damaged mesh stacks thousands of faces on one edge. The
+// uses of an edge are in the order of the corners they leave from, then
+// (unstably) sorted with all uses of edges from the edge's lower vertex
+// by the higher one.
 constexpr size_t kNeighboursCompared = 8;
 
-// Smallest pieces of work worth a thread of their own.
-constexpr size_t kVerticesPerPiece = 1 << 16;
-constexpr size_t kCornersPerPiece = 1 << 16;
+constexpr size_t kVerticesPerPiece = 1 << 14;
 
-class CornerSets {
- public:
-  explicit CornerSets(size_t count) : parent_(count) {
-    std::iota(parent_.begin(), parent_.end(), 0u);
-  }
-  uint32_t Find(uint32_t corner) {
-    while (parent_[corner] != corner) {
-      parent_[corner] = parent_[parent_[corner]];
-      corner = parent_[corner];
-    }
-    return corner;
-  }
-  void Join(uint32_t a, uint32_t b) { parent_[Find(a)] = Find(b); }
+uint32_t NextOf(const Contour& contour, uint32_t k) {
+  return k + 1 < contour.end ? k + 1 : contour.begin;
+}
+uint32_t PreviousOf(const Contour& contour, uint32_t k) {
+  return k > contour.begin ? k - 1 : contour.end - 1;
+}
 
-  // Numbers the sets 0, 1, ... and returns each corner's, and the count.
-  std::vector<uint32_t> Numbered(uint32_t* count) {
-    std::vector<uint32_t> setOf(parent_.size());
-    uint32_t next = 0;
-    for (uint32_t c = 0; c < setOf.size(); ++c) {
-      if (Find(c) == c) setOf[c] = next++;
-    }
-    // A corner's set is its root's, numbered above (only non-roots change).
-    for (uint32_t c = 0; c < setOf.size(); ++c) setOf[c] = setOf[Find(c)];
-    *count = next;
-    return setOf;
-  }
+// A corner of a polygon at a vertex.
+struct CornerAt {
+  uint32_t corner;
+  uint32_t contour;
+};
 
- private:
-  std::vector<uint32_t> parent_;
+// A polygon's use of an edge between a vertex and another, seen from the
+// vertex: the edge runs from corner `from` to the next on its contour.
+struct EdgeUse {
+  int32_t other;   // the other vertex
+  uint32_t from;   // the corner the edge leaves
+  uint32_t here;   // the polygon's corner at the vertex
+  uint32_t polygon;
 };
 
 bool SmoothBetween(const MeshPolygon& a, const MeshPolygon& b) {
@@ -89,62 +78,190 @@ std::array<float, 3> FloatsOf(const std::array<double, 3>& normal) {
           static_cast<float>(normal[2])};
 }
 
-// Calls visit(polygon number, contour, corner, previous corner, next corner)
-// for every corner of the polygons [first, last).
+// Calls visit(corner, contour number) for every corner of every polygon,
+// in the order of the corners.
 template <typename Visit>
-void ForEachCorner(const MeshPolygons& mesh, size_t first, size_t last, Visit visit) {
-  for (auto p = static_cast<uint32_t>(first); p < last; ++p) {
-    const MeshPolygon& polygon = mesh.polygons[p];
+void ForEachCorner(const MeshPolygons& mesh, Visit visit) {
+  for (const MeshPolygon& polygon : mesh.polygons) {
     for (uint32_t c = polygon.firstContour; c < polygon.firstContour + polygon.contourCount; ++c) {
-      const Contour& contour = mesh.contours[c];
-      for (uint32_t k = contour.begin; k < contour.end; ++k) {
-        visit(p, k, k > contour.begin ? k - 1 : contour.end - 1,
-              k + 1 < contour.end ? k + 1 : contour.begin);
-      }
+      for (uint32_t k = mesh.contours[c].begin; k < mesh.contours[c].end; ++k) visit(k, c);
     }
   }
 }
 
-template <typename Visit>
-void ForEachCorner(const MeshPolygons& mesh, Visit visit) {
-  ForEachCorner(mesh, 0, mesh.polygons.size(), visit);
-}
-
-// Every use of every edge, the uses of one edge side by side: grouped by
-// their lower vertex v (at [start[v], start[v + 1])) in the order of the
-// corners by a counting sort, linear in the uses, then the few of each
-// group in order of their higher vertex.
-struct EdgeUses {
-  std::vector<EdgeUse> uses;
+// The polygons' corners around each vertex v, in the order of the corners,
+// at [start[v], start[v + 1]): a counting sort, linear in the corners.
+struct VertexCorners {
   std::vector<uint32_t> start;
+  std::unique_ptr<CornerAt[]> corners;
 
-  EdgeUses(const MeshPolygons& mesh, WorkerThreads& workers) {
+  explicit VertexCorners(const MeshPolygons& mesh) {
     int32_t highest = 0;
     for (const int32_t v : mesh.cornerVertex) highest = std::max(highest, v);
     start.assign(static_cast<size_t>(highest) + 2, 0);
-    ForEachCorner(mesh, [&](uint32_t, uint32_t a, uint32_t, uint32_t b) {
-      const int32_t va = mesh.cornerVertex[a], vb = mesh.cornerVertex[b];
-      if (va != vb) ++start[static_cast<size_t>(std::min(va, vb)) + 1];
+    ForEachCorner(mesh, [&](uint32_t k, uint32_t) {
+      ++start[static_cast<size_t>(mesh.cornerVertex[k]) + 1];
     });
     std::partial_sum(start.begin(), start.end(), start.begin());
-    uses.resize(start.back());
+    corners = std::make_unique_for_overwrite<CornerAt[]>(start.back());
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    ForEachCorner(mesh, [&](uint32_t p, uint32_t a, uint32_t, uint32_t b) {
-      const int32_t va = mesh.cornerVertex[a], vb = mesh.cornerVertex[b];
-      if (va == vb) return;
-      uses[next[static_cast<size_t>(std::min(va, vb))]++] =
-          va < vb ? EdgeUse{vb, a, b, p} : EdgeUse{va, b, a, p};
-    });
-    const size_t groups = start.size() - 1;
-    const size_t pieces = workers.PiecesFor(groups, kVerticesPerPiece);
-    workers.Run(pieces, [&](size_t piece, size_t) {
-      for (size_t v = PieceStart(groups, pieces, piece); v < PieceStart(groups, pieces, piece + 1);
-           ++v) {
-        std::sort(uses.begin() + start[v], uses.begin() + start[v + 1],
-                  [](const EdgeUse& x, const EdgeUse& y) { return x.high < y.high; });
-      }
+    ForEachCorner(mesh, [&](uint32_t k, uint32_t c) {
+      corners[next[static_cast<size_t>(mesh.cornerVertex[k])]++] = {k, c};
     });
   }
+  size_t vertexCount() const { return start.size() - 1; }
+};
+
+// Works out the sets of corners sharing a normal around one vertex after
+// another, numbering them from 0, with their normals.
+class VertexSmoothing {
+ public:
+  VertexSmoothing(const MeshPolygons& mesh, const Vec3f* vertices, const VertexCorners& around,
+                  std::vector<uint32_t>* setOf)
+      : mesh_(mesh), vertices_(vertices), around_(around), setOf_(*setOf) {}
+
+  void Smooth(int32_t vertex) {
+    const CornerAt* corners = &around_.corners[around_.start[vertex]];
+    const size_t count = around_.start[vertex + 1] - around_.start[vertex];
+    if (count == 0) return;
+    FindUses(vertex, corners, count);
+    parent_.resize(count);
+    std::iota(parent_.begin(), parent_.end(), 0u);
+    for (size_t group = 0; group < uses_.size();) {
+      size_t end = group + 1;
+      while (end < uses_.size() && uses_[end].other == uses_[group].other) ++end;
+      if (end - group <= kNeighboursCompared + 1) {
+        for (size_t i = group; i < end; ++i) {
+          for (size_t j = i + 1; j < end; ++j) JoinWhenSmooth(uses_[i], uses_[j]);
+        }
+      } else {
+        JoinInOrderOfEdge(vertex, uses_[group].other, corners, count);
+      }
+      group = end;
+    }
+    AddSets(corners, count);
+  }
+
+  std::vector<std::array<float, 3>> normals;  // of each set
+  std::vector<char> usable;                   // of each set: false keeps polygons' own
+
+ private:
+  // The uses of the edges between vertex and others by the polygons
+  // around it, in order of the other vertex, then of the corner each
+  // leaves from.
+  void FindUses(int32_t vertex, const CornerAt* corners, size_t count) {
+    uses_.clear();
+    for (uint32_t here = 0; here < count; ++here) {
+      const Contour& contour = mesh_.contours[corners[here].contour];
+      const uint32_t k = corners[here].corner;
+      const uint32_t next = NextOf(contour, k), previous = PreviousOf(contour, k);
+      if (mesh_.cornerVertex[next] != vertex) {
+        uses_.push_back({mesh_.cornerVertex[next], k, here, contour.polygon});
+      }
+      if (mesh_.cornerVertex[previous] != vertex) {
+        uses_.push_back({mesh_.cornerVertex[previous], previous, here, contour.polygon});
+      }
+    }
+    std::sort(uses_.begin(), uses_.end(), [](const EdgeUse& a, const EdgeUse& b) {
+      return a.other != b.other ? a.other < b.other : a.from < b.from;
+    });
+  }
+
+  void JoinWhenSmooth(const EdgeUse& a, const EdgeUse& b) {
+    if (a.polygon == b.polygon || !SmoothBetween(mesh_.polygons[a.polygon],
+                                                 mesh_.polygons[b.polygon])) {
+      return;
+    }
+    parent_[Find(a.here)] = Find(b.here);
+  }
+
+  // The uses of the edge between vertex and other compared in the order
+  // kept for an edge of many uses: all uses of edges from the lower of the
+  // two, in the order of the corners they leave from, sorted by their
+  // higher vertex.
+  void JoinInOrderOfEdge(int32_t vertex, int32_t other, const CornerAt* corners, size_t count) {
+    const int32_t low = std::min(vertex, other), high = std::max(vertex, other);
+    lowUses_.clear();
+    const CornerAt* lowCorners = &around_.corners[around_.start[low]];
+    for (size_t i = 0; i < around_.start[low + 1] - around_.start[low]; ++i) {
+      const Contour& contour = mesh_.contours[lowCorners[i].contour];
+      const uint32_t k = lowCorners[i].corner;
+      const uint32_t next = NextOf(contour, k), previous = PreviousOf(contour, k);
+      if (mesh_.cornerVertex[next] > low) {
+        lowUses_.push_back({mesh_.cornerVertex[next], k, next, contour.polygon});
+      }
+      if (mesh_.cornerVertex[previous] > low) {
+        lowUses_.push_back({mesh_.cornerVertex[previous], previous, k, contour.polygon});
+      }
+    }
+    // Here `here` holds the corner the edge runs to.
+    std::sort(lowUses_.begin(), lowUses_.end(),
+              [](const EdgeUse& a, const EdgeUse& b) { return a.from < b.from; });
+    std::sort(lowUses_.begin(), lowUses_.end(),
+              [](const EdgeUse& a, const EdgeUse& b) { return a.other < b.other; });
+    const auto first = std::lower_bound(
+        lowUses_.begin(), lowUses_.end(), high,
+        [](const EdgeUse& use, int32_t v) { return use.other < v; });
+    const auto end = std::upper_bound(
+        first, lowUses_.end(), high, [](int32_t v, const EdgeUse& use) { return v < use.other; });
+    // The polygon's corner at vertex, among the corners around it.
+    const auto hereOf = [&](const EdgeUse& use) {
+      const uint32_t corner = mesh_.cornerVertex[use.from] == vertex ? use.from : use.here;
+      return static_cast<uint32_t>(
+          std::lower_bound(corners, corners + count, corner,
+                           [](const CornerAt& at, uint32_t c) { return at.corner < c; }) -
+          corners);
+    };
+    for (auto i = first; i != end; ++i) {
+      for (auto j = i + 1; j != end && j <= i + kNeighboursCompared; ++j) {
+        JoinWhenSmooth({0, 0, hereOf(*i), i->polygon}, {0, 0, hereOf(*j), j->polygon});
+      }
+    }
+  }
+
+  uint32_t Find(uint32_t i) {
+    while (parent_[i] != i) {
+      parent_[i] = parent_[parent_[i]];
+      i = parent_[i];
+    }
+    return i;
+  }
+
+  // Numbers the vertex's sets and sums each one's normals, weighted by
+  // the corners' angles, in the order of its corners.
+  void AddSets(const CornerAt* corners, size_t count) {
+    setAt_.assign(count, UINT32_MAX);
+    sums_.clear();
+    for (uint32_t here = 0; here < count; ++here) {
+      uint32_t& set = setAt_[Find(here)];
+      if (set == UINT32_MAX) {
+        set = static_cast<uint32_t>(sums_.size());
+        sums_.push_back({0, 0, 0});
+      }
+      const Contour& contour = mesh_.contours[corners[here].contour];
+      const uint32_t k = corners[here].corner;
+      const double weight =
+          CornerAngle(vertices_[mesh_.cornerVertex[PreviousOf(contour, k)]],
+                      vertices_[mesh_.cornerVertex[k]],
+                      vertices_[mesh_.cornerVertex[NextOf(contour, k)]]);
+      const std::array<double, 3>& normal = mesh_.polygons[contour.polygon].normal;
+      for (int c = 0; c < 3; ++c) sums_[set][c] += weight * normal[c];
+      setOf_[k] = static_cast<uint32_t>(normals.size()) + set;
+    }
+    for (const std::array<double, 3>& sum : sums_) {
+      std::array<float, 3> unit = {0, 0, 0};
+      usable.push_back(UnitOf(sum, &unit));
+      normals.push_back(unit);
+    }
+  }
+
+  const MeshPolygons& mesh_;
+  const Vec3f* vertices_;
+  const VertexCorners& around_;
+  std::vector<uint32_t>& setOf_;
+  std::vector<EdgeUse> uses_, lowUses_;
+  std::vector<uint32_t> parent_, setAt_;
+  std::vector<std::array<double, 3>> sums_;
 };
 
 bool AnySmoothing(const MeshPolygons& mesh) {
@@ -158,50 +275,36 @@ CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
                              WorkerThreads& workers)
     : mesh_(mesh), vertices_(vertices) {
   if (!AnySmoothing(mesh)) return;
-  uint32_t setCount = 0;
-  {
-    CornerSets sets(mesh.cornerVertex.size());
-    const EdgeUses edges(mesh, workers);
-    const std::vector<EdgeUse>& uses = edges.uses;
-    for (size_t v = 0; v + 1 < edges.start.size(); ++v) {
-      const size_t end = edges.start[v + 1];
-      for (size_t i = edges.start[v]; i < end; ++i) {
-        for (size_t j = i + 1; j < end && j <= i + kNeighboursCompared; ++j) {
-          if (uses[j].high != uses[i].high) break;
-          const MeshPolygon& a = mesh.polygons[uses[i].polygon];
-          const MeshPolygon& b = mesh.polygons[uses[j].polygon];
-          if (uses[i].polygon == uses[j].polygon || !SmoothBetween(a, b)) continue;
-          sets.Join(uses[i].atLow, uses[j].atLow);
-          sets.Join(uses[i].atHigh, uses[j].atHigh);
-        }
-      }
+  const VertexCorners around(mesh);
+  setOf_.resize(mesh.cornerVertex.size());
+  // Each piece of vertices numbers its sets from 0; then they take their
+  // places one piece after another.
+  const size_t vertexCount = around.vertexCount();
+  const size_t pieces = std::max<size_t>(1, (vertexCount + kVerticesPerPiece - 1) / kVerticesPerPiece);
+  std::vector<std::unique_ptr<VertexSmoothing>> smoothed(pieces);
+  workers.Run(pieces, [&](size_t piece, size_t) {
+    smoothed[piece] = std::make_unique<VertexSmoothing>(mesh, vertices, around, &setOf_);
+    const auto last = static_cast<int32_t>(std::min(vertexCount, (piece + 1) * kVerticesPerPiece));
+    for (auto v = static_cast<int32_t>(piece * kVerticesPerPiece); v < last; ++v) {
+      smoothed[piece]->Smooth(v);
     }
-    setOf_ = sets.Numbered(&setCount);
-  }
-  // Each set's sum, in the order of its corners: every piece walks all
-  // corners and adds those of its own sets.
-  std::vector<std::array<double, 3>> sums(setCount, {0, 0, 0});
-  const size_t sumPieces = workers.PiecesFor(mesh.cornerVertex.size(), kCornersPerPiece);
-  workers.Run(sumPieces, [&](size_t piece, size_t) {
-    const uint32_t first = static_cast<uint32_t>(PieceStart(setCount, sumPieces, piece));
-    const uint32_t last = static_cast<uint32_t>(PieceStart(setCount, sumPieces, piece + 1));
-    ForEachCorner(mesh, [&](uint32_t p, uint32_t corner, uint32_t previous, uint32_t next) {
-      const uint32_t set = setOf_[corner];
-      if (set < first || set >= last) return;
-      const double weight =
-          CornerAngle(vertices[mesh.cornerVertex[previous]], vertices[mesh.cornerVertex[corner]],
-                      vertices[mesh.cornerVertex[next]]);
-      for (int c = 0; c < 3; ++c) sums[set][c] += weight * mesh.polygons[p].normal[c];
-    });
   });
-  setNormals_.resize(setCount);
-  setUsable_.resize(setCount);
-  const size_t unitPieces = workers.PiecesFor(setCount, kCornersPerPiece);
-  workers.Run(unitPieces, [&](size_t piece, size_t) {
-    for (size_t s = PieceStart(setCount, unitPieces, piece);
-         s < PieceStart(setCount, unitPieces, piece + 1); ++s) {
-      setUsable_[s] = UnitOf(sums[s], &setNormals_[s]);
+  std::vector<size_t> firstSet(pieces + 1, 0);
+  for (size_t piece = 0; piece < pieces; ++piece) {
+    firstSet[piece + 1] = firstSet[piece] + smoothed[piece]->normals.size();
+  }
+  setNormals_.resize(firstSet.back());
+  setUsable_.resize(firstSet.back());
+  workers.Run(pieces, [&](size_t piece, size_t) {
+    VertexSmoothing& own = *smoothed[piece];
+    std::copy(own.normals.begin(), own.normals.end(), setNormals_.begin() + firstSet[piece]);
+    std::copy(own.usable.begin(), own.usable.end(), setUsable_.begin() + firstSet[piece]);
+    const auto first = around.start[std::min(vertexCount, piece * kVerticesPerPiece)];
+    const auto last = around.start[std::min(vertexCount, (piece + 1) * kVerticesPerPiece)];
+    for (size_t i = first; i < last; ++i) {
+      setOf_[around.corners[i].corner] += static_cast<uint32_t>(firstSet[piece]);
     }
+    smoothed[piece].reset();
   });
 }
 

@@ -1,5 +1,6 @@
 #include "gltf/mesh_polygons.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "refhost/ref_scene.h"
@@ -34,29 +35,47 @@ class FacetAngles {
   FacetAngles(RefScene& scene, HostMesh& mesh) : scene_(scene) {
     if (!mesh.GetProperty(kMeshSmoothingAngle, &meshAngle_, sizeof meshAngle_)) meshAngle_ = 0;
   }
-  // The material's own angle, else the mesh's.
-  float Of(MaterialSlot slot) const {
+  // The material's own angle, else the mesh's. Runs of faces share a
+  // material: the last one asked is kept.
+  float Of(MaterialSlot slot) {
+    if (known_ && slot == lastSlot_) return lastAngle_;
     const HostMaterial* material = scene_.FindMaterial(slot);
     float angle = 0;
     if (material != nullptr && material->GetProperty(kMatFacetAngle, &angle, sizeof angle)) {
-      return std::isfinite(angle) ? angle : 0;
+      angle = std::isfinite(angle) ? angle : 0;
+    } else {
+      angle = std::isfinite(meshAngle_) ? meshAngle_ : 0;
     }
-    return std::isfinite(meshAngle_) ? meshAngle_ : 0;
+    known_ = true;
+    lastSlot_ = slot;
+    return lastAngle_ = angle;
   }
 
  private:
   RefScene& scene_;
   float meshAngle_ = 0;
+  bool known_ = false;
+  MaterialSlot lastSlot_ = 0;
+  float lastAngle_ = 0;
 };
 
 }  // namespace
 
 MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh) {
   MeshPolygons result;
-  const FacetAngles angles(scene, mesh);
+  FacetAngles angles(scene, mesh);
   const int32_t vertexCount = mesh.VertexCount();
   const int32_t textureCount = mesh.TextureVertexCount();
   const Vec3f* vertices = mesh.Vertices();
+  // At most one polygon and one contour a face, and every corner once.
+  size_t cornerCount = 0;
+  for (int32_t face = 0; face < mesh.FaceCount(); ++face) {
+    cornerCount += static_cast<size_t>(std::max(mesh.FaceVertexCount(face), 0));
+  }
+  result.polygons.reserve(static_cast<size_t>(mesh.FaceCount()));
+  result.contours.reserve(static_cast<size_t>(mesh.FaceCount()));
+  result.cornerVertex.reserve(cornerCount);
+  result.cornerTexture.reserve(cornerCount);
   // Where the next holes go: the last polygon, nowhere (its face had no
   // area, so neither have they), or none yet (they are faulty).
   enum class Holes { kFaulty, kDropped, kToLast } holes = Holes::kFaulty;
@@ -82,8 +101,10 @@ MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh) {
       if (!hole) holes = Holes::kDropped;
       continue;
     }
-    const Contour contour = {static_cast<uint32_t>(first),
-                             static_cast<uint32_t>(result.cornerVertex.size())};
+    // A hole's polygon is the last one, an outline's the one it begins.
+    const Contour contour = {
+        static_cast<uint32_t>(first), static_cast<uint32_t>(result.cornerVertex.size()),
+        static_cast<uint32_t>(result.polygons.size()) - (hole ? 1 : 0)};
     if (hole) {
       if (contour.size() >= 3) {
         result.contours.push_back(contour);

@@ -10,9 +10,10 @@
 
 class RefScene;
 
-// A run of corner numbers around one outline or hole.
+// A run of corner numbers around one outline or hole of a polygon.
 struct Contour {
   uint32_t begin, end;
+  uint32_t polygon;
   uint32_t size() const { return end - begin; }
 };
 

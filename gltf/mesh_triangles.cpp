@@ -49,13 +49,13 @@ class CornerVertices {
 // The triangles of one piece of a mesh's polygons, welded within the piece.
 struct PieceTriangles {
   std::vector<MaterialSlot> materials;  // in the order the piece first uses them
-  std::vector<CornerWelder> vertices;   // of each material
-  std::vector<std::vector<uint32_t>> indices;  // of each material, into its vertices
+  std::vector<WeldedRun> runs;          // of each material
 };
 
 void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corners, size_t first,
                       size_t last, Triangulator& triangulator, PieceTriangles* piece) {
   std::unordered_map<MaterialSlot, size_t> materialOf;
+  std::vector<CornerWelder> welders;  // of each material, only while the piece is made
   std::vector<std::vector<MeshVertex>> contours;
   std::vector<MeshVertex> triangles;
   for (auto p = static_cast<uint32_t>(first); p < last; ++p) {
@@ -63,8 +63,8 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
     auto [at, added] = materialOf.emplace(polygon.material, piece->materials.size());
     if (added) {
       piece->materials.push_back(polygon.material);
-      piece->vertices.emplace_back();
-      piece->indices.emplace_back();
+      piece->runs.emplace_back();
+      welders.emplace_back();
     }
     contours.resize(polygon.contourCount);
     for (uint32_t c = 0; c < polygon.contourCount; ++c) {
@@ -77,51 +77,11 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
     }
     triangles.clear();
     triangulator.Add(contours, polygon.normal, &triangles);
-    CornerWelder& welder = piece->vertices[at->second];
-    std::vector<uint32_t>& indices = piece->indices[at->second];
-    for (const MeshVertex& corner : triangles) indices.push_back(welder.Add(corner));
+    WeldedRun& run = piece->runs[at->second];
+    CornerWelder& welder = welders[at->second];
+    for (const MeshVertex& corner : triangles) welder.Add(corner, &run);
   }
 }
-
-// The pieces' triangles put together in piece order: each vertex takes
-// the index of its first use in the whole mesh.
-class MeshAssembly {
- public:
-  explicit MeshAssembly(MeshTriangles* result) : result_(*result) {}
-
-  void Add(const PieceTriangles& piece) {
-    std::vector<uint32_t> indexOf;
-    for (size_t m = 0; m < piece.materials.size(); ++m) {
-      auto [at, added] = primitiveOf_.emplace(piece.materials[m], vertices_.size());
-      if (added) {
-        vertices_.emplace_back();
-        result_.primitives.emplace_back().material = piece.materials[m];
-      }
-      PrimitiveVertices& vertices = vertices_[at->second];
-      const CornerWelder& welded = piece.vertices[m];
-      indexOf.resize(welded.vertices().size());
-      for (size_t v = 0; v < indexOf.size(); ++v) {
-        indexOf[v] = vertices.Add(welded.vertices()[v], welded.hashes()[v]);
-      }
-      std::vector<uint32_t>& indices = result_.primitives[at->second].indices;
-      for (const uint32_t local : piece.indices[m]) indices.push_back(indexOf[local]);
-    }
-  }
-
-  void Finish() {
-    for (size_t i = 0; i < vertices_.size(); ++i) {
-      MaterialTriangles& primitive = result_.primitives[i];
-      primitive.positions = std::move(vertices_[i].positions);
-      primitive.normals = std::move(vertices_[i].normals);
-      primitive.uvs = std::move(vertices_[i].uvs);
-    }
-  }
-
- private:
-  MeshTriangles& result_;
-  std::unordered_map<MaterialSlot, size_t> primitiveOf_;
-  std::vector<PrimitiveVertices> vertices_;  // of each primitive
-};
 
 }  // namespace
 
@@ -133,29 +93,41 @@ MeshTriangulator::MeshTriangulator(WorkerThreads& workers, size_t polygonsPerPie
 MeshTriangulator::~MeshTriangulator() = default;
 
 MeshTriangles MeshTriangulator::Triangulate(RefScene& scene, HostMesh& mesh) {
-  const MeshPolygons polygons = CollectPolygons(scene, mesh);
-  const CornerNormals normals(polygons, mesh.Vertices(), workers_);
-  const CornerVertices corners(mesh, polygons, normals);
   MeshTriangles result;
-  result.faultyFaces = polygons.faultyFaces;
   result.textured = mesh.FaceTextureIndices(0) != nullptr && mesh.TextureVertexCount() > 0;
-  const size_t count = polygons.polygons.size();
-  const size_t pieceCount = (count + polygonsPerPiece_ - 1) / polygonsPerPiece_;
-  std::vector<PieceTriangles> pieces(pieceCount);
-  MeshAssembly assembly(&result);
-  workers_.Run(
-      pieceCount,
-      [&](size_t piece, size_t worker) {
-        std::unique_ptr<Triangulator>& triangulator = triangulators_[worker];
-        if (!triangulator) triangulator = std::make_unique<Triangulator>();
-        const size_t first = piece * polygonsPerPiece_;
-        TriangulatePiece(polygons, corners, first, std::min(count, first + polygonsPerPiece_),
-                         *triangulator, &pieces[piece]);
-      },
-      [&](size_t piece) {
-        assembly.Add(pieces[piece]);
-        pieces[piece] = {};
-      });
-  assembly.Finish();
+  std::vector<PieceTriangles> pieces;
+  {
+    const MeshPolygons polygons = CollectPolygons(scene, mesh);
+    const CornerNormals normals(polygons, mesh.Vertices(), workers_);
+    const CornerVertices corners(mesh, polygons, normals);
+    result.faultyFaces = polygons.faultyFaces;
+    const size_t count = polygons.polygons.size();
+    pieces.resize((count + polygonsPerPiece_ - 1) / polygonsPerPiece_);
+    workers_.Run(pieces.size(), [&](size_t piece, size_t worker) {
+      std::unique_ptr<Triangulator>& triangulator = triangulators_[worker];
+      if (!triangulator) triangulator = std::make_unique<Triangulator>();
+      const size_t first = piece * polygonsPerPiece_;
+      TriangulatePiece(polygons, corners, first, std::min(count, first + polygonsPerPiece_),
+                       *triangulator, &pieces[piece]);
+    });
+  }
+  // One primitive per material, in the order the pieces first use them.
+  std::unordered_map<MaterialSlot, uint32_t> primitiveOf;
+  std::vector<WeldedRun> runs;
+  std::vector<uint32_t> groupOf;
+  for (PieceTriangles& piece : pieces) {
+    for (size_t m = 0; m < piece.materials.size(); ++m) {
+      auto [at, added] =
+          primitiveOf.emplace(piece.materials[m], static_cast<uint32_t>(result.primitives.size()));
+      if (added) result.primitives.emplace_back().material = piece.materials[m];
+      runs.push_back(std::move(piece.runs[m]));
+      groupOf.push_back(at->second);
+    }
+  }
+  pieces.clear();
+  std::vector<WeldedArrays> arrays = JoinRuns(runs, groupOf, result.primitives.size(), workers_);
+  for (size_t i = 0; i < arrays.size(); ++i) {
+    static_cast<WeldedArrays&>(result.primitives[i]) = std::move(arrays[i]);
+  }
   return result;
 }

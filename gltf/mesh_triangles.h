@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "gltf/triangulate.h"
+#include "gltf/vertex_welding.h"
 #include "host/object.h"
 
 class RefScene;
 class WorkerThreads;
 
-struct MaterialTriangles {
+// Each distinct corner once, and three indices per triangle.
+struct MaterialTriangles : WeldedArrays {
   MaterialSlot material = 0;
-  // Each distinct corner once: 3, 3 and 2 floats each.
-  std::vector<float> positions, normals, uvs;
-  std::vector<uint32_t> indices;  // three per triangle
 };
 
 struct MeshTriangles {

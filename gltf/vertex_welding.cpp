@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#include "gltf/worker_threads.h"
 
 namespace {
 
@@ -47,6 +50,10 @@ uint32_t WeldingTable::Find(uint64_t hash, uint32_t next, Same same, bool* added
   }
 }
 
+void WeldingTable::Reserve(size_t count) {
+  while (slots_.size() < 2 * (count + 1)) Grow();
+}
+
 void WeldingTable::Grow() {
   std::vector<Slot> old(std::max(kFirstSlots, 2 * slots_.size()), Slot{kEmpty, 0});
   old.swap(slots_);
@@ -59,42 +66,146 @@ void WeldingTable::Grow() {
   }
 }
 
-uint32_t CornerWelder::Add(const MeshVertex& corner) {
+void CornerWelder::Add(const MeshVertex& corner, WeldedRun* run) {
   const uint64_t hash = CornerHash(corner);
   bool added = false;
-  const uint32_t index =
-      table_.Find(hash, static_cast<uint32_t>(vertices_.size()),
-                  [&](uint32_t held) { return SameBytes(vertices_[held], corner); }, &added);
+  const uint32_t index = table_.Find(
+      hash, static_cast<uint32_t>(run->vertices.size()),
+      [&](uint32_t held) { return SameBytes(run->vertices[held], corner); }, &added);
   if (added) {
-    vertices_.push_back(corner);
-    hashes_.push_back(hash);
+    run->vertices.push_back(corner);
+    run->hashes.push_back(hash);
   }
-  return index;
+  run->indices.push_back(index);
 }
 
-uint32_t PrimitiveVertices::Add(const MeshVertex& vertex, uint64_t hash) {
-  const auto same = [&](uint32_t held) {
-    return std::memcmp(&positions[3 * size_t{held}], vertex.position, sizeof vertex.position) ==
-               0 &&
-           std::memcmp(&normals[3 * size_t{held}], vertex.normal, sizeof vertex.normal) == 0 &&
-           std::memcmp(&uvs[2 * size_t{held}], vertex.uv, sizeof vertex.uv) == 0;
-  };
-  bool added = false;
-  const uint32_t index = table_.Find(hash, static_cast<uint32_t>(size()), same, &added);
-  if (added) {
-    positions.insert(positions.end(), vertex.position, vertex.position + 3);
-    normals.insert(normals.end(), vertex.normal, vertex.normal + 3);
-    uvs.insert(uvs.end(), vertex.uv, vertex.uv + 2);
+namespace {
+
+// Runs' vertices are looked up in shards of this many at least.
+constexpr size_t kVerticesPerShard = 1 << 16;
+
+// Every run's vertices numbered in one row: run r's are those from
+// first[r] to first[r + 1].
+class VertexRow {
+ public:
+  explicit VertexRow(const std::vector<WeldedRun>& runs) : runs_(runs), first_(runs.size() + 1, 0) {
+    for (size_t r = 0; r < runs.size(); ++r) {
+      first_[r + 1] = first_[r] + static_cast<uint32_t>(runs[r].vertices.size());
+    }
   }
-  return index;
+  uint32_t size() const { return first_.back(); }
+  uint32_t FirstOf(size_t run) const { return first_[run]; }
+  size_t RunOf(uint32_t vertex) const {
+    return static_cast<size_t>(std::upper_bound(first_.begin(), first_.end(), vertex) -
+                               first_.begin()) -
+           1;
+  }
+  const MeshVertex& At(uint32_t vertex) const {
+    const size_t run = RunOf(vertex);
+    return runs_[run].vertices[vertex - first_[run]];
+  }
+
+ private:
+  const std::vector<WeldedRun>& runs_;
+  std::vector<uint32_t> first_;
+};
+
+// The hash of a vertex in its group: equal vertices of two groups differ.
+uint64_t GroupHash(uint64_t hash, uint32_t group) {
+  return hash ^ (static_cast<uint64_t>(group) * 0x9E3779B97F4A7C15ull);
+}
+
+}  // namespace
+
+std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
+                                   const std::vector<uint32_t>& groupOf, size_t groupCount,
+                                   WorkerThreads& workers) {
+  const VertexRow row(runs);
+  // The first use of each vertex of the row (itself for a first use): the
+  // shards each take the vertices of their hashes, in row order.
+  std::vector<uint32_t> firstUseOf(row.size());
+  const size_t shards = workers.PiecesFor(row.size(), kVerticesPerShard);
+  workers.Run(shards, [&](size_t shard, size_t) {
+    const auto inShard = [&](size_t r, size_t i) {
+      return (GroupHash(runs[r].hashes[i], groupOf[r]) >> 32) % shards == shard;
+    };
+    size_t count = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      for (size_t i = 0; i < runs[r].hashes.size(); ++i) count += inShard(r, i);
+    }
+    WeldingTable table;
+    table.Reserve(count);
+    for (size_t r = 0; r < runs.size(); ++r) {
+      const WeldedRun& run = runs[r];
+      const uint32_t group = groupOf[r];
+      for (size_t i = 0; i < run.vertices.size(); ++i) {
+        if (!inShard(r, i)) continue;
+        const uint64_t hash = GroupHash(run.hashes[i], group);
+        const MeshVertex& vertex = run.vertices[i];
+        const auto same = [&](uint32_t held) {
+          return groupOf[row.RunOf(held)] == group && SameBytes(row.At(held), vertex);
+        };
+        bool added = false;
+        const uint32_t at = row.FirstOf(r) + static_cast<uint32_t>(i);
+        firstUseOf[at] = table.Find(hash, at, same, &added);
+      }
+    }
+  });
+  // Each group's first uses numbered in row order: where each run's begin.
+  std::vector<WeldedArrays> arrays(groupCount);
+  std::vector<uint32_t> firstUses(runs.size(), 0);
+  workers.Run(runs.size(), [&](size_t r, size_t) {
+    for (uint32_t v = row.FirstOf(r); v < row.FirstOf(r + 1); ++v) firstUses[r] += firstUseOf[v] == v;
+  });
+  std::vector<size_t> vertexStart(runs.size()), indexStart(runs.size());
+  std::vector<size_t> vertexCount(groupCount, 0), indexCount(groupCount, 0);
+  for (size_t r = 0; r < runs.size(); ++r) {
+    vertexStart[r] = vertexCount[groupOf[r]];
+    vertexCount[groupOf[r]] += firstUses[r];
+    indexStart[r] = indexCount[groupOf[r]];
+    indexCount[groupOf[r]] += runs[r].indices.size();
+  }
+  for (size_t g = 0; g < groupCount; ++g) {
+    arrays[g].positions.resize(3 * vertexCount[g]);
+    arrays[g].normals.resize(3 * vertexCount[g]);
+    arrays[g].uvs.resize(2 * vertexCount[g]);
+    arrays[g].indices.resize(indexCount[g]);
+  }
+  // The first uses go into the arrays, then every vertex takes the index
+  // of its first use and the runs' indices theirs.
+  std::vector<uint32_t> indexOf(row.size());
+  workers.Run(runs.size(), [&](size_t r, size_t) {
+    WeldedArrays& out = arrays[groupOf[r]];
+    size_t next = vertexStart[r];
+    const std::vector<MeshVertex>& vertices = runs[r].vertices;
+    for (uint32_t i = 0; i < vertices.size(); ++i) {
+      const uint32_t v = row.FirstOf(r) + i;
+      if (firstUseOf[v] != v) continue;
+      indexOf[v] = static_cast<uint32_t>(next);
+      std::memcpy(&out.positions[3 * next], vertices[i].position, sizeof vertices[i].position);
+      std::memcpy(&out.normals[3 * next], vertices[i].normal, sizeof vertices[i].normal);
+      std::memcpy(&out.uvs[2 * next], vertices[i].uv, sizeof vertices[i].uv);
+      ++next;
+    }
+  });
+  workers.Run(runs.size(), [&](size_t r, size_t) {
+    const uint32_t first = row.FirstOf(r);
+    for (uint32_t v = first; v < row.FirstOf(r + 1); ++v) {
+      if (firstUseOf[v] != v) indexOf[v] = indexOf[firstUseOf[v]];
+    }
+    uint32_t* out = arrays[groupOf[r]].indices.data() + indexStart[r];
+    for (const uint32_t local : runs[r].indices) *out++ = indexOf[first + local];
+  });
+  runs.clear();
+  return arrays;
 }
 
 std::vector<uint32_t> WeldCorners(const std::vector<MeshVertex>& corners,
                                   std::vector<MeshVertex>* vertices) {
   CornerWelder welder;
-  std::vector<uint32_t> indices;
-  indices.reserve(corners.size());
-  for (const MeshVertex& corner : corners) indices.push_back(welder.Add(corner));
-  *vertices = welder.vertices();
-  return indices;
+  WeldedRun run;
+  run.indices.reserve(corners.size());
+  for (const MeshVertex& corner : corners) welder.Add(corner, &run);
+  *vertices = std::move(run.vertices);
+  return std::move(run.indices);
 }

@@ -1,15 +1,17 @@
 // Corners equal byte for byte become one vertex, in the order of first use.
-// A large mesh is welded in pieces: each piece's corners by a CornerWelder,
-// then the pieces' vertices in piece order by a PrimitiveVertices, which
-// gives each the index of its first use in the whole run of corners. The
-// same on every platform, so the native and the Windows build write equal
-// bytes.
+// A large mesh is welded in runs of corners, each by a CornerWelder on a
+// thread of its own, and the runs are then put together (JoinRuns): each
+// vertex takes the index of its first use in all the runs, as welding them
+// in one would give. The same on every platform, so the native and the
+// Windows build write equal bytes.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "gltf/triangulate.h"
+
+class WorkerThreads;
 
 // The hash the welding tables place a corner by.
 uint64_t CornerHash(const MeshVertex& corner);
@@ -21,6 +23,8 @@ class WeldingTable {
   // added, the index next (the count so far).
   template <typename Same>
   uint32_t Find(uint64_t hash, uint32_t next, Same same, bool* added);
+  // Room for count vertices without growing.
+  void Reserve(size_t count);
 
  private:
   struct Slot {
@@ -34,32 +38,37 @@ class WeldingTable {
   size_t used_ = 0;
 };
 
-// The distinct corners of one run of corners, in the order of first use.
+// One run of corners welded: the distinct ones in the order of first use,
+// and each corner's index among them.
+struct WeldedRun {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint64_t> hashes;  // CornerHash of each vertex
+  std::vector<uint32_t> indices;
+};
+
+// Welds a run of corners, one after another.
 class CornerWelder {
  public:
-  // The index of corner's vertex, which is added when new.
-  uint32_t Add(const MeshVertex& corner);
-  const std::vector<MeshVertex>& vertices() const { return vertices_; }
-  const std::vector<uint64_t>& hashes() const { return hashes_; }
+  // Appends corner's index to run's, its vertex to run's when new.
+  void Add(const MeshVertex& corner, WeldedRun* run);
 
  private:
   WeldingTable table_;
-  std::vector<MeshVertex> vertices_;
-  std::vector<uint64_t> hashes_;
 };
 
-// The welded vertices of one primitive as glTF's arrays take them.
-class PrimitiveVertices {
- public:
-  // The index of the vertex, which is added when new; hash its CornerHash.
-  uint32_t Add(const MeshVertex& vertex, uint64_t hash);
-  size_t size() const { return positions.size() / 3; }
-
+// Welded vertices as glTF's arrays take them.
+struct WeldedArrays {
   std::vector<float> positions, normals, uvs;  // 3, 3 and 2 per vertex
-
- private:
-  WeldingTable table_;
+  std::vector<uint32_t> indices;
 };
+
+// Puts runs of corners together, each run in a group (groupOf[run], below
+// groupCount): each group's vertices in the order of first use over its
+// runs in run order, as welding each group's corners in one run would
+// give. Works on the workers' threads and empties the runs.
+std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
+                                   const std::vector<uint32_t>& groupOf, size_t groupCount,
+                                   WorkerThreads& workers);
 
 // Puts each distinct corner into *vertices once, in the order of first
 // appearance, and returns the index of each corner's vertex there.
