@@ -1,9 +1,9 @@
 // Threads for the writer's large meshes: work split into pieces, run on up
-// to eight cores, with the results taken up in piece order on the calling
-// thread as they come, so that what is written never depends on how many
-// threads there were or which finished first. The threads start at the
-// first job of several pieces and are joined when this ends. Only the
-// calling thread may talk to the host (its calls are not for threads).
+// to eight cores. What a piece computes must not depend on which thread
+// runs it or when, so that the file written is the same however many
+// threads there were. The threads start at the first job of several pieces
+// and are joined when this ends. Only the calling thread may talk to the
+// host (its calls are not for threads).
 #pragma once
 
 #include <condition_variable>
@@ -25,7 +25,6 @@ class WorkerThreads {
   // piece: which of the job's pieces; worker: which thread runs it, 0 for
   // the calling one, below workerCount(), for scratch space of its own.
   using Work = std::function<void(size_t piece, size_t worker)>;
-  using InOrder = std::function<void(size_t piece)>;
 
   // At most `most` threads in all (the calling one among them); 0: one per
   // core, up to eight.
@@ -40,16 +39,14 @@ class WorkerThreads {
   size_t PiecesFor(size_t count, size_t minimum) const;
 
   // Runs work for each piece of [0, count), the calling thread taking
-  // pieces too, and inOrder (when given) on the calling thread for piece
-  // 0, 1, 2, ... each as soon as it and those before it are done. Pieces
-  // run at most a few per thread ahead of inOrder, so their results wait
-  // in bounded memory. Returns when everything is done; what a piece or
-  // inOrder threw is thrown here once every running piece has ended.
-  void Run(size_t count, const Work& work, const InOrder& inOrder = nullptr);
+  // pieces too: each thread takes the next piece nobody has taken, so a
+  // thread that starts late on a busy machine costs no wait. Returns when
+  // every piece is done; what a piece threw is thrown here once every
+  // running piece has ended, and no piece starts after it.
+  void Run(size_t count, const Work& work);
 
  private:
   struct Job;
-  bool CanTake(const Job& job) const;
   void Serve(size_t worker);
   void StartThreads(size_t wanted);
 
