@@ -55,6 +55,21 @@ bool IsUnreserved(unsigned char c) {
          c == '.' || c == '_' || c == '~';
 }
 
+// Each byte outside the unreserved characters and kept as %XX.
+std::string PercentEncoded(std::string_view utf8, std::string_view kept) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (IsUnreserved(byte) || kept.find(c) != std::string_view::npos) {
+      uri.push_back(c);
+    } else {
+      uri += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+  }
+  return uri;
+}
+
 }  // namespace
 
 std::string Utf8FromWindows1252(std::string_view text) {
@@ -78,15 +93,7 @@ std::string FileNameOfPath(std::string_view path) {
 }
 
 std::string UriOfFileName(std::string_view fileName) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri;
-  for (const char c : Utf8FromWindows1252(fileName)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (IsUnreserved(byte)) {
-      uri.push_back(c);
-    } else {
-      uri += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
-    }
-  }
-  return uri;
+  return PercentEncoded(Utf8FromWindows1252(fileName), "");
 }
+
+std::string UriOfPath(std::string_view utf8Path) { return PercentEncoded(utf8Path, "/"); }

@@ -17,3 +17,7 @@ std::string FileNameOfPath(std::string_view path);
 // A relative URI naming the file: UTF-8, with every byte outside the
 // unreserved characters percent-encoded.
 std::string UriOfFileName(std::string_view fileName);
+
+// A relative URI naming the file at a path of this system (UTF-8, '/'
+// between folders): each part percent-encoded as above.
+std::string UriOfPath(std::string_view utf8Path);

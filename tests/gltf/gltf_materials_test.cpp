@@ -126,13 +126,15 @@ TEST(GltfMaterials, ImagesFoundInTheFolderAreEmbeddedAndAMissingOneIsToldOnce) {
   GltfOptions options;
   options.binary = true;
   options.name = "scene";
-  options.embedImagesFrom = folder.File("");
+  options.textures.folders = {folder.File("")};
   const GltfFile file = WriteGltfFile(scene, options);
-  EXPECT_EQ(file.notes, std::vector<std::string>{"texture missing.tga is not in " +
-                                                 folder.File("") + "; referenced by its name"});
-  EXPECT_EQ(file.referencedImages, std::vector<std::string>{"missing.tga"});
+  EXPECT_EQ(file.notes, std::vector<std::string>{
+                            "texture missing.tga is not found: looked for missing.tga (in any "
+                            "letter case) in " +
+                            folder.File("") + "; its material keeps its colour without it"});
+  EXPECT_EQ(file.referencedImages, std::vector<std::string>{});
   const tinygltf::Model model = ReadBack(file, true);
-  ASSERT_EQ(model.images.size(), 3u);
+  ASSERT_EQ(model.images.size(), 2u);
   auto bytesOf = [&model](const tinygltf::Image& image) {
     const tinygltf::BufferView& view = model.bufferViews.at(image.bufferView);
     const unsigned char* at = model.buffers.at(0).data.data() + view.byteOffset;
@@ -151,8 +153,11 @@ TEST(GltfMaterials, ImagesFoundInTheFolderAreEmbeddedAndAMissingOneIsToldOnce) {
   EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 3),
             (std::vector<unsigned char>{255, 0, 0}));
   stbi_image_free(pixels);
-  EXPECT_EQ(model.images[2].uri, "missing.tga");
-  EXPECT_EQ(model.images[2].bufferView, -1);
+  // The missing image is nowhere in the file; its materials show their colour.
+  ASSERT_EQ(model.materials.size(), 4u);
+  for (const int missing : {2, 3}) {
+    EXPECT_EQ(model.materials[missing].pbrMetallicRoughness.baseColorTexture.index, -1);
+  }
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ std::string Listing(const std::string& path, const StoredSettings& settings) {
     text += Row(entry.key, found != settings.values.end() ? found->second : kNotStored,
                 DefaultValueText(entry));
   }
+  const auto folders = settings.values.find(kSettingTexturePath);
+  text += Row(kSettingTexturePath, folders != settings.values.end() ? folders->second : kNotStored,
+              "none");
   return text + kNotStored +
          " not stored: the plug-in takes the default, except that convert keeps the input's\n"
          "  form (ascii), its sizes (Rescale) and its animation (anim\\enable)\n";
@@ -75,6 +78,9 @@ int RunSettings(const CommandLine& line, CobtoolOutput* output) {
     for (const SettingEntry& entry : kSettingsTable) {
       auto found = assigned.values.find(entry.key);
       if (found != assigned.values.end()) output->out += " " + found->first + "=" + found->second;
+    }
+    if (auto found = assigned.values.find(kSettingTexturePath); found != assigned.values.end()) {
+      output->out += " " + found->first + "=" + found->second;
     }
     output->out += "\n";
   }
