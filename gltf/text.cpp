@@ -87,6 +87,21 @@ std::string Utf8Text(std::string_view text) {
   return IsUtf8(text) ? std::string(text) : Utf8FromWindows1252(text);
 }
 
+std::string FoldedCase(std::string name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(name[i]);
+    if (byte >= 'A' && byte <= 'Z') {
+      name[i] = static_cast<char>(byte + ('a' - 'A'));
+    } else if (byte == 0xC3 && i + 1 < name.size()) {
+      const auto next = static_cast<uint8_t>(name[i + 1]);
+      // U+00C0 to U+00DE, less the multiplication sign U+00D7.
+      if (next >= 0x80 && next <= 0x9E && next != 0x97) name[i + 1] = static_cast<char>(next + 0x20);
+      ++i;
+    }
+  }
+  return name;
+}
+
 std::string FileNameOfPath(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "gltf/text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -12,13 +14,6 @@ namespace fs = std::filesystem;
 constexpr int kMostNumbers = 10000;
 
 std::mutex copying;
-
-std::string AsciiLowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 std::string Utf8(const std::u8string& text) { return std::string(text.begin(), text.end()); }
 
@@ -79,17 +74,17 @@ bool WriteWhole(const fs::path& folder, const std::string& name,
 std::optional<std::string> CopyBeside(const fs::path& folder, const std::string& fileName,
                                       const std::vector<unsigned char>& bytes, std::string* why) {
   const std::lock_guard<std::mutex> hold(copying);
-  std::vector<std::pair<std::string, fs::path>> listing;  // lowered names
+  std::vector<std::pair<std::string, fs::path>> listing;  // names in one case
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    listing.emplace_back(AsciiLowered(Utf8(it->path().filename().u8string())), it->path());
+    listing.emplace_back(FoldedCase(Utf8(it->path().filename().u8string())), it->path());
   }
   for (int number = 1; number <= kMostNumbers; ++number) {
     const std::string name = Numbered(fileName, number);
-    const std::string lowered = AsciiLowered(name);
+    const std::string folded = FoldedCase(name);
     bool taken = false;
     for (const auto& [entry, path] : listing) {
-      if (entry != lowered) continue;
+      if (entry != folded) continue;
       if (HoldsBytes(path, bytes)) return Utf8(path.filename().u8string());
       taken = true;
     }

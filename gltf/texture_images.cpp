@@ -14,13 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string AsciiLowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 std::string Utf8(const std::u8string& text) { return std::string(text.begin(), text.end()); }
 
 std::vector<unsigned char> ReadWhole(const fs::path& path) {
@@ -79,12 +72,12 @@ int TextureImages::Found(const std::string& hostPath) {
   const std::vector<std::string> tails = PathTails(hostPath);
   if (tails.empty()) return -1;
   // Names that differ in letter case only are one image to the files.
-  auto [at, added] = textures_.emplace(AsciiLowered(tails.front()), -1);
+  auto [at, added] = textures_.emplace(FoldedCase(tails.front()), -1);
   if (!added) return at->second;
   const TextureSearch search = FindTexture(hostPath, options_.folders);
   if (search.found.empty()) {
     // Said once for each file name, whatever folders name it.
-    if (!unfound_.insert(AsciiLowered(search.tails.back())).second) return -1;
+    if (!unfound_.insert(FoldedCase(search.tails.back())).second) return -1;
     notes_.push_back("texture " + hostPath + " is not found: looked for " +
                      Listed(search.tails, " and ") + " (in any letter case) in " +
                      Listed(options_.folders, " and ") +

@@ -11,13 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string AsciiLowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 std::string NameOf(const fs::path& path) {
   const std::u8string name = path.filename().u8string();
   return std::string(name.begin(), name.end());
@@ -25,7 +18,7 @@ std::string NameOf(const fs::path& path) {
 
 struct Entry {
   std::string name;     // UTF-8 (this system's bytes on POSIX)
-  std::string lowered;  // its ASCII letters in lower case
+  std::string folded;  // in one letter case (FoldedCase)
   fs::path path;
 };
 
@@ -38,7 +31,7 @@ class Listings {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
       const std::string name = NameOf(it->path());
-      at->second.push_back({name, AsciiLowered(name), it->path()});
+      at->second.push_back({name, FoldedCase(name), it->path()});
     }
     // Listings come in no set order; a search should find the same file
     // every time.
@@ -70,12 +63,12 @@ std::vector<std::string> SplitParts(std::string_view name) {
 // The entries of the folder a part names, the same case first.
 std::vector<const Entry*> Matching(const std::vector<Entry>& listing, const std::string& part) {
   const std::string utf8 = Utf8FromWindows1252(part);
-  const std::string lowered = AsciiLowered(part), loweredUtf8 = AsciiLowered(utf8);
+  const std::string folded = FoldedCase(part), foldedUtf8 = FoldedCase(utf8);
   std::vector<const Entry*> exact, others;
   for (const Entry& entry : listing) {
     if (entry.name == part || entry.name == utf8) {
       exact.push_back(&entry);
-    } else if (entry.lowered == lowered || entry.lowered == loweredUtf8) {
+    } else if (entry.folded == folded || entry.folded == foldedUtf8) {
       others.push_back(&entry);
     }
   }

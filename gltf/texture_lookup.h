@@ -25,6 +25,7 @@ std::vector<std::string> PathTails(std::string_view name);
 
 // Looks in each folder in turn for each of the name's tails, longest
 // first: each part matches an entry of the listing whose name is the same
-// in any ASCII letter case (the same case first), as the part's bytes or
-// as its Windows-1252 in UTF-8; the last part must be a regular file.
+// in any letter case (FoldedCase; the same case first, then by name), as
+// the part's bytes or as its Windows-1252 in UTF-8; the last part must be
+// a regular file.
 TextureSearch FindTexture(std::string_view name, const std::vector<std::string>& folders);

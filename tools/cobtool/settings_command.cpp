@@ -1,5 +1,6 @@
 #include "tools/cobtool/settings_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -11,10 +12,14 @@ namespace {
 
 constexpr char kNotStored[] = "-";
 
+// Columns of 16 and 8; a longer value (a list of folders) pushes the
+// default along, a blank apart.
 std::string Row(const char* key, const std::string& value, const std::string& fallback) {
-  char row[128];
-  std::snprintf(row, sizeof row, "%-16s%-8s%s\n", key, value.c_str(), fallback.c_str());
-  return row;
+  char row[32];
+  std::snprintf(row, sizeof row, "%-16s", key);
+  std::string text = row + value;
+  text.resize(std::max<size_t>(text.size() + 1, 24), ' ');
+  return text + fallback + "\n";
 }
 
 std::string Listing(const std::string& path, const StoredSettings& settings) {
