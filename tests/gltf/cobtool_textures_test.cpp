@@ -4,6 +4,8 @@
 // the form and the options say; one found nowhere named once and left out.
 // Every file written passes the validator, which reads what it refers to.
 #include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <filesystem>
 #include <optional>
@@ -346,6 +348,63 @@ TEST(CobtoolTextures, AReferredImageMustBeOneGltfTakesAsItIs) {
   EXPECT_EQ(textures::Pixels({grain->bytes.begin(), grain->bytes.end()}), textures::Pixels(bmp));
   EXPECT_FALSE(ImageOf(model, 1, out).has_value());
   ExpectValid({out});
+}
+
+// A 64 x 64 image of 4 x 4 red and blue checks, sharp when drawn small.
+std::string RedAndBlueChecks() {
+  constexpr int kSide = 64;
+  std::vector<unsigned char> pixels(kSide * kSide * 3);
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const bool red = ((i % kSide) / 16 + (i / kSide) / 16) % 2 == 0;
+    pixels[3 * i] = red ? 220 : 20;
+    pixels[3 * i + 1] = 20;
+    pixels[3 * i + 2] = red ? 20 : 220;
+  }
+  std::string png;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<char*>(data), size);
+      },
+      &png, kSide, kSide, 3, pixels.data(), 0);
+  return png;
+}
+
+// The shares of a picture's pixels that are clearly red and clearly blue.
+std::pair<double, double> RedAndBlueShares(const std::string& picture) {
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(picture.c_str(), &width, &height, &channels, 3);
+  if (pixels == nullptr) return {0, 0};
+  int red = 0, blue = 0;
+  for (int i = 0; i < width * height; ++i) {
+    const int r = pixels[3 * i], g = pixels[3 * i + 1], b = pixels[3 * i + 2];
+    if (r > g + 60 && r > b + 60) ++red;
+    if (b > r + 60 && b > g + 60) ++blue;
+  }
+  stbi_image_free(pixels);
+  const double all = static_cast<double>(width) * height;
+  return {red / all, blue / all};
+}
+
+// What a person sees: the grey square shows its image's red and blue, not
+// grey and not a missing image's colour, from a file written elsewhere.
+TEST(CobtoolTextures, AnImageFoundElsewhereShowsInThePicture) {
+  ScratchFolder folder;
+  const std::string in =
+      Put(folder, "models/in.cob", TexturedSquares({"C:\\ts\\MAPS\\CHECKS.PNG"}));
+  Put(folder, "models/maps/checks.png", RedAndBlueChecks());
+  fs::create_directories(folder.File("out"));
+  for (const char* name : {"in.glb", "in.gltf"}) {
+    SCOPED_TRACE(name);
+    const std::string out = folder.File(std::string("out/") + name);
+    const CobtoolRun run = RunHere({"convert", in, out});
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    const std::string picture = out + ".png";
+    std::string printed;
+    ASSERT_EQ(RunScript("render.sh", {out, picture, "400", "300"}, &printed), 0) << printed;
+    const auto [red, blue] = RedAndBlueShares(picture);
+    EXPECT_GT(red, 0.02) << printed;
+    EXPECT_GT(blue, 0.02) << printed;
+  }
 }
 
 }  // namespace
