@@ -39,7 +39,7 @@ struct GltfReport {
   bool written = false;
   std::vector<std::string> notes;  // what was left out or not found, one line each
   // The image files the file refers to by URI, relative to its folder
-  // (UTF-8, '/' between folders, as the URIs name them undecoded).
+  // (UTF-8, '/' between folders; the URIs are these, percent-encoded).
   std::vector<std::string> referencedImages;
 };
 

@@ -95,7 +95,9 @@ std::string FoldedCase(std::string name) {
     } else if (byte == 0xC3 && i + 1 < name.size()) {
       const auto next = static_cast<uint8_t>(name[i + 1]);
       // U+00C0 to U+00DE, less the multiplication sign U+00D7.
-      if (next >= 0x80 && next <= 0x9E && next != 0x97) name[i + 1] = static_cast<char>(next + 0x20);
+      if (next >= 0x80 && next <= 0x9E && next != 0x97) {
+        name[i + 1] = static_cast<char>(next + 0x20);
+      }
       ++i;
     }
   }

@@ -35,10 +35,11 @@ std::string Listed(const std::vector<std::string>& items, const char* last) {
 // link among them leads where the system's own lookup leads); empty when
 // no relative path leads there (another drive).
 fs::path RelativePath(const fs::path& file, const std::string& folder) {
-  std::error_code error;
-  const fs::path from = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder), error);
-  const fs::path to = fs::weakly_canonical(fs::absolute(file), error);
-  if (error) return {};
+  std::error_code fromError, toError;
+  const fs::path from =
+      fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder), fromError);
+  const fs::path to = fs::weakly_canonical(fs::absolute(file), toError);
+  if (fromError || toError) return {};
   return to.lexically_relative(from);
 }
 

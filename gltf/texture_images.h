@@ -44,8 +44,8 @@ class TextureImages {
   ModelBuffer& buffer_;
   GltfTextureOptions options_;
   std::vector<std::string>& notes_;
-  std::map<std::string, int> textures_;                  // by the name
+  std::map<std::string, int> textures_;                   // by the name
   std::map<std::filesystem::path, int> texturesOfFiles_;  // by the image file found
-  std::set<std::string> unfound_;  // the file names of images found nowhere
+  std::set<std::string> unfound_;                         // the file names of images found nowhere
   std::vector<std::string> referenced_;
 };

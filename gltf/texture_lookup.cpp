@@ -17,7 +17,7 @@ std::string NameOf(const fs::path& path) {
 }
 
 struct Entry {
-  std::string name;     // UTF-8 (this system's bytes on POSIX)
+  std::string name;    // UTF-8 (this system's bytes on POSIX)
   std::string folded;  // in one letter case (FoldedCase)
   fs::path path;
 };

@@ -77,8 +77,8 @@ TEST_F(CobtoolSettings, EveryKeyRoundTripsThroughTheFile) {
 // cobtool's own key: stored, listed and reset with the plug-in's, never
 // handed to the plug-in.
 TEST_F(CobtoolSettings, TheTexturePathIsStoredBesideThePluginsKeys) {
-  const std::string folders = std::string("/srv/maps") + kFolderListSeparator +
-                              kFolderListSeparator + "my textures";
+  const std::string folders =
+      std::string("/srv/maps") + kFolderListSeparator + kFolderListSeparator + "my textures";
   const CobtoolRun stored = RunHere({"settings", "texturepath=" + folders, "MoveAxis=1"});
   EXPECT_EQ(stored.status, 0) << stored.err;
   EXPECT_EQ(stored.out, "stored in " + path_ + ": MoveAxis=1 TexturePath=" + folders + "\n");
@@ -124,6 +124,7 @@ TEST_F(CobtoolSettings, AWrongKeyOrValueIsAUsageErrorAndStoresNothing) {
       {"settings", "ascii"},
       {"settings", "--reset", "ascii=0"},
       {"settings", "--force"},
+      {"settings", "TexturePath=/maps\nascii=0"},
   };
   for (const std::vector<std::string>& line : lines) {
     SCOPED_TRACE(::testing::PrintToString(line));

@@ -120,18 +120,38 @@ struct LookupCase {
 
 TEST(CobtoolTextures, FindsTheImageBesideTheInputThenInTheFoldersByTheLastPartsOfItsPath) {
   const LookupCase cases[] = {
-      {"beside the input, written elsewhere", "dwarf.jpg", "models/dwarf.jpg",
-       {"textures/dwarf.jpg"}, {"textures"}, ""},
+      {"beside the input, written elsewhere",
+       "dwarf.jpg",
+       "models/dwarf.jpg",
+       {"textures/dwarf.jpg"},
+       {"textures"},
+       ""},
       {"in another letter case", "DWARF.JPG", "models/dwarf.jpg", {}, {}, ""},
-      {"a Windows path below a texture folder", "maps\\dwarf.jpg", "textures/maps/dwarf.jpg",
-       {"textures/dwarf.jpg"}, {"textures"}, ""},
-      {"a drive's path, folders in another case", "C:\\ts\\MAPS\\Dwarf.JPG",
-       "textures/maps/dwarf.jpg", {}, {"textures"}, ""},
-      {"the folders in their order, each by every tail", "maps\\dwarf.jpg", "first/dwarf.jpg",
-       {"second/maps/dwarf.jpg"}, {"first", "second"}, ""},
+      {"a Windows path below a texture folder",
+       "maps\\dwarf.jpg",
+       "textures/maps/dwarf.jpg",
+       {"textures/dwarf.jpg"},
+       {"textures"},
+       ""},
+      {"a drive's path, folders in another case",
+       "C:\\ts\\MAPS\\Dwarf.JPG",
+       "textures/maps/dwarf.jpg",
+       {},
+       {"textures"},
+       ""},
+      {"the folders in their order, each by every tail",
+       "maps\\dwarf.jpg",
+       "first/dwarf.jpg",
+       {"second/maps/dwarf.jpg"},
+       {"first", "second"},
+       ""},
       {"a stored folder", "dwarf.jpg", "stored/dwarf.jpg", {}, {}, "stored"},
-      {"the options' folders before the stored ones", "dwarf.jpg", "given/dwarf.jpg",
-       {"stored/dwarf.jpg"}, {"given"}, "stored"},
+      {"the options' folders before the stored ones",
+       "dwarf.jpg",
+       "given/dwarf.jpg",
+       {"stored/dwarf.jpg"},
+       {"given"},
+       "stored"},
       {"no step up out of a folder", "..\\dwarf.jpg", "models/dwarf.jpg", {"dwarf.jpg"}, {}, ""},
   };
   ScratchFolder folder;
@@ -147,8 +167,8 @@ TEST(CobtoolTextures, FindsTheImageBesideTheInputThenInTheFoldersByTheLastPartsO
     fs::create_directories(folder.File(base + "out"));
     const ScopedSettingsFile settings(folder.File(base + "settings.ini"));
     if (!c.stored.empty()) {
-      ASSERT_EQ(RunHere({"settings", std::string(kSettingTexturePath) + "=" +
-                                         folder.File(base + c.stored)})
+      ASSERT_EQ(RunHere({"settings",
+                         std::string(kSettingTexturePath) + "=" + folder.File(base + c.stored)})
                     .status,
                 kExitDone);
     }
@@ -226,15 +246,16 @@ TEST(CobtoolTextures, HoldsOrRefersToEachImageAsTheFormAndTheOptionsSay) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"copies.glb", "copies.gltf", "dwarf hat.jpg",
-                                             "external.glb", "held.glb", "held.gltf",
-                                             "referring.gltf", "wood.png"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"copies.glb", "copies.gltf", "dwarf hat.jpg", "external.glb",
+                                      "held.glb", "held.gltf", "referring.gltf", "wood.png"}));
   ExpectValid(written);
 }
 
 TEST(CobtoolTextures, CopiesOfImagesOfOneNameTakeNamesOfTheirOwn) {
   ScratchFolder folder;
-  const std::string in = Put(folder, "models/in.cob", TexturedSquares({"a\\wood.png", "b\\wood.png"}));
+  const std::string in =
+      Put(folder, "models/in.cob", TexturedSquares({"a\\wood.png", "b\\wood.png"}));
   const std::string red = Put(folder, "textures/a/wood.png", Png(255, 0, 0));
   const std::string green = Put(folder, "textures/b/wood.png", Png(0, 255, 0));
   // Someone's own file of that name, in another letter case: kept.
@@ -252,8 +273,7 @@ TEST(CobtoolTextures, CopiesOfImagesOfOneNameTakeNamesOfTheirOwn) {
     EXPECT_TRUE(ImageOf(model, 1, out).value().bytes == ReadBytes(green));
   }
   EXPECT_EQ(ReadBytes(theirs), Png(0, 0, 255));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder.File("out")), fs::directory_iterator()),
-            4);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.File("out")), fs::directory_iterator()), 4);
   ExpectValid({out});
 }
 
@@ -269,8 +289,8 @@ TEST(CobtoolTextures, ABatchLooksBesideEachInputAndCopiesEachImageApart) {
     const std::string extension = options[1];
     SCOPED_TRACE(extension);
     const std::string dir = folder.File("out" + extension);
-    std::vector<std::string> arguments = {"convert", first, second, "--out-dir", dir,
-                                          "--jobs", "2"};
+    std::vector<std::string> arguments = {"convert", first,    second, "--out-dir",
+                                          dir,       "--jobs", "2"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     const CobtoolRun run = RunHere(arguments);
     ASSERT_EQ(run.status, kExitDone) << run.err;
@@ -307,8 +327,8 @@ TEST(CobtoolTextures, AnImageFoundNowhereIsNamedOnceWithWhereItWasLookedForAndLe
     const CobtoolRun run = RunHere({"convert", in, out, "--texture-path", folder.File("textures")});
     ASSERT_EQ(run.status, kExitDone) << run.err;
     const std::string warning = "cobtool: " + out + ": warning: texture ";
-    const std::string keeps = " (in any letter case) in " + places +
-                              "; its material keeps its colour without it\n";
+    const std::string keeps =
+        " (in any letter case) in " + places + "; its material keeps its colour without it\n";
     EXPECT_EQ(run.err, warning + "maps\\dwarf.jpg is not found: looked for maps/dwarf.jpg and " +
                            "dwarf.jpg" + keeps + warning +
                            "..\\secret.jpg is not found: looked for secret.jpg" + keeps);

@@ -19,8 +19,8 @@ TEST(TextureLookup, ANameIsLookedForByTheTailsOfItsPathLongestFirst) {
       {"maps\\dwarf.jpg", {"maps/dwarf.jpg", "dwarf.jpg"}},
       {"C:\\ts\\maps\\DWARF.JPG", {"ts/maps/DWARF.JPG", "maps/DWARF.JPG", "DWARF.JPG"}},
       {"C:dwarf.jpg", {"dwarf.jpg"}},
-      {"/home/me//./maps/dwarf.jpg", {"home/me/maps/dwarf.jpg", "me/maps/dwarf.jpg",
-                                      "maps/dwarf.jpg", "dwarf.jpg"}},
+      {"/home/me//./maps/dwarf.jpg",
+       {"home/me/maps/dwarf.jpg", "me/maps/dwarf.jpg", "maps/dwarf.jpg", "dwarf.jpg"}},
       // Nothing before a step up can be below the folder searched.
       {"maps\\..\\..\\up\\dwarf.jpg", {"up/dwarf.jpg", "dwarf.jpg"}},
       {"maps\\..", {}},

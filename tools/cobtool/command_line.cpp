@@ -233,7 +233,9 @@ class Parser {
     if (to_) line_.format = *to_;
     const bool gltf = line_.format != OutputFormat::kCob;
     if (gltf && !cobOnly_.empty()) return Fail(cobOnly_ + " applies to .cob and .scn output only");
-    if (!gltf && !textureOption_.empty()) return Fail(textureOption_ + " applies to glTF output only");
+    if (!gltf && !textureOption_.empty()) {
+      return Fail(textureOption_ + " applies to glTF output only");
+    }
     if (line_.embedTextures && (line_.externalTextures || line_.copyTextures)) {
       return Fail(std::string("--embed-textures and ") +
                   (line_.copyTextures ? "--copy-textures" : "--external-textures") +

@@ -179,6 +179,10 @@ std::vector<std::string> StoredTextureFolders(const StoredSettings& settings) {
 
 std::string StoreSetting(std::string_view key, std::string_view value, StoredSettings* settings) {
   if (SameLetters(key, kSettingTexturePath)) {
+    // A line break would end the line in the file and start another.
+    if (value.find_first_of("\r\n") != std::string_view::npos) {
+      return std::string(kSettingTexturePath) + " takes folders on one line";
+    }
     settings->values[kSettingTexturePath] = std::string(value);
     return "";
   }

@@ -50,7 +50,7 @@ std::vector<std::string> StoredTextureFolders(const StoredSettings& settings);
 
 // Stores value under key; what is wrong when key is neither in the table
 // nor cobtool's own, or value not of its kind, else empty. TexturePath
-// takes any text.
+// takes any text of one line.
 std::string StoreSetting(std::string_view key, std::string_view value, StoredSettings* settings);
 
 // A file that does not exist holds nothing. A file that cannot be read or is
