@@ -23,8 +23,6 @@ namespace {
 // by the higher one.
 constexpr size_t kNeighboursCompared = 8;
 
-constexpr size_t kVerticesPerPiece = 1 << 14;
-
 uint32_t NextOf(const Contour& contour, uint32_t k) {
   return k + 1 < contour.end ? k + 1 : contour.begin;
 }
@@ -272,7 +270,7 @@ bool AnySmoothing(const MeshPolygons& mesh) {
 }  // namespace
 
 CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
-                             WorkerThreads& workers)
+                             WorkerThreads& workers, size_t verticesPerPiece)
     : mesh_(mesh), vertices_(vertices) {
   if (!AnySmoothing(mesh)) return;
   const VertexCorners around(mesh);
@@ -280,12 +278,13 @@ CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
   // Each piece of vertices numbers its sets from 0; then they take their
   // places one piece after another.
   const size_t vertexCount = around.vertexCount();
-  const size_t pieces = std::max<size_t>(1, (vertexCount + kVerticesPerPiece - 1) / kVerticesPerPiece);
+  const size_t perPiece = std::max<size_t>(verticesPerPiece, 1);
+  const size_t pieces = (vertexCount + perPiece - 1) / perPiece;
   std::vector<std::unique_ptr<VertexSmoothing>> smoothed(pieces);
   workers.Run(pieces, [&](size_t piece, size_t) {
     smoothed[piece] = std::make_unique<VertexSmoothing>(mesh, vertices, around, &setOf_);
-    const auto last = static_cast<int32_t>(std::min(vertexCount, (piece + 1) * kVerticesPerPiece));
-    for (auto v = static_cast<int32_t>(piece * kVerticesPerPiece); v < last; ++v) {
+    const auto last = static_cast<int32_t>(std::min(vertexCount, (piece + 1) * perPiece));
+    for (auto v = static_cast<int32_t>(piece * perPiece); v < last; ++v) {
       smoothed[piece]->Smooth(v);
     }
   });
@@ -299,8 +298,8 @@ CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
     VertexSmoothing& own = *smoothed[piece];
     std::copy(own.normals.begin(), own.normals.end(), setNormals_.begin() + firstSet[piece]);
     std::copy(own.usable.begin(), own.usable.end(), setUsable_.begin() + firstSet[piece]);
-    const auto first = around.start[std::min(vertexCount, piece * kVerticesPerPiece)];
-    const auto last = around.start[std::min(vertexCount, (piece + 1) * kVerticesPerPiece)];
+    const auto first = around.start[std::min(vertexCount, piece * perPiece)];
+    const auto last = around.start[std::min(vertexCount, (piece + 1) * perPiece)];
     for (size_t i = first; i < last; ++i) {
       setOf_[around.corners[i].corner] += static_cast<uint32_t>(firstSet[piece]);
     }

@@ -15,9 +15,11 @@ class WorkerThreads;
 // angles. Edges where they meet at a sharper angle keep the normals apart.
 class CornerNormals {
  public:
-  // Finds the corners that share a normal, on the workers where the mesh
-  // is large. mesh and vertices must outlive this.
-  CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices, WorkerThreads& workers);
+  // Finds the corners that share a normal, vertices in pieces of
+  // verticesPerPiece on the workers' threads (the normals are the same for
+  // any size). mesh and vertices must outlive this.
+  CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices, WorkerThreads& workers,
+                size_t verticesPerPiece);
 
   // The normal at corner of polygon, whose contour has previous before it
   // and next after it. Safe on several threads at once.

@@ -85,9 +85,9 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
 
 }  // namespace
 
-MeshTriangulator::MeshTriangulator(WorkerThreads& workers, size_t polygonsPerPiece)
+MeshTriangulator::MeshTriangulator(WorkerThreads& workers, PieceSizes sizes)
     : workers_(workers),
-      polygonsPerPiece_(polygonsPerPiece > 0 ? polygonsPerPiece : 1),
+      sizes_(sizes),
       triangulators_(workers.workerCount()) {}
 
 MeshTriangulator::~MeshTriangulator() = default;
@@ -98,16 +98,17 @@ MeshTriangles MeshTriangulator::Triangulate(RefScene& scene, HostMesh& mesh) {
   std::vector<PieceTriangles> pieces;
   {
     const MeshPolygons polygons = CollectPolygons(scene, mesh);
-    const CornerNormals normals(polygons, mesh.Vertices(), workers_);
+    const CornerNormals normals(polygons, mesh.Vertices(), workers_, sizes_.vertices);
     const CornerVertices corners(mesh, polygons, normals);
     result.faultyFaces = polygons.faultyFaces;
     const size_t count = polygons.polygons.size();
-    pieces.resize((count + polygonsPerPiece_ - 1) / polygonsPerPiece_);
+    const size_t perPiece = std::max<size_t>(sizes_.polygons, 1);
+    pieces.resize((count + perPiece - 1) / perPiece);
     workers_.Run(pieces.size(), [&](size_t piece, size_t worker) {
       std::unique_ptr<Triangulator>& triangulator = triangulators_[worker];
       if (!triangulator) triangulator = std::make_unique<Triangulator>();
-      const size_t first = piece * polygonsPerPiece_;
-      TriangulatePiece(polygons, corners, first, std::min(count, first + polygonsPerPiece_),
+      const size_t first = piece * perPiece;
+      TriangulatePiece(polygons, corners, first, std::min(count, first + perPiece),
                        *triangulator, &pieces[piece]);
     });
   }
@@ -125,7 +126,8 @@ MeshTriangles MeshTriangulator::Triangulate(RefScene& scene, HostMesh& mesh) {
     }
   }
   pieces.clear();
-  std::vector<WeldedArrays> arrays = JoinRuns(runs, groupOf, result.primitives.size(), workers_);
+  std::vector<WeldedArrays> arrays =
+      JoinRuns(runs, groupOf, result.primitives.size(), workers_, sizes_.shardVertices);
   for (size_t i = 0; i < arrays.size(); ++i) {
     static_cast<WeldedArrays&>(result.primitives[i]) = std::move(arrays[i]);
   }

@@ -24,14 +24,19 @@ struct MeshTriangles {
   int64_t faultyFaces = 0;
 };
 
-// Triangulates meshes, a large one in pieces of its polygons on the
-// workers' threads; the result is the same however many threads there are
-// and however large the pieces.
+// How large the pieces of a mesh's work on threads are.
+struct PieceSizes {
+  size_t polygons = 8192;          // triangulated and welded together
+  size_t vertices = 16384;         // smoothed together
+  size_t shardVertices = 1 << 16;  // fewest welded vertices one thread looks up
+};
+
+// Triangulates meshes, a large one in pieces on the workers' threads; the
+// result is the same however many threads there are and however large the
+// pieces.
 class MeshTriangulator {
  public:
-  static constexpr size_t kPolygonsPerPiece = 8192;
-
-  explicit MeshTriangulator(WorkerThreads& workers, size_t polygonsPerPiece = kPolygonsPerPiece);
+  explicit MeshTriangulator(WorkerThreads& workers, PieceSizes sizes = {});
   ~MeshTriangulator();
   MeshTriangulator(const MeshTriangulator&) = delete;
   MeshTriangulator& operator=(const MeshTriangulator&) = delete;
@@ -41,6 +46,6 @@ class MeshTriangulator {
 
  private:
   WorkerThreads& workers_;
-  const size_t polygonsPerPiece_;
+  const PieceSizes sizes_;
   std::vector<std::unique_ptr<Triangulator>> triangulators_;  // one per worker
 };

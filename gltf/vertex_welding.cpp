@@ -81,9 +81,6 @@ void CornerWelder::Add(const MeshVertex& corner, WeldedRun* run) {
 
 namespace {
 
-// Runs' vertices are looked up in shards of this many at least.
-constexpr size_t kVerticesPerShard = 1 << 16;
-
 // Every run's vertices numbered in one row: run r's are those from
 // first[r] to first[r + 1].
 class VertexRow {
@@ -119,12 +116,12 @@ uint64_t GroupHash(uint64_t hash, uint32_t group) {
 
 std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
                                    const std::vector<uint32_t>& groupOf, size_t groupCount,
-                                   WorkerThreads& workers) {
+                                   WorkerThreads& workers, size_t verticesPerShard) {
   const VertexRow row(runs);
   // The first use of each vertex of the row (itself for a first use): the
   // shards each take the vertices of their hashes, in row order.
   std::vector<uint32_t> firstUseOf(row.size());
-  const size_t shards = workers.PiecesFor(row.size(), kVerticesPerShard);
+  const size_t shards = workers.PiecesFor(row.size(), verticesPerShard);
   workers.Run(shards, [&](size_t shard, size_t) {
     const auto inShard = [&](size_t r, size_t i) {
       return (GroupHash(runs[r].hashes[i], groupOf[r]) >> 32) % shards == shard;
