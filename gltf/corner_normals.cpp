@@ -36,13 +36,19 @@ struct CornerAt {
   uint32_t contour;
 };
 
-// A polygon's use of an edge between a vertex and another, seen from the
-// vertex: the edge runs from corner `from` to the next on its contour.
+// A polygon's use of an edge between a vertex and another: the edge runs
+// from corner `from` to corner `to`, the next on its contour.
 struct EdgeUse {
-  int32_t other;   // the other vertex
-  uint32_t from;   // the corner the edge leaves
-  uint32_t here;   // the polygon's corner at the vertex
+  int32_t other;  // the other vertex
+  uint32_t from, to;
   uint32_t polygon;
+};
+
+// Two corners at a vertex to share a normal, found for an edge of more
+// uses than are compared with each other.
+struct CornerJoin {
+  int32_t vertex;
+  uint32_t a, b;
 };
 
 bool SmoothBetween(const MeshPolygon& a, const MeshPolygon& b) {
@@ -110,111 +116,130 @@ struct VertexCorners {
   size_t vertexCount() const { return start.size() - 1; }
 };
 
+// The uses of the edges between vertex and others by the polygons around
+// it, sorted by less.
+template <typename Less>
+void FindUses(const MeshPolygons& mesh, const VertexCorners& around, int32_t vertex, Less less,
+              std::vector<EdgeUse>* uses) {
+  uses->clear();
+  const CornerAt* corners = around.corners.get() + around.start[vertex];
+  for (size_t i = 0; i < around.start[vertex + 1] - around.start[vertex]; ++i) {
+    const Contour& contour = mesh.contours[corners[i].contour];
+    const uint32_t k = corners[i].corner;
+    const uint32_t next = NextOf(contour, k), previous = PreviousOf(contour, k);
+    if (mesh.cornerVertex[next] != vertex) {
+      uses->push_back({mesh.cornerVertex[next], k, next, contour.polygon});
+    }
+    if (mesh.cornerVertex[previous] != vertex) {
+      uses->push_back({mesh.cornerVertex[previous], previous, k, contour.polygon});
+    }
+  }
+  std::sort(uses->begin(), uses->end(), less);
+}
+
+bool ByOtherThenFrom(const EdgeUse& a, const EdgeUse& b) {
+  return a.other != b.other ? a.other < b.other : a.from < b.from;
+}
+
+// The joins of the edges from vertex low to higher ones of more uses than
+// are compared with each other, at both ends: the uses in the order of the
+// corners they leave from, (unstably) sorted by the higher vertex, each
+// compared with the next kNeighboursCompared of its edge.
+void AddOrderedJoins(const MeshPolygons& mesh, const VertexCorners& around, int32_t low,
+                     std::vector<EdgeUse>* uses, std::vector<CornerJoin>* joins) {
+  FindUses(mesh, around, low, ByOtherThenFrom, uses);
+  bool many = false;
+  for (size_t group = 0, end = 0; group < uses->size() && !many; group = end) {
+    while (end < uses->size() && (*uses)[end].other == (*uses)[group].other) ++end;
+    many = (*uses)[group].other > low && end - group > kNeighboursCompared + 1;
+  }
+  if (!many) return;
+  std::erase_if(*uses, [low](const EdgeUse& use) { return use.other < low; });
+  std::sort(uses->begin(), uses->end(),
+            [](const EdgeUse& a, const EdgeUse& b) { return a.from < b.from; });
+  std::sort(uses->begin(), uses->end(),
+            [](const EdgeUse& a, const EdgeUse& b) { return a.other < b.other; });
+  const auto at = [&](const EdgeUse& use, int32_t vertex) {
+    return mesh.cornerVertex[use.from] == vertex ? use.from : use.to;
+  };
+  for (size_t group = 0, end = 0; group < uses->size(); group = end) {
+    while (end < uses->size() && (*uses)[end].other == (*uses)[group].other) ++end;
+    if (end - group <= kNeighboursCompared + 1) continue;
+    for (size_t i = group; i < end; ++i) {
+      for (size_t j = i + 1; j < end && j <= i + kNeighboursCompared; ++j) {
+        const EdgeUse &a = (*uses)[i], &b = (*uses)[j];
+        if (a.polygon == b.polygon ||
+            !SmoothBetween(mesh.polygons[a.polygon], mesh.polygons[b.polygon])) {
+          continue;
+        }
+        joins->push_back({low, at(a, low), at(b, low)});
+        joins->push_back({a.other, at(a, a.other), at(b, a.other)});
+      }
+    }
+  }
+}
+
 // Works out the sets of corners sharing a normal around one vertex after
-// another, numbering them from 0, with their normals.
+// another, numbering them from 0, with their normals. An edge of few uses
+// compares each with every other, in any order; the joins of one of many
+// come from ordered (AddOrderedJoins; those of all vertices, sorted by
+// vertex), or, without them, the vertex is left for a second time.
 class VertexSmoothing {
  public:
   VertexSmoothing(const MeshPolygons& mesh, const Vec3f* vertices, const VertexCorners& around,
-                  std::vector<uint32_t>* setOf)
-      : mesh_(mesh), vertices_(vertices), around_(around), setOf_(*setOf) {}
+                  const std::vector<CornerJoin>* ordered, std::vector<uint32_t>* setOf)
+      : mesh_(mesh), vertices_(vertices), around_(around), ordered_(ordered), setOf_(*setOf) {}
 
-  void Smooth(int32_t vertex) {
-    const CornerAt* corners = &around_.corners[around_.start[vertex]];
-    const size_t count = around_.start[vertex + 1] - around_.start[vertex];
-    if (count == 0) return;
-    FindUses(vertex, corners, count);
-    parent_.resize(count);
+  // False when the vertex has an edge of many uses and there are no
+  // ordered joins.
+  bool Smooth(int32_t vertex) {
+    corners_ = around_.corners.get() + around_.start[vertex];
+    count_ = around_.start[vertex + 1] - around_.start[vertex];
+    if (count_ == 0) return true;
+    FindUses(mesh_, around_, vertex, ByOtherThenFrom, &uses_);
+    parent_.resize(count_);
     std::iota(parent_.begin(), parent_.end(), 0u);
-    for (size_t group = 0; group < uses_.size();) {
-      size_t end = group + 1;
+    for (size_t group = 0, end = 0; group < uses_.size(); group = end) {
       while (end < uses_.size() && uses_[end].other == uses_[group].other) ++end;
-      if (end - group <= kNeighboursCompared + 1) {
-        for (size_t i = group; i < end; ++i) {
-          for (size_t j = i + 1; j < end; ++j) JoinWhenSmooth(uses_[i], uses_[j]);
-        }
-      } else {
-        JoinInOrderOfEdge(vertex, uses_[group].other, corners, count);
+      if (end - group > kNeighboursCompared + 1) {
+        if (ordered_ == nullptr) return false;
+        continue;
       }
-      group = end;
+      for (size_t i = group; i < end; ++i) {
+        for (size_t j = i + 1; j < end; ++j) JoinWhenSmooth(uses_[i], uses_[j], vertex);
+      }
     }
-    AddSets(corners, count);
+    if (ordered_ != nullptr) {
+      const auto [first, last] = std::equal_range(
+          ordered_->begin(), ordered_->end(), CornerJoin{vertex, 0, 0},
+          [](const CornerJoin& a, const CornerJoin& b) { return a.vertex < b.vertex; });
+      for (auto join = first; join != last; ++join) Join(HereOf(join->a), HereOf(join->b));
+    }
+    AddSets();
+    return true;
   }
 
   std::vector<std::array<float, 3>> normals;  // of each set
   std::vector<char> usable;                   // of each set: false keeps polygons' own
 
  private:
-  // The uses of the edges between vertex and others by the polygons
-  // around it, in order of the other vertex, then of the corner each
-  // leaves from.
-  void FindUses(int32_t vertex, const CornerAt* corners, size_t count) {
-    uses_.clear();
-    for (uint32_t here = 0; here < count; ++here) {
-      const Contour& contour = mesh_.contours[corners[here].contour];
-      const uint32_t k = corners[here].corner;
-      const uint32_t next = NextOf(contour, k), previous = PreviousOf(contour, k);
-      if (mesh_.cornerVertex[next] != vertex) {
-        uses_.push_back({mesh_.cornerVertex[next], k, here, contour.polygon});
-      }
-      if (mesh_.cornerVertex[previous] != vertex) {
-        uses_.push_back({mesh_.cornerVertex[previous], previous, here, contour.polygon});
-      }
-    }
-    std::sort(uses_.begin(), uses_.end(), [](const EdgeUse& a, const EdgeUse& b) {
-      return a.other != b.other ? a.other < b.other : a.from < b.from;
-    });
+  // The number among the vertex's corners of one of them.
+  uint32_t HereOf(uint32_t corner) const {
+    return static_cast<uint32_t>(
+        std::lower_bound(corners_, corners_ + count_, corner,
+                         [](const CornerAt& at, uint32_t c) { return at.corner < c; }) -
+        corners_);
   }
 
-  void JoinWhenSmooth(const EdgeUse& a, const EdgeUse& b) {
-    if (a.polygon == b.polygon || !SmoothBetween(mesh_.polygons[a.polygon],
-                                                 mesh_.polygons[b.polygon])) {
+  void JoinWhenSmooth(const EdgeUse& a, const EdgeUse& b, int32_t vertex) {
+    if (a.polygon == b.polygon ||
+        !SmoothBetween(mesh_.polygons[a.polygon], mesh_.polygons[b.polygon])) {
       return;
     }
-    parent_[Find(a.here)] = Find(b.here);
-  }
-
-  // The uses of the edge between vertex and other compared in the order
-  // kept for an edge of many uses: all uses of edges from the lower of the
-  // two, in the order of the corners they leave from, sorted by their
-  // higher vertex.
-  void JoinInOrderOfEdge(int32_t vertex, int32_t other, const CornerAt* corners, size_t count) {
-    const int32_t low = std::min(vertex, other), high = std::max(vertex, other);
-    lowUses_.clear();
-    const CornerAt* lowCorners = &around_.corners[around_.start[low]];
-    for (size_t i = 0; i < around_.start[low + 1] - around_.start[low]; ++i) {
-      const Contour& contour = mesh_.contours[lowCorners[i].contour];
-      const uint32_t k = lowCorners[i].corner;
-      const uint32_t next = NextOf(contour, k), previous = PreviousOf(contour, k);
-      if (mesh_.cornerVertex[next] > low) {
-        lowUses_.push_back({mesh_.cornerVertex[next], k, next, contour.polygon});
-      }
-      if (mesh_.cornerVertex[previous] > low) {
-        lowUses_.push_back({mesh_.cornerVertex[previous], previous, k, contour.polygon});
-      }
-    }
-    // Here `here` holds the corner the edge runs to.
-    std::sort(lowUses_.begin(), lowUses_.end(),
-              [](const EdgeUse& a, const EdgeUse& b) { return a.from < b.from; });
-    std::sort(lowUses_.begin(), lowUses_.end(),
-              [](const EdgeUse& a, const EdgeUse& b) { return a.other < b.other; });
-    const auto first = std::lower_bound(
-        lowUses_.begin(), lowUses_.end(), high,
-        [](const EdgeUse& use, int32_t v) { return use.other < v; });
-    const auto end = std::upper_bound(
-        first, lowUses_.end(), high, [](int32_t v, const EdgeUse& use) { return v < use.other; });
-    // The polygon's corner at vertex, among the corners around it.
-    const auto hereOf = [&](const EdgeUse& use) {
-      const uint32_t corner = mesh_.cornerVertex[use.from] == vertex ? use.from : use.here;
-      return static_cast<uint32_t>(
-          std::lower_bound(corners, corners + count, corner,
-                           [](const CornerAt& at, uint32_t c) { return at.corner < c; }) -
-          corners);
+    const auto at = [&](const EdgeUse& use) {
+      return mesh_.cornerVertex[use.from] == vertex ? use.from : use.to;
     };
-    for (auto i = first; i != end; ++i) {
-      for (auto j = i + 1; j != end && j <= i + kNeighboursCompared; ++j) {
-        JoinWhenSmooth({0, 0, hereOf(*i), i->polygon}, {0, 0, hereOf(*j), j->polygon});
-      }
-    }
+    Join(HereOf(at(a)), HereOf(at(b)));
   }
 
   uint32_t Find(uint32_t i) {
@@ -224,24 +249,24 @@ class VertexSmoothing {
     }
     return i;
   }
+  void Join(uint32_t a, uint32_t b) { parent_[Find(a)] = Find(b); }
 
   // Numbers the vertex's sets and sums each one's normals, weighted by
   // the corners' angles, in the order of its corners.
-  void AddSets(const CornerAt* corners, size_t count) {
-    setAt_.assign(count, UINT32_MAX);
+  void AddSets() {
+    setAt_.assign(count_, UINT32_MAX);
     sums_.clear();
-    for (uint32_t here = 0; here < count; ++here) {
+    for (uint32_t here = 0; here < count_; ++here) {
       uint32_t& set = setAt_[Find(here)];
       if (set == UINT32_MAX) {
         set = static_cast<uint32_t>(sums_.size());
         sums_.push_back({0, 0, 0});
       }
-      const Contour& contour = mesh_.contours[corners[here].contour];
-      const uint32_t k = corners[here].corner;
-      const double weight =
-          CornerAngle(vertices_[mesh_.cornerVertex[PreviousOf(contour, k)]],
-                      vertices_[mesh_.cornerVertex[k]],
-                      vertices_[mesh_.cornerVertex[NextOf(contour, k)]]);
+      const Contour& contour = mesh_.contours[corners_[here].contour];
+      const uint32_t k = corners_[here].corner;
+      const double weight = CornerAngle(vertices_[mesh_.cornerVertex[PreviousOf(contour, k)]],
+                                        vertices_[mesh_.cornerVertex[k]],
+                                        vertices_[mesh_.cornerVertex[NextOf(contour, k)]]);
       const std::array<double, 3>& normal = mesh_.polygons[contour.polygon].normal;
       for (int c = 0; c < 3; ++c) sums_[set][c] += weight * normal[c];
       setOf_[k] = static_cast<uint32_t>(normals.size()) + set;
@@ -256,8 +281,11 @@ class VertexSmoothing {
   const MeshPolygons& mesh_;
   const Vec3f* vertices_;
   const VertexCorners& around_;
+  const std::vector<CornerJoin>* ordered_;
   std::vector<uint32_t>& setOf_;
-  std::vector<EdgeUse> uses_, lowUses_;
+  const CornerAt* corners_ = nullptr;  // the vertex's, `count_` of them
+  size_t count_ = 0;
+  std::vector<EdgeUse> uses_;
   std::vector<uint32_t> parent_, setAt_;
   std::vector<std::array<double, 3>> sums_;
 };
@@ -275,19 +303,42 @@ CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
   if (!AnySmoothing(mesh)) return;
   const VertexCorners around(mesh);
   setOf_.resize(mesh.cornerVertex.size());
-  // Each piece of vertices numbers its sets from 0; then they take their
-  // places one piece after another.
   const size_t vertexCount = around.vertexCount();
   const size_t perPiece = std::max<size_t>(verticesPerPiece, 1);
   const size_t pieces = (vertexCount + perPiece - 1) / perPiece;
+  const auto firstOf = [&](size_t piece) {
+    return static_cast<int32_t>(std::min(vertexCount, piece * perPiece));
+  };
+  // Each piece of vertices numbers its sets from 0; then they take their
+  // places one piece after another. Only a damaged mesh has edges of many
+  // uses: then their joins are found first, and the vertices done again.
   std::vector<std::unique_ptr<VertexSmoothing>> smoothed(pieces);
-  workers.Run(pieces, [&](size_t piece, size_t) {
-    smoothed[piece] = std::make_unique<VertexSmoothing>(mesh, vertices, around, &setOf_);
-    const auto last = static_cast<int32_t>(std::min(vertexCount, (piece + 1) * perPiece));
-    for (auto v = static_cast<int32_t>(piece * perPiece); v < last; ++v) {
-      smoothed[piece]->Smooth(v);
+  std::vector<CornerJoin> ordered;
+  const auto smooth = [&](const std::vector<CornerJoin>* joins) {
+    std::vector<char> whole(pieces, 1);
+    workers.Run(pieces, [&](size_t piece, size_t) {
+      smoothed[piece] = std::make_unique<VertexSmoothing>(mesh, vertices, around, joins, &setOf_);
+      for (int32_t v = firstOf(piece); v < firstOf(piece + 1) && whole[piece]; ++v) {
+        whole[piece] = smoothed[piece]->Smooth(v);
+      }
+    });
+    return std::find(whole.begin(), whole.end(), 0) == whole.end();
+  };
+  if (!smooth(nullptr)) {
+    std::vector<std::vector<CornerJoin>> found(pieces);
+    workers.Run(pieces, [&](size_t piece, size_t) {
+      std::vector<EdgeUse> uses;
+      for (int32_t v = firstOf(piece); v < firstOf(piece + 1); ++v) {
+        AddOrderedJoins(mesh, around, v, &uses, &found[piece]);
+      }
+    });
+    for (const std::vector<CornerJoin>& joins : found) {
+      ordered.insert(ordered.end(), joins.begin(), joins.end());
     }
-  });
+    std::sort(ordered.begin(), ordered.end(),
+              [](const CornerJoin& a, const CornerJoin& b) { return a.vertex < b.vertex; });
+    smooth(&ordered);
+  }
   std::vector<size_t> firstSet(pieces + 1, 0);
   for (size_t piece = 0; piece < pieces; ++piece) {
     firstSet[piece + 1] = firstSet[piece] + smoothed[piece]->normals.size();
@@ -298,9 +349,7 @@ CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
     VertexSmoothing& own = *smoothed[piece];
     std::copy(own.normals.begin(), own.normals.end(), setNormals_.begin() + firstSet[piece]);
     std::copy(own.usable.begin(), own.usable.end(), setUsable_.begin() + firstSet[piece]);
-    const auto first = around.start[std::min(vertexCount, piece * perPiece)];
-    const auto last = around.start[std::min(vertexCount, (piece + 1) * perPiece)];
-    for (size_t i = first; i < last; ++i) {
+    for (size_t i = around.start[firstOf(piece)]; i < around.start[firstOf(piece + 1)]; ++i) {
       setOf_[around.corners[i].corner] += static_cast<uint32_t>(firstSet[piece]);
     }
     smoothed[piece].reset();

@@ -102,9 +102,9 @@ MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh) {
       continue;
     }
     // A hole's polygon is the last one, an outline's the one it begins.
-    const Contour contour = {
-        static_cast<uint32_t>(first), static_cast<uint32_t>(result.cornerVertex.size()),
-        static_cast<uint32_t>(result.polygons.size()) - (hole ? 1 : 0)};
+    const Contour contour = {static_cast<uint32_t>(first),
+                             static_cast<uint32_t>(result.cornerVertex.size()),
+                             static_cast<uint32_t>(result.polygons.size()) - (hole ? 1 : 0)};
     if (hole) {
       if (contour.size() >= 3) {
         result.contours.push_back(contour);

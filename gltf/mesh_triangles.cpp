@@ -86,9 +86,7 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
 }  // namespace
 
 MeshTriangulator::MeshTriangulator(WorkerThreads& workers, PieceSizes sizes)
-    : workers_(workers),
-      sizes_(sizes),
-      triangulators_(workers.workerCount()) {}
+    : workers_(workers), sizes_(sizes), triangulators_(workers.workerCount()) {}
 
 MeshTriangulator::~MeshTriangulator() = default;
 
@@ -108,8 +106,8 @@ MeshTriangles MeshTriangulator::Triangulate(RefScene& scene, HostMesh& mesh) {
       std::unique_ptr<Triangulator>& triangulator = triangulators_[worker];
       if (!triangulator) triangulator = std::make_unique<Triangulator>();
       const size_t first = piece * perPiece;
-      TriangulatePiece(polygons, corners, first, std::min(count, first + perPiece),
-                       *triangulator, &pieces[piece]);
+      TriangulatePiece(polygons, corners, first, std::min(count, first + perPiece), *triangulator,
+                       &pieces[piece]);
     });
   }
   // One primitive per material, in the order the pieces first use them.

@@ -70,8 +70,9 @@ size_t ModelBuffer::SizeOf(const Bytes& bytes) {
 void ModelBuffer::Append(const void* data, size_t size) {
   if (size == 0) return;
   Piece* last = pieces_.empty() ? nullptr : &pieces_.back();
-  auto* bytes =
-      last != nullptr && last->shared ? std::get_if<std::vector<unsigned char>>(&last->bytes) : nullptr;
+  auto* bytes = last != nullptr && last->shared
+                    ? std::get_if<std::vector<unsigned char>>(&last->bytes)
+                    : nullptr;
   if (bytes == nullptr) {
     pieces_.push_back({size_, std::vector<unsigned char>(), true});
     last = &pieces_.back();
@@ -94,15 +95,13 @@ int ModelBuffer::NewView(size_t offset, size_t size, int target) {
 }
 
 int ModelBuffer::AddView(const void* data, size_t size, int target) {
+  if (size >= kOwnPieceBytes) {
+    const auto* first = static_cast<const unsigned char*>(data);
+    return AddPiece(std::vector<unsigned char>(first, first + size), target);
+  }
   size_ = OnFourBytes(size_);
   const size_t offset = size_;
-  if (size < kOwnPieceBytes) {
-    Append(data, size);
-  } else {
-    const auto* first = static_cast<const unsigned char*>(data);
-    pieces_.push_back({offset, std::vector<unsigned char>(first, first + size), false});
-    size_ += size;
-  }
+  Append(data, size);
   return NewView(offset, size, target);
 }
 

@@ -46,9 +46,8 @@ class ModelBuffer {
   bool WriteBytes(const std::function<bool(const unsigned char* data, size_t size)>& write) const;
 
  private:
-  using Bytes =
-      std::variant<std::vector<unsigned char>, std::vector<float>, std::vector<uint32_t>,
-                   std::vector<uint16_t>>;
+  using Bytes = std::variant<std::vector<unsigned char>, std::vector<float>, std::vector<uint32_t>,
+                             std::vector<uint16_t>>;
   struct Piece {
     size_t offset;
     Bytes bytes;

@@ -152,7 +152,8 @@ std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
   std::vector<WeldedArrays> arrays(groupCount);
   std::vector<uint32_t> firstUses(runs.size(), 0);
   workers.Run(runs.size(), [&](size_t r, size_t) {
-    for (uint32_t v = row.FirstOf(r); v < row.FirstOf(r + 1); ++v) firstUses[r] += firstUseOf[v] == v;
+    for (uint32_t v = row.FirstOf(r); v < row.FirstOf(r + 1); ++v)
+      firstUses[r] += firstUseOf[v] == v;
   });
   std::vector<size_t> vertexStart(runs.size()), indexStart(runs.size());
   std::vector<size_t> vertexCount(groupCount, 0), indexCount(groupCount, 0);

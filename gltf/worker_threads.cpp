@@ -11,8 +11,8 @@ constexpr size_t kMostThreads = 8;
 struct WorkerThreads::Job {
   size_t count = 0;
   const Work* work = nullptr;
-  size_t taken = 0;    // pieces handed out
-  size_t running = 0;  // pieces the threads are working on
+  size_t taken = 0;            // pieces handed out
+  size_t running = 0;          // pieces the threads are working on
   std::exception_ptr failure;  // the first thing thrown; no piece starts after it
 
   bool Open() const { return !failure && taken < count; }

@@ -29,7 +29,8 @@ TestMesh MixedMesh(RefScene& scene) {
       const float fold = x < kSide / 2 ? 0.0f : static_cast<float>(x - kSide / 2);
       m.vertices.push_back(
           {static_cast<float>(x), static_cast<float>(y), 0.2f * std::sin(0.7f * x * y) + fold});
-      m.textureVertices.push_back({x / static_cast<float>(kSide), y / static_cast<float>(kSide) - 1});
+      m.textureVertices.push_back(
+          {x / static_cast<float>(kSide), y / static_cast<float>(kSide) - 1});
     }
   }
   const Vec3f again = m.vertices[3 * kRow + 3];
@@ -97,9 +98,9 @@ TEST(MeshPieces, ResultIsTheSameForAnyThreadsAndPieceSizes) {
       {8, {1, 5, 16}}, {8, {3, 64, 1}}, {3, {7, 1, 100}}, {1, {2, 3, 4}}, {8, {64, 100000, 1}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.threads << " threads, pieces of " << c.sizes.polygons
-                                    << " polygons, " << c.sizes.vertices << " vertices, shards of "
-                                    << c.sizes.shardVertices);
+    SCOPED_TRACE(testing::Message()
+                 << c.threads << " threads, pieces of " << c.sizes.polygons << " polygons, "
+                 << c.sizes.vertices << " vertices, shards of " << c.sizes.shardVertices);
     WorkerThreads workers(c.threads);
     const MeshTriangles pieced =
         MeshTriangulator(workers, c.sizes).Triangulate(scene, *object->Mesh());

@@ -25,12 +25,11 @@ std::vector<float> Ramp(size_t count, float step) {
 void BuildModel(tinygltf::Model* model, ModelBuffer* buffer) {
   model->asset.version = "2.0";
   tinygltf::Primitive primitive;
-  primitive.attributes["POSITION"] =
-      buffer->AddFloats(Ramp(3 * 30000, 0.25f), TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER,
-                        true);
+  primitive.attributes["POSITION"] = buffer->AddFloats(Ramp(3 * 30000, 0.25f), TINYGLTF_TYPE_VEC3,
+                                                       TINYGLTF_TARGET_ARRAY_BUFFER, true);
   const std::vector<float> normals = Ramp(3 * 5, 0.5f);
-  primitive.attributes["NORMAL"] = buffer->AddFloats(
-      normals.data(), 5, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+  primitive.attributes["NORMAL"] =
+      buffer->AddFloats(normals.data(), 5, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
   const std::vector<uint32_t> few = {0, 1, 2, 2, 1, 3, 4};
   primitive.indices = buffer->AddIndices(few);
   std::vector<uint32_t> many(70001);
@@ -106,8 +105,8 @@ TEST(ModelFile, HoldsTheBytesTinygltfWritesForTheModelWithItsData) {
     buffer.DropWhenEmpty();
     EXPECT_EQ(model.buffers.empty(), !withData);
     for (const bool binary : {true, false}) {
-      SCOPED_TRACE(testing::Message() << (withData ? "with data, " : "without data, ")
-                                      << (binary ? ".glb" : ".gltf"));
+      SCOPED_TRACE(testing::Message()
+                   << (withData ? "with data, " : "without data, ") << (binary ? ".glb" : ".gltf"));
       EXPECT_EQ(Streamed(model, buffer, binary), Serialised(model, buffer, binary));
     }
   }
