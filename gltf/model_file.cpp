@@ -1,9 +1,11 @@
 #include "gltf/model_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include "gltf/model_buffer.h"
 
@@ -155,27 +157,25 @@ bool WriteModelFile(const tinygltf::Model& model, const ModelBuffer& buffer, boo
     *error = "the glTF library could not write the model";
     return false;
   }
-  const std::string text = made.str();
-  const char* placeholder = binary ? kEmptyGlbBuffer : kEmptyGltfBuffer;
-  std::string json;
+  // A .glb's JSON chunk, without the blanks that pad it; a .gltf's text.
+  std::string text = std::move(made).str();
   if (binary) {
-    // tinygltf's own .glb of the model without data: its JSON chunk,
-    // without the blanks that pad it.
-    if (text.size() >= kGlbHeader + kChunkHeader) {
-      json = text.substr(kGlbHeader + kChunkHeader, WordAt(text, kGlbHeader));
-    }
-    json.erase(json.find_last_not_of(' ') + 1);
+    const size_t length = text.size() >= kGlbHeader + kChunkHeader ? WordAt(text, kGlbHeader) : 0;
+    text.erase(0, std::min(text.size(), kGlbHeader + kChunkHeader));
+    text.resize(std::min(text.size(), length));
+    text.erase(text.find_last_not_of(' ') + 1);
   }
-  const size_t dataAt = data != nullptr ? OnlyPlaceOf(binary ? json : text, placeholder) : 0;
+  const char* placeholder = binary ? kEmptyGlbBuffer : kEmptyGltfBuffer;
+  const size_t dataAt = data != nullptr ? OnlyPlaceOf(text, placeholder) : 0;
   if (dataAt == std::string::npos) {
     *error = "the glTF library wrote the model's buffer in a form not known here";
     return false;
   }
   if (data != nullptr && binary) {
-    json.replace(dataAt, std::strlen(placeholder),
+    text.replace(dataAt, std::strlen(placeholder),
                  "\"buffers\":[{\"byteLength\":" + std::to_string(data->byteLength()) + "}]");
   }
-  if (binary ? WriteGlb(json, data, out, error) : WriteGltfText(text, dataAt, data, out)) {
+  if (binary ? WriteGlb(text, data, out, error) : WriteGltfText(text, dataAt, data, out)) {
     return true;
   }
   if (error->empty()) *error = "the file could not be written whole";

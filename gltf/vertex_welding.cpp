@@ -148,12 +148,14 @@ std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
       }
     }
   });
-  // Each group's first uses numbered in row order: where each run's begin.
+  // Where each run's first uses and indices begin in its group's arrays,
+  // the runs in order.
   std::vector<WeldedArrays> arrays(groupCount);
   std::vector<uint32_t> firstUses(runs.size(), 0);
   workers.Run(runs.size(), [&](size_t r, size_t) {
-    for (uint32_t v = row.FirstOf(r); v < row.FirstOf(r + 1); ++v)
+    for (uint32_t v = row.FirstOf(r); v < row.FirstOf(r + 1); ++v) {
       firstUses[r] += firstUseOf[v] == v;
+    }
   });
   std::vector<size_t> vertexStart(runs.size()), indexStart(runs.size());
   std::vector<size_t> vertexCount(groupCount, 0), indexCount(groupCount, 0);
@@ -185,6 +187,8 @@ std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
       std::memcpy(&out.uvs[2 * next], vertices[i].uv, sizeof vertices[i].uv);
       ++next;
     }
+    runs[r].vertices = {};
+    runs[r].hashes = {};
   });
   workers.Run(runs.size(), [&](size_t r, size_t) {
     const uint32_t first = row.FirstOf(r);

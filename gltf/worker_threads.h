@@ -14,12 +14,6 @@
 #include <thread>
 #include <vector>
 
-// The items [PieceStart(count, pieces, piece), PieceStart(..., piece + 1))
-// of count items split evenly into pieces.
-inline size_t PieceStart(size_t count, size_t pieces, size_t piece) {
-  return static_cast<size_t>(static_cast<unsigned long long>(count) * piece / pieces);
-}
-
 class WorkerThreads {
  public:
   // piece: which of the job's pieces; worker: which thread runs it, 0 for
