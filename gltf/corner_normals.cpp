@@ -1,6 +1,7 @@
 #include "gltf/corner_normals.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -22,6 +23,9 @@ namespace {
 // (unstably) sorted with all uses of edges from the edge's lower vertex
 // by the higher one.
 constexpr size_t kNeighboursCompared = 8;
+
+// Smallest pieces of polygons worth a thread of their own.
+constexpr size_t kPolygonsPerPiece = 1 << 14;
 
 uint32_t NextOf(const Contour& contour, uint32_t k) {
   return k + 1 < contour.end ? k + 1 : contour.begin;
@@ -51,13 +55,25 @@ struct CornerJoin {
   uint32_t a, b;
 };
 
-bool SmoothBetween(const MeshPolygon& a, const MeshPolygon& b) {
-  const double limit = std::min(a.facetAngle, b.facetAngle);
-  if (!(limit > 0)) return false;
-  const double cosine =
-      a.normal[0] * b.normal[0] + a.normal[1] * b.normal[1] + a.normal[2] * b.normal[2];
-  return cosine >= std::cos(std::min(limit, std::numbers::pi)) - 1e-12;
-}
+// Whether two polygons meeting at an edge are smoothed across it: within
+// both their facet angles. The last angle's cosine is kept: polygons mostly
+// share one.
+class SmoothTest {
+ public:
+  bool operator()(const MeshPolygon& a, const MeshPolygon& b) {
+    const double limit = std::min(a.facetAngle, b.facetAngle);
+    if (!(limit > 0)) return false;
+    if (limit != limit_) {
+      limit_ = limit;
+      least_ = std::cos(std::min(limit, std::numbers::pi)) - 1e-12;
+    }
+    return a.normal[0] * b.normal[0] + a.normal[1] * b.normal[1] + a.normal[2] * b.normal[2] >=
+           least_;
+  }
+
+ private:
+  double limit_ = -1, least_ = 0;
+};
 
 double CornerAngle(const Vec3f& previous, const Vec3f& at, const Vec3f& next) {
   const double u[3] = {previous.x - at.x, previous.y - at.y, previous.z - at.z};
@@ -82,11 +98,12 @@ std::array<float, 3> FloatsOf(const std::array<double, 3>& normal) {
           static_cast<float>(normal[2])};
 }
 
-// Calls visit(corner, contour number) for every corner of every polygon,
-// in the order of the corners.
+// Calls visit(corner, contour number) for every corner of the polygons
+// [first, last), in the order of the corners.
 template <typename Visit>
-void ForEachCorner(const MeshPolygons& mesh, Visit visit) {
-  for (const MeshPolygon& polygon : mesh.polygons) {
+void ForEachCorner(const MeshPolygons& mesh, size_t first, size_t last, Visit visit) {
+  for (size_t p = first; p < last; ++p) {
+    const MeshPolygon& polygon = mesh.polygons[p];
     for (uint32_t c = polygon.firstContour; c < polygon.firstContour + polygon.contourCount; ++c) {
       for (uint32_t k = mesh.contours[c].begin; k < mesh.contours[c].end; ++k) visit(k, c);
     }
@@ -94,23 +111,45 @@ void ForEachCorner(const MeshPolygons& mesh, Visit visit) {
 }
 
 // The polygons' corners around each vertex v, in the order of the corners,
-// at [start[v], start[v + 1]): a counting sort, linear in the corners.
+// at [start[v], start[v + 1]): a counting sort, linear in the corners, the
+// counting and placing shared by pieces of polygons (the few corners around
+// each vertex put in order after).
 struct VertexCorners {
   std::vector<uint32_t> start;
   std::unique_ptr<CornerAt[]> corners;
 
-  explicit VertexCorners(const MeshPolygons& mesh) {
+  VertexCorners(const MeshPolygons& mesh, WorkerThreads& workers) {
     int32_t highest = 0;
     for (const int32_t v : mesh.cornerVertex) highest = std::max(highest, v);
     start.assign(static_cast<size_t>(highest) + 2, 0);
-    ForEachCorner(mesh, [&](uint32_t k, uint32_t) {
-      ++start[static_cast<size_t>(mesh.cornerVertex[k]) + 1];
+    const size_t polygons = mesh.polygons.size();
+    const size_t pieces = workers.PiecesFor(polygons, kPolygonsPerPiece);
+    const auto range = [&](size_t piece, auto visit) {
+      ForEachCorner(mesh, polygons * piece / pieces, polygons * (piece + 1) / pieces, visit);
+    };
+    workers.Run(pieces, [&](size_t piece, size_t) {
+      range(piece, [&](uint32_t k, uint32_t) {
+        std::atomic_ref<uint32_t>(start[static_cast<size_t>(mesh.cornerVertex[k]) + 1])
+            .fetch_add(1, std::memory_order_relaxed);
+      });
     });
     std::partial_sum(start.begin(), start.end(), start.begin());
     corners = std::make_unique_for_overwrite<CornerAt[]>(start.back());
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    ForEachCorner(mesh, [&](uint32_t k, uint32_t c) {
-      corners[next[static_cast<size_t>(mesh.cornerVertex[k])]++] = {k, c};
+    workers.Run(pieces, [&](size_t piece, size_t) {
+      range(piece, [&](uint32_t k, uint32_t c) {
+        const uint32_t at =
+            std::atomic_ref<uint32_t>(next[static_cast<size_t>(mesh.cornerVertex[k])])
+                .fetch_add(1, std::memory_order_relaxed);
+        corners[at] = {k, c};
+      });
+    });
+    const size_t vertices = vertexCount();
+    workers.Run(pieces, [&](size_t piece, size_t) {
+      for (size_t v = vertices * piece / pieces; v < vertices * (piece + 1) / pieces; ++v) {
+        std::sort(corners.get() + start[v], corners.get() + start[v + 1],
+                  [](const CornerAt& a, const CornerAt& b) { return a.corner < b.corner; });
+      }
     });
   }
   size_t vertexCount() const { return start.size() - 1; }
@@ -162,14 +201,14 @@ void AddOrderedJoins(const MeshPolygons& mesh, const VertexCorners& around, int3
   const auto at = [&](const EdgeUse& use, int32_t vertex) {
     return mesh.cornerVertex[use.from] == vertex ? use.from : use.to;
   };
+  SmoothTest smooth;
   for (size_t group = 0, end = 0; group < uses->size(); group = end) {
     while (end < uses->size() && (*uses)[end].other == (*uses)[group].other) ++end;
     if (end - group <= kNeighboursCompared + 1) continue;
     for (size_t i = group; i < end; ++i) {
       for (size_t j = i + 1; j < end && j <= i + kNeighboursCompared; ++j) {
         const EdgeUse &a = (*uses)[i], &b = (*uses)[j];
-        if (a.polygon == b.polygon ||
-            !SmoothBetween(mesh.polygons[a.polygon], mesh.polygons[b.polygon])) {
+        if (a.polygon == b.polygon || !smooth(mesh.polygons[a.polygon], mesh.polygons[b.polygon])) {
           continue;
         }
         joins->push_back({low, at(a, low), at(b, low)});
@@ -232,8 +271,7 @@ class VertexSmoothing {
   }
 
   void JoinWhenSmooth(const EdgeUse& a, const EdgeUse& b, int32_t vertex) {
-    if (a.polygon == b.polygon ||
-        !SmoothBetween(mesh_.polygons[a.polygon], mesh_.polygons[b.polygon])) {
+    if (a.polygon == b.polygon || !smooth_(mesh_.polygons[a.polygon], mesh_.polygons[b.polygon])) {
       return;
     }
     const auto at = [&](const EdgeUse& use) {
@@ -283,6 +321,7 @@ class VertexSmoothing {
   const VertexCorners& around_;
   const std::vector<CornerJoin>* ordered_;
   std::vector<uint32_t>& setOf_;
+  SmoothTest smooth_;
   const CornerAt* corners_ = nullptr;  // the vertex's, `count_` of them
   size_t count_ = 0;
   std::vector<EdgeUse> uses_;
@@ -301,7 +340,7 @@ CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
                              WorkerThreads& workers, size_t verticesPerPiece)
     : mesh_(mesh), vertices_(vertices) {
   if (!AnySmoothing(mesh)) return;
-  const VertexCorners around(mesh);
+  const VertexCorners around(mesh, workers);
   setOf_.resize(mesh.cornerVertex.size());
   const size_t vertexCount = around.vertexCount();
   const size_t perPiece = std::max<size_t>(verticesPerPiece, 1);
@@ -318,9 +357,10 @@ CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
     std::vector<char> whole(pieces, 1);
     workers.Run(pieces, [&](size_t piece, size_t) {
       smoothed[piece] = std::make_unique<VertexSmoothing>(mesh, vertices, around, joins, &setOf_);
-      for (int32_t v = firstOf(piece); v < firstOf(piece + 1) && whole[piece]; ++v) {
-        whole[piece] = smoothed[piece]->Smooth(v);
-      }
+      VertexSmoothing& own = *smoothed[piece];
+      bool done = true;
+      for (int32_t v = firstOf(piece); v < firstOf(piece + 1) && done; ++v) done = own.Smooth(v);
+      whole[piece] = done;  // once: the pieces' flags share a cache line
     });
     return std::find(whole.begin(), whole.end(), 0) == whole.end();
   };

@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "gltf/model_buffer.h"
 
@@ -62,7 +63,7 @@ class Base64Output {
       held_[heldCount_++] = data[i];
       if (heldCount_ == 3) {
         PutGroup(3);
-        if (used_ == sizeof text_ && !Flush()) return false;
+        if (used_ == text_.size() && !Flush()) return false;
       }
     }
     return true;
@@ -85,7 +86,7 @@ class Base64Output {
     heldCount_ = 0;
   }
   bool Flush() {
-    out_.write(text_, static_cast<std::streamsize>(used_));
+    out_.write(text_.data(), static_cast<std::streamsize>(used_));
     used_ = 0;
     return out_.good();
   }
@@ -93,7 +94,7 @@ class Base64Output {
   std::ostream& out_;
   unsigned char held_[3] = {};
   int heldCount_ = 0;
-  char text_[64 * 1024];  // a multiple of 4
+  std::vector<char> text_ = std::vector<char>(64 * 1024);  // a multiple of 4
   size_t used_ = 0;
 };
 

@@ -74,7 +74,7 @@ void CornerWelder::Add(const MeshVertex& corner, WeldedRun* run) {
       [&](uint32_t held) { return SameBytes(run->vertices[held], corner); }, &added);
   if (added) {
     run->vertices.push_back(corner);
-    run->hashes.push_back(hash);
+    run->hashTops.push_back(static_cast<uint8_t>(hash >> 56));
   }
   run->indices.push_back(index);
 }
@@ -119,16 +119,14 @@ std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
                                    WorkerThreads& workers, size_t verticesPerShard) {
   const VertexRow row(runs);
   // The first use of each vertex of the row (itself for a first use): the
-  // shards each take the vertices of their hashes, in row order.
+  // shards each take the vertices of some hashes (by their top bytes), in
+  // row order.
   std::vector<uint32_t> firstUseOf(row.size());
   const size_t shards = workers.PiecesFor(row.size(), verticesPerShard);
   workers.Run(shards, [&](size_t shard, size_t) {
-    const auto inShard = [&](size_t r, size_t i) {
-      return (GroupHash(runs[r].hashes[i], groupOf[r]) >> 32) % shards == shard;
-    };
     size_t count = 0;
-    for (size_t r = 0; r < runs.size(); ++r) {
-      for (size_t i = 0; i < runs[r].hashes.size(); ++i) count += inShard(r, i);
+    for (const WeldedRun& run : runs) {
+      for (const uint8_t top : run.hashTops) count += top % shards == shard;
     }
     WeldingTable table;
     table.Reserve(count);
@@ -136,8 +134,8 @@ std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
       const WeldedRun& run = runs[r];
       const uint32_t group = groupOf[r];
       for (size_t i = 0; i < run.vertices.size(); ++i) {
-        if (!inShard(r, i)) continue;
-        const uint64_t hash = GroupHash(run.hashes[i], group);
+        if (run.hashTops[i] % shards != shard) continue;
+        const uint64_t hash = GroupHash(CornerHash(run.vertices[i]), group);
         const MeshVertex& vertex = run.vertices[i];
         const auto same = [&](uint32_t held) {
           return groupOf[row.RunOf(held)] == group && SameBytes(row.At(held), vertex);
@@ -153,9 +151,9 @@ std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
   std::vector<WeldedArrays> arrays(groupCount);
   std::vector<uint32_t> firstUses(runs.size(), 0);
   workers.Run(runs.size(), [&](size_t r, size_t) {
-    for (uint32_t v = row.FirstOf(r); v < row.FirstOf(r + 1); ++v) {
-      firstUses[r] += firstUseOf[v] == v;
-    }
+    uint32_t count = 0;
+    for (uint32_t v = row.FirstOf(r); v < row.FirstOf(r + 1); ++v) count += firstUseOf[v] == v;
+    firstUses[r] = count;  // once: the runs' counts share cache lines
   });
   std::vector<size_t> vertexStart(runs.size()), indexStart(runs.size());
   std::vector<size_t> vertexCount(groupCount, 0), indexCount(groupCount, 0);
@@ -188,7 +186,7 @@ std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
       ++next;
     }
     runs[r].vertices = {};
-    runs[r].hashes = {};
+    runs[r].hashTops = {};
   });
   workers.Run(runs.size(), [&](size_t r, size_t) {
     const uint32_t first = row.FirstOf(r);

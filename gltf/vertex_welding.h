@@ -42,7 +42,7 @@ class WeldingTable {
 // and each corner's index among them.
 struct WeldedRun {
   std::vector<MeshVertex> vertices;
-  std::vector<uint64_t> hashes;  // CornerHash of each vertex
+  std::vector<uint8_t> hashTops;  // of each vertex, the top byte of its CornerHash
   std::vector<uint32_t> indices;
 };
 
