@@ -24,9 +24,6 @@ namespace {
 // by the higher one.
 constexpr size_t kNeighboursCompared = 8;
 
-// Smallest pieces of polygons worth a thread of their own.
-constexpr size_t kPolygonsPerPiece = 1 << 14;
-
 uint32_t NextOf(const Contour& contour, uint32_t k) {
   return k + 1 < contour.end ? k + 1 : contour.begin;
 }
@@ -118,12 +115,12 @@ struct VertexCorners {
   std::vector<uint32_t> start;
   std::unique_ptr<CornerAt[]> corners;
 
-  VertexCorners(const MeshPolygons& mesh, WorkerThreads& workers) {
+  VertexCorners(const MeshPolygons& mesh, WorkerThreads& workers, size_t polygonsPerPiece) {
     int32_t highest = 0;
     for (const int32_t v : mesh.cornerVertex) highest = std::max(highest, v);
     start.assign(static_cast<size_t>(highest) + 2, 0);
     const size_t polygons = mesh.polygons.size();
-    const size_t pieces = workers.PiecesFor(polygons, kPolygonsPerPiece);
+    const size_t pieces = workers.PiecesFor(polygons, polygonsPerPiece);
     const auto range = [&](size_t piece, auto visit) {
       ForEachCorner(mesh, polygons * piece / pieces, polygons * (piece + 1) / pieces, visit);
     };
@@ -337,10 +334,11 @@ bool AnySmoothing(const MeshPolygons& mesh) {
 }  // namespace
 
 CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
-                             WorkerThreads& workers, size_t verticesPerPiece)
+                             WorkerThreads& workers, size_t polygonsPerPiece,
+                             size_t verticesPerPiece)
     : mesh_(mesh), vertices_(vertices) {
   if (!AnySmoothing(mesh)) return;
-  const VertexCorners around(mesh, workers);
+  const VertexCorners around(mesh, workers, polygonsPerPiece);
   setOf_.resize(mesh.cornerVertex.size());
   const size_t vertexCount = around.vertexCount();
   const size_t perPiece = std::max<size_t>(verticesPerPiece, 1);

@@ -15,11 +15,12 @@ class WorkerThreads;
 // angles. Edges where they meet at a sharper angle keep the normals apart.
 class CornerNormals {
  public:
-  // Finds the corners that share a normal, vertices in pieces of
-  // verticesPerPiece on the workers' threads (the normals are the same for
-  // any size). mesh and vertices must outlive this.
+  // Finds the corners that share a normal on the workers' threads: the
+  // corners around vertices counted by pieces of at least polygonsPerPiece
+  // polygons, vertices smoothed in pieces of verticesPerPiece (the normals
+  // are the same for any sizes). mesh and vertices must outlive this.
   CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices, WorkerThreads& workers,
-                size_t verticesPerPiece);
+                size_t polygonsPerPiece, size_t verticesPerPiece);
 
   // The normal at corner of polygon, whose contour has previous before it
   // and next after it. Safe on several threads at once.

@@ -11,9 +11,6 @@ namespace {
 
 constexpr int kMeshSmoothingAngle = 300;
 
-// Smallest pieces of faces worth a thread of their own.
-constexpr size_t kFacesPerPiece = 1 << 14;
-
 // A face as the host holds it, read on the calling thread.
 struct HostFace {
   const int32_t* corners;
@@ -116,7 +113,8 @@ Counts Collect(const FilledArray<HostFace>& faces, size_t first, size_t last, in
 
 }  // namespace
 
-MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh, WorkerThreads& workers) {
+MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh, WorkerThreads& workers,
+                             size_t facesPerPiece) {
   const int32_t vertexCount = mesh.VertexCount();
   const int32_t textureCount = mesh.TextureVertexCount();
   const Vec3f* vertices = mesh.Vertices();
@@ -128,7 +126,7 @@ MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh, WorkerThreads& wor
   const std::unordered_map<MaterialSlot, float> angles = FacetAngles(scene, mesh, faces);
   // Pieces begin at faces that are no holes, so that every hole stays with
   // the face before it; each is counted, then written where it goes.
-  const size_t pieces = workers.PiecesFor(faces.size(), kFacesPerPiece);
+  const size_t pieces = workers.PiecesFor(faces.size(), facesPerPiece);
   std::vector<size_t> start(pieces + 1, faces.size());
   for (size_t piece = 0; piece < pieces; ++piece) {
     size_t f = std::max(faces.size() * piece / pieces, piece > 0 ? start[piece - 1] : 0);

@@ -68,5 +68,7 @@ struct MeshPolygons {
 // area. A hole belongs to the face before it; one before any face is left
 // out as faulty. The scene tells materials and their facet angles. The
 // host is asked on the calling thread; the faces are worked on by the
-// workers, in pieces.
-MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh, WorkerThreads& workers);
+// workers, each taking at least facesPerPiece (the result is the same for
+// any).
+MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh, WorkerThreads& workers,
+                             size_t facesPerPiece);

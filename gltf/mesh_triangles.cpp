@@ -95,8 +95,8 @@ MeshTriangles MeshTriangulator::Triangulate(RefScene& scene, HostMesh& mesh) {
   result.textured = mesh.FaceTextureIndices(0) != nullptr && mesh.TextureVertexCount() > 0;
   std::vector<PieceTriangles> pieces;
   {
-    const MeshPolygons polygons = CollectPolygons(scene, mesh, workers_);
-    const CornerNormals normals(polygons, mesh.Vertices(), workers_, sizes_.vertices);
+    const MeshPolygons polygons = CollectPolygons(scene, mesh, workers_, sizes_.faces);
+    const CornerNormals normals(polygons, mesh.Vertices(), workers_, sizes_.faces, sizes_.vertices);
     const CornerVertices corners(mesh, polygons, normals);
     result.faultyFaces = polygons.faultyFaces;
     const size_t count = polygons.polygons.size();

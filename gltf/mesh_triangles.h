@@ -26,6 +26,7 @@ struct MeshTriangles {
 
 // How large the pieces of a mesh's work on threads are.
 struct PieceSizes {
+  size_t faces = 1 << 14;          // fewest collected, or counted around vertices, by one thread
   size_t polygons = 8192;          // triangulated and welded together
   size_t vertices = 16384;         // smoothed together
   size_t shardVertices = 1 << 16;  // fewest welded vertices one thread looks up

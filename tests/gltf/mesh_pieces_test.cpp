@@ -95,12 +95,14 @@ TEST(MeshPieces, ResultIsTheSameForAnyThreadsAndPieceSizes) {
     size_t threads;
     PieceSizes sizes;
   } cases[] = {
-      {8, {1, 5, 16}}, {8, {3, 64, 1}}, {3, {7, 1, 100}}, {1, {2, 3, 4}}, {8, {64, 100000, 1}},
+      {8, {1, 1, 5, 16}}, {8, {5, 3, 64, 1}},        {3, {2, 7, 1, 100}},
+      {1, {1, 2, 3, 4}},  {8, {100, 64, 100000, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
-                 << c.threads << " threads, pieces of " << c.sizes.polygons << " polygons, "
-                 << c.sizes.vertices << " vertices, shards of " << c.sizes.shardVertices);
+                 << c.threads << " threads, pieces of " << c.sizes.faces << " faces, "
+                 << c.sizes.polygons << " polygons, " << c.sizes.vertices << " vertices, shards of "
+                 << c.sizes.shardVertices);
     WorkerThreads workers(c.threads);
     const MeshTriangles pieced =
         MeshTriangulator(workers, c.sizes).Triangulate(scene, *object->Mesh());
