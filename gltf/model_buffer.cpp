@@ -11,6 +11,8 @@ namespace {
 // data) cost no allocation each.
 constexpr size_t kOwnPieceBytes = 64 * 1024;
 
+constexpr size_t kWrittenAtOnce = 1 << 20;
+
 size_t OnFourBytes(size_t offset) { return (offset + 3) / 4 * 4; }
 
 bool FitsShorts(const std::vector<uint32_t>& indices) {
@@ -238,8 +240,13 @@ bool ModelBuffer::WriteBytes(
     return true;
   };
   for (const Piece& piece : pieces_) {
+    if (!zerosTo(piece.offset)) return false;
+    const unsigned char* data = DataOf(piece.bytes);
     const size_t size = SizeOf(piece.bytes);
-    if (!zerosTo(piece.offset) || (size > 0 && !write(DataOf(piece.bytes), size))) return false;
+    // A system writes a file fastest in pieces that stay in the caches.
+    for (size_t done = 0; done < size; done += kWrittenAtOnce) {
+      if (!write(data + done, std::min(size - done, kWrittenAtOnce))) return false;
+    }
     at += size;
   }
   return zerosTo(size_);
