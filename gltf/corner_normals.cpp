@@ -43,6 +43,7 @@ struct EdgeUse {
   int32_t other;  // the other vertex
   uint32_t from, to;
   uint32_t polygon;
+  uint32_t here;  // which of the vertex's corners is the polygon's
 };
 
 // Two corners at a vertex to share a normal, found for an edge of more
@@ -163,11 +164,12 @@ void FindUses(const MeshPolygons& mesh, const VertexCorners& around, int32_t ver
     const Contour& contour = mesh.contours[corners[i].contour];
     const uint32_t k = corners[i].corner;
     const uint32_t next = NextOf(contour, k), previous = PreviousOf(contour, k);
+    const auto here = static_cast<uint32_t>(i);
     if (mesh.cornerVertex[next] != vertex) {
-      uses->push_back({mesh.cornerVertex[next], k, next, contour.polygon});
+      uses->push_back({mesh.cornerVertex[next], k, next, contour.polygon, here});
     }
     if (mesh.cornerVertex[previous] != vertex) {
-      uses->push_back({mesh.cornerVertex[previous], previous, k, contour.polygon});
+      uses->push_back({mesh.cornerVertex[previous], previous, k, contour.polygon, here});
     }
   }
   std::sort(uses->begin(), uses->end(), less);
@@ -242,7 +244,7 @@ class VertexSmoothing {
         continue;
       }
       for (size_t i = group; i < end; ++i) {
-        for (size_t j = i + 1; j < end; ++j) JoinWhenSmooth(uses_[i], uses_[j], vertex);
+        for (size_t j = i + 1; j < end; ++j) JoinWhenSmooth(uses_[i], uses_[j]);
       }
     }
     if (ordered_ != nullptr) {
@@ -267,14 +269,11 @@ class VertexSmoothing {
         corners_);
   }
 
-  void JoinWhenSmooth(const EdgeUse& a, const EdgeUse& b, int32_t vertex) {
+  void JoinWhenSmooth(const EdgeUse& a, const EdgeUse& b) {
     if (a.polygon == b.polygon || !smooth_(mesh_.polygons[a.polygon], mesh_.polygons[b.polygon])) {
       return;
     }
-    const auto at = [&](const EdgeUse& use) {
-      return mesh_.cornerVertex[use.from] == vertex ? use.from : use.to;
-    };
-    Join(HereOf(at(a)), HereOf(at(b)));
+    Join(a.here, b.here);
   }
 
   uint32_t Find(uint32_t i) {

@@ -54,18 +54,39 @@ struct PieceTriangles {
 
 void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corners, size_t first,
                       size_t last, Triangulator& triangulator, PieceTriangles* piece) {
-  std::unordered_map<MaterialSlot, size_t> materialOf;
-  std::vector<CornerWelder> welders;  // of each material, only while the piece is made
+  // Each polygon's material among the piece's, and room for its triangles:
+  // one fewer than its corners, and two more for each hole (as many as a
+  // tessellation makes where no contours cross).
+  std::vector<uint32_t> materialOf(last - first);
+  std::unordered_map<MaterialSlot, uint32_t> numberOf;
+  std::vector<size_t> triangleCount;
+  for (size_t p = first; p < last; ++p) {
+    const MeshPolygon& polygon = polygons.polygons[p];
+    if (p == first || polygon.material != polygons.polygons[p - 1].material) {
+      const auto [at, added] =
+          numberOf.emplace(polygon.material, static_cast<uint32_t>(piece->materials.size()));
+      if (added) {
+        piece->materials.push_back(polygon.material);
+        triangleCount.push_back(0);
+      }
+      materialOf[p - first] = at->second;
+    } else {
+      materialOf[p - first] = materialOf[p - first - 1];
+    }
+    size_t cornerCount = 0;
+    for (uint32_t c = 0; c < polygon.contourCount; ++c) {
+      cornerCount += polygons.contours[polygon.firstContour + c].size();
+    }
+    triangleCount[materialOf[p - first]] += cornerCount + 2 * polygon.contourCount - 4;
+  }
+  piece->runs.resize(piece->materials.size());
+  for (size_t m = 0; m < piece->runs.size(); ++m)
+    piece->runs[m].indices.reserve(3 * triangleCount[m]);
+  std::vector<CornerWelder> welders(piece->materials.size());  // only while the piece is made
   std::vector<std::vector<MeshVertex>> contours;
   std::vector<MeshVertex> triangles;
   for (auto p = static_cast<uint32_t>(first); p < last; ++p) {
     const MeshPolygon& polygon = polygons.polygons[p];
-    auto [at, added] = materialOf.emplace(polygon.material, piece->materials.size());
-    if (added) {
-      piece->materials.push_back(polygon.material);
-      piece->runs.emplace_back();
-      welders.emplace_back();
-    }
     contours.resize(polygon.contourCount);
     for (uint32_t c = 0; c < polygon.contourCount; ++c) {
       const Contour& contour = polygons.contours[polygon.firstContour + c];
@@ -77,9 +98,9 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
     }
     triangles.clear();
     triangulator.Add(contours, polygon.normal, &triangles);
-    WeldedRun& run = piece->runs[at->second];
-    CornerWelder& welder = welders[at->second];
-    for (const MeshVertex& corner : triangles) welder.Add(corner, &run);
+    const uint32_t material = materialOf[p - first];
+    for (const MeshVertex& corner : triangles)
+      welders[material].Add(corner, &piece->runs[material]);
   }
 }
 
