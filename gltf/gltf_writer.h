@@ -18,6 +18,10 @@ struct GltfOptions {
   // The folder whose texture images are embedded into the file; empty:
   // images are referenced by their file names.
   std::string embedImagesFrom;
+  // Hidden objects (refhost/hidden_flags.h) and the cameras of a scene's
+  // saved views (refhost/view_cameras.h) are left out unless kept.
+  bool keepHidden = false;
+  bool keepViews = false;
 };
 
 struct GltfReport {

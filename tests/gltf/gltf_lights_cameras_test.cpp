@@ -7,6 +7,9 @@
 
 namespace {
 
+// The lux a light of intensity 1 gives (683 lm/W times π W/m²).
+constexpr double kLuxPerIntensity = 683 * std::numbers::pi;
+
 RefObject* AddLight(RefScene& scene, const char* name, HostLightFields fields) {
   auto* light = static_cast<RefObject*>(scene.CreateLight());
   light->SetName(name);
@@ -70,7 +73,8 @@ TEST(GltfLights, EveryKindWithItsColourIntensityAndCones) {
     EXPECT_EQ(light.type, c.type);
     ASSERT_EQ(light.color.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(light.color[i], c.colour[i], 1e-7);
-    EXPECT_NEAR(light.intensity, c.intensity, 1e-7);
+    // No models: a local or spot light is matched at a distance of 1.
+    EXPECT_NEAR(light.intensity, c.intensity * kLuxPerIntensity, 1e-9 * light.intensity);
     if (std::string(c.type) == "spot") {
       EXPECT_NEAR(light.spot.outerConeAngle, c.outer, 1e-7);
       EXPECT_DOUBLE_EQ(light.spot.innerConeAngle, c.inner);
@@ -104,6 +108,9 @@ TEST(GltfLights, PointWhereTheHostsDoWithoutTheirScale) {
 
 TEST(GltfCameras, PerspectiveFromTheViewAngleLookingAndUpAsTheHostsCamera) {
   RefScene scene;
+  // Named as the import names the camera of a saved view: kept with the views.
+  GltfOptions views;
+  views.keepViews = true;
   auto* camera = static_cast<RefObject*>(scene.CreateCamera());
   camera->SetName("View 0,Camera");
   camera->SetViewAngle(0.761f);
@@ -115,7 +122,7 @@ TEST(GltfCameras, PerspectiveFromTheViewAngleLookingAndUpAsTheHostsCamera) {
   zoomed.at(2, 2) *= 2;
   camera->SetTransform(zoomed);
   AddPolyhedron(scene, "Far", {{{0, 50, 0}, {1, 50, 0}, {0, 51, 0}}, {}, {{{0, 1, 2}}}});
-  const tinygltf::Model model = WriteAndRead(scene);
+  const tinygltf::Model model = WriteAndRead(scene, views);
   ASSERT_EQ(model.cameras.size(), 1u);
   const tinygltf::Camera& made = model.cameras[0];
   EXPECT_EQ(made.type, "perspective");

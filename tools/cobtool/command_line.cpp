@@ -179,6 +179,8 @@ class Parser {
     if (option == "--to" && converts) return To(option);
     if (option == "--out-dir" && converts) return Value(option, &line_.outDir);
     if (option == "--embed-textures" && converts) return Set(&line_.embedTextures);
+    if (option == "--hidden" && converts) return Set(&line_.hidden);
+    if (option == "--views" && converts) return Set(&line_.views);
     if (option == "--reset" && command == CobtoolCommand::kSettings) return Set(&line_.reset);
     return Fail("unknown option '" + option + "' for " + arguments_[0]);
   }
@@ -227,6 +229,8 @@ class Parser {
     const bool gltf = line_.format != OutputFormat::kCob;
     if (gltf && !cobOnly_.empty()) return Fail(cobOnly_ + " applies to .cob and .scn output only");
     if (!gltf && line_.embedTextures) return Fail("--embed-textures applies to glTF output only");
+    if (!gltf && line_.hidden) return Fail("--hidden applies to glTF output only");
+    if (!gltf && line_.views) return Fail("--views applies to glTF output only");
     if (!line_.animationName.empty()) {
       const std::vector<std::string> inputs =
           line_.outDir.empty() ? std::vector<std::string>{line_.input} : line_.inputs;
@@ -307,8 +311,8 @@ const char* UsageText() {
          "                       [--move-axis] [--no-join-materials] [--no-animation]\n"
          "                       [--force] [--parents] [--verbose]\n"
 #if COB_GLTF
-         "       cobtool convert IN OUT.gltf|OUT.glb [--embed-textures] [--no-join-materials]\n"
-         "                       [--no-animation] [--force] [--verbose]\n"
+         "       cobtool convert IN OUT.gltf|OUT.glb [--embed-textures] [--hidden] [--views]\n"
+         "                       [--no-join-materials] [--no-animation] [--force] [--verbose]\n"
          "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
 #endif
          "       cobtool convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r]\n"
@@ -352,6 +356,8 @@ const char* UsageText() {
          "  --animation A   of a glTF IN, read the animation named A (or of index A)\n"
          "                  instead of the first\n"
          "  --embed-textures  put the texture images found beside IN into the file\n"
+         "  --hidden        write hidden objects too\n"
+         "  --views         write the cameras of a scene's saved views too\n"
 #endif
          "\n"
          "info and convert use the stored settings; their options override them.\n"

@@ -35,6 +35,9 @@ struct CommandLine {
   bool jsonLines = false;  // info: --jsonl
   bool parents = false;    // convert: make OUT's folder when missing
   bool embedTextures = false;
+  // convert to glTF: write hidden objects, and the cameras of saved views.
+  bool hidden = false;
+  bool views = false;
   std::string pluginPath;  // empty: the plug-in beside the executable
   bool json = false;       // dump, info
   bool detail = false;     // info
