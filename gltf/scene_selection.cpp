@@ -15,14 +15,17 @@ SceneSelection::SceneSelection(RefScene& scene, const std::vector<RefObject*>& o
   std::unordered_set<const RefObject*> leftByChoice;
   int nextView = 0;
   for (const RefObject* object : objects) {
-    if (roles.Of(object) == ObjectRole::kPlaceholder) {
+    const ObjectRole role = roles.Of(object);
+    if (role == ObjectRole::kPlaceholder) {
       shown_[object] = ObjectShown::kLeftOut;
       continue;
     }
     const bool view = IsViewCamera(*object);
     if (view) nextView = std::max(nextView, ViewNumberOf(object->name()) + 1);
     const bool hidden = !keepHidden && IsHidden(*object);
-    if (!hidden && (keepViews || !view)) {
+    // An axis object is there for its owner, and goes with it.
+    const bool axis = role == ObjectRole::kAxis;
+    if (!hidden && !axis && (keepViews || !view)) {
       shown_[object] = ObjectShown::kWhole;
       continue;
     }

@@ -1,6 +1,7 @@
 // Which objects of a scene a glTF file shows, and under which names:
 // hidden objects and the cameras of saved views only when asked for, the
-// placeholder triangles an export puts under groups never.
+// placeholder triangles an export puts under groups never, and the axis
+// object an import puts above an object with keys only with that object.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,8 @@ class SceneSelection {
   SceneSelection(RefScene& scene, const std::vector<RefObject*>& objects, bool keepHidden,
                  bool keepViews);
 
-  // A hidden object or a view camera left out keeps its node, bare, when
-  // anything beneath it is shown.
+  // A hidden object, a view camera or an axis object left out keeps its
+  // node, bare, when anything beneath it is shown.
   ObjectShown Of(const RefObject& object) const;
   // The name of its nodes (UTF-8): its own, or "View N" for a view camera
   // the import left unnamed, N counting on from the views it named (from

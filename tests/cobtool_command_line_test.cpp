@@ -45,6 +45,8 @@ void ExpectSame(const CommandLine& got, const CommandLine& want) {
   EXPECT_EQ(got.inputs, want.inputs);
   EXPECT_EQ(got.outDir, want.outDir);
   EXPECT_EQ(got.embedTextures, want.embedTextures);
+  EXPECT_EQ(got.hidden, want.hidden);
+  EXPECT_EQ(got.views, want.views);
   EXPECT_EQ(got.verbose, want.verbose);
   EXPECT_EQ(got.helpTopic, want.helpTopic);
   EXPECT_EQ(got.toExtension, want.toExtension);
@@ -98,6 +100,13 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
             })},
       {{"convert", "in.scn", "out.GLTF"},
        With(Line(C::kConvert, "in.scn", "out.GLTF"), [](auto& l) { l.format = OutputFormat::kGltf; })},
+      {{"convert", "in.scn", "out.gltf", "--views", "--hidden"},
+       With(Line(C::kConvert, "in.scn", "out.gltf"),
+            [](auto& l) {
+              l.format = OutputFormat::kGltf;
+              l.hidden = true;
+              l.views = true;
+            })},
       {{"convert", "in.cob", "model.bin", "--to", "glb"},
        With(Line(C::kConvert, "in.cob", "model.bin"),
             [](auto& l) {
@@ -210,6 +219,10 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
        "--rescale applies to .cob and .scn output only"},
       {{"convert", "a", "b.cob", "--embed-textures"},
        "--embed-textures applies to glTF output only"},
+      {{"convert", "a", "b.scn", "--hidden"}, "--hidden applies to glTF output only"},
+      {{"convert", "a", "--to", "cob", "--out-dir", "d", "--views"},
+       "--views applies to glTF output only"},
+      {{"info", "a.scn", "--views"}, "unknown option '--views' for info"},
       {{"info", "--to", "glb", "a.cob"}, "unknown option '--to' for info"},
   };
   for (const RejectedCase& c : cases) {

@@ -79,9 +79,8 @@ TEST(GltfImportedScene, LightsAndCamerasOfASceneFile) {
         if (carries) node = static_cast<int>(i);
       }
       ASSERT_GE(node, 0) << object->name();
-      EXPECT_EQ(model.nodes[node].name, object->Kind() == kKindLight
-                                            ? object->name()
-                                            : cameraNames.at(cameras));
+      EXPECT_EQ(model.nodes[node].name,
+                object->Kind() == kKindLight ? object->name() : cameraNames.at(cameras));
       const Matrix4d world = WorldBelowRoot(model, node);
       if (object->Kind() == kKindLight) {
         const tinygltf::Light& light = model.lights.at(lights++);
