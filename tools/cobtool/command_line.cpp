@@ -311,8 +311,9 @@ const char* UsageText() {
          "                       [--move-axis] [--no-join-materials] [--no-animation]\n"
          "                       [--force] [--parents] [--verbose]\n"
 #if COB_GLTF
-         "       cobtool convert IN OUT.gltf|OUT.glb [--embed-textures] [--hidden] [--views]\n"
-         "                       [--no-join-materials] [--no-animation] [--force] [--verbose]\n"
+         "       cobtool convert IN OUT.gltf|OUT.glb [--embed-textures] [--hidden]\n"
+         "                       [--views] [--no-join-materials] [--no-animation]\n"
+         "                       [--force] [--verbose]\n"
          "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
 #endif
          "       cobtool convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r]\n"
