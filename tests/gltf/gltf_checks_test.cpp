@@ -49,7 +49,7 @@ std::vector<std::string> WriteShowcase(const ScratchFolder& folder) {
     GltfOptions options;
     options.binary = binary;
     options.name = "showcase";
-    if (binary) options.embedImagesFrom = folder.File("");
+    if (binary) options.textures.folders = {folder.File("")};
     const GltfFile file = WriteGltfFile(scene, options);
     EXPECT_EQ(file.notes, std::vector<std::string>{});
     paths.push_back(folder.Write(binary ? "showcase.glb" : "showcase.gltf", file.bytes));

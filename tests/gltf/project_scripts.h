@@ -1,4 +1,5 @@
-// The project's scripts (scripts/) run from the tests, as a user runs them.
+// The project's scripts run from a test: the glTF validator and the
+// renderer (scripts/validate.sh, scripts/render.sh).
 #pragma once
 
 #include <sys/wait.h>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-inline std::string ShellQuoted(const std::string& text) {
+inline std::string Quoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
@@ -19,8 +20,8 @@ inline std::string ShellQuoted(const std::string& text) {
 inline int RunScript(const std::string& script, const std::vector<std::string>& arguments,
                      std::string* printed, const std::string& assignments = "") {
   std::string command = assignments + (assignments.empty() ? "" : " ") + "bash " +
-                        ShellQuoted(std::string(COB_SOURCE_DIR) + "/scripts/" + script);
-  for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
+                        Quoted(std::string(COB_SOURCE_DIR) + "/scripts/" + script);
+  for (const std::string& argument : arguments) command += " " + Quoted(argument);
   std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[4096];
