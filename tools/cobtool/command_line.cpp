@@ -336,8 +336,8 @@ const char* UsageText() {
 #if COB_GLTF
          "       cobtool convert IN OUT.gltf|OUT.glb [--texture-path DIR]...\n"
          "                       [--embed-textures | --external-textures] [--copy-textures]\n"
-         "                       [--hidden] [--views] [--no-join-materials] [--no-animation]\n"
-         "                       [--force] [--verbose]\n"
+         "                       [--hidden] [--views] [--no-join-materials]\n"
+         "                       [--no-animation] [--force] [--verbose]\n"
          "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
 #endif
          "       cobtool convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r]\n"
