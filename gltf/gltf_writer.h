@@ -31,6 +31,10 @@ struct GltfOptions {
   // Windows-1252).
   std::string name;
   GltfTextureOptions textures;
+  // Hidden objects (refhost/hidden_flags.h) and the cameras of a scene's
+  // saved views (refhost/view_cameras.h) are left out unless kept.
+  bool keepHidden = false;
+  bool keepViews = false;
 };
 
 struct GltfReport {

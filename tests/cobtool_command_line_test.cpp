@@ -48,6 +48,8 @@ void ExpectSame(const CommandLine& got, const CommandLine& want) {
   EXPECT_EQ(got.externalTextures, want.externalTextures);
   EXPECT_EQ(got.copyTextures, want.copyTextures);
   EXPECT_EQ(got.textureFolders, want.textureFolders);
+  EXPECT_EQ(got.hidden, want.hidden);
+  EXPECT_EQ(got.views, want.views);
   EXPECT_EQ(got.verbose, want.verbose);
   EXPECT_EQ(got.helpTopic, want.helpTopic);
   EXPECT_EQ(got.toExtension, want.toExtension);
@@ -109,6 +111,13 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
             })},
       {{"convert", "in.scn", "out.GLTF"},
        With(Line(C::kConvert, "in.scn", "out.GLTF"), [](auto& l) { l.format = OutputFormat::kGltf; })},
+      {{"convert", "in.scn", "out.gltf", "--views", "--hidden"},
+       With(Line(C::kConvert, "in.scn", "out.gltf"),
+            [](auto& l) {
+              l.format = OutputFormat::kGltf;
+              l.hidden = true;
+              l.views = true;
+            })},
       {{"convert", "in.cob", "model.bin", "--to", "glb"},
        With(Line(C::kConvert, "in.cob", "model.bin"),
             [](auto& l) {
@@ -232,6 +241,10 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
       {{"convert", "a", "b.gltf", "--copy-textures", "--embed-textures"},
        "--embed-textures and --copy-textures exclude each other"},
       {{"info", "--texture-path", "maps", "a.cob"}, "unknown option '--texture-path' for info"},
+      {{"convert", "a", "b.scn", "--hidden"}, "--hidden applies to glTF output only"},
+      {{"convert", "a", "--to", "cob", "--out-dir", "d", "--views"},
+       "--views applies to glTF output only"},
+      {{"info", "a.scn", "--views"}, "unknown option '--views' for info"},
       {{"info", "--to", "glb", "a.cob"}, "unknown option '--to' for info"},
   };
   for (const RejectedCase& c : cases) {

@@ -18,11 +18,14 @@ struct Converted {
 };
 
 // The fixture imported as cobtool imports it, and converted to .glb.
-Converted Convert(const ScratchFolder& folder, const std::string& fixture) {
+Converted Convert(const ScratchFolder& folder, const std::string& fixture,
+                  const std::vector<std::string>& options = {}) {
   Converted converted;
   const std::string in = std::string(COB_FIXTURES_DIR) + "/" + fixture;
   const std::string out = folder.File(fixture + ".glb");
-  const CobtoolRun run = RunHere({"convert", in, out});
+  std::vector<std::string> arguments = {"convert", in, out};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  const CobtoolRun run = RunHere(arguments);
   EXPECT_EQ(run.status, kExitDone) << run.err;
   std::string errors;
   std::unique_ptr<PluginHost> host =
@@ -34,13 +37,33 @@ Converted Convert(const ScratchFolder& folder, const std::string& fixture) {
   return converted;
 }
 
+// The geometric mean of the squared distances from a point to the vertices
+// of the scene's polyhedra.
+double MeanSquaredDistance(RefScene& scene, const Matrix4d& from) {
+  double logSum = 0;
+  int vertices = 0;
+  for (RefObject* object : scene.ObjectsInTreeOrder()) {
+    if (object->mesh() == nullptr) continue;
+    for (int32_t v = 0; v < object->mesh()->VertexCount(); ++v) {
+      const Vec3f p = refmath::TransformPoint(object->Transform(), object->mesh()->Vertices()[v]);
+      logSum += std::log(std::pow(p.x - from.at(3, 0), 2) + std::pow(p.y - from.at(3, 1), 2) +
+                         std::pow(p.z - from.at(3, 2), 2));
+      ++vertices;
+    }
+  }
+  return std::exp(logSum / vertices);
+}
+
 TEST(GltfImportedScene, LightsAndCamerasOfASceneFile) {
   ScratchFolder folder;
   for (const char* fixture : {"lights_cameras.scn", "lights_cameras_ascii.scn"}) {
     SCOPED_TRACE(fixture);
-    Converted c = Convert(folder, fixture);
+    Converted c = Convert(folder, fixture, {"--views"});
     RefScene& scene = *c.import.scene;
     const tinygltf::Model& model = c.model;
+    // The views the import left unnamed are numbered on from the one it named.
+    const std::vector<std::string> cameraNames = {"Camera,1", "View 0,Perspective", "View 1",
+                                                  "View 2"};
     int lights = 0, cameras = 0;
     for (RefObject* object : scene.ObjectsInTreeOrder()) {
       if (object->Kind() != kKindLight && object->Kind() != kKindCamera) continue;
@@ -56,14 +79,21 @@ TEST(GltfImportedScene, LightsAndCamerasOfASceneFile) {
         if (carries) node = static_cast<int>(i);
       }
       ASSERT_GE(node, 0) << object->name();
-      EXPECT_EQ(model.nodes[node].name, object->name());
+      EXPECT_EQ(model.nodes[node].name,
+                object->Kind() == kKindLight ? object->name() : cameraNames.at(cameras));
       const Matrix4d world = WorldBelowRoot(model, node);
       if (object->Kind() == kKindLight) {
         const tinygltf::Light& light = model.lights.at(lights++);
         const HostLightFields& fields = *object->LightFields();
         EXPECT_EQ(light.type, fields.kind == kLightSpot ? "spot" : "directional");
         for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(light.color[i], fields.colour[i]);
-        EXPECT_FLOAT_EQ(light.intensity, fields.intensity);
+        // Lux, and candela at the distance of the floor (the lights' falloff is none).
+        const double lux = fields.intensity * 683 * 3.14159265358979;
+        EXPECT_NEAR(light.intensity,
+                    fields.kind == kLightInfinite
+                        ? lux
+                        : lux * MeanSquaredDistance(scene, object->Transform()),
+                    1e-6 * light.intensity);
         if (fields.kind == kLightSpot) {
           EXPECT_FLOAT_EQ(light.spot.outerConeAngle, fields.coneAngle);
           EXPECT_FLOAT_EQ(light.spot.innerConeAngle, fields.innerAngle);
@@ -71,7 +101,8 @@ TEST(GltfImportedScene, LightsAndCamerasOfASceneFile) {
         ExpectSameDirection(DirectionBy(world, {0, 0, -1}),
                             DirectionBy(object->Transform(), fields.direction));
       } else {
-        const tinygltf::Camera& camera = model.cameras.at(cameras++);
+        const tinygltf::Camera& camera = model.cameras.at(cameras);
+        EXPECT_EQ(camera.name, cameraNames.at(cameras++));
         EXPECT_FLOAT_EQ(camera.perspective.yfov, object->GetViewAngle());
         ExpectSameDirection(DirectionBy(world, {0, 0, -1}),
                             DirectionBy(object->Transform(), object->lookDirection()));
