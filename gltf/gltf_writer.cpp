@@ -79,8 +79,8 @@ class ModelWriter {
         model_.nodes[nodes.lens].camera = static_cast<int>(model_.cameras.size() - 1);
       }
     }
-    AddAnimation(scene_, objects, tree_.nodeOf(), Utf8Text(options_.name), model_, buffer_,
-                 &report_.notes);
+    AddAnimation(scene_, objects, tree_.nodeOf(), Utf8Text(options_.name), options_.cubicSpline,
+                 model_, buffer_, &report_.notes);
     Note(tree_.unreadableTransforms(),
          "object(s) without a finite transform placed as their parent");
     Note(tree_.transformsOutOfRange(),

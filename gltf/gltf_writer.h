@@ -18,6 +18,10 @@ struct GltfOptions {
   // The folder whose texture images are embedded into the file; empty:
   // images are referenced by their file names.
   std::string embedImagesFrom;
+  // Position and scale keys as the cubic splines they describe, exactly,
+  // rather than linear samples at the frames (which every client shows
+  // alike).
+  bool cubicSpline = false;
 };
 
 struct GltfReport {

@@ -45,6 +45,7 @@ void ExpectSame(const CommandLine& got, const CommandLine& want) {
   EXPECT_EQ(got.inputs, want.inputs);
   EXPECT_EQ(got.outDir, want.outDir);
   EXPECT_EQ(got.embedTextures, want.embedTextures);
+  EXPECT_EQ(got.cubicSpline, want.cubicSpline);
   EXPECT_EQ(got.verbose, want.verbose);
   EXPECT_EQ(got.helpTopic, want.helpTopic);
   EXPECT_EQ(got.toExtension, want.toExtension);
@@ -95,6 +96,12 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
             [](auto& l) {
               l.format = OutputFormat::kGlb;
               l.embedTextures = true;
+            })},
+      {{"convert", "in.cob", "out.gltf", "--cubic-spline"},
+       With(Line(C::kConvert, "in.cob", "out.gltf"),
+            [](auto& l) {
+              l.format = OutputFormat::kGltf;
+              l.cubicSpline = true;
             })},
       {{"convert", "in.scn", "out.GLTF"},
        With(Line(C::kConvert, "in.scn", "out.GLTF"), [](auto& l) { l.format = OutputFormat::kGltf; })},
@@ -210,6 +217,7 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
        "--rescale applies to .cob and .scn output only"},
       {{"convert", "a", "b.cob", "--embed-textures"},
        "--embed-textures applies to glTF output only"},
+      {{"convert", "a", "b.scn", "--cubic-spline"}, "--cubic-spline applies to glTF output only"},
       {{"info", "--to", "glb", "a.cob"}, "unknown option '--to' for info"},
   };
   for (const RejectedCase& c : cases) {

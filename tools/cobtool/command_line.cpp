@@ -179,6 +179,7 @@ class Parser {
     if (option == "--to" && converts) return To(option);
     if (option == "--out-dir" && converts) return Value(option, &line_.outDir);
     if (option == "--embed-textures" && converts) return Set(&line_.embedTextures);
+    if (option == "--cubic-spline" && converts) return Set(&line_.cubicSpline);
     if (option == "--reset" && command == CobtoolCommand::kSettings) return Set(&line_.reset);
     return Fail("unknown option '" + option + "' for " + arguments_[0]);
   }
@@ -227,6 +228,7 @@ class Parser {
     const bool gltf = line_.format != OutputFormat::kCob;
     if (gltf && !cobOnly_.empty()) return Fail(cobOnly_ + " applies to .cob and .scn output only");
     if (!gltf && line_.embedTextures) return Fail("--embed-textures applies to glTF output only");
+    if (!gltf && line_.cubicSpline) return Fail("--cubic-spline applies to glTF output only");
     if (!line_.animationName.empty()) {
       const std::vector<std::string> inputs =
           line_.outDir.empty() ? std::vector<std::string>{line_.input} : line_.inputs;
@@ -308,7 +310,7 @@ const char* UsageText() {
          "                       [--force] [--parents] [--verbose]\n"
 #if COB_GLTF
          "       cobtool convert IN OUT.gltf|OUT.glb [--embed-textures] [--no-join-materials]\n"
-         "                       [--no-animation] [--force] [--verbose]\n"
+         "                       [--no-animation] [--cubic-spline] [--force] [--verbose]\n"
          "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
 #endif
          "       cobtool convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r]\n"
@@ -352,6 +354,9 @@ const char* UsageText() {
          "  --animation A   of a glTF IN, read the animation named A (or of index A)\n"
          "                  instead of the first\n"
          "  --embed-textures  put the texture images found beside IN into the file\n"
+         "  --cubic-spline  glTF: position and scale keys as their exact cubic splines\n"
+         "                  and rotations sampled where they need it, not linear\n"
+         "                  samples at the frames\n"
 #endif
          "\n"
          "info and convert use the stored settings; their options override them.\n"

@@ -35,6 +35,8 @@ struct CommandLine {
   bool jsonLines = false;  // info: --jsonl
   bool parents = false;    // convert: make OUT's folder when missing
   bool embedTextures = false;
+  // convert to glTF: position and scale keys as exact cubic splines.
+  bool cubicSpline = false;
   std::string pluginPath;  // empty: the plug-in beside the executable
   bool json = false;       // dump, info
   bool detail = false;     // info

@@ -57,6 +57,7 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
   options.binary = line.format == OutputFormat::kGlb;
   options.name = fs::path(input).stem().string();
   if (line.embedTextures) options.embedImagesFrom = FolderOf(input).string();
+  options.cubicSpline = line.cubicSpline;
   GltfReport written;
   const auto write = [&](HostStream& stream, std::string* failure) {
     HostStreamBuffer buffer(stream);
