@@ -107,7 +107,7 @@ class ChannelWriter {
     Start();
     const FrameSamples samples =
         VectorFrameSamples(VectorSpline(std::move(keys)), rate_, tolerance);
-    times_ = samples.times;
+    times_.assign(samples.times.begin(), samples.times.end());
     for (const std::array<double, 4>& value : samples.values) {
       AppendVector(value.data(), &leftOut_.clampedSamples);
     }

@@ -161,15 +161,17 @@ class FrameSampler {
   float TimeAt(double index) const { return static_cast<float>((firstFrame_ + index - 1) / rate_); }
 
   Value ValueAt(double index) {
+    if (!(index - 1 < static_cast<double>(known_.size()))) return CurveAt(index);
     const auto slot = static_cast<size_t>(index - 1);
-    const bool remembers = index - 1 < static_cast<double>(known_.size());
-    if (remembers && known_[slot]) return remembered_[slot];
-    const Value value = curve_.At(segment_, (TimeAt(index) - from_) / (to_ - from_));
-    if (remembers) {
-      remembered_[slot] = value;
+    if (!known_[slot]) {
+      remembered_[slot] = CurveAt(index);
       known_[slot] = true;
     }
-    return value;
+    return remembered_[slot];
+  }
+
+  Value CurveAt(double index) const {
+    return curve_.At(segment_, (TimeAt(index) - from_) / (to_ - from_));
   }
 
   // Appends the samples strictly between a and b, in time order.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gltf/affine.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_scene.h"
 
@@ -18,8 +19,9 @@ constexpr double kMostShare = 5e-4;
 
 class Box {
  public:
-  void Add(const Vec3f& p) {
-    const double v[3] = {p.x, p.y, p.z};
+  void Add(const Vec3f& p) { Add(p.x, p.y, p.z); }
+  void Add(double x, double y, double z) {
+    const double v[3] = {x, y, z};
     if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return;
     for (int c = 0; c < 3; ++c) {
       low_[c] = empty_ ? v[c] : std::min(low_[c], v[c]);
@@ -36,10 +38,6 @@ class Box {
   bool empty_ = true;
   double low_[3] = {0, 0, 0}, high_[3] = {0, 0, 0};
 };
-
-bool IsFinite(const Matrix4d& m) {
-  return std::all_of(std::begin(m.m), std::end(m.m), [](double v) { return std::isfinite(v); });
-}
 
 Matrix4d ParentTransform(const RefObject& object) {
   HostObject* parent = object.Parent();
@@ -106,8 +104,7 @@ MotionTolerances::MotionTolerances(const RefAnimation& animation,
   for (RefObject* object : objects) {
     const Matrix4d& world = object->Transform();
     if (IsFinite(world)) {
-      box.Add({static_cast<float>(world.at(3, 0)), static_cast<float>(world.at(3, 1)),
-               static_cast<float>(world.at(3, 2))});
+      box.Add(world.at(3, 0), world.at(3, 1), world.at(3, 2));
       if (RefMesh* mesh = object->mesh()) {
         const Vec3f* vertices = mesh->Vertices();
         for (int32_t v = 0; v < mesh->VertexCount(); ++v) {

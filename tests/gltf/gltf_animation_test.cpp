@@ -306,12 +306,45 @@ void BuildArm(KeyedScene& s) {
   s.Group("Far", slow, Placement(1, 0, {8, 0, 0}));
 }
 
+// Long levers: a group scaled fiftyfold turning a child 20 of its units
+// (1000 in the world) away, and a group stretched threefold along y
+// turning a turning, growing child.
+void BuildLevers(KeyedScene& s) {
+  RefObject* big = s.Group("Big", nullptr, Placement(50, 0, {0, 0, 0}));
+  s.Key(big, kSubTrackRotation, 0, Turn(0, {0, 0, 1}));
+  s.Key(big, kSubTrackRotation, 30, Turn(40, {0, 0, 1}), {0, 0.3f, 0});
+  s.Key(big, kSubTrackRotation, 64, Turn(10, {0, 1, 0}));
+  RefObject* lever = s.Group("Lever", big, Placement(1, 0, {20, 0, 0}));
+  s.Key(lever, kSubTrackPosition, 0, {20, 0, 0});
+  s.Key(lever, kSubTrackPosition, 16, {20, 1, 0}, {0.2f, 0, -0.4f});
+  s.Key(lever, kSubTrackPosition, 40, {19, 0, 1});
+  s.Key(lever, kSubTrackRotation, 0, Turn(0, {1, 0, 0}));
+  s.Key(lever, kSubTrackRotation, 27.5f, Turn(80, {1, 0, 0}));
+  s.Group("End", lever, Placement(1, 0, {2, 0, 0}));
+  Matrix4d tall = refmath::Identity();
+  tall.at(1, 1) = 3;
+  tall.at(3, 2) = 5;
+  RefObject* stretched = s.Group("Tall", nullptr, tall);
+  s.Key(stretched, kSubTrackRotation, 0, Turn(0, {1, 0, 0}));
+  s.Key(stretched, kSubTrackRotation, 20, Turn(60, {1, 0, 0}), {-0.2f, 0, 0});
+  s.Key(stretched, kSubTrackRotation, 50, Turn(-30, {1, 0, 0}));
+  RefObject* turned = s.Group("Turned", stretched, Placement(1, 30, {0, 2, 0}));
+  s.Key(turned, kSubTrackRotation, 0, Turn(30, {0, 0, 1}));
+  s.Key(turned, kSubTrackRotation, 25, Turn(120, {0, 0, 1}));
+  s.Key(turned, kSubTrackScale, 0, {1, 1, 1});
+  s.Key(turned, kSubTrackScale, 30, {2, 2, 2}, {0, 0.5f, 0});
+  s.Key(turned, kSubTrackScale, 45, {0.5f, 0.5f, 0.5f});
+  s.Group("Point", turned, Placement(1, 0, {0, 0, 4}));
+}
+
 TEST(GltfAnimation, EveryObjectFollowsTheKeysAtEveryFrameWhicheverWayRead) {
-  for (const float rate : {24.0f, 25.0f, 30.0f}) {
-    SCOPED_TRACE(rate);
-    KeyedScene s(rate);
-    BuildArm(s);
-    keyed_motion::ExpectFramesFollowTheKeys(s.scene, WriteAndRead(s.scene));
+  for (const auto build : {BuildArm, BuildLevers}) {
+    for (const float rate : {24.0f, 25.0f, 30.0f}) {
+      SCOPED_TRACE(rate);
+      KeyedScene s(rate);
+      build(s);
+      keyed_motion::ExpectFramesFollowTheKeys(s.scene, WriteAndRead(s.scene));
+    }
   }
 }
 
@@ -337,7 +370,9 @@ TEST(GltfAnimation, FrameSamplesAreBoundedPerKeyHoweverFarApartTheKeys) {
       const Channel channel = ChannelOf(model, NodeNamed(model, "G"), path);
       EXPECT_LE(channel.times.size(), 5 * 128 + 1u);
       // Keys a frame apart have no frame between.
-      if (gap < 0.05f) EXPECT_EQ(channel.times.size(), 6u);
+      if (gap < 0.05f) {
+        EXPECT_EQ(channel.times.size(), 6u);
+      }
     }
     // Where every frame fits within the bound, the keys' motion is kept.
     if (gap <= 0.5f) keyed_motion::ExpectFramesFollowTheKeys(s.scene, model);
