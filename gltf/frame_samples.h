@@ -19,8 +19,8 @@ struct FrameSamples {
 // tolerance of the spline at every frame: a frame is kept only where the
 // straight line between its kept neighbours strays further than tolerance
 // (the distance between values) at some frame between them. Between two
-// keys the frames are halved at most seven times, so a key gives at most
-// 127 samples, however far from the next it is; a segment of more than 16
+// keys the frames are halved at most seven times, so at most 127 samples
+// lie between them, however far apart they are; a segment of more than 16
 // frames is checked at 16 of them, evenly spread, against half the
 // tolerance.
 FrameSamples VectorFrameSamples(const VectorSpline& spline, double framesPerSecond,
