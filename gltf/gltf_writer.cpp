@@ -57,7 +57,7 @@ class ModelWriter {
         options_(options),
         report_(*report),
         buffer_(model_),
-        images_(model_, buffer_, options.embedImagesFrom, &report->notes),
+        images_(model_, buffer_, options.textures, &report->notes),
         materials_(scene, model_, images_),
         tree_(model_, Utf8Text(options.name)) {
     model_.asset.version = "2.0";

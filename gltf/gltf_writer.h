@@ -10,14 +10,27 @@
 
 class RefScene;
 
+// Where the texture images are and how the file holds them.
+struct GltfTextureOptions {
+  // The folders a material's image is looked for in, in order
+  // (texture_lookup.h). Empty: none is looked for, and each image is
+  // referred to by its file name, for the caller to put beside the file.
+  std::vector<std::string> folders;
+  enum class Placement {
+    kEmbed,  // each image found goes into the file
+    kRefer,  // referred to by a URI relative to outputFolder
+    kCopy,   // copied into outputFolder and referred to there
+  };
+  Placement placement = Placement::kEmbed;
+  std::string outputFolder;  // the folder the file goes into
+};
+
 struct GltfOptions {
   bool binary = false;  // .glb rather than .gltf
   // Of the scene, its root node and its animation (UTF-8, or else read as
   // Windows-1252).
   std::string name;
-  // The folder whose texture images are embedded into the file; empty:
-  // images are referenced by their file names.
-  std::string embedImagesFrom;
+  GltfTextureOptions textures;
   // Position and scale keys as the cubic splines they describe, exactly,
   // rather than linear samples at the frames (which every client shows
   // alike).
@@ -29,8 +42,8 @@ struct GltfReport {
   // note says why).
   bool written = false;
   std::vector<std::string> notes;  // what was left out or not found, one line each
-  // The images the file names by URI, for the reader to find beside it
-  // (UTF-8, as the URIs name them).
+  // The image files the file refers to by URI, relative to its folder
+  // (UTF-8, '/' between folders; the URIs are these, percent-encoded).
   std::vector<std::string> referencedImages;
 };
 

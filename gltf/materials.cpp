@@ -9,6 +9,8 @@
 namespace {
 
 constexpr char kTextureTransform[] = "KHR_texture_transform";
+// The member of a textured material's extras that holds its own colour.
+constexpr char kKeptColour[] = "materialColour";
 
 float Clamped(float value, float low, float high) {
   return std::isfinite(value) ? std::clamp(value, low, high) : low;
@@ -80,6 +82,13 @@ tinygltf::Material ModelMaterials::Made(const HostMaterial& material) {
   if (material.GetProperty(kMatTextureFile, file, sizeof file) == 0) return made;
   pbr.baseColorTexture.index = images_.TextureOf(file);
   if (pbr.baseColorTexture.index < 0) return made;
+  // The files' texture map is the surface's colour in place of the
+  // material's, not a tint of it; the alpha stays. The colour itself is
+  // kept aside, for a reader to give back to the files.
+  pbr.baseColorFactor = {1, 1, 1, alpha};
+  tinygltf::Value::Array kept;
+  for (const float c : colour) kept.emplace_back(static_cast<double>(Clamped(c, 0, 1)));
+  made.extras = tinygltf::Value(tinygltf::Value::Object{{kKeptColour, tinygltf::Value(kept)}});
   // The files place a map at s' = s * repeats + offset, t likewise, with t
   // measured from the bottom; glTF's v runs from the top.
   const float repeatS = FloatProperty(material, kMatTextureRepeatS, 1);

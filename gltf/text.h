@@ -11,9 +11,18 @@ std::string Utf8FromWindows1252(std::string_view text);
 // when it is UTF-8 already, else read as Windows-1252.
 std::string Utf8Text(std::string_view text);
 
+// A file name with its letters in one case, for comparing names as the
+// files' own system did: ASCII letters, and in UTF-8 the Latin-1 ones
+// (À to Þ as à to þ).
+std::string FoldedCase(std::string name);
+
 // The last part of a path written with '/' or '\' separators.
 std::string FileNameOfPath(std::string_view path);
 
 // A relative URI naming the file: UTF-8, with every byte outside the
 // unreserved characters percent-encoded.
 std::string UriOfFileName(std::string_view fileName);
+
+// A relative URI naming the file at a path of this system (UTF-8, '/'
+// between folders): each part percent-encoded as above.
+std::string UriOfPath(std::string_view utf8Path);

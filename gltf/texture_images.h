@@ -1,42 +1,51 @@
-// The images and textures of a model: each file referenced by its name,
-// or embedded into the model's buffer when it is found where the caller
-// says images are.
+// The images and textures of a model: each image file a material names,
+// found in the folders the options give and embedded, referred to where it
+// is, or copied beside the file, as they say.
 #pragma once
 
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <tiny_gltf.h>
 
+#include "gltf/gltf_writer.h"
 #include "gltf/model_buffer.h"
 
 class TextureImages {
  public:
-  // embedFrom: the folder whose images are embedded; empty embeds none.
-  // Each image missing there adds one line to *notes and is referenced by
-  // its name instead; one there that is no texture image this writer takes
-  // (image_decoding.h) adds one line and is left out.
-  TextureImages(tinygltf::Model& model, ModelBuffer& buffer, std::string embedFrom,
+  // Each image found in no folder adds one line to *notes saying where it
+  // was looked for, each that is no texture image this writer takes
+  // (image_decoding.h) one saying why; either is left out, and the file
+  // refers to no image that is not there. With no folders, every image is
+  // referred to by its file name instead, unlooked for.
+  TextureImages(tinygltf::Model& model, ModelBuffer& buffer, GltfTextureOptions options,
                 std::vector<std::string>* notes);
 
   // The texture showing the file a material names (a path or a file name);
   // -1 when the name holds no file name or the image is left out.
   int TextureOf(const std::string& hostPath);
 
-  // The file names the model refers to by URI (UTF-8), in the order first
-  // used.
+  // The image files the model refers to by URI, relative to its folder
+  // (UTF-8), in the order first used.
   const std::vector<std::string>& referencedFiles() const { return referenced_; }
 
  private:
-  enum class Embedding { kEmbedded, kMissing, kUnusable };
-  Embedding Embed(const std::string& fileName, tinygltf::Image* image);
-  void Reference(const std::string& fileName, tinygltf::Image* image);
+  int Found(const std::string& hostPath);
+  bool Place(const std::filesystem::path& file, tinygltf::Image* image);
+  void Embed(const std::vector<unsigned char>& bytes, const std::string& mimeType,
+             tinygltf::Image* image);
+  void Refer(const std::string& relativePath, tinygltf::Image* image);
+  int Added(tinygltf::Image image);
 
   tinygltf::Model& model_;
   ModelBuffer& buffer_;
-  std::string embedFrom_;
+  GltfTextureOptions options_;
   std::vector<std::string>& notes_;
-  std::map<std::string, int> textures_;  // by file name
+  std::map<std::string, int> textures_;                   // by the name
+  std::map<std::filesystem::path, int> texturesOfFiles_;  // by the image file found
+  std::set<std::string> unfound_;                         // the file names of images found nowhere
   std::vector<std::string> referenced_;
 };

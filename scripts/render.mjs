@@ -18,6 +18,9 @@ if (!file || !out) {
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const site = 'http://render.invalid';
 const types = { '.js': 'text/javascript', '.png': 'image/png', '.jpg': 'image/jpeg' };
+// The model is served at its own path below /files/, so that the URIs it
+// refers to by (../maps/wood.png) resolve as they do from its folder.
+const model = `/files${encodeURI(resolve(file))}`;
 
 const page = `<!doctype html><html><body style="margin:0">
 <script type="importmap">{"imports": {"three": "/three/build/three.module.js",
@@ -41,7 +44,7 @@ try {
   // The background as the screen shows it, from a frame without the model.
   renderer.render(new THREE.Scene(), new THREE.PerspectiveCamera());
   const clear = readPixels().slice(0, 3);
-  const gltf = await new GLTFLoader().loadAsync('/model${extname(file)}');
+  const gltf = await new GLTFLoader().loadAsync(${JSON.stringify(model)});
   const scene = gltf.scene;
   const box = new THREE.Box3().setFromObject(scene);
   const centre = box.getCenter(new THREE.Vector3());
@@ -83,8 +86,8 @@ async function answer(route) {
   let local;
   if (path === '/') return route.fulfill({ contentType: 'text/html', body: page });
   if (path.startsWith('/three/')) local = join(root, 'node_modules', path);
-  else if (path === `/model${extname(file)}`) local = file;
-  else local = join(dirname(resolve(file)), path);
+  else if (path.startsWith('/files/')) local = path.slice('/files'.length);
+  else return route.fulfill({ status: 404, body: '' });
   try {
     const body = await readFile(local);
     return route.fulfill({ body, contentType: types[extname(local)] ?? 'application/octet-stream' });

@@ -46,6 +46,9 @@ void ExpectSame(const CommandLine& got, const CommandLine& want) {
   EXPECT_EQ(got.outDir, want.outDir);
   EXPECT_EQ(got.embedTextures, want.embedTextures);
   EXPECT_EQ(got.cubicSpline, want.cubicSpline);
+  EXPECT_EQ(got.externalTextures, want.externalTextures);
+  EXPECT_EQ(got.copyTextures, want.copyTextures);
+  EXPECT_EQ(got.textureFolders, want.textureFolders);
   EXPECT_EQ(got.verbose, want.verbose);
   EXPECT_EQ(got.helpTopic, want.helpTopic);
   EXPECT_EQ(got.toExtension, want.toExtension);
@@ -102,6 +105,14 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
             [](auto& l) {
               l.format = OutputFormat::kGltf;
               l.cubicSpline = true;
+            })},
+      {{"convert", "in.cob", "out.glb", "--texture-path", "maps", "--external-textures",
+        "--texture-path", "/srv/textures", "--copy-textures"},
+       With(Line(C::kConvert, "in.cob", "out.glb"),
+            [](auto& l) {
+              l.format = OutputFormat::kGlb;
+              l.textureFolders = {"maps", "/srv/textures"};
+              l.externalTextures = l.copyTextures = true;
             })},
       {{"convert", "in.scn", "out.GLTF"},
        With(Line(C::kConvert, "in.scn", "out.GLTF"), [](auto& l) { l.format = OutputFormat::kGltf; })},
@@ -218,6 +229,17 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
       {{"convert", "a", "b.cob", "--embed-textures"},
        "--embed-textures applies to glTF output only"},
       {{"convert", "a", "b.scn", "--cubic-spline"}, "--cubic-spline applies to glTF output only"},
+      {{"convert", "a", "b", "--to", "scn", "--texture-path", "maps"},
+       "--texture-path applies to glTF output only"},
+      {{"convert", "a", "--copy-textures", "--to", "cob", "--out-dir", "o"},
+       "--copy-textures applies to glTF output only"},
+      {{"convert", "a", "b.glb", "--texture-path"}, "--texture-path needs a value"},
+      {{"convert", "a", "b.glb", "--texture-path", ""}, "--texture-path takes a folder"},
+      {{"convert", "a", "b.glb", "--embed-textures", "--external-textures"},
+       "--embed-textures and --external-textures exclude each other"},
+      {{"convert", "a", "b.gltf", "--copy-textures", "--embed-textures"},
+       "--embed-textures and --copy-textures exclude each other"},
+      {{"info", "--texture-path", "maps", "a.cob"}, "unknown option '--texture-path' for info"},
       {{"info", "--to", "glb", "a.cob"}, "unknown option '--to' for info"},
   };
   for (const RejectedCase& c : cases) {

@@ -74,6 +74,29 @@ TEST_F(CobtoolSettings, EveryKeyRoundTripsThroughTheFile) {
   EXPECT_TRUE(ReadSettingsFile(path_, &errors).values.empty());
 }
 
+// cobtool's own key: stored, listed and reset with the plug-in's, never
+// handed to the plug-in.
+TEST_F(CobtoolSettings, TheTexturePathIsStoredBesideThePluginsKeys) {
+  const std::string folders =
+      std::string("/srv/maps") + kFolderListSeparator + kFolderListSeparator + "my textures";
+  const CobtoolRun stored = RunHere({"settings", "texturepath=" + folders, "MoveAxis=1"});
+  EXPECT_EQ(stored.status, 0) << stored.err;
+  EXPECT_EQ(stored.out, "stored in " + path_ + ": MoveAxis=1 TexturePath=" + folders + "\n");
+  EXPECT_NE(ReadBytes(path_).find("\nTexturePath=" + folders + "\n"), std::string::npos);
+  std::string errors;
+  const StoredSettings read = ReadSettingsFile(path_, &errors);
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(StoredTextureFolders(read), (std::vector<std::string>{"/srv/maps", "my textures"}));
+  const std::string listing = RunHere({"settings"}).out;
+  EXPECT_EQ(RowOf(listing, "TexturePath"), "TexturePath " + folders + " none");
+  EXPECT_EQ(RowOf(listing, "MoveAxis"), "MoveAxis 1 0");
+  // The plug-in's keys are all there are for the info the plug-in reads.
+  EXPECT_EQ(RunHere({"info", kCube}).err, "");
+  ASSERT_EQ(RunHere({"settings", "--reset"}).status, 0);
+  EXPECT_EQ(RowOf(RunHere({"settings"}).out, "TexturePath"), "TexturePath - none");
+  EXPECT_NE(RunHere({"settings", "--help"}).out.find("\nTexturePath "), std::string::npos);
+}
+
 TEST_F(CobtoolSettings, LaterAssignmentsKeepWhatIsStored) {
   ASSERT_EQ(RunHere({"settings", "ascii=1", "ScaleValue=50"}).status, 0);
   ASSERT_EQ(RunHere({"settings", "ScaleValue=2.5"}).status, 0);
@@ -101,6 +124,7 @@ TEST_F(CobtoolSettings, AWrongKeyOrValueIsAUsageErrorAndStoresNothing) {
       {"settings", "ascii"},
       {"settings", "--reset", "ascii=0"},
       {"settings", "--force"},
+      {"settings", "TexturePath=/maps\nascii=0"},
   };
   for (const std::vector<std::string>& line : lines) {
     SCOPED_TRACE(::testing::PrintToString(line));

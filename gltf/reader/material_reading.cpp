@@ -10,6 +10,7 @@
 namespace {
 
 constexpr char kTextureTransform[] = "KHR_texture_transform";
+constexpr char kKeptColour[] = "materialColour";
 constexpr intptr_t kShadingPhong = 2, kShadingMetal = 3;
 // The files' ambient factor a material gets when nothing says otherwise.
 constexpr float kAmbientFactor = 0.1f;
@@ -43,6 +44,23 @@ std::pair<double, double> Pair(const tinygltf::Value& object, const char* member
   }
   return {Finite(value.Get(0).GetNumberAsDouble(), fallback.first),
           Finite(value.Get(1).GetNumberAsDouble(), fallback.second)};
+}
+
+// The writer's textured materials show their image untinted and keep
+// their own colour in their extras (screen values, 0 to 1): that is the
+// colour when it is there.
+void KeptColour(const tinygltf::Material& material, float (&colour)[3]) {
+  if (!material.extras.IsObject()) return;
+  const tinygltf::Value& kept = material.extras.Get(kKeptColour);
+  if (!kept.IsArray() || kept.ArrayLen() != 3) return;
+  float read[3];
+  for (int c = 0; c < 3; ++c) {
+    const tinygltf::Value& value = kept.Get(c);
+    const double number = value.IsNumber() ? value.GetNumberAsDouble() : -1;
+    if (!(number >= 0 && number <= 1)) return;
+    read[c] = static_cast<float>(number);
+  }
+  std::copy(read, read + 3, colour);
 }
 
 std::string ExtensionOf(const tinygltf::Image& image) {
@@ -136,7 +154,8 @@ HostMaterial* MaterialReader::Made(int index, float facetAngle) {
   HostMaterial* made = scene_.CreateMaterial();
   std::vector<double> factor = pbr.baseColorFactor;
   factor.resize(4, 1.0);
-  const float colour[3] = {Screen(factor[0]), Screen(factor[1]), Screen(factor[2])};
+  float colour[3] = {Screen(factor[0]), Screen(factor[1]), Screen(factor[2])};
+  if (pbr.baseColorTexture.index >= 0) KeptColour(material, colour);
   SetColour(made, kMatColour, colour);
   const float ambient[3] = {colour[0] * kAmbientFactor, colour[1] * kAmbientFactor,
                             colour[2] * kAmbientFactor};

@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "tests/cob_builder.h"
 #include "tests/cobtool_test_support.h"
 #include "tests/gltf/gltf_test_support.h"
 #include "tools/cobtool/command_line.h"
 
 namespace {
-
-tinygltf::Model ReadFile(const std::string& path) {
-  GltfFile file;
-  file.bytes = ReadBytes(path);
-  return ReadBack(file, path.size() > 4 && path.substr(path.size() - 4) == ".glb");
-}
 
 std::string CubeFile() { return ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob"); }
 
@@ -48,45 +41,6 @@ TEST(CobtoolGltf, ConvertsToTheFormOutsExtensionOrToNames) {
     ASSERT_EQ(model.meshes.size(), 1u);
     EXPECT_EQ(model.accessors.at(model.meshes[0].primitives.at(0).indices).count, 36u);
   }
-}
-
-TEST(CobtoolGltf, SaysOnceOfATextureThatIsNotBesideTheOutput) {
-  ScratchFolder folder;
-  CobPolyhedron square;
-  square.blocks.name = "Square";
-  square.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  square.textureVertices = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  CobFace face;
-  face.pairs = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
-  square.faces = {face, face};
-  CobMaterial material;
-  CobMap texture;
-  texture.name = "wood.png";
-  material.maps = {texture};
-  CobBuilder file;
-  file.polyhedron(1, 0, square).material(2, 1, material).end();
-  const std::string in = folder.Write("in.cob", file.ascii().text());
-  const std::string out = folder.File("out.gltf");
-  CobtoolRun run = RunHere({"convert", in, out});
-  ASSERT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.err, "cobtool: " + out + ": warning: texture wood.png is not beside it\n");
-  EXPECT_EQ(ReadFile(out).images.at(0).uri, "wood.png");
-
-  folder.Write("wood.png", "not looked into");
-  run = RunHere({"convert", in, out});
-  EXPECT_EQ(run.err, "");
-
-  std::filesystem::create_directory(folder.File("away"));
-  const std::string glb = folder.File("away/out.glb");
-  run = RunHere({"convert", in, glb, "--embed-textures"});
-  ASSERT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.err, "cobtool: " + glb + ": warning: texture " + folder.File("wood.png") +
-                         " is no BMP, TGA, PNG or JPEG image; its material keeps its colour "
-                         "without it\n");
-  const tinygltf::Model embedded = ReadFile(glb);
-  EXPECT_TRUE(embedded.images.empty());
-  ASSERT_EQ(embedded.materials.size(), 1u);
-  EXPECT_EQ(embedded.materials[0].pbrMetallicRoughness.baseColorTexture.index, -1);
 }
 
 // Copies of the samples, the fixture and a damaged file in one folder.

@@ -12,31 +12,12 @@
 #include "tests/cobtool_test_support.h"
 #include "tests/gltf/gltf_test_support.h"
 #include "tests/gltf/hostile_files.h"
+#include "tests/gltf/project_scripts.h"
 #include "tests/gltf/showcase_scene.h"
 #include "tests/gltf/texture_files.h"
 #include "tools/cobtool/command_line.h"
 
 namespace {
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs a script of the project with these arguments; its exit status, and
-// what it printed in *printed.
-int RunScript(const std::string& script, const std::vector<std::string>& arguments,
-              std::string* printed) {
-  std::string command = "bash " + Quoted(std::string(COB_SOURCE_DIR) + "/scripts/" + script);
-  for (const std::string& argument : arguments) command += " " + Quoted(argument);
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed->append(buffer, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // An 8 x 8 checkerboard of two colours.
 std::string Checkerboard() {
@@ -67,7 +48,7 @@ std::vector<std::string> WriteShowcase(const ScratchFolder& folder) {
     GltfOptions options;
     options.binary = binary;
     options.name = "showcase";
-    if (binary) options.embedImagesFrom = folder.File("");
+    if (binary) options.textures.folders = {folder.File("")};
     const GltfFile file = WriteGltfFile(scene, options);
     EXPECT_EQ(file.notes, std::vector<std::string>{});
     paths.push_back(folder.Write(binary ? "showcase.glb" : "showcase.gltf", file.bytes));

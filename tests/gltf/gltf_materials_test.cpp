@@ -110,6 +110,38 @@ std::vector<unsigned char> EncodedImage(bool png) {
   return bytes;
 }
 
+// The files show a texture map in place of the material's colour.
+TEST(GltfMaterials, ATexturedMaterialShowsItsImageUntintedAndKeepsItsColourAside) {
+  ScratchFolder folder;
+  const std::vector<unsigned char> png = EncodedImage(true);
+  folder.Write("wood.png", std::string(png.begin(), png.end()));
+  RefScene scene;
+  for (const char* name : {"wood.png", "missing.png"}) {
+    HostMaterial* material = AddMaterial(scene, {0.8f, 0.4f, 0.2f});
+    SetFloat(material, kMatAlpha, 0.5f);
+    SetText(material, kMatTextureFile, name);
+    UseOnTriangle(scene, material);
+  }
+  GltfOptions options;
+  options.textures.folders = {folder.File("")};
+  const tinygltf::Model model = WriteAndRead(scene, options);
+  ASSERT_EQ(model.materials.size(), 2u);
+  const tinygltf::Material& textured = model.materials[0];
+  EXPECT_EQ(textured.pbrMetallicRoughness.baseColorTexture.index, 0);
+  EXPECT_EQ(textured.pbrMetallicRoughness.baseColorFactor, (std::vector<double>{1, 1, 1, 0.5}));
+  EXPECT_EQ(textured.alphaMode, "BLEND");
+  const tinygltf::Value& kept = textured.extras.Get("materialColour");
+  ASSERT_EQ(kept.ArrayLen(), 3u);
+  EXPECT_EQ(kept.Get(0).GetNumberAsDouble(), 0.8f);
+  EXPECT_EQ(kept.Get(2).GetNumberAsDouble(), 0.2f);
+  // Without its image a material shows its colour, as an untextured one.
+  const tinygltf::Material& plain = model.materials[1];
+  EXPECT_EQ(plain.pbrMetallicRoughness.baseColorTexture.index, -1);
+  EXPECT_NEAR(plain.pbrMetallicRoughness.baseColorFactor[0], 0.6038273, 1e-6);
+  EXPECT_EQ(plain.pbrMetallicRoughness.baseColorFactor[3], 0.5);
+  EXPECT_FALSE(plain.extras.IsObject());
+}
+
 TEST(GltfMaterials, ImagesFoundInTheFolderAreEmbeddedAndAMissingOneIsToldOnce) {
   ScratchFolder folder;
   const std::vector<unsigned char> png = EncodedImage(true);
@@ -126,13 +158,15 @@ TEST(GltfMaterials, ImagesFoundInTheFolderAreEmbeddedAndAMissingOneIsToldOnce) {
   GltfOptions options;
   options.binary = true;
   options.name = "scene";
-  options.embedImagesFrom = folder.File("");
+  options.textures.folders = {folder.File("")};
   const GltfFile file = WriteGltfFile(scene, options);
-  EXPECT_EQ(file.notes, std::vector<std::string>{"texture missing.tga is not in " +
-                                                 folder.File("") + "; referenced by its name"});
-  EXPECT_EQ(file.referencedImages, std::vector<std::string>{"missing.tga"});
+  EXPECT_EQ(file.notes, std::vector<std::string>{
+                            "texture missing.tga is not found: looked for missing.tga (in any "
+                            "letter case) in " +
+                            folder.File("") + "; its material keeps its colour without it"});
+  EXPECT_EQ(file.referencedImages, std::vector<std::string>{});
   const tinygltf::Model model = ReadBack(file, true);
-  ASSERT_EQ(model.images.size(), 3u);
+  ASSERT_EQ(model.images.size(), 2u);
   auto bytesOf = [&model](const tinygltf::Image& image) {
     const tinygltf::BufferView& view = model.bufferViews.at(image.bufferView);
     const unsigned char* at = model.buffers.at(0).data.data() + view.byteOffset;
@@ -151,8 +185,11 @@ TEST(GltfMaterials, ImagesFoundInTheFolderAreEmbeddedAndAMissingOneIsToldOnce) {
   EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 3),
             (std::vector<unsigned char>{255, 0, 0}));
   stbi_image_free(pixels);
-  EXPECT_EQ(model.images[2].uri, "missing.tga");
-  EXPECT_EQ(model.images[2].bufferView, -1);
+  // The missing image is nowhere in the file; its materials show their colour.
+  ASSERT_EQ(model.materials.size(), 4u);
+  for (const int missing : {2, 3}) {
+    EXPECT_EQ(model.materials[missing].pbrMetallicRoughness.baseColorTexture.index, -1);
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(GltfNodes, FollowTheObjectTreeUnderARootThatTurnsZUpToYUp) {
   RefObject* inner = AddGroup(scene, "Inner", group);
   AddPolyhedron(scene, "Foot", kTriangle, inner);
   AddGroup(scene, "Alone");
-  const tinygltf::Model model = WriteAndRead(scene, {false, "spider", ""});
+  const tinygltf::Model model = WriteAndRead(scene, {false, "spider", {}});
   ASSERT_EQ(model.scenes.size(), 1u);
   EXPECT_EQ(model.scenes[0].nodes, std::vector<int>{0});
   const tinygltf::Node& root = model.nodes.at(0);

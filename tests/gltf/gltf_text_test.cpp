@@ -29,4 +29,13 @@ TEST(GltfText, NamesBecomeUtf8AndFileNamesUris) {
   }
 }
 
+TEST(GltfText, PathsBecomeUrisAndNamesFoldTheirCase) {
+  EXPECT_EQ(UriOfPath("../maps/Dwarf Hat#1.jpg"), "../maps/Dwarf%20Hat%231.jpg");
+  EXPECT_EQ(UriOfPath("caf\xc3\xa9/x%.png"), "caf%C3%A9/x%25.png");
+  // ASCII and Latin-1 letters; the multiplication sign and other bytes as they are.
+  EXPECT_EQ(FoldedCase("MAPS/Caf\xc3\x89 \xc3\x97\xc3\x9e.JPG"),
+            "maps/caf\xc3\xa9 \xc3\x97\xc3\xbe.jpg");
+  EXPECT_EQ(FoldedCase("\xc3"), "\xc3");
+}
+
 }  // namespace

@@ -41,6 +41,22 @@ inline std::vector<unsigned char> Encoded(Format format) {
   return bytes;
 }
 
+// A 2 x 2 PNG of one colour: images that differ, for telling them apart.
+inline std::vector<unsigned char> OneColourPng(unsigned char red, unsigned char green,
+                                               unsigned char blue) {
+  const unsigned char pixels[2 * 2 * 3] = {red, green, blue, red, green, blue,
+                                           red, green, blue, red, green, blue};
+  std::vector<unsigned char> bytes;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(context);
+        out->insert(out->end(), static_cast<unsigned char*>(data),
+                    static_cast<unsigned char*>(data) + size);
+      },
+      &bytes, 2, 2, 3, pixels, 0);
+  return bytes;
+}
+
 // The RGB pixels of an image, as the image library reads them.
 inline std::vector<unsigned char> Pixels(const std::vector<unsigned char>& file) {
   int width = 0, height = 0, channels = 0;

@@ -143,6 +143,10 @@ class Parser {
                      option == "--move-axis")) {
       cobOnly_ = option;
     }
+    if (converts && (option == "--embed-textures" || option == "--external-textures" ||
+                     option == "--copy-textures" || option == "--texture-path")) {
+      textureOption_ = option;
+    }
     if ((option == "--ascii" || option == "--binary") && converts) {
       const bool ascii = option == "--ascii";
       if (line_.ascii && *line_.ascii != ascii) {
@@ -179,6 +183,9 @@ class Parser {
     if (option == "--to" && converts) return To(option);
     if (option == "--out-dir" && converts) return Value(option, &line_.outDir);
     if (option == "--embed-textures" && converts) return Set(&line_.embedTextures);
+    if (option == "--external-textures" && converts) return Set(&line_.externalTextures);
+    if (option == "--copy-textures" && converts) return Set(&line_.copyTextures);
+    if (option == "--texture-path" && converts) return TexturePath(option);
     if (option == "--cubic-spline" && converts) return Set(&line_.cubicSpline);
     if (option == "--reset" && command == CobtoolCommand::kSettings) return Set(&line_.reset);
     return Fail("unknown option '" + option + "' for " + arguments_[0]);
@@ -227,7 +234,14 @@ class Parser {
     if (to_) line_.format = *to_;
     const bool gltf = line_.format != OutputFormat::kCob;
     if (gltf && !cobOnly_.empty()) return Fail(cobOnly_ + " applies to .cob and .scn output only");
-    if (!gltf && line_.embedTextures) return Fail("--embed-textures applies to glTF output only");
+    if (!gltf && !textureOption_.empty()) {
+      return Fail(textureOption_ + " applies to glTF output only");
+    }
+    if (line_.embedTextures && (line_.externalTextures || line_.copyTextures)) {
+      return Fail(std::string("--embed-textures and ") +
+                  (line_.copyTextures ? "--copy-textures" : "--external-textures") +
+                  " exclude each other");
+    }
     if (!gltf && line_.cubicSpline) return Fail("--cubic-spline applies to glTF output only");
     if (!line_.animationName.empty()) {
       const std::vector<std::string> inputs =
@@ -275,6 +289,14 @@ class Parser {
     return true;
   }
 
+  bool TexturePath(const std::string& option) {
+    std::string folder;
+    if (!Value(option, &folder)) return false;
+    if (folder.empty()) return Fail("--texture-path takes a folder");
+    line_.textureFolders.push_back(folder);
+    return true;
+  }
+
   bool Set(bool* flag) {
     *flag = true;
     return true;
@@ -297,6 +319,7 @@ class Parser {
   size_t index_ = 0;
   std::optional<OutputFormat> to_;
   std::string cobOnly_;  // an option that shapes the plug-in's export
+  std::string textureOption_;  // an option about glTF's images
 };
 
 }  // namespace
@@ -309,8 +332,10 @@ const char* UsageText() {
          "                       [--move-axis] [--no-join-materials] [--no-animation]\n"
          "                       [--force] [--parents] [--verbose]\n"
 #if COB_GLTF
-         "       cobtool convert IN OUT.gltf|OUT.glb [--embed-textures] [--no-join-materials]\n"
-         "                       [--no-animation] [--cubic-spline] [--force] [--verbose]\n"
+         "       cobtool convert IN OUT.gltf|OUT.glb [--texture-path DIR]...\n"
+         "                       [--embed-textures | --external-textures] [--copy-textures]\n"
+         "                       [--no-join-materials] [--no-animation] [--cubic-spline]\n"
+         "                       [--force] [--verbose]\n"
          "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
 #endif
          "       cobtool convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r]\n"
@@ -353,7 +378,13 @@ const char* UsageText() {
 #if COB_GLTF
          "  --animation A   of a glTF IN, read the animation named A (or of index A)\n"
          "                  instead of the first\n"
-         "  --embed-textures  put the texture images found beside IN into the file\n"
+         "  --texture-path DIR  look for texture images in DIR too, after IN's folder\n"
+         "                  (repeatable; then in the stored TexturePath)\n"
+         "  --embed-textures  put the images found into a .gltf too (a .glb holds\n"
+         "                  them unless --external-textures)\n"
+         "  --external-textures  a .glb refers to its images where they are, as a\n"
+         "                  .gltf does\n"
+         "  --copy-textures  copy the images found beside OUT and refer to the copies\n"
          "  --cubic-spline  glTF: position and scale keys as their exact cubic splines\n"
          "                  and rotations sampled where they need it, not linear\n"
          "                  samples at the frames\n"

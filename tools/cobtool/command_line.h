@@ -34,7 +34,15 @@ struct CommandLine {
   unsigned jobs = 0;       // info, convert: threads; 0 is one per core
   bool jsonLines = false;  // info: --jsonl
   bool parents = false;    // convert: make OUT's folder when missing
+  // convert to glTF: the images found go into the file (the default for
+  // .glb), are referred to where they are (for .gltf; --external-textures
+  // for .glb) or are copied beside OUT (--copy-textures).
   bool embedTextures = false;
+  bool externalTextures = false;
+  bool copyTextures = false;
+  // convert to glTF: the folders looked in for images after IN's own, in
+  // order: each --texture-path, then those the stored TexturePath names.
+  std::vector<std::string> textureFolders;
   // convert to glTF: position and scale keys as exact cubic splines.
   bool cubicSpline = false;
   std::string pluginPath;  // empty: the plug-in beside the executable

@@ -235,9 +235,13 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
   std::unique_ptr<PluginHost> host =
       PluginHost::Start(ChosenPluginPath(line.pluginPath, executablePath), &output->err);
   if (!host) return kExitFileError;
-  LoadStoredSettings(*host, &output->err);
-  ApplyImportSettings(line, *host);
-  if (!line.outDir.empty()) return RunBatchConvert(line, *host, output);
-  if (!PrepareOutputFolder(line.output, line.parents, &output->err)) return kExitFileError;
-  return ConvertFile(line, line.input, line.output, *host, nullptr, output);
+  const StoredSettings stored = LoadStoredSettings(*host, &output->err);
+  CommandLine settled = line;
+  for (std::string& folder : StoredTextureFolders(stored)) {
+    settled.textureFolders.push_back(std::move(folder));
+  }
+  ApplyImportSettings(settled, *host);
+  if (!settled.outDir.empty()) return RunBatchConvert(settled, *host, output);
+  if (!PrepareOutputFolder(settled.output, settled.parents, &output->err)) return kExitFileError;
+  return ConvertFile(settled, settled.input, settled.output, *host, nullptr, output);
 }

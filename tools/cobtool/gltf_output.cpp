@@ -5,7 +5,6 @@
 #include <limits>
 #include <ostream>
 #include <streambuf>
-#include <system_error>
 
 #include "gltf/gltf_writer.h"
 #include "host/stream.h"
@@ -49,6 +48,25 @@ class HostStreamBuffer : public std::streambuf {
   HostStream& stream_;
 };
 
+// Images are looked for beside the input first, then where the line says.
+GltfTextureOptions TexturesOf(const CommandLine& line, const std::string& input,
+                              const std::string& output, bool binary) {
+  using Placement = GltfTextureOptions::Placement;
+  GltfTextureOptions textures;
+  textures.folders = {FolderOf(input).string()};
+  textures.folders.insert(textures.folders.end(), line.textureFolders.begin(),
+                          line.textureFolders.end());
+  textures.outputFolder = FolderOf(output).string();
+  if (line.embedTextures) {
+    textures.placement = Placement::kEmbed;
+  } else if (line.copyTextures) {
+    textures.placement = Placement::kCopy;
+  } else {
+    textures.placement = binary && !line.externalTextures ? Placement::kEmbed : Placement::kRefer;
+  }
+  return textures;
+}
+
 }  // namespace
 
 int WriteGltfOutput(const CommandLine& line, const std::string& input, const std::string& output,
@@ -56,7 +74,7 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
   GltfOptions options;
   options.binary = line.format == OutputFormat::kGlb;
   options.name = fs::path(input).stem().string();
-  if (line.embedTextures) options.embedImagesFrom = FolderOf(input).string();
+  options.textures = TexturesOf(line, input, output, options.binary);
   options.cubicSpline = line.cubicSpline;
   GltfReport written;
   const auto write = [&](HostStream& stream, std::string* failure) {
@@ -73,15 +91,6 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
   if (!replaced) {
     report->err += "cobtool: " + error + "; " + output + " is left as it was\n";
     return kExitFileError;
-  }
-  // Embedding said already which images it did not find.
-  if (!line.embedTextures) {
-    for (const std::string& image : written.referencedImages) {
-      std::error_code missing;
-      if (!fs::exists(FolderOf(output) / image, missing)) {
-        report->err += warning + "texture " + image + " is not beside it\n";
-      }
-    }
   }
   report->out += "wrote " + output + (options.binary ? " (glb)\n" : " (gltf)\n");
   return kExitDone;

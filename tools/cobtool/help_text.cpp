@@ -68,7 +68,12 @@ constexpr CommandText kTexts[] = {
      "  --no-animation    neither read nor write animation keys; without it a\n"
      "                    scene with keys is written with them, and then\n"
      "                    --rescale and --move-axis have no effect\n"
-     "  --embed-textures  glTF: put the texture images found beside IN into it\n"
+     "  --texture-path DIR  glTF: look for texture images in DIR too (repeatable);\n"
+     "                    see Textures below\n"
+     "  --embed-textures  glTF: put the images found into a .gltf too\n"
+     "  --external-textures  glTF: a .glb refers to its images as a .gltf does\n"
+     "  --copy-textures   glTF: copy the images found beside OUT and refer to the\n"
+     "                    copies\n"
      "  --cubic-spline    glTF: position and scale keys as their exact cubic\n"
      "                    splines, rotations sampled where they need it,\n"
      "                    rather than every channel sampled linearly at the\n"
@@ -83,7 +88,16 @@ constexpr CommandText kTexts[] = {
      "                    A) instead of the first\n"
      "  --jobs N          convert with N threads (default: one per core)\n"
      "  --verbose         on a file that is no trueSpace file, every message of\n"
-     "                    the plug-in's header test, not one line\n"},
+     "                    the plug-in's header test, not one line\n"
+     "\n"
+     "Textures (glTF): each image a material names is looked for beside IN, then\n"
+     "in each --texture-path DIR in order, then in the folders of the stored\n"
+     "TexturePath: its file name in any letter case, and before it the folders\n"
+     "the file's path names (maps\\dwarf.jpg: maps/dwarf.jpg, then dwarf.jpg).\n"
+     "A .glb holds each image found; a .gltf refers to it by a path relative to\n"
+     "OUT's folder (BMP and TGA images, which glTF cannot refer to, go in as\n"
+     "PNG). An image found nowhere is named once, with where it was looked\n"
+     "for, and its material keeps its colour.\n"},
     {CobtoolCommand::kSettings, "settings", "usage: cobtool settings [KEY=VALUE... | --reset]\n",
      "List the plug-in's settings cobtool keeps, store values (keys in any\n"
      "letter case), or forget them all (--reset). info and convert use them;\n"
@@ -153,5 +167,10 @@ std::string SettingsKeysHelp() {
                   DefaultValueText(entry).c_str(), meaning.meaning);
     help += row;
   }
-  return help;
+  char row[256];
+  std::snprintf(row, sizeof row, "%-16s%-23s%-9s%s\n", kSettingTexturePath,
+                (std::string("folders, '") + kFolderListSeparator + "' between").c_str(), "none",
+                "convert to glTF: where images are looked for after IN's folder and each "
+                "--texture-path");
+  return help + row;
 }

@@ -60,7 +60,8 @@ int RunOptions(const CommandLine& line, const std::string& executablePath, Cobto
       PluginHost::Start(ChosenPluginPath(line.pluginPath, executablePath), &output->err);
   if (!host) return kExitFileError;
   RefServices& services = host->services();
-  PutIntoStore(ReadSettingsFile(path, &output->err), services, host->pluginId());
+  const StoredSettings stored = ReadSettingsFile(path, &output->err);
+  PutIntoStore(stored, services, host->pluginId());
   const StoredSettings before = TakeFromStore(services, host->pluginId());
 
   const bool exportPage = line.page == "export";
@@ -80,10 +81,14 @@ int RunOptions(const CommandLine& line, const std::string& executablePath, Cobto
     return kExitFileError;
   }
 
-  const StoredSettings after = TakeFromStore(services, host->pluginId());
+  StoredSettings after = TakeFromStore(services, host->pluginId());
   if (after.values == before.values) {
     output->out += "nothing changed; " + path + " is left as it was\n";
     return kExitDone;
+  }
+  // The page holds the plug-in's settings only; cobtool's own stay.
+  if (auto folders = stored.values.find(kSettingTexturePath); folders != stored.values.end()) {
+    after.values.insert(*folders);
   }
   std::string error;
   if (!WriteSettingsFile(path, after, &error)) {

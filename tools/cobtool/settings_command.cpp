@@ -1,5 +1,6 @@
 #include "tools/cobtool/settings_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -11,10 +12,14 @@ namespace {
 
 constexpr char kNotStored[] = "-";
 
+// Columns of 16 and 8; a longer value (a list of folders) pushes the
+// default along, a blank apart.
 std::string Row(const char* key, const std::string& value, const std::string& fallback) {
-  char row[128];
-  std::snprintf(row, sizeof row, "%-16s%-8s%s\n", key, value.c_str(), fallback.c_str());
-  return row;
+  char row[32];
+  std::snprintf(row, sizeof row, "%-16s", key);
+  std::string text = row + value;
+  text.resize(std::max<size_t>(text.size() + 1, 24), ' ');
+  return text + fallback + "\n";
 }
 
 std::string Listing(const std::string& path, const StoredSettings& settings) {
@@ -24,6 +29,9 @@ std::string Listing(const std::string& path, const StoredSettings& settings) {
     text += Row(entry.key, found != settings.values.end() ? found->second : kNotStored,
                 DefaultValueText(entry));
   }
+  const auto folders = settings.values.find(kSettingTexturePath);
+  text += Row(kSettingTexturePath, folders != settings.values.end() ? folders->second : kNotStored,
+              "none");
   return text + kNotStored +
          " not stored: the plug-in takes the default, except that convert keeps the input's\n"
          "  form (ascii), its sizes (Rescale) and its animation (anim\\enable)\n";
@@ -75,6 +83,9 @@ int RunSettings(const CommandLine& line, CobtoolOutput* output) {
     for (const SettingEntry& entry : kSettingsTable) {
       auto found = assigned.values.find(entry.key);
       if (found != assigned.values.end()) output->out += " " + found->first + "=" + found->second;
+    }
+    if (auto found = assigned.values.find(kSettingTexturePath); found != assigned.values.end()) {
+      output->out += " " + found->first + "=" + found->second;
     }
     output->out += "\n";
   }

@@ -35,6 +35,13 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+bool SameLetters(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 std::optional<std::string> IntegerText(std::string_view text, const SettingEntry& entry) {
   int value = 0;
   const char* end = text.data() + text.size();
@@ -122,12 +129,8 @@ std::string SettingsFilePath() {
 }
 
 const SettingEntry* FindSettingEntry(std::string_view key) {
-  const auto sameLetter = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-  };
   for (const SettingEntry& entry : kSettingsTable) {
-    if (std::ranges::equal(key, std::string_view(entry.key), sameLetter)) return &entry;
+    if (SameLetters(key, entry.key)) return &entry;
   }
   return nullptr;
 }
@@ -160,7 +163,29 @@ std::string DefaultValueText(const SettingEntry& entry) {
                                            : std::to_string(static_cast<int>(entry.fallback));
 }
 
+std::vector<std::string> StoredTextureFolders(const StoredSettings& settings) {
+  std::vector<std::string> folders;
+  const auto found = settings.values.find(kSettingTexturePath);
+  if (found == settings.values.end()) return folders;
+  std::string_view rest = found->second;
+  while (!rest.empty()) {
+    const size_t end = rest.find(kFolderListSeparator);
+    if (end != 0) folders.emplace_back(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return folders;
+}
+
 std::string StoreSetting(std::string_view key, std::string_view value, StoredSettings* settings) {
+  if (SameLetters(key, kSettingTexturePath)) {
+    // A line break would end the line in the file and start another.
+    if (value.find_first_of("\r\n") != std::string_view::npos) {
+      return std::string(kSettingTexturePath) + " takes folders on one line";
+    }
+    settings->values[kSettingTexturePath] = std::string(value);
+    return "";
+  }
   const SettingEntry* entry = FindSettingEntry(key);
   if (entry == nullptr) return "no setting '" + std::string(key) + "'";
   const std::optional<std::string> text = SettingValueText(*entry, value);
@@ -208,6 +233,9 @@ bool WriteSettingsFile(const std::string& path, const StoredSettings& settings,
     auto found = settings.values.find(entry.key);
     if (found != settings.values.end()) text += std::string(entry.key) + "=" + found->second + "\n";
   }
+  if (auto found = settings.values.find(kSettingTexturePath); found != settings.values.end()) {
+    text += std::string(kSettingTexturePath) + "=" + found->second + "\n";
+  }
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
@@ -250,8 +278,10 @@ StoredSettings TakeFromStore(const RefServices& services, const HostGuid& id) {
   return settings;
 }
 
-void LoadStoredSettings(PluginHost& host, std::string* errors) {
+StoredSettings LoadStoredSettings(PluginHost& host, std::string* errors) {
   const std::string path = SettingsFilePath();
-  if (path.empty()) return;
-  PutIntoStore(ReadSettingsFile(path, errors), host.services(), host.pluginId());
+  if (path.empty()) return {};
+  StoredSettings settings = ReadSettingsFile(path, errors);
+  PutIntoStore(settings, host.services(), host.pluginId());
+  return settings;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/settings.h"
 #include "host/types.h"
@@ -17,6 +18,16 @@ class RefServices;
 // (an absolute path), in ~/.config without it, or in %APPDATA% on
 // Windows. Empty when none of those is known.
 std::string SettingsFilePath();
+
+// cobtool's own setting, which the plug-in never sees: the folders convert
+// looks in for texture images after the input's own, parted as PATH is
+// (':' between them; ';' on Windows).
+inline constexpr char kSettingTexturePath[] = "TexturePath";
+#if defined(_WIN32)
+inline constexpr char kFolderListSeparator = ';';
+#else
+inline constexpr char kFolderListSeparator = ':';
+#endif
 
 // The table's entry for key in any letter case; null for a key the plug-in
 // does not use.
@@ -34,8 +45,12 @@ struct StoredSettings {
   std::map<std::string, std::string> values;  // by key, in the file's form
 };
 
-// Stores value under key; what is wrong when key is not in the table or
-// value not of its kind, else empty.
+// The folders the stored TexturePath names, in order.
+std::vector<std::string> StoredTextureFolders(const StoredSettings& settings);
+
+// Stores value under key; what is wrong when key is neither in the table
+// nor cobtool's own, or value not of its kind, else empty. TexturePath
+// takes any text of one line.
 std::string StoreSetting(std::string_view key, std::string_view value, StoredSettings* settings);
 
 // A file that does not exist holds nothing. A file that cannot be read or is
@@ -53,5 +68,5 @@ void PutIntoStore(const StoredSettings& settings, RefServices& services, const H
 StoredSettings TakeFromStore(const RefServices& services, const HostGuid& id);
 
 // The settings file, read into the plug-in host's store; problems go to
-// *errors.
-void LoadStoredSettings(PluginHost& host, std::string* errors);
+// *errors. Returns what it holds, cobtool's own setting with the rest.
+StoredSettings LoadStoredSettings(PluginHost& host, std::string* errors);
