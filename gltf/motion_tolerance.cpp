@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "gltf/affine.h"
 #include "refhost/matrix_math.h"

@@ -3,10 +3,8 @@
 // of the keys' motion at every frame.
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
-class HostObject;
 class RefAnimation;
 class RefObject;
 

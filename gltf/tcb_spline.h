@@ -28,7 +28,6 @@ class VectorSpline {
   // The value between key segment and segment + 1, at u from 0 to 1.
   std::array<double, 3> At(size_t segment, double u) const;
   const std::vector<TcbKey>& keys() const { return keys_; }
-  const KeyTangents& tangents() const { return tangents_; }
 
  private:
   std::vector<TcbKey> keys_;
