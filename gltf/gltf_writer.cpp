@@ -94,8 +94,8 @@ class ModelWriter {
         model_.nodes[nodes.lens].camera = static_cast<int>(model_.cameras.size() - 1);
       }
     }
-    AddAnimation(scene_, placed, tree_.nodeOf(), Utf8Text(options_.name), model_, buffer_,
-                 &report_.notes);
+    AddAnimation(scene_, placed, tree_.nodeOf(), Utf8Text(options_.name), options_.cubicSpline,
+                 model_, buffer_, &report_.notes);
     Note(selection.hiddenLeftOut(), "hidden object(s) left out (--hidden keeps them)");
     Note(tree_.unreadableTransforms(),
          "object(s) without a finite transform placed as their parent");

@@ -35,6 +35,10 @@ struct GltfOptions {
   // saved views (refhost/view_cameras.h) are left out unless kept.
   bool keepHidden = false;
   bool keepViews = false;
+  // Position and scale keys as the cubic splines they describe, exactly,
+  // rather than linear samples at the frames (which every client shows
+  // alike).
+  bool cubicSpline = false;
 };
 
 struct GltfReport {

@@ -45,6 +45,7 @@ void ExpectSame(const CommandLine& got, const CommandLine& want) {
   EXPECT_EQ(got.inputs, want.inputs);
   EXPECT_EQ(got.outDir, want.outDir);
   EXPECT_EQ(got.embedTextures, want.embedTextures);
+  EXPECT_EQ(got.cubicSpline, want.cubicSpline);
   EXPECT_EQ(got.externalTextures, want.externalTextures);
   EXPECT_EQ(got.copyTextures, want.copyTextures);
   EXPECT_EQ(got.textureFolders, want.textureFolders);
@@ -100,6 +101,12 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
             [](auto& l) {
               l.format = OutputFormat::kGlb;
               l.embedTextures = true;
+            })},
+      {{"convert", "in.cob", "out.gltf", "--cubic-spline"},
+       With(Line(C::kConvert, "in.cob", "out.gltf"),
+            [](auto& l) {
+              l.format = OutputFormat::kGltf;
+              l.cubicSpline = true;
             })},
       {{"convert", "in.cob", "out.glb", "--texture-path", "maps", "--external-textures",
         "--texture-path", "/srv/textures", "--copy-textures"},
@@ -230,6 +237,7 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
        "--rescale applies to .cob and .scn output only"},
       {{"convert", "a", "b.cob", "--embed-textures"},
        "--embed-textures applies to glTF output only"},
+      {{"convert", "a", "b.scn", "--cubic-spline"}, "--cubic-spline applies to glTF output only"},
       {{"convert", "a", "b", "--to", "scn", "--texture-path", "maps"},
        "--texture-path applies to glTF output only"},
       {{"convert", "a", "--copy-textures", "--to", "cob", "--out-dir", "o"},

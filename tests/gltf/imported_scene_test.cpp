@@ -6,6 +6,7 @@
 
 #include "tests/cobtool_test_support.h"
 #include "tests/gltf/gltf_test_support.h"
+#include "tests/gltf/keyed_motion.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/scene_import.h"
@@ -17,7 +18,8 @@ struct Converted {
   tinygltf::Model model;
 };
 
-// The fixture imported as cobtool imports it, and converted to .glb.
+// The fixture imported as cobtool imports it, and converted to .glb with
+// the options given.
 Converted Convert(const ScratchFolder& folder, const std::string& fixture,
                   const std::vector<std::string>& options = {}) {
   Converted converted;
@@ -118,52 +120,59 @@ TEST(GltfImportedScene, LightsAndCamerasOfASceneFile) {
   }
 }
 
+// The keys are samples at their own times; by default every object's
+// place at every frame is the keys' motion.
 TEST(GltfImportedScene, ChannelsHoldTheImportedKeysAtTheirTimes) {
   ScratchFolder folder;
   for (const char* fixture : {"animated_hand.cob", "animated_hand_25fps.cob"}) {
-    SCOPED_TRACE(fixture);
-    Converted c = Convert(folder, fixture);
-    RefScene& scene = *c.import.scene;
-    const tinygltf::Model& model = c.model;
-    ASSERT_EQ(model.animations.size(), 1u);
-    const tinygltf::Animation& animation = model.animations[0];
-    size_t keyed = 0;
-    for (RefObject* object : scene.ObjectsInTreeOrder()) {
-      const RefObjectTracks* tracks = scene.animation()->FindTracks(object);
-      if (tracks == nullptr) continue;
-      ++keyed;
-      const int node = NodeNamed(model, object->name());
-      for (const auto& [subTrack, path] :
-           std::vector<std::pair<int, std::string>>{{kSubTrackPosition, "translation"},
-                                                    {kSubTrackRotation, "rotation"},
-                                                    {kSubTrackScale, "scale"}}) {
-        SCOPED_TRACE(object->name() + " " + path);
-        const tinygltf::AnimationChannel* channel = nullptr;
-        for (const tinygltf::AnimationChannel& each : animation.channels) {
-          if (each.target_node == node && each.target_path == path) channel = &each;
-        }
-        ASSERT_NE(channel, nullptr);
-        const tinygltf::AnimationSampler& sampler = animation.samplers.at(channel->sampler);
-        const std::vector<float> times = Floats(model, sampler.input);
-        const std::vector<float> values = Floats(model, sampler.output);
-        const size_t width = path == "rotation" ? 4 : 3;
-        const size_t stride = sampler.interpolation == "CUBICSPLINE" ? 3 * width : width;
-        const size_t offset = sampler.interpolation == "CUBICSPLINE" ? width : 0;
-        for (int k = 0; k < tracks->KeyCount(subTrack); ++k) {
-          const RefKey& key = *tracks->Key(subTrack, k);
-          const auto at = std::find(times.begin(), times.end(), key.time());
-          ASSERT_NE(at, times.end()) << "no sample at " << key.time();
-          const size_t sample = static_cast<size_t>(at - times.begin());
-          for (size_t i = 0; i < width; ++i) {
-            EXPECT_NEAR(values[sample * stride + offset + i], key.value()[i], 1e-6);
+    for (const bool cubic : {false, true}) {
+      SCOPED_TRACE(std::string(fixture) + (cubic ? " --cubic-spline" : ""));
+      Converted c =
+          Convert(folder, fixture,
+                  cubic ? std::vector<std::string>{"--cubic-spline"} : std::vector<std::string>{});
+      RefScene& scene = *c.import.scene;
+      const tinygltf::Model& model = c.model;
+      ASSERT_EQ(model.animations.size(), 1u);
+      const tinygltf::Animation& animation = model.animations[0];
+      size_t keyed = 0;
+      for (RefObject* object : scene.ObjectsInTreeOrder()) {
+        const RefObjectTracks* tracks = scene.animation()->FindTracks(object);
+        if (tracks == nullptr) continue;
+        ++keyed;
+        const int node = NodeNamed(model, object->name());
+        for (const auto& [subTrack, path] :
+             std::vector<std::pair<int, std::string>>{{kSubTrackPosition, "translation"},
+                                                      {kSubTrackRotation, "rotation"},
+                                                      {kSubTrackScale, "scale"}}) {
+          SCOPED_TRACE(object->name() + " " + path);
+          const tinygltf::AnimationChannel* channel = nullptr;
+          for (const tinygltf::AnimationChannel& each : animation.channels) {
+            if (each.target_node == node && each.target_path == path) channel = &each;
+          }
+          ASSERT_NE(channel, nullptr);
+          const tinygltf::AnimationSampler& sampler = animation.samplers.at(channel->sampler);
+          const std::vector<float> times = Floats(model, sampler.input);
+          const std::vector<float> values = Floats(model, sampler.output);
+          const size_t width = path == "rotation" ? 4 : 3;
+          const size_t stride = sampler.interpolation == "CUBICSPLINE" ? 3 * width : width;
+          const size_t offset = sampler.interpolation == "CUBICSPLINE" ? width : 0;
+          for (int k = 0; k < tracks->KeyCount(subTrack); ++k) {
+            const RefKey& key = *tracks->Key(subTrack, k);
+            const auto at = std::find(times.begin(), times.end(), key.time());
+            ASSERT_NE(at, times.end()) << "no sample at " << key.time();
+            const size_t sample = static_cast<size_t>(at - times.begin());
+            for (size_t i = 0; i < width; ++i) {
+              EXPECT_NEAR(values[sample * stride + offset + i], key.value()[i], 1e-6);
+            }
+          }
+          if (tracks->KeyCount(subTrack) > 1 && path != "rotation") {
+            EXPECT_EQ(sampler.interpolation, cubic ? "CUBICSPLINE" : "LINEAR");
           }
         }
-        if (tracks->KeyCount(subTrack) > 1 && path != "rotation") {
-          EXPECT_EQ(sampler.interpolation, "CUBICSPLINE");
-        }
       }
+      EXPECT_EQ(keyed, 3u);
+      if (!cubic) keyed_motion::ExpectFramesFollowTheKeys(scene, model);
     }
-    EXPECT_EQ(keyed, 3u);
   }
 }
 

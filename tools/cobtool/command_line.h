@@ -46,6 +46,8 @@ struct CommandLine {
   // convert to glTF: write hidden objects, and the cameras of saved views.
   bool hidden = false;
   bool views = false;
+  // convert to glTF: position and scale keys as exact cubic splines.
+  bool cubicSpline = false;
   std::string pluginPath;  // empty: the plug-in beside the executable
   bool json = false;       // dump, info
   bool detail = false;     // info

@@ -77,6 +77,7 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
   options.textures = TexturesOf(line, input, output, options.binary);
   options.keepHidden = line.hidden;
   options.keepViews = line.views;
+  options.cubicSpline = line.cubicSpline;
   GltfReport written;
   const auto write = [&](HostStream& stream, std::string* failure) {
     HostStreamBuffer buffer(stream);
