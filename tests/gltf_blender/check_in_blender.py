@@ -44,7 +44,7 @@ TOLERANCE = 1e-3
 # Light power as Blender users set it: point and spot lights in watts, a
 # sun in watts per square metre. A file's raw intensities of 1 to 3 come
 # out at hundredths of a watt, which renders black.
-ENERGY_RANGES = {"POINT": (1.0, 1e5), "SPOT": (1.0, 1e5), "AREA": (1.0, 1e5), "SUN": (0.1, 100.0)}
+ENERGY_RANGES = {"POINT": (1.0, 1e5), "SPOT": (1.0, 1e5), "SUN": (0.1, 100.0)}
 
 arguments = sys.argv[sys.argv.index("--") + 1:]
 group, cobtool, reference_program, scene_maker, source_dir, work = arguments[:6]
@@ -157,7 +157,8 @@ def check_lights(case, reference):
     check(len(lights) == len(file_lights), "%s: %d lights, the file has %d"
           % (case.name, len(lights), len(file_lights)))
     for obj in lights:
-        low, high = ENERGY_RANGES[obj.data.type]
+        # glTF's punctual lights come in as these three kinds only.
+        low, high = ENERGY_RANGES.get(obj.data.type, (float("inf"), 0))
         check(low <= obj.data.energy <= high, "%s: light %s (%s) power %.6g within %g to %g"
               % (case.name, obj.name, obj.data.type, obj.data.energy, low, high))
 

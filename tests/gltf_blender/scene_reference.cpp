@@ -59,11 +59,15 @@ std::vector<TcbKey> SplineKeys(const RefObjectTracks& tracks, int subTrack) {
   for (int i = 0; i < tracks.KeyCount(subTrack); ++i) {
     const RefKey& key = *tracks.Key(subTrack, i);
     TcbKey made = {key.time(), key.tension(), key.continuity(), key.bias(), {0, 0, 0, 0}};
-    for (int c = 0; c < (subTrack == kSubTrackRotation ? 4 : 3); ++c) made.value[c] = key.value()[c];
+    const int components = subTrack == kSubTrackRotation ? 4 : 3;
+    double squares = 0;
+    for (int c = 0; c < components; ++c) {
+      made.value[c] = key.value()[c];
+      squares += made.value[c] * made.value[c];
+    }
+    // A rotation key is a turn whatever its length.
     if (subTrack == kSubTrackRotation) {
-      const double length = std::sqrt(made.value[0] * made.value[0] + made.value[1] * made.value[1] +
-                                      made.value[2] * made.value[2] + made.value[3] * made.value[3]);
-      for (double& component : made.value) component /= length;
+      for (double& component : made.value) component /= std::sqrt(squares);
     }
     if (!keys.empty() && static_cast<float>(keys.back().time) == key.time()) {
       keys.back() = made;
