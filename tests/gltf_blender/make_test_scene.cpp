@@ -147,9 +147,10 @@ std::string Scene(bool ascii, uint32_t frameRateCode) {
       .material(15, 14, Plain(0.6f))
       .hidden(16, 14, 0x800);
 
-  // Three levels of motion: the turntable turns, the arm on it moves and
+  // Motion on four levels: the turntable turns, the arm on it moves and
   // stretches, the hand at its end turns, the finger on the hand moves
-  // between keys spaced unevenly.
+  // between keys spaced unevenly. The turntable, a group of one child, is
+  // where the plug-in's export puts a placeholder.
   file.group(20, 0, Placed("Turntable", {0, 0, 0.5f}))
       .channel(21, 20,
                Channel('r', {Turn(0, 0, z, 0, 0, 0), Turn(30, 100, z, 0.3f, -0.2f, 0.1f),
