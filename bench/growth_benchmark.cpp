@@ -4,13 +4,14 @@
 // before it) and the views of a scene file, apart, turned or alike (each
 // compared with every camera kept before it, each deleted one looked up in
 // them all); and inputs whose glTF output once grew beyond them: rotation
-// keys far apart (sampled at every frame between) and many animated groups
-// (the memory each took). Each runs at a size and at eight times that
-// size; the program fails when the time per item, or a count per item it
-// keeps (output bytes, peak memory), grows more than kMaxGrowth times from
-// one to the other. Linear work stays near 1, the old quadratic work went
-// to 8. The glTF writer's peak memory per animated group must also stay
-// below kMostBytesPerAnimatedGroup.
+// keys far apart (sampled at every frame between), position keys far apart
+// (sampled at frames too) and many animated groups (the memory each
+// took). Each runs at a size and at eight times that size; the program
+// fails when the time per item, or a count per item it keeps (output
+// bytes, peak memory), grows more than kMaxGrowth times from one to the
+// other. Linear work stays near 1, the old quadratic work went to 8. The
+// glTF writer's peak memory per animated group must also stay below
+// kMostBytesPerAnimatedGroup.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -104,6 +105,20 @@ std::string FarApartRotationKeysFile(int gap) {
   for (int key = 0; key < kFarApartKeys; ++key) {
     channel.keys.push_back(
         CobKey::At(static_cast<float>(key * gap), {1, 0, 0, static_cast<float>(key % 2)}));
+  }
+  CobBuilder file;
+  file.group(1, 0, {});
+  file.channel(2, 1, channel);
+  return file.end().binary().text();
+}
+
+// One group moved 5 units back and forth, its position keys gap frames
+// apart.
+std::string FarApartPositionKeysFile(int gap) {
+  CobChannel channel;
+  for (int key = 0; key < kFarApartKeys; ++key) {
+    channel.keys.push_back(
+        CobKey::At(static_cast<float>(key * gap), {static_cast<float>(5 * (key % 2)), 0, 0}));
   }
   CobBuilder file;
   file.group(1, 0, {});
@@ -206,6 +221,11 @@ void BM_GltfFarApartRotationKeys(benchmark::State& state) {
   WriteGltfOf(state, file, static_cast<double>(file.size()));
 }
 
+void BM_GltfFarApartPositionKeys(benchmark::State& state) {
+  const std::string file = FarApartPositionKeysFile(static_cast<int>(state.range(0)));
+  WriteGltfOf(state, file, static_cast<double>(file.size()));
+}
+
 // Items: the groups.
 void BM_GltfAnimatedGroups(benchmark::State& state) {
   WriteGltfOf(state, MovedGroupsFile(static_cast<int>(state.range(0))),
@@ -219,6 +239,7 @@ BENCHMARK(BM_ImportViewsApart)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_ImportViewsTurning)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportViewsAlike)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GltfFarApartRotationKeys)->Arg(1250)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GltfFarApartPositionKeys)->Arg(1250)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GltfAnimatedGroups)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 // Prints the runs and keeps, per benchmark and size, the fastest time per

@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "gltf/affine.h"
+#include "gltf/frame_samples.h"
+#include "gltf/motion_tolerance.h"
 #include "gltf/tcb_spline.h"
 #include "refhost/ref_scene.h"
 
 namespace {
 
-// The sampled rotation strays from the keys' spline by at most this angle
-// (radians) between samples...
+// The files' frame rate where the scene gives none that can be used.
+constexpr double kDefaultFramesPerSecond = 30;
+
+// In the cubic spline form, the sampled rotation strays from the keys'
+// spline by at most this angle (radians) between samples...
 constexpr double kMostTurnError = 5e-4;
 // ...unless that would take more than 2^kDeepestSplit pieces between two
 // keys, which bounds the samples of any key by a constant.
@@ -19,7 +26,9 @@ constexpr int kDeepestSplit = 7;
 
 struct LeftOut {
   int64_t early = 0, repeated = 0, unreadable = 0;
-  int64_t clampedTangents = 0;  // beyond float range
+  // Beyond float range, so clamped: tangents of the cubic spline form,
+  // samples of the other.
+  int64_t clampedTangents = 0, clampedSamples = 0;
 };
 
 bool IsFiniteKey(const RefKey& key, int components) {
@@ -69,34 +78,74 @@ float ClampedToFloat(double value, int64_t* clamped) {
   return static_cast<float>(std::copysign(kLargest, value));
 }
 
+double FramesPerSecond(const RefAnimation& animation) {
+  const double rate = animation.frameRate();
+  return std::isfinite(rate) && rate > 0 ? rate : kDefaultFramesPerSecond;
+}
+
+// The largest size of the keys' scale components.
+double LargestComponent(const std::vector<TcbKey>& keys) {
+  double largest = 0;
+  for (const TcbKey& key : keys) {
+    for (int c = 0; c < 3; ++c) largest = std::max(largest, std::fabs(key.value[c]));
+  }
+  return largest;
+}
+
 // Writes samplers and channels, their data appended to the buffer: the
 // samples of one channel are gathered in vectors that every channel
 // reuses.
 class ChannelWriter {
  public:
-  ChannelWriter(tinygltf::Animation& animation, ModelBuffer& buffer, LeftOut* leftOut)
-      : animation_(animation), buffer_(buffer), leftOut_(*leftOut) {}
+  ChannelWriter(tinygltf::Animation& animation, ModelBuffer& buffer, double framesPerSecond,
+                LeftOut* leftOut)
+      : animation_(animation), buffer_(buffer), rate_(framesPerSecond), leftOut_(*leftOut) {}
 
-  // One key is held; two or more follow their spline exactly.
+  // Linear samples at the keys and the frames between that keep within
+  // tolerance of the keys' spline at every frame.
+  void AddSampledVector(std::vector<TcbKey> keys, int node, const char* path, double tolerance) {
+    Start();
+    const FrameSamples samples =
+        VectorFrameSamples(VectorSpline(std::move(keys)), rate_, tolerance);
+    times_.assign(samples.times.begin(), samples.times.end());
+    for (const std::array<double, 4>& value : samples.values) {
+      AppendVector(value.data(), &leftOut_.clampedSamples);
+    }
+    Finish(node, path, TINYGLTF_TYPE_VEC3, "LINEAR");
+  }
+
+  void AddSampledRotation(std::vector<TcbKey> keys, int node, double tolerance) {
+    Start();
+    const FrameSamples samples =
+        RotationFrameSamples(RotationSpline(std::move(keys)), rate_, tolerance);
+    for (size_t i = 0; i < samples.times.size(); ++i) {
+      AppendRotation(samples.times[i], samples.values[i]);
+    }
+    Finish(node, "rotation", TINYGLTF_TYPE_VEC4, "LINEAR");
+  }
+
+  // The cubic spline form: one key is held; two or more follow their
+  // spline exactly.
   void AddVector(const std::vector<TcbKey>& keys, int node, const char* path) {
     Start();
     for (const TcbKey& key : keys) times_.push_back(static_cast<float>(key.time));
     if (keys.size() == 1) {
-      AppendVector(keys[0].value.data());
+      AppendVector(keys[0].value.data(), &leftOut_.clampedTangents);
       Finish(node, path, TINYGLTF_TYPE_VEC3, "LINEAR");
       return;
     }
     const KeyTangents tangents = VectorTangents(keys);
     for (size_t i = 0; i < keys.size(); ++i) {
-      AppendVector(tangents.in[i].data());
-      AppendVector(keys[i].value.data());
-      AppendVector(tangents.out[i].data());
+      AppendVector(tangents.in[i].data(), &leftOut_.clampedTangents);
+      AppendVector(keys[i].value.data(), &leftOut_.clampedTangents);
+      AppendVector(tangents.out[i].data(), &leftOut_.clampedTangents);
     }
     Finish(node, path, TINYGLTF_TYPE_VEC3, "CUBICSPLINE");
   }
 
-  // Each key's own time and as many between as the curve needs for the
-  // arcs between neighbouring samples to follow it.
+  // The cubic spline form's rotation: each key's own time and as many
+  // between as the curve needs for the arcs between neighbouring samples to
+  // follow it.
   void AddRotation(std::vector<TcbKey> keys, int node) {
     Start();
     const RotationSpline spline(std::move(keys));
@@ -128,8 +177,8 @@ class ChannelWriter {
     values_.clear();
   }
 
-  void AppendVector(const double* v) {
-    for (int c = 0; c < 3; ++c) values_.push_back(ClampedToFloat(v[c], &leftOut_.clampedTangents));
+  void AppendVector(const double* v, int64_t* clamped) {
+    for (int c = 0; c < 3; ++c) values_.push_back(ClampedToFloat(v[c], clamped));
   }
 
   void AppendRotation(float time, const std::array<double, 4>& rotation) {
@@ -187,6 +236,7 @@ class ChannelWriter {
 
   tinygltf::Animation& animation_;
   ModelBuffer& buffer_;
+  const double rate_;
   LeftOut& leftOut_;
   std::vector<float> times_, values_;
 };
@@ -196,11 +246,18 @@ void Note(int64_t count, const char* what, std::vector<std::string>* notes) {
   notes->push_back(std::to_string(count) + " animation key(s) " + what + " left out");
 }
 
+void NoteClamped(int64_t count, const char* what, std::vector<std::string>* notes) {
+  if (count == 0) return;
+  notes->push_back(std::to_string(count) + " animation " + what +
+                   " component(s) beyond float range clamped to its largest");
+}
+
 }  // namespace
 
 void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
                   const std::unordered_map<const RefObject*, int>& nodeOf, const std::string& name,
-                  tinygltf::Model& model, ModelBuffer& buffer, std::vector<std::string>* notes) {
+                  bool cubicSplines, tinygltf::Model& model, ModelBuffer& buffer,
+                  std::vector<std::string>* notes) {
   const RefAnimation* animation = scene.animation();
   if (animation == nullptr) return;
   constexpr int kSubTracks[] = {kSubTrackPosition, kSubTrackScale, kSubTrackRotation};
@@ -216,7 +273,9 @@ void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
   made.samplers.reserve(keyedTracks);
   made.channels.reserve(keyedTracks);
   LeftOut leftOut;
-  ChannelWriter writer(made, buffer, &leftOut);
+  ChannelWriter writer(made, buffer, FramesPerSecond(*animation), &leftOut);
+  // Made when the first track of two keys or more needs them.
+  std::optional<MotionTolerances> tolerances;
   for (const RefObject* object : objects) {
     const RefObjectTracks* tracks = animation->FindTracks(object);
     if (tracks == nullptr) continue;
@@ -224,19 +283,36 @@ void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
     for (const int subTrack : kSubTracks) {
       std::vector<TcbKey> keys = UsableKeys(*tracks, subTrack, &leftOut);
       if (keys.empty()) continue;
+      const char* path = subTrack == kSubTrackPosition ? "translation"
+                         : subTrack == kSubTrackScale  ? "scale"
+                                                       : "rotation";
+      if (cubicSplines) {
+        if (subTrack == kSubTrackRotation) {
+          writer.AddRotation(std::move(keys), node);
+        } else {
+          writer.AddVector(keys, node, path);
+        }
+        continue;
+      }
+      ChannelTolerances within = {0, 0, 0};
+      if (keys.size() > 1) {
+        if (!tolerances) tolerances.emplace(*animation, objects);
+        within = tolerances->Of(*object);
+      }
       if (subTrack == kSubTrackRotation) {
-        writer.AddRotation(std::move(keys), node);
+        writer.AddSampledRotation(std::move(keys), node, within.turn);
       } else {
-        writer.AddVector(keys, node, subTrack == kSubTrackPosition ? "translation" : "scale");
+        const double tolerance = subTrack == kSubTrackPosition
+                                     ? within.translation
+                                     : within.scaleShare * LargestComponent(keys);
+        writer.AddSampledVector(std::move(keys), node, path, tolerance);
       }
     }
   }
   Note(leftOut.early, "before time 0", notes);
   Note(leftOut.repeated, "at a time a later key repeats", notes);
   Note(leftOut.unreadable, "without finite values", notes);
-  if (leftOut.clampedTangents > 0) {
-    notes->push_back(std::to_string(leftOut.clampedTangents) +
-                     " animation tangent component(s) beyond float range clamped to its largest");
-  }
+  NoteClamped(leftOut.clampedTangents, "tangent", notes);
+  NoteClamped(leftOut.clampedSamples, "sample", notes);
   if (!made.channels.empty()) model.animations.push_back(std::move(made));
 }

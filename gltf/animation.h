@@ -12,13 +12,17 @@
 class RefObject;
 class RefScene;
 
-// Position and scale keys become cubic spline channels with the tangents of
-// the keys' spline (a tangent beyond float range clamped to its largest);
-// rotation keys become linear samples of theirs, at every key and where
-// the curve needs more between, a bounded number per key. Keys before time
-// 0, at a time a later key repeats, or of no finite value are left out;
-// each kind of fault adds a line to *notes. Adds nothing when no object
-// carries keys.
+// Every channel becomes linear samples of the keys' spline at each key's
+// own time and at the scene's frames between where linear interpolation
+// needs them to follow the spline at every frame, a bounded number per key
+// (a value beyond float range clamped to its largest). With cubicSplines,
+// position and scale keys become cubic spline channels with the tangents of
+// the keys' spline instead (a tangent beyond float range clamped), and
+// rotation keys linear samples at every key and where the curve needs
+// more between, whatever the frames. Keys before time 0, at a time a later
+// key repeats, or of no finite value are left out; each kind of fault adds
+// a line to *notes. Adds nothing when no object carries keys.
 void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
                   const std::unordered_map<const RefObject*, int>& nodeOf, const std::string& name,
-                  tinygltf::Model& model, ModelBuffer& buffer, std::vector<std::string>* notes);
+                  bool cubicSplines, tinygltf::Model& model, ModelBuffer& buffer,
+                  std::vector<std::string>* notes);

@@ -7,12 +7,14 @@
 
 #include "gltf/affine.h"
 #include "gltf/animation.h"
+#include "gltf/light_intensity.h"
 #include "gltf/lights_cameras.h"
 #include "gltf/materials.h"
 #include "gltf/mesh_triangles.h"
 #include "gltf/model_buffer.h"
 #include "gltf/model_file.h"
 #include "gltf/node_tree.h"
+#include "gltf/scene_selection.h"
 #include "gltf/text.h"
 #include "gltf/texture_images.h"
 #include "gltf/worker_threads.h"
@@ -24,10 +26,12 @@ namespace {
 constexpr char kLightsExtension[] = "KHR_lights_punctual";
 
 // The box around the origin and every vertex of the scene, in the files'
-// world space.
+// world space, and the models shown, which the lights light.
 class SceneBounds {
  public:
-  void Add(const Vec3f& p) {
+  explicit SceneBounds(const std::vector<RefObject*>& lights) : models_(lights) {}
+  void Add(const Vec3f& p, bool shown) {
+    if (shown) models_.Add(p);
     const double v[3] = {p.x, p.y, p.z};
     if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return;
     for (int c = 0; c < 3; ++c) {
@@ -48,9 +52,11 @@ class SceneBounds {
     }
     return reach;
   }
+  const LitModels& models() const { return models_; }
 
  private:
   double low_[3] = {0, 0, 0}, high_[3] = {0, 0, 0};
+  LitModels models_;
 };
 
 class ModelWriter {
@@ -69,21 +75,31 @@ class ModelWriter {
 
   tinygltf::Model& Build() {
     const std::vector<RefObject*> objects = scene_.ObjectsInTreeOrder();
-    const SceneBounds bounds = BoundsOf(objects);
+    const SceneSelection selection(scene_, objects, options_.keepHidden, options_.keepViews);
+    const SceneBounds bounds = BoundsOf(objects, selection);
     // A node each, and the root; only sheared transforms, lights and
     // cameras take a second.
     model_.nodes.reserve(objects.size() + 1);
+    std::vector<RefObject*> placed;  // the objects given nodes: only they take channels
+    placed.reserve(objects.size());
     for (RefObject* object : objects) {
-      const ObjectNodes& nodes = tree_.Add(*object, HasKeys(*object));
+      const ObjectShown shown = selection.Of(*object);
+      if (shown == ObjectShown::kLeftOut) continue;
+      const std::string name = selection.NameOf(*object);
+      const ObjectNodes& nodes =
+          tree_.Add(*object, name, HasKeys(*object), shown == ObjectShown::kPlaceOnly);
+      placed.push_back(object);
+      if (shown == ObjectShown::kPlaceOnly) continue;
       if (RefMesh* mesh = object->mesh()) AddMesh(*object, *mesh, nodes.content);
-      if (object->Kind() == kKindLight) AddLight(*object, nodes.lens);
+      if (object->Kind() == kKindLight) AddLight(*object, nodes.lens, bounds.models());
       if (object->Kind() == kKindCamera) {
-        model_.cameras.push_back(CameraOf(*object, bounds.ReachFrom(object->Transform())));
+        model_.cameras.push_back(CameraOf(*object, name, bounds.ReachFrom(object->Transform())));
         model_.nodes[nodes.lens].camera = static_cast<int>(model_.cameras.size() - 1);
       }
     }
-    AddAnimation(scene_, objects, tree_.nodeOf(), Utf8Text(options_.name), model_, buffer_,
-                 &report_.notes);
+    AddAnimation(scene_, placed, tree_.nodeOf(), Utf8Text(options_.name), options_.cubicSpline,
+                 model_, buffer_, &report_.notes);
+    Note(selection.hiddenLeftOut(), "hidden object(s) left out (--hidden keeps them)");
     Note(tree_.unreadableTransforms(),
          "object(s) without a finite transform placed as their parent");
     Note(tree_.transformsOutOfRange(),
@@ -108,13 +124,18 @@ class ModelWriter {
     return false;
   }
 
-  SceneBounds BoundsOf(const std::vector<RefObject*>& objects) {
-    SceneBounds bounds;
+  SceneBounds BoundsOf(const std::vector<RefObject*>& objects, const SceneSelection& selection) {
+    std::vector<RefObject*> lights;
+    for (RefObject* object : objects) {
+      if (object->Kind() == kKindLight) lights.push_back(object);
+    }
+    SceneBounds bounds(lights);
     for (RefObject* object : objects) {
       RefMesh* mesh = object->mesh();
       if (mesh == nullptr || !IsFinite(object->Transform())) continue;
+      const bool shown = selection.Of(*object) == ObjectShown::kWhole;
       for (int32_t v = 0; v < mesh->VertexCount(); ++v) {
-        bounds.Add(refmath::TransformPoint(object->Transform(), mesh->Vertices()[v]));
+        bounds.Add(refmath::TransformPoint(object->Transform(), mesh->Vertices()[v]), shown);
       }
     }
     return bounds;
@@ -155,8 +176,8 @@ class ModelWriter {
     return primitive;
   }
 
-  void AddLight(RefObject& light, int node) {
-    model_.lights.push_back(LightOf(light));
+  void AddLight(RefObject& light, int node, const LitModels& models) {
+    model_.lights.push_back(LightOf(light, models));
     tinygltf::Value::Object reference;
     reference["light"] = tinygltf::Value(static_cast<int>(model_.lights.size() - 1));
     model_.nodes[node].extensions[kLightsExtension] = tinygltf::Value(reference);

@@ -31,6 +31,14 @@ struct GltfOptions {
   // Windows-1252).
   std::string name;
   GltfTextureOptions textures;
+  // Hidden objects (refhost/hidden_flags.h) and the cameras of a scene's
+  // saved views (refhost/view_cameras.h) are left out unless kept.
+  bool keepHidden = false;
+  bool keepViews = false;
+  // Position and scale keys as the cubic splines they describe, exactly,
+  // rather than linear samples at the frames (which every client shows
+  // alike).
+  bool cubicSpline = false;
 };
 
 struct GltfReport {

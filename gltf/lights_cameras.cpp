@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "gltf/affine.h"
+#include "gltf/light_intensity.h"
 #include "gltf/text.h"
 #include "refhost/ref_object.h"
 
@@ -21,7 +22,7 @@ double Finite(float value, double fallback) { return std::isfinite(value) ? valu
 
 }  // namespace
 
-tinygltf::Light LightOf(RefObject& light) {
+tinygltf::Light LightOf(RefObject& light, const LitModels& models) {
   const HostLightFields& fields = *light.LightFields();
   tinygltf::Light made;
   made.name = Utf8FromWindows1252(light.name());
@@ -36,8 +37,9 @@ tinygltf::Light LightOf(RefObject& light) {
   // glTF's colour stays within 0 to 1; the intensity carries the rest.
   const double over = brightest > 1 ? brightest : 1;
   made.color = {colour[0] / over, colour[1] / over, colour[2] / over};
+  const double intensity = std::max(0.0, Finite(fields.intensity, 1)) * over;
   // Within float range, as readers hold it.
-  made.intensity = std::min(std::max(0.0, Finite(fields.intensity, 1)) * over, kLargestFloat);
+  made.intensity = std::min(PhotometricIntensity(light, intensity, models), kLargestFloat);
   if (made.type == "spot") {
     const double outer =
         std::clamp(Finite(fields.coneAngle, 0), kSmallestAngle, std::numbers::pi / 2);
@@ -48,9 +50,9 @@ tinygltf::Light LightOf(RefObject& light) {
   return made;
 }
 
-tinygltf::Camera CameraOf(const RefObject& camera, double reach) {
+tinygltf::Camera CameraOf(const RefObject& camera, const std::string& name, double reach) {
   tinygltf::Camera made;
-  made.name = Utf8FromWindows1252(camera.name());
+  made.name = name;
   made.type = "perspective";
   made.perspective.yfov = std::clamp(Finite(camera.GetViewAngle(), std::numbers::pi / 4),
                                      kSmallestAngle, std::numbers::pi - kSmallestAngle);

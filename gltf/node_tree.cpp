@@ -6,7 +6,6 @@
 
 #include "gltf/affine.h"
 #include "gltf/lights_cameras.h"
-#include "gltf/text.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_object.h"
 
@@ -102,7 +101,8 @@ int NodeTree::AddPlaced(const Matrix4d& world, int parent, const Matrix4d& paren
   return innermost;
 }
 
-const ObjectNodes& NodeTree::Add(RefObject& object, bool keyed) {
+const ObjectNodes& NodeTree::Add(RefObject& object, const std::string& name, bool keyed,
+                                 bool bare) {
   int parent = kRoot;
   Matrix4d parentWorld = refmath::Identity();
   auto found = placed_.find(static_cast<const RefObject*>(object.Parent()));
@@ -115,11 +115,10 @@ const ObjectNodes& NodeTree::Add(RefObject& object, bool keyed) {
     ++unreadableTransforms_;
     world = parentWorld;
   }
-  const std::string name = Utf8FromWindows1252(object.name());
   Placed placed;
   placed.nodes.content =
       AddPlaced(world, parent, parentWorld, name, keyed, &placed.nodes.node, &placed.contentWorld);
-  if (object.Kind() == kKindLight || object.Kind() == kKindCamera) {
+  if (!bare && (object.Kind() == kKindLight || object.Kind() == kKindCamera)) {
     const Matrix4d pointed = refmath::Product(LensOf(object), RigidPart(world));
     int outermost = -1;
     Matrix4d lensWorld;

@@ -28,10 +28,11 @@ class NodeTree {
   // Adds the root node, named name, and the scene that holds it.
   NodeTree(tinygltf::Model& model, const std::string& name);
 
-  // Adds an object's nodes beneath its parent's; an object whose parent has
-  // none yet (none, or a parent cycle) goes beneath the root. An object
-  // with keys gets one node, whose transform the keys replace.
-  const ObjectNodes& Add(RefObject& object, bool keyed);
+  // Adds an object's nodes, named name (UTF-8), beneath its parent's; an
+  // object whose parent has none (none, left out, or a parent cycle) goes
+  // beneath the root. An object with keys gets one node, whose transform
+  // the keys replace. A light or camera gets its pointing node unless bare.
+  const ObjectNodes& Add(RefObject& object, const std::string& name, bool keyed, bool bare);
 
   // The node each added object takes in the tree.
   const std::unordered_map<const RefObject*, int>& nodeOf() const { return nodeOf_; }

@@ -1,6 +1,7 @@
 #include "gltf/tcb_spline.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -92,6 +93,30 @@ KeyTangents VectorTangents(const std::vector<TcbKey>& keys) {
     tangents.out[i] = Scaled(n.out, 1 / n.after);
   });
   return tangents;
+}
+
+VectorSpline::VectorSpline(std::vector<TcbKey> keys)
+    : keys_(std::move(keys)), tangents_(VectorTangents(keys_)) {}
+
+std::array<double, 3> VectorSpline::At(size_t segment, double u) const {
+  if (segment + 1 >= keys_.size()) {
+    const TcbKey& last = keys_.back();
+    return {last.value[0], last.value[1], last.value[2]};
+  }
+  const TcbKey& a = keys_[segment];
+  const TcbKey& b = keys_[segment + 1];
+  const double span = b.time - a.time;
+  // The Hermite basis: the cubic from a's value with a's outgoing tangent to
+  // b's value with b's incoming one.
+  const double u2 = u * u, u3 = u2 * u;
+  const double fromA = 2 * u3 - 3 * u2 + 1, leaving = (u3 - 2 * u2 + u) * span;
+  const double toB = 3 * u2 - 2 * u3, arriving = (u3 - u2) * span;
+  std::array<double, 3> value;
+  for (int c = 0; c < 3; ++c) {
+    value[c] = fromA * a.value[c] + leaving * tangents_.out[segment][c] + toB * b.value[c] +
+               arriving * tangents_.in[segment + 1][c];
+  }
+  return value;
 }
 
 RotationSpline::RotationSpline(std::vector<TcbKey> keys) : keys_(std::move(keys)) {

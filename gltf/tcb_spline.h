@@ -20,6 +20,20 @@ struct KeyTangents {
 };
 KeyTangents VectorTangents(const std::vector<TcbKey>& keys);
 
+// The vector spline through the keys: between two keys the cubic with their
+// values and the tangents above, as a glTF cubic spline sampler holds it.
+class VectorSpline {
+ public:
+  explicit VectorSpline(std::vector<TcbKey> keys);
+  // The value between key segment and segment + 1, at u from 0 to 1.
+  std::array<double, 3> At(size_t segment, double u) const;
+  const std::vector<TcbKey>& keys() const { return keys_; }
+
+ private:
+  std::vector<TcbKey> keys_;
+  KeyTangents tangents_;
+};
+
 // The rotation spline through unit quaternion keys (x, y, z, w), the
 // tangents taken the same way in the quaternions' logarithms and followed
 // by spherical quadrangle interpolation. Rotations are no cubic in their

@@ -30,6 +30,11 @@ RefObject::RefObject(RefScene& scene, HostObjectKind kind, const MaterialDirecto
   if (kind == kKindCamera) viewAngle_ = kZoomOneViewAngle;
 }
 
+void RefObject::SetPluginSlot(void* value) {
+  pluginSlot_ = value;
+  if (value != nullptr) heldPluginRecord_ = true;
+}
+
 int RefObject::SetName(const char* name) {
   name_ = name ? name : "";
   return 1;

@@ -22,7 +22,7 @@ class RefObject final : public TrackedItem<HostObject> {
 
   uint16_t Kind() const override { return kind_; }
   void* PluginSlot() const override { return pluginSlot_; }
-  void SetPluginSlot(void* value) override { pluginSlot_ = value; }
+  void SetPluginSlot(void* value) override;
   HostObject* Parent() const override { return parent_; }
   void SetParent(HostObject* parent) override;
   Matrix4d& Transform() override { return transform_; }
@@ -65,11 +65,16 @@ class RefObject final : public TrackedItem<HostObject> {
   bool meshLocked() const { return meshLocked_; }
   // How many objects name this one as their parent.
   int childCount() const { return childCount_; }
+  // Whether the plug-in kept a record of its own on the object at any time:
+  // an import does on every object it reads from an object chunk, and on
+  // none of the cameras it makes from a scene's saved viewports.
+  bool heldPluginRecord() const { return heldPluginRecord_; }
 
  private:
   RefScene& scene_;
   uint16_t kind_;
   void* pluginSlot_ = nullptr;
+  bool heldPluginRecord_ = false;
   HostObject* parent_ = nullptr;
   int childCount_ = 0;
   Matrix4d transform_;

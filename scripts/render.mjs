@@ -1,6 +1,9 @@
 // Renders a glTF file to a PNG with three.js in headless Chromium, from a
 // camera that frames the whole scene, under a sky light and a light from
-// the camera. Prints how many pixels show the model; exits 1 when none do.
+// the camera instead of the file's own lights; with RENDER_LIGHTS=file
+// under the file's lights alone, their lux and candela taken at 683 lumens
+// per watt as Blender takes them (three.js would take them as watts).
+// Prints how many pixels show the model; exits 1 when none do.
 //
 // usage: node scripts/render.mjs FILE.glb|FILE.gltf OUT.png [WIDTH HEIGHT]
 // Chromium is the one on PATH, or the one the CHROMIUM variable names.
@@ -16,6 +19,7 @@ if (!file || !out) {
   process.exit(2);
 }
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const fileLights = process.env.RENDER_LIGHTS === 'file';
 const site = 'http://render.invalid';
 const types = { '.js': 'text/javascript', '.png': 'image/png', '.jpg': 'image/jpeg' };
 // The model is served at its own path below /files/, so that the URIs it
@@ -53,10 +57,18 @@ try {
   const distance = radius / Math.sin(THREE.MathUtils.degToRad(35 / 2)) * 1.05;
   camera.position.copy(centre).add(new THREE.Vector3(1, 0.6, 1.4).normalize().multiplyScalar(distance));
   camera.lookAt(centre);
-  scene.add(new THREE.HemisphereLight(0xffffff, 0x444444, 2.5));
-  const key = new THREE.DirectionalLight(0xffffff, 2);
-  key.position.copy(camera.position);
-  scene.add(key);
+  const ownLights = [];
+  scene.traverse((object) => { if (object.isLight) ownLights.push(object); });
+  for (const light of ownLights) {
+    if (${fileLights}) light.intensity /= 683;
+    else light.visible = false;
+  }
+  if (!${fileLights}) {
+    scene.add(new THREE.HemisphereLight(0xffffff, 0x444444, 2.5));
+    const key = new THREE.DirectionalLight(0xffffff, 2);
+    key.position.copy(camera.position);
+    scene.add(key);
+  }
   renderer.render(scene, camera);
   const pixels = readPixels();
   let covered = 0;

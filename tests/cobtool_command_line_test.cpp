@@ -45,9 +45,12 @@ void ExpectSame(const CommandLine& got, const CommandLine& want) {
   EXPECT_EQ(got.inputs, want.inputs);
   EXPECT_EQ(got.outDir, want.outDir);
   EXPECT_EQ(got.embedTextures, want.embedTextures);
+  EXPECT_EQ(got.cubicSpline, want.cubicSpline);
   EXPECT_EQ(got.externalTextures, want.externalTextures);
   EXPECT_EQ(got.copyTextures, want.copyTextures);
   EXPECT_EQ(got.textureFolders, want.textureFolders);
+  EXPECT_EQ(got.hidden, want.hidden);
+  EXPECT_EQ(got.views, want.views);
   EXPECT_EQ(got.verbose, want.verbose);
   EXPECT_EQ(got.helpTopic, want.helpTopic);
   EXPECT_EQ(got.toExtension, want.toExtension);
@@ -99,6 +102,12 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
               l.format = OutputFormat::kGlb;
               l.embedTextures = true;
             })},
+      {{"convert", "in.cob", "out.gltf", "--cubic-spline"},
+       With(Line(C::kConvert, "in.cob", "out.gltf"),
+            [](auto& l) {
+              l.format = OutputFormat::kGltf;
+              l.cubicSpline = true;
+            })},
       {{"convert", "in.cob", "out.glb", "--texture-path", "maps", "--external-textures",
         "--texture-path", "/srv/textures", "--copy-textures"},
        With(Line(C::kConvert, "in.cob", "out.glb"),
@@ -109,6 +118,13 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
             })},
       {{"convert", "in.scn", "out.GLTF"},
        With(Line(C::kConvert, "in.scn", "out.GLTF"), [](auto& l) { l.format = OutputFormat::kGltf; })},
+      {{"convert", "in.scn", "out.gltf", "--views", "--hidden"},
+       With(Line(C::kConvert, "in.scn", "out.gltf"),
+            [](auto& l) {
+              l.format = OutputFormat::kGltf;
+              l.hidden = true;
+              l.views = true;
+            })},
       {{"convert", "in.cob", "model.bin", "--to", "glb"},
        With(Line(C::kConvert, "in.cob", "model.bin"),
             [](auto& l) {
@@ -221,6 +237,7 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
        "--rescale applies to .cob and .scn output only"},
       {{"convert", "a", "b.cob", "--embed-textures"},
        "--embed-textures applies to glTF output only"},
+      {{"convert", "a", "b.scn", "--cubic-spline"}, "--cubic-spline applies to glTF output only"},
       {{"convert", "a", "b", "--to", "scn", "--texture-path", "maps"},
        "--texture-path applies to glTF output only"},
       {{"convert", "a", "--copy-textures", "--to", "cob", "--out-dir", "o"},
@@ -232,6 +249,10 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
       {{"convert", "a", "b.gltf", "--copy-textures", "--embed-textures"},
        "--embed-textures and --copy-textures exclude each other"},
       {{"info", "--texture-path", "maps", "a.cob"}, "unknown option '--texture-path' for info"},
+      {{"convert", "a", "b.scn", "--hidden"}, "--hidden applies to glTF output only"},
+      {{"convert", "a", "--to", "cob", "--out-dir", "d", "--views"},
+       "--views applies to glTF output only"},
+      {{"info", "a.scn", "--views"}, "unknown option '--views' for info"},
       {{"info", "--to", "glb", "a.cob"}, "unknown option '--to' for info"},
   };
   for (const RejectedCase& c : cases) {

@@ -8,19 +8,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/executable_path.h"
 
-// A fresh folder for one test, removed with everything in it afterwards.
+// A fresh folder for one test, removed with everything in it afterwards. Its
+// name is the test's and a random number, so that runs of the suite side by
+// side (in two checkouts) do not share it.
 class ScratchFolder {
  public:
   ScratchFolder() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::temp_directory_path() /
-            (std::string("cobtool_") + test->test_suite_name() + "_" + test->name());
+            (std::string("cobtool_") + test->test_suite_name() + "_" + test->name() + "_" +
+             std::to_string(std::random_device{}()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

@@ -22,8 +22,8 @@ import bpy
 from bpy.props import BoolProperty, EnumProperty, StringProperty
 from bpy_extras.io_utils import ExportHelper, ImportHelper
 
-from .cobtool import (CobtoolError, export_arguments, find_cobtool, import_arguments,
-                      run_cobtool)
+from .cobtool import (CobtoolError, export_arguments, find_cobtool, frame_rate,
+                      import_arguments, run_cobtool)
 
 ADDON_DIR = os.path.dirname(os.path.abspath(__file__))
 
@@ -54,6 +54,14 @@ def _allow_numpy_bool():
 
     if "bool" not in numpy.__dict__:
         numpy.bool = bool
+
+
+def _use_frame_rate(scene, rate):
+    # glTF keeps seconds and Blender's importer puts a key at its time times
+    # the scene's frame rate: at the file's own rate the keys land on the
+    # frames they were made on.
+    scene.render.fps = max(1, round(rate))
+    scene.render.fps_base = scene.render.fps / rate
 
 
 def _report_warnings(operator, warnings):
@@ -91,6 +99,8 @@ class ImportCob(bpy.types.Operator, ImportHelper):
                 warnings = run_cobtool(
                     program, import_arguments(self.filepath, glb, self.textures, self.animation))
                 _report_warnings(self, warnings)
+                if self.animation:
+                    _use_frame_rate(context.scene, frame_rate(program, self.filepath))
                 _allow_numpy_bool()
                 result = bpy.ops.import_scene.gltf(filepath=glb)
                 # Images are read while importing; packing keeps them once

@@ -3,6 +3,7 @@
 Nothing here needs Blender, so it stays usable and testable on its own.
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -36,9 +37,7 @@ def find_cobtool(configured_path, addon_dir):
         "the preferences of the trueSpace add-on")
 
 
-def run_cobtool(program, arguments):
-    """Runs cobtool with the arguments and returns what it wrote to standard
-    error (its warnings). Raises CobtoolError when it cannot start or fails."""
+def _run(program, arguments):
     try:
         done = subprocess.run([program, *arguments], stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, errors="replace",
@@ -48,7 +47,18 @@ def run_cobtool(program, arguments):
     if done.returncode != 0:
         said = done.stderr.strip() or done.stdout.strip() or "no message"
         raise CobtoolError("cobtool failed (exit status %d): %s" % (done.returncode, said))
-    return done.stderr.strip()
+    return done
+
+
+def run_cobtool(program, arguments):
+    """Runs cobtool with the arguments and returns what it wrote to standard
+    error (its warnings). Raises CobtoolError when it cannot start or fails."""
+    return _run(program, arguments).stderr.strip()
+
+
+def run_cobtool_output(program, arguments):
+    """Runs cobtool as run_cobtool does and returns its standard output."""
+    return _run(program, arguments).stdout
 
 
 def import_arguments(source, glb, textures, animation):
@@ -59,6 +69,17 @@ def import_arguments(source, glb, textures, animation):
     if not animation:
         arguments.append("--no-animation")
     return arguments
+
+
+def frame_rate(program, source):
+    """The frames per second the file's keys are timed in (30 unless the file
+    says otherwise), from cobtool's info."""
+    said = run_cobtool_output(program, ["info", "--json", source])
+    try:
+        rate = json.loads(said).get("frameRate", 30)
+    except ValueError:
+        return 30
+    return rate if isinstance(rate, (int, float)) and rate > 0 else 30
 
 
 def export_arguments(glb, target, ascii_form, animation):

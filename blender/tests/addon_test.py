@@ -109,6 +109,10 @@ def test_imports():
               "%s: %d triangles" % (name, triangles(objects)))
         if "animated" in name:
             check(len(keyed(objects)) > 0, "%s: %d objects with keys" % (name, len(keyed(objects))))
+            rate = 25 if "25fps" in name else 30
+            check(bpy.context.scene.render.fps == rate and bpy.context.scene.render.fps_base == 1,
+                  "%s: the scene plays at %d/%g frames a second, the file's %d"
+                  % (name, bpy.context.scene.render.fps, bpy.context.scene.render.fps_base, rate))
         if name.endswith(".scn"):
             kinds = {obj.type for obj in objects}
             check({"LIGHT", "CAMERA"} <= kinds, "%s: lights and cameras %s" % (name, sorted(kinds)))

@@ -17,7 +17,7 @@ mkdir -p "$HOME"
 addon_zip=${COB_ADDON_ZIP:-$work/io_scene_cob.zip}
 [[ -n ${COB_ADDON_ZIP:-} ]] || bash "$here/../make_zip.sh" "$addon_zip"
 
-files=("$fixtures"/demo_cube.cob "$fixtures"/animated_hand.cob "$fixtures"/lights_cameras.scn)
+files=("$fixtures"/demo_cube.cob "$fixtures"/animated_hand.cob "$fixtures"/animated_hand_25fps.cob "$fixtures"/lights_cameras.scn)
 if [[ -n $samples && -d $samples ]]; then
   shopt -s nullglob
   files+=("$samples"/*.cob "$samples"/*.scn)

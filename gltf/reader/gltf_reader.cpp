@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
+#include "gltf/affine.h"
+#include "gltf/light_intensity.h"
 #include "gltf/reader/animation_reading.h"
 #include "gltf/reader/model_checks.h"
 #include "gltf/reader/model_loading.h"
@@ -42,6 +45,31 @@ std::array<double, 4> Then(const std::array<double, 4>& a, const std::array<doub
           b[3] * a[1] - b[0] * a[2] + b[1] * a[3] + b[2] * a[0],
           b[3] * a[2] + b[0] * a[1] - b[1] * a[0] + b[2] * a[3],
           b[3] * a[3] - b[0] * a[0] - b[1] * a[1] - b[2] * a[2]};
+}
+
+// The lights' photometric intensities as the host's: the writer's mapping
+// undone, from how far the scene's models are from each.
+void TakeLightIntensities(RefScene& scene) {
+  const std::vector<RefObject*> objects = scene.ObjectsInTreeOrder();
+  std::vector<RefObject*> lights;
+  for (RefObject* object : objects) {
+    if (object->Kind() == kKindLight) lights.push_back(object);
+  }
+  if (lights.empty()) return;
+  LitModels models(lights);
+  for (RefObject* object : objects) {
+    RefMesh* mesh = object->mesh();
+    if (mesh == nullptr || !IsFinite(object->Transform())) continue;
+    for (int32_t v = 0; v < mesh->VertexCount(); ++v) {
+      models.Add(refmath::TransformPoint(object->Transform(), mesh->Vertices()[v]));
+    }
+  }
+  for (RefObject* light : lights) {
+    HostLightFields& fields = *light->LightFields();
+    const double intensity = HostIntensity(*light, fields.intensity, models);
+    fields.intensity =
+        static_cast<float>(std::min(intensity, double{std::numeric_limits<float>::max()}));
+  }
 }
 
 class KeySampler {
@@ -148,6 +176,7 @@ GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, Ref
   NodeObjects objects(model, scene, materials, channels, notes,
                       kTrianglesBeyondSize + kTrianglesPerByte * size);
   if (!objects.Build(&reading.error)) return reading;
+  TakeLightIntensities(scene);
   KeySampler keys(objects, channels, scene);
   if (!keys.Add(kKeysBeyondSize + size, &reading.error)) return reading;
   reading.read = true;

@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,10 +119,23 @@ TEST(GltfChecks, HostileInputsGiveValidFilesSayingWhatChanged) {
     std::vector<unsigned char> image;  // NAME.img, when the file maps it
   } cases[] = {
       {"far_apart_keys", hostile::FarApartRotationKeys(40, 10000), {}, {}, 40 * 128 * 20 + 8192},
-      {"huge_step",
-       hostile::HugeStepBetweenCloseKeys(),
+      {"far_apart_moves", hostile::FarApartMoveKeys(40, 10000), {}, {}, 40 * 128 * 16 + 8192},
+      {"far_apart_keys_cubic",
+       hostile::FarApartRotationKeys(40, 10000),
+       {"--cubic-spline"},
        {},
+       40 * 128 * 20 + 8192},
+      // Linear samples a frame apart hold only the keys, which are floats.
+      {"huge_step", hostile::HugeStepBetweenCloseKeys(), {}, {}, 8192},
+      {"huge_step_cubic",
+       hostile::HugeStepBetweenCloseKeys(),
+       {"--cubic-spline"},
        {"4 animation tangent component(s) beyond float range clamped to its largest"},
+       8192},
+      {"overshoot",
+       hostile::OvershootBetweenFrames(),
+       {},
+       {"2 animation sample component(s) beyond float range clamped to its largest"},
        8192},
       {"flattened_parent",
        hostile::ChildOfAFlattenedParent(),
@@ -234,6 +248,60 @@ TEST_P(GltfRender, PictureShowsTheModel) {
   std::string printed;
   ASSERT_EQ(RunScript("render.sh", {model, picture, "400", "300"}, &printed), 0) << printed;
   EXPECT_GT(CoveredShare(picture), 0.01) << printed;
+}
+
+// The mean of each colour component over the 9 x 9 pixels at a picture's
+// centre, 0 to 255.
+std::array<double, 3> CentreColour(const std::string& png) {
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(png.c_str(), &width, &height, &channels, 3);
+  std::array<double, 3> sum = {0, 0, 0};
+  if (pixels == nullptr) return sum;
+  for (int y = height / 2 - 4; y <= height / 2 + 4; ++y) {
+    for (int x = width / 2 - 4; x <= width / 2 + 4; ++x) {
+      for (int c = 0; c < 3; ++c) sum[c] += pixels[3 * (y * width + x) + c] / 81.0;
+    }
+  }
+  stbi_image_free(pixels);
+  return sum;
+}
+
+// A light of intensity 1 shows a surface facing it in the surface's own
+// colour, as the files' renderer does: a floor of colour 0.8 beneath a
+// sun, a bulb or a spot comes out at 0.8 on the screen (204 of 255) when
+// the file's lights alone light it.
+TEST(GltfRender, TheFilesOwnLightsShowASurfaceFacingThemInItsColour) {
+  ScratchFolder folder;
+  const struct {
+    const char* name;
+    int32_t kind;
+  } cases[] = {{"sun", kLightInfinite}, {"bulb", kLightLocal}, {"spot", kLightSpot}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RefScene scene;
+    HostMaterial* grey = AddMaterial(scene, {0.8f, 0.8f, 0.8f});
+    AddPolyhedron(
+        scene, "Floor",
+        {{{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {}, {{{0, 1, 2, 3}, {}, grey}}});
+    auto* light = static_cast<RefObject*>(scene.CreateLight());
+    light->SetName(c.name);
+    *light->LightFields() = {c.kind, {1, 1, 1}, 1, 0, 0, 0.5f, 0.4f, {0, 0, 1}};
+    Matrix4d down = refmath::Identity();  // 10 above the floor, pointing down
+    down.at(1, 1) = down.at(2, 2) = -1;
+    down.at(3, 2) = 10;
+    light->SetTransform(down);
+    GltfOptions options;
+    options.binary = true;
+    options.name = c.name;
+    const std::string model =
+        folder.Write(std::string(c.name) + ".glb", WriteGltfFile(scene, options).bytes);
+    const std::string picture = folder.File(std::string(c.name) + ".png");
+    std::string printed;
+    ASSERT_EQ(
+        RunScript("render.sh", {model, picture, "400", "300"}, &printed, "RENDER_LIGHTS=file"), 0)
+        << printed;
+    for (double component : CentreColour(picture)) EXPECT_NEAR(component, 204, 8) << printed;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SamplesAndScenes, GltfRender,

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The lux a light of intensity 1 gives (683 lm/W times π W/m²).
+constexpr double kLuxPerIntensity = 683 * std::numbers::pi;
+
 RefObject* AddLight(RefScene& scene, const char* name, HostLightFields fields) {
   auto* light = static_cast<RefObject*>(scene.CreateLight());
   light->SetName(name);
@@ -70,13 +73,63 @@ TEST(GltfLights, EveryKindWithItsColourIntensityAndCones) {
     EXPECT_EQ(light.type, c.type);
     ASSERT_EQ(light.color.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(light.color[i], c.colour[i], 1e-7);
-    EXPECT_NEAR(light.intensity, c.intensity, 1e-7);
+    // No models: a local or spot light is matched at a distance of 1.
+    EXPECT_NEAR(light.intensity, c.intensity * kLuxPerIntensity, 1e-9 * light.intensity);
     if (std::string(c.type) == "spot") {
       EXPECT_NEAR(light.spot.outerConeAngle, c.outer, 1e-7);
       EXPECT_DOUBLE_EQ(light.spot.innerConeAngle, c.inner);
     }
     const tinygltf::Node& lens = model.nodes.at(LensOf(model, c.name));
     EXPECT_EQ(lens.extensions.at("KHR_lights_punctual").Get("light").GetNumberAsInt(), 0);
+  }
+}
+
+// Three vertices at a distance from the origin, one on each axis.
+TestMesh AtDistance(float distance) {
+  return {{{distance, 0, 0}, {0, distance, 0}, {0, 0, distance}}, {}, {{{0, 1, 2}}}};
+}
+
+// A light of intensity 1 gives 683π lux at the models; a local or spot
+// light there, at the geometric mean of its distances to their vertices,
+// and its falloff says how it changes from there.
+TEST(GltfLights, IntensityInLuxOrCandelaFromTheModelsDistanceAndTheFalloff) {
+  struct Case {
+    const char* name;
+    int32_t kind;
+    float red;  // of the colour; above 1 the import's intensity
+    int16_t falloff;
+    float near, far;  // the distances of the two models' vertices
+    bool farHidden;
+    double luxAtOne;  // the intensity over 683π
+  } cases[] = {
+      {"sun", kLightInfinite, 1, 0, 10, 10, false, 1},
+      {"bright sun", kLightInfinite, 3, 0, 10, 10, false, 3},
+      {"no falloff", kLightLocal, 1, 0, 10, 10, false, 100},
+      {"geometric mean", kLightLocal, 2, 0, 1, 100, false, 2 * 100},
+      {"linear", kLightLocal, 1, 1, 10, 10, false, 10},
+      {"inverse square", kLightSpot, 1, 2, 10, 10, false, 1},
+      {"beyond the inverse square", kLightLocal, 1, 7, 10, 10, false, 1},
+      {"below none", kLightSpot, 1, -3, 10, 10, false, 100},
+      {"a hidden model lit by none", kLightLocal, 1, 0, 10, 1000, true, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RefScene scene;
+    HostLightFields fields = {c.kind,    {c.red, 1, 1}, 1,     c.falloff,
+                              c.falloff, 0.5f,          0.25f, {0, 0, 1}};
+    if (c.red > 1) {  // as the import holds a colour beyond 1
+      fields.colour[1] = fields.colour[2] = 1 / c.red;
+      fields.colour[0] = 1;
+      fields.intensity = c.red;
+    }
+    AddLight(scene, "Light", fields);
+    AddPolyhedron(scene, "Near", AtDistance(c.near));
+    RefObject* far = AddPolyhedron(scene, "Far", AtDistance(c.far));
+    if (c.farHidden) far->SetProperty(100, 0);
+    const tinygltf::Model model = WriteAndRead(scene);
+    ASSERT_EQ(model.lights.size(), 1u);
+    EXPECT_NEAR(model.lights[0].intensity, c.luxAtOne * kLuxPerIntensity,
+                1e-6 * model.lights[0].intensity);
   }
 }
 
@@ -104,6 +157,9 @@ TEST(GltfLights, PointWhereTheHostsDoWithoutTheirScale) {
 
 TEST(GltfCameras, PerspectiveFromTheViewAngleLookingAndUpAsTheHostsCamera) {
   RefScene scene;
+  // Named as the import names the camera of a saved view: kept with the views.
+  GltfOptions views;
+  views.keepViews = true;
   auto* camera = static_cast<RefObject*>(scene.CreateCamera());
   camera->SetName("View 0,Camera");
   camera->SetViewAngle(0.761f);
@@ -115,7 +171,7 @@ TEST(GltfCameras, PerspectiveFromTheViewAngleLookingAndUpAsTheHostsCamera) {
   zoomed.at(2, 2) *= 2;
   camera->SetTransform(zoomed);
   AddPolyhedron(scene, "Far", {{{0, 50, 0}, {1, 50, 0}, {0, 51, 0}}, {}, {{{0, 1, 2}}}});
-  const tinygltf::Model model = WriteAndRead(scene);
+  const tinygltf::Model model = WriteAndRead(scene, views);
   ASSERT_EQ(model.cameras.size(), 1u);
   const tinygltf::Camera& made = model.cameras[0];
   EXPECT_EQ(made.type, "perspective");

@@ -51,6 +51,16 @@ inline std::string FarApartRotationKeys(int keys, int gap) {
   return File(Group(1, 0, "G") + Channel(2, 1, "Rotate", keys, lines));
 }
 
+// One group moved 5 units back and forth by keys gap frames apart.
+inline std::string FarApartMoveKeys(int keys, int gap) {
+  std::string lines;
+  for (int k = 0; k < keys; ++k) {
+    lines += "time " + std::to_string(k * gap) + " acc 0 t 0 c 0 b 0 position " +
+             std::to_string(5 * (k % 2)) + " 0 0\n";
+  }
+  return File(Group(1, 0, "G") + Channel(2, 1, "Move", keys, lines));
+}
+
 // n groups, each moved by two keys.
 inline std::string MovedGroups(int n) {
   std::string chunks;
@@ -69,6 +79,15 @@ inline std::string HugeStepBetweenCloseKeys() {
   return File(Group(1, 0, "G") + Channel(2, 1, "Move", 2,
                                          "time 0 acc 0 t 0 c 0 b 0 position 0 0 0\n"
                                          "time 1 acc 0 t 0 c 0 b 0 position 3e38 0 0\n"));
+}
+
+// A key 3e38 away between two, of a tension that sends the curve beyond
+// float range at the frames around it.
+inline std::string OvershootBetweenFrames() {
+  return File(Group(1, 0, "G") + Channel(2, 1, "Move", 3,
+                                         "time 0 acc 0 t 0 c 0 b 0 position 0 0 0\n"
+                                         "time 2 acc 0 t -5 c 0 b 1 position 3e38 0 0\n"
+                                         "time 6 acc 0 t 0 c 0 b 0 position 0 0 0\n"));
 }
 
 // A parent scaled by 1e-40 along x, its moved child with one key: the

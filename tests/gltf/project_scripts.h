@@ -14,11 +14,13 @@ inline std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-// Runs a script of the project with these arguments; its exit status, and
-// what it printed in *printed.
+// Runs a script of the project with these arguments, after the variable
+// assignments given (NAME=value, or none); its exit status, and what it
+// printed in *printed.
 inline int RunScript(const std::string& script, const std::vector<std::string>& arguments,
-                     std::string* printed) {
-  std::string command = "bash " + Quoted(std::string(COB_SOURCE_DIR) + "/scripts/" + script);
+                     std::string* printed, const std::string& assignments = "") {
+  std::string command = assignments + (assignments.empty() ? "" : " ") + "bash " +
+                        Quoted(std::string(COB_SOURCE_DIR) + "/scripts/" + script);
   for (const std::string& argument : arguments) command += " " + Quoted(argument);
   std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return -1;

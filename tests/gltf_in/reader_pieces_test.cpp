@@ -240,6 +240,41 @@ TEST(GltfReaderPrimitives, StripsAndFansBecomeTrianglesPointsAndLinesAreSaid) {
   }
 }
 
+// The writer's lux and candela, read back, are the host's intensities
+// again: from the same models at the same distances.
+TEST(GltfReaderLightsCameras, IntensitiesComeBackAsTheHostHeldThem) {
+  RefScene scene;
+  const struct {
+    int32_t kind;
+    float intensity;
+    Vec3f place;
+  } lights[] = {{kLightInfinite, 1.5f, {0, 0, 9}},
+                {kLightLocal, 2, {3, -4, 5}},
+                {kLightSpot, 0.25f, {-6, 2, 1}}};
+  for (const auto& l : lights) {
+    auto* light = static_cast<RefObject*>(scene.CreateLight());
+    light->SetName("Light");
+    *light->LightFields() = {l.kind, {1, 0.5f, 0.25f}, l.intensity, 0, 0, 0.5f, 0.25f, {0, 0, 1}};
+    light->SetTransform(Placement(1, 0, l.place));
+  }
+  RefObject* box = AddPolyhedron(
+      scene, "Box", {{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 3}}, {}, {{{0, 1, 2}}, {{0, 2, 3}}}});
+  box->SetTransform(Placement(2, 30, {1, 1, 1}));
+  GltfOptions options;
+  options.name = "scene";
+  const GltfFile file = WriteGltfFile(scene, options);
+  RefScene read;
+  const GltfReading reading = ReadGltf(file.bytes, {}, read);
+  ASSERT_TRUE(reading.read) << reading.error;
+  size_t at = 0;
+  for (RefObject* object : read.ObjectsInTreeOrder()) {
+    if (object->Kind() != kKindLight) continue;
+    ASSERT_LT(at, std::size(lights));
+    EXPECT_NEAR(object->LightFields()->intensity, lights[at++].intensity, 1e-5);
+  }
+  EXPECT_EQ(at, std::size(lights));
+}
+
 TEST(GltfReaderLightsCameras, GoIntoTheHostSceneWhereTheFilePointsThem) {
   RefScene scene;
   const GltfReading reading =

@@ -186,6 +186,9 @@ class Parser {
     if (option == "--external-textures" && converts) return Set(&line_.externalTextures);
     if (option == "--copy-textures" && converts) return Set(&line_.copyTextures);
     if (option == "--texture-path" && converts) return TexturePath(option);
+    if (option == "--hidden" && converts) return Set(&line_.hidden);
+    if (option == "--views" && converts) return Set(&line_.views);
+    if (option == "--cubic-spline" && converts) return Set(&line_.cubicSpline);
     if (option == "--reset" && command == CobtoolCommand::kSettings) return Set(&line_.reset);
     return Fail("unknown option '" + option + "' for " + arguments_[0]);
   }
@@ -236,11 +239,14 @@ class Parser {
     if (!gltf && !textureOption_.empty()) {
       return Fail(textureOption_ + " applies to glTF output only");
     }
+    if (!gltf && line_.hidden) return Fail("--hidden applies to glTF output only");
+    if (!gltf && line_.views) return Fail("--views applies to glTF output only");
     if (line_.embedTextures && (line_.externalTextures || line_.copyTextures)) {
       return Fail(std::string("--embed-textures and ") +
                   (line_.copyTextures ? "--copy-textures" : "--external-textures") +
                   " exclude each other");
     }
+    if (!gltf && line_.cubicSpline) return Fail("--cubic-spline applies to glTF output only");
     if (!line_.animationName.empty()) {
       const std::vector<std::string> inputs =
           line_.outDir.empty() ? std::vector<std::string>{line_.input} : line_.inputs;
@@ -332,7 +338,8 @@ const char* UsageText() {
 #if COB_GLTF
          "       cobtool convert IN OUT.gltf|OUT.glb [--texture-path DIR]...\n"
          "                       [--embed-textures | --external-textures] [--copy-textures]\n"
-         "                       [--no-join-materials] [--no-animation] [--force] [--verbose]\n"
+         "                       [--hidden] [--views] [--no-join-materials]\n"
+         "                       [--no-animation] [--cubic-spline] [--force] [--verbose]\n"
          "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
 #endif
          "       cobtool convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r]\n"
@@ -382,6 +389,11 @@ const char* UsageText() {
          "  --external-textures  a .glb refers to its images where they are, as a\n"
          "                  .gltf does\n"
          "  --copy-textures  copy the images found beside OUT and refer to the copies\n"
+         "  --hidden        write hidden objects too\n"
+         "  --views         write the cameras of a scene's saved views too\n"
+         "  --cubic-spline  position and scale keys as their exact cubic splines\n"
+         "                  and rotations sampled where they need it, not linear\n"
+         "                  samples at the frames\n"
 #endif
          "\n"
          "info and convert use the stored settings; their options override them.\n"

@@ -43,6 +43,11 @@ struct CommandLine {
   // convert to glTF: the folders looked in for images after IN's own, in
   // order: each --texture-path, then those the stored TexturePath names.
   std::vector<std::string> textureFolders;
+  // convert to glTF: write hidden objects, and the cameras of saved views.
+  bool hidden = false;
+  bool views = false;
+  // convert to glTF: position and scale keys as exact cubic splines.
+  bool cubicSpline = false;
   std::string pluginPath;  // empty: the plug-in beside the executable
   bool json = false;       // dump, info
   bool detail = false;     // info

@@ -75,6 +75,9 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
   options.binary = line.format == OutputFormat::kGlb;
   options.name = fs::path(input).stem().string();
   options.textures = TexturesOf(line, input, output, options.binary);
+  options.keepHidden = line.hidden;
+  options.keepViews = line.views;
+  options.cubicSpline = line.cubicSpline;
   GltfReport written;
   const auto write = [&](HostStream& stream, std::string* failure) {
     HostStreamBuffer buffer(stream);

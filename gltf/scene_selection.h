@@ -1,0 +1,42 @@
+// Which objects of a scene a glTF file shows, and under which names:
+// hidden objects and the cameras of saved views only when asked for, the
+// placeholder triangles an export puts under groups never, and the axis
+// object an import puts above an object with keys only with that object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class RefObject;
+class RefScene;
+
+enum class ObjectShown {
+  kLeftOut,    // no node
+  kPlaceOnly,  // a node without its mesh, light or camera: the place of shown objects beneath it
+  kWhole,      // a node with everything of the object
+};
+
+class SceneSelection {
+ public:
+  // objects: the scene's, parents before children (RefScene::ObjectsInTreeOrder).
+  SceneSelection(RefScene& scene, const std::vector<RefObject*>& objects, bool keepHidden,
+                 bool keepViews);
+
+  // A hidden object, a view camera or an axis object left out keeps its
+  // node, bare, when anything beneath it is shown.
+  ObjectShown Of(const RefObject& object) const;
+  // The name of its nodes (UTF-8): its own, or "View N" for a view camera
+  // the import left unnamed, N counting on from the views it named (from
+  // 0, as the import counts them).
+  std::string NameOf(const RefObject& object) const;
+
+  // Hidden objects shown without their mesh, light or camera, or not at all.
+  int64_t hiddenLeftOut() const { return hiddenLeftOut_; }
+
+ private:
+  std::unordered_map<const RefObject*, ObjectShown> shown_;
+  std::unordered_map<const RefObject*, std::string> viewNames_;
+  int64_t hiddenLeftOut_ = 0;
+};
