@@ -3,6 +3,7 @@
 #include <tiny_gltf.h>
 
 #include <cmath>
+#include <utility>
 
 #include "gltf/affine.h"
 #include "gltf/animation.h"
@@ -11,10 +12,12 @@
 #include "gltf/materials.h"
 #include "gltf/mesh_triangles.h"
 #include "gltf/model_buffer.h"
+#include "gltf/model_file.h"
 #include "gltf/node_tree.h"
 #include "gltf/scene_selection.h"
 #include "gltf/text.h"
 #include "gltf/texture_images.h"
+#include "gltf/worker_threads.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_scene.h"
 
@@ -108,6 +111,8 @@ class ModelWriter {
     return model_;
   }
 
+  const ModelBuffer& buffer() const { return buffer_; }
+
  private:
   bool HasKeys(const RefObject& object) const {
     const RefAnimation* animation = scene_.animation();
@@ -138,41 +143,36 @@ class ModelWriter {
 
   void AddMesh(RefObject& object, RefMesh& mesh, int node) {
     if (mesh.FaceCount() == 0) return;
-    const MeshTriangles triangles = TriangulateMesh(scene_, mesh, triangulator_);
+    MeshTriangles triangles = triangulator_.Triangulate(scene_, mesh);
     faultyFaces_ += triangles.faultyFaces;
     tinygltf::Mesh made;
     made.name = Utf8FromWindows1252(object.name());
-    for (const MaterialTriangles& part : triangles.primitives) {
+    for (MaterialTriangles& part : triangles.primitives) {
       if (part.indices.empty()) continue;
-      made.primitives.push_back(PrimitiveOf(part, triangles.textured));
+      made.primitives.push_back(PrimitiveOf(std::move(part), triangles.textured));
     }
     if (made.primitives.empty()) return;
     model_.meshes.push_back(std::move(made));
     model_.nodes[node].mesh = static_cast<int>(model_.meshes.size() - 1);
   }
 
-  tinygltf::Primitive PrimitiveOf(const MaterialTriangles& part, bool textured) {
+  // The primitive's arrays go into the buffer as they are.
+  tinygltf::Primitive PrimitiveOf(MaterialTriangles&& part, bool textured) {
     tinygltf::Primitive primitive;
     primitive.mode = TINYGLTF_MODE_TRIANGLES;
     primitive.material = materials_.IndexOf(part.material);
-    std::vector<float> positions, normals, uvs;
-    for (const MeshVertex& v : part.vertices) {
-      positions.insert(positions.end(), v.position, v.position + 3);
-      normals.insert(normals.end(), v.normal, v.normal + 3);
-      uvs.insert(uvs.end(), v.uv, v.uv + 2);
-    }
-    const size_t count = part.vertices.size();
     constexpr int kVertices = TINYGLTF_TARGET_ARRAY_BUFFER;
     primitive.attributes["POSITION"] =
-        buffer_.AddFloats(positions.data(), count, TINYGLTF_TYPE_VEC3, kVertices, true);
+        buffer_.AddFloats(std::move(part.positions), TINYGLTF_TYPE_VEC3, kVertices, true);
     primitive.attributes["NORMAL"] =
-        buffer_.AddFloats(normals.data(), count, TINYGLTF_TYPE_VEC3, kVertices, false);
+        buffer_.AddFloats(std::move(part.normals), TINYGLTF_TYPE_VEC3, kVertices, false);
     // A textured material needs coordinates even where the mesh has none.
     if (textured || materials_.Textured(primitive.material)) {
       primitive.attributes["TEXCOORD_0"] =
-          buffer_.AddFloats(uvs.data(), count, TINYGLTF_TYPE_VEC2, kVertices, false);
+          buffer_.AddFloats(std::move(part.uvs), TINYGLTF_TYPE_VEC2, kVertices, false);
     }
-    primitive.indices = buffer_.AddIndices(part.indices);
+    part.uvs = {};
+    primitive.indices = buffer_.AddIndices(std::move(part.indices));
     return primitive;
   }
 
@@ -195,7 +195,8 @@ class ModelWriter {
   TextureImages images_;
   ModelMaterials materials_;
   NodeTree tree_;
-  Triangulator triangulator_;
+  WorkerThreads workers_;
+  MeshTriangulator triangulator_{workers_};
   int64_t faultyFaces_ = 0;
 };
 
@@ -205,16 +206,14 @@ GltfReport WriteGltf(RefScene& scene, const GltfOptions& options, std::ostream& 
   GltfReport report;
   ModelWriter writer(scene, options, &report);
   const tinygltf::Model& model = writer.Build();
-  tinygltf::TinyGLTF gltf;
-  // Images are referenced or already in the buffer: none is to be encoded.
-  gltf.SetImageWriter(nullptr, nullptr);
+  std::string error;
   try {
-    report.written = gltf.WriteGltfSceneToStream(&model, out, !options.binary, options.binary) &&
-                     out.flush().good();
-  } catch (const std::exception& error) {
-    report.notes.push_back(std::string("the glTF library could not write the model: ") +
-                           error.what());
-    return report;
+    report.written =
+        WriteModelFile(model, writer.buffer(), options.binary, out, &error) && out.flush().good();
+  } catch (const std::exception& exception) {
+    error = std::string("the glTF library could not write the model: ") + exception.what();
   }
+  // A stream that failed is its owner's to report.
+  if (!report.written && !error.empty() && out.good()) report.notes.push_back(error);
   return report;
 }

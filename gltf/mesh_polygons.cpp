@@ -1,25 +1,35 @@
 #include "gltf/mesh_polygons.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
+#include "gltf/worker_threads.h"
 #include "refhost/ref_scene.h"
 
 namespace {
 
 constexpr int kMeshSmoothingAngle = 300;
 
+// A face as the host holds it, read on the calling thread.
+struct HostFace {
+  const int32_t* corners;
+  const int32_t* textures;  // none without texture vertices
+  MaterialSlot material;
+  int32_t count;
+  bool hole;
+};
+
 bool IsFinitePoint(const Vec3f& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// Newell's normal of a contour, unit; zero for one without area.
-std::array<double, 3> OutlineNormal(const Contour& contour,
-                                    const std::vector<int32_t>& cornerVertex,
-                                    const Vec3f* vertices) {
+// Newell's normal of an outline, unit; zero for one without area.
+std::array<double, 3> OutlineNormal(const int32_t* corners, int32_t count, const Vec3f* vertices) {
   double n[3] = {0, 0, 0};
-  for (uint32_t i = contour.begin; i < contour.end; ++i) {
-    const Vec3f& a = vertices[cornerVertex[i]];
-    const Vec3f& b = vertices[cornerVertex[i + 1 < contour.end ? i + 1 : contour.begin]];
+  for (int32_t i = 0; i < count; ++i) {
+    const Vec3f& a = vertices[corners[i]];
+    const Vec3f& b = vertices[corners[i + 1 < count ? i + 1 : 0]];
     n[0] += (static_cast<double>(a.y) - b.y) * (static_cast<double>(a.z) + b.z);
     n[1] += (static_cast<double>(a.z) - b.z) * (static_cast<double>(a.x) + b.x);
     n[2] += (static_cast<double>(a.x) - b.x) * (static_cast<double>(a.y) + b.y);
@@ -29,82 +39,140 @@ std::array<double, 3> OutlineNormal(const Contour& contour,
   return {n[0] / length, n[1] / length, n[2] / length};
 }
 
-class FacetAngles {
- public:
-  FacetAngles(RefScene& scene, HostMesh& mesh) : scene_(scene) {
-    if (!mesh.GetProperty(kMeshSmoothingAngle, &meshAngle_, sizeof meshAngle_)) meshAngle_ = 0;
-  }
-  // The material's own angle, else the mesh's.
-  float Of(MaterialSlot slot) const {
-    const HostMaterial* material = scene_.FindMaterial(slot);
-    float angle = 0;
-    if (material != nullptr && material->GetProperty(kMatFacetAngle, &angle, sizeof angle)) {
-      return std::isfinite(angle) ? angle : 0;
+// The facet angle of each material the faces name: the material's own,
+// else the mesh's.
+std::unordered_map<MaterialSlot, float> FacetAngles(RefScene& scene, HostMesh& mesh,
+                                                    const FilledArray<HostFace>& faces) {
+  float meshAngle = 0;
+  if (!mesh.GetProperty(kMeshSmoothingAngle, &meshAngle, sizeof meshAngle)) meshAngle = 0;
+  std::unordered_map<MaterialSlot, float> angles;
+  for (size_t f = 0; f < faces.size(); ++f) {
+    const HostFace& face = faces[f];
+    // Runs of faces share a material.
+    if ((f > 0 && faces[f - 1].material == face.material) || angles.count(face.material) > 0) {
+      continue;
     }
-    return std::isfinite(meshAngle_) ? meshAngle_ : 0;
+    const HostMaterial* material = scene.FindMaterial(face.material);
+    float angle = 0;
+    if (material == nullptr || !material->GetProperty(kMatFacetAngle, &angle, sizeof angle)) {
+      angle = meshAngle;
+    }
+    angles[face.material] = std::isfinite(angle) ? angle : 0;
   }
+  return angles;
+}
 
- private:
-  RefScene& scene_;
-  float meshAngle_ = 0;
+struct Counts {
+  size_t polygons = 0, contours = 0, corners = 0;
+  int64_t faulty = 0;
 };
 
-}  // namespace
-
-MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh) {
-  MeshPolygons result;
-  const FacetAngles angles(scene, mesh);
-  const int32_t vertexCount = mesh.VertexCount();
-  const int32_t textureCount = mesh.TextureVertexCount();
-  const Vec3f* vertices = mesh.Vertices();
+// Runs faces [first, last), the first of them no hole, through the rules
+// below, telling sink of each polygon and hole kept. Returns what it kept.
+template <typename Sink>
+Counts Collect(const FilledArray<HostFace>& faces, size_t first, size_t last, int32_t vertexCount,
+               const Vec3f* vertices, Sink sink) {
+  Counts counts;
   // Where the next holes go: the last polygon, nowhere (its face had no
   // area, so neither have they), or none yet (they are faulty).
   enum class Holes { kFaulty, kDropped, kToLast } holes = Holes::kFaulty;
-  for (int32_t face = 0; face < mesh.FaceCount(); ++face) {
-    const bool hole = (mesh.FaceFlags(face) & kFaceHoleFlag) != 0;
-    if (hole && holes == Holes::kDropped) continue;
-    const int32_t count = mesh.FaceVertexCount(face);
-    const int32_t* corners = mesh.FaceVertices(face);
-    const int32_t* textures = mesh.FaceTextureIndices(face);
-    const size_t first = result.cornerVertex.size();
-    bool faulty = hole && holes == Holes::kFaulty;
-    for (int32_t k = 0; k < count && !faulty; ++k) {
-      const int32_t v = corners[k];
-      const int32_t t = textures != nullptr ? textures[k] : -1;
+  for (size_t f = first; f < last; ++f) {
+    const HostFace& face = faces[f];
+    if (face.hole && holes == Holes::kDropped) continue;
+    bool faulty = face.hole && holes == Holes::kFaulty;
+    for (int32_t k = 0; k < face.count && !faulty; ++k) {
+      const int32_t v = face.corners[k];
       faulty = v < 0 || v >= vertexCount || !IsFinitePoint(vertices[v]);
-      result.cornerVertex.push_back(v);
-      result.cornerTexture.push_back(t >= 0 && t < textureCount ? t : -1);
     }
     if (faulty) {
-      ++result.faultyFaces;
-      result.cornerVertex.resize(first);
-      result.cornerTexture.resize(first);
-      if (!hole) holes = Holes::kDropped;
+      ++counts.faulty;
+      if (!face.hole) holes = Holes::kDropped;
       continue;
     }
-    const Contour contour = {static_cast<uint32_t>(first),
-                             static_cast<uint32_t>(result.cornerVertex.size())};
-    if (hole) {
-      if (contour.size() >= 3) {
-        result.contours.push_back(contour);
-        ++result.polygons.back().contourCount;
+    if (face.hole) {
+      if (face.count >= 3) {
+        sink(face, counts, nullptr);
+        ++counts.contours;
+        counts.corners += static_cast<size_t>(face.count);
       }
       continue;
     }
-    const std::array<double, 3> normal = OutlineNormal(contour, result.cornerVertex, vertices);
-    if (contour.size() < 3 || normal == std::array<double, 3>{0, 0, 0}) {
+    const std::array<double, 3> normal = OutlineNormal(face.corners, face.count, vertices);
+    if (face.count < 3 || normal == std::array<double, 3>{0, 0, 0}) {
       holes = Holes::kDropped;
       continue;
     }
-    MeshPolygon polygon;
-    polygon.material = mesh.FaceMaterial(face);
-    polygon.normal = normal;
-    polygon.facetAngle = angles.Of(polygon.material);
-    polygon.firstContour = static_cast<uint32_t>(result.contours.size());
-    polygon.contourCount = 1;
-    result.contours.push_back(contour);
-    result.polygons.push_back(polygon);
+    sink(face, counts, &normal);
+    ++counts.polygons;
+    ++counts.contours;
+    counts.corners += static_cast<size_t>(face.count);
     holes = Holes::kToLast;
   }
+  return counts;
+}
+
+}  // namespace
+
+MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh, WorkerThreads& workers,
+                             size_t facesPerPiece) {
+  const int32_t vertexCount = mesh.VertexCount();
+  const int32_t textureCount = mesh.TextureVertexCount();
+  const Vec3f* vertices = mesh.Vertices();
+  FilledArray<HostFace> faces(static_cast<size_t>(std::max(mesh.FaceCount(), 0)));
+  for (int32_t f = 0; f < mesh.FaceCount(); ++f) {
+    faces[f] = {mesh.FaceVertices(f), mesh.FaceTextureIndices(f), mesh.FaceMaterial(f),
+                mesh.FaceVertexCount(f), (mesh.FaceFlags(f) & kFaceHoleFlag) != 0};
+  }
+  const std::unordered_map<MaterialSlot, float> angles = FacetAngles(scene, mesh, faces);
+  // Pieces begin at faces that are no holes, so that every hole stays with
+  // the face before it; each is counted, then written where it goes.
+  const size_t pieces = workers.PiecesFor(faces.size(), facesPerPiece);
+  std::vector<size_t> start(pieces + 1, faces.size());
+  for (size_t piece = 0; piece < pieces; ++piece) {
+    size_t f = std::max(faces.size() * piece / pieces, piece > 0 ? start[piece - 1] : 0);
+    while (piece > 0 && f < faces.size() && faces[f].hole) ++f;
+    start[piece] = f;
+  }
+  std::vector<Counts> counts(pieces);
+  workers.Run(pieces, [&](size_t piece, size_t) {
+    counts[piece] = Collect(faces, start[piece], start[piece + 1], vertexCount, vertices,
+                            [](const HostFace&, const Counts&, const std::array<double, 3>*) {});
+  });
+  MeshPolygons result;
+  std::vector<Counts> before(pieces + 1);
+  for (size_t piece = 0; piece < pieces; ++piece) {
+    before[piece + 1].polygons = before[piece].polygons + counts[piece].polygons;
+    before[piece + 1].contours = before[piece].contours + counts[piece].contours;
+    before[piece + 1].corners = before[piece].corners + counts[piece].corners;
+    result.faultyFaces += counts[piece].faulty;
+  }
+  result.polygons.resize(before[pieces].polygons);
+  result.contours.resize(before[pieces].contours);
+  result.cornerVertex.resize(before[pieces].corners);
+  result.cornerTexture.resize(before[pieces].corners);
+  workers.Run(pieces, [&](size_t piece, size_t) {
+    const Counts& base = before[piece];
+    const auto store = [&](const HostFace& face, const Counts& kept,
+                           const std::array<double, 3>* normal) {
+      const size_t polygon = base.polygons + kept.polygons - (normal == nullptr ? 1 : 0);
+      const size_t contour = base.contours + kept.contours;
+      const size_t corner = base.corners + kept.corners;
+      result.contours[contour] = {static_cast<uint32_t>(corner),
+                                  static_cast<uint32_t>(corner + face.count),
+                                  static_cast<uint32_t>(polygon)};
+      if (normal != nullptr) {
+        result.polygons[polygon] = {face.material, static_cast<uint32_t>(contour), 1, *normal,
+                                    angles.at(face.material)};
+      } else {
+        ++result.polygons[polygon].contourCount;
+      }
+      for (int32_t k = 0; k < face.count; ++k) {
+        const int32_t t = face.textures != nullptr ? face.textures[k] : -1;
+        result.cornerVertex[corner + k] = face.corners[k];
+        result.cornerTexture[corner + k] = t >= 0 && t < textureCount ? t : -1;
+      }
+    };
+    Collect(faces, start[piece], start[piece + 1], vertexCount, vertices, store);
+  });
   return result;
 }

@@ -4,34 +4,61 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "host/object.h"
 
 class RefScene;
+class WorkerThreads;
 
-// A run of corner numbers around one outline or hole.
+// A run of corner numbers around one outline or hole of a polygon.
 struct Contour {
   uint32_t begin, end;
+  uint32_t polygon;
   uint32_t size() const { return end - begin; }
 };
 
 struct MeshPolygon {
-  MaterialSlot material = 0;
+  MaterialSlot material;
   // Its contours in MeshPolygons::contours: the outline, then the holes.
-  uint32_t firstContour = 0, contourCount = 0;
-  std::array<double, 3> normal = {0, 0, 0};  // unit, from the outline
+  uint32_t firstContour, contourCount;
+  std::array<double, 3> normal;  // unit, from the outline
   // Faces meeting this one at an edge within this angle (radians) are
   // smoothed across it; none when not above 0.
-  float facetAngle = 0;
+  float facetAngle;
 };
 
+// Makes the elements a vector grows by without setting them, for arrays
+// that threads fill (and so first touch) each in its own part.
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() = default;
+  template <typename U>
+  UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+template <typename T>
+using FilledArray = std::vector<T, UnsetAllocator<T>>;
+
 struct MeshPolygons {
-  std::vector<MeshPolygon> polygons;
-  std::vector<Contour> contours;
+  FilledArray<MeshPolygon> polygons;
+  FilledArray<Contour> contours;
   // Per corner: its vertex, and its texture vertex (-1 without one).
-  std::vector<int32_t> cornerVertex;
-  std::vector<int32_t> cornerTexture;
+  FilledArray<int32_t> cornerVertex;
+  FilledArray<int32_t> cornerTexture;
   // Faces and holes left out: a corner names a vertex the mesh lacks or
   // one that is not a finite point.
   int64_t faultyFaces = 0;
@@ -39,5 +66,9 @@ struct MeshPolygons {
 
 // Polygons of the mesh with at least three corners and an outline of some
 // area. A hole belongs to the face before it; one before any face is left
-// out as faulty. The scene tells materials and their facet angles.
-MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh);
+// out as faulty. The scene tells materials and their facet angles. The
+// host is asked on the calling thread; the faces are worked on by the
+// workers, each taking at least facesPerPiece (the result is the same for
+// any).
+MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh, WorkerThreads& workers,
+                             size_t facesPerPiece);

@@ -1,9 +1,14 @@
-// The one buffer of a glTF model and the views and accessors into it.
+// The one buffer of a glTF model and the views and accessors into it. The
+// bytes are kept as the pieces they were made in (a mesh's arrays are taken
+// over, not copied) and are written from there (model_file.h): the buffer
+// is never gathered into one block.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include <tiny_gltf.h>
@@ -21,8 +26,11 @@ class ModelBuffer {
   // An accessor of count float elements of type (TINYGLTF_TYPE_SCALAR,
   // _VEC2, ...), with its bounds when withBounds. Returns its index.
   int AddFloats(const float* values, size_t count, int type, int target, bool withBounds);
+  // The same, taking the values (whole elements of type) over.
+  int AddFloats(std::vector<float>&& values, int type, int target, bool withBounds);
   // An index accessor, 16-bit when every index fits.
   int AddIndices(const std::vector<uint32_t>& indices);
+  int AddIndices(std::vector<uint32_t>&& indices);
   // An accessor of float data with no target (animation samples): one
   // whose type, bounds and values an earlier one of these has is that one,
   // and those added one after another share one view. Returns its index.
@@ -31,11 +39,39 @@ class ModelBuffer {
   // Drops the buffer again when nothing was put into it.
   void DropWhenEmpty();
 
+  // The buffer's length in bytes.
+  size_t byteLength() const { return size_; }
+  // Hands the buffer's bytes to write in order, in pieces; stops and
+  // returns false when write does.
+  bool WriteBytes(const std::function<bool(const unsigned char* data, size_t size)>& write) const;
+
  private:
+  using Bytes = std::variant<std::vector<unsigned char>, std::vector<float>, std::vector<uint32_t>,
+                             std::vector<uint16_t>>;
+  struct Piece {
+    size_t offset;
+    Bytes bytes;
+    bool shared;  // small views' bytes, copied in one after another
+  };
+  static const unsigned char* DataOf(const Bytes& bytes);
+  static size_t SizeOf(const Bytes& bytes);
+
+  // Puts size bytes at the buffer's end, copied into the last piece when
+  // that is one of copied bytes and small pieces are put together.
+  void Append(const void* data, size_t size);
+  // A view of the bytes taken over, at the next 4-byte boundary.
+  int AddPiece(Bytes bytes, int target);
+  int NewView(size_t offset, size_t size, int target);
+  int AddAccessor(tinygltf::Accessor accessor);
+  int AddShortIndices(const std::vector<uint32_t>& indices);
+  // The bytes at offset, which lie within one piece.
+  const unsigned char* BytesAt(size_t offset) const;
   // The accessor at index when it holds these values of that type.
   bool Holds(int index, const float* values, size_t count, int type, bool withBounds) const;
 
   tinygltf::Model& model_;
+  std::vector<Piece> pieces_;  // in order of offset; between them zeros (padding)
+  size_t size_ = 0;
   int sharedView_ = -1;  // the view AddSharedFloats extends while nothing follows it
   std::unordered_multimap<uint64_t, int> sharedByHash_;  // accessors of AddSharedFloats
 };

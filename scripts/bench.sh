@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times cobtool as whole processes on textured grids of about 1k, 10k, 100k
-# and 1M quads in both forms (the benchmarks' own generator), and prints one
-# table: each case's median of 5 runs beside a floor timed in the same runs
-# on the same file, peak memory (/usr/bin/time) against the file's size, and
-# the goals. The machines are shared and noisy: read the ratios, not the times.
+# and 1M quads in both forms (the benchmarks' own generator), and prints
+# tables: each case's median of 5 runs beside a floor timed in the same runs
+# on the same file, peak memory (/usr/bin/time) against the file's size (for
+# the .glb conversions the size of the .glb written), and the goals. The
+# machines are shared and noisy: read the ratios, not the times.
 #
 # usage: scripts/bench.sh [RUNS]
 set -euo pipefail
@@ -120,6 +121,22 @@ for from in binary ascii; do
   done
 done
 
+# glTF conversion of the 1M grids to .glb against info of the same input,
+# timed in the same runs; the peak against the .glb written.
+gltf_rows=()
+for from in binary ascii; do
+  input=$work/$from-1000.cob output=$work/out-$from.glb
+  time_group "$cobtool convert $input $output" "$cobtool info $input"
+  glb_bytes=$(size_of "$output")
+  ratio=$(awk -v a="${median_time[0]}" -v b="${median_time[1]}" 'BEGIN { print a / b }')
+  memory=$(awk -v k="${median_kb[0]}" -v b="$glb_bytes" 'BEGIN { print k * 1024 / b }')
+  gltf_rows+=("$(printf '| convert %s→glb 1000000 faces | %.1f | %.1f | %.4f | %.4f | %.2f | ≤ 8 | %.1f | %.2f | ≤ 1.5 | %s |' \
+    "$from" "$(awk -v b="$(size_of "$input")" 'BEGIN { print b / 1e6 }')" \
+    "$(awk -v b="$glb_bytes" 'BEGIN { print b / 1e6 }')" "${median_time[1]}" "${median_time[0]}" \
+    "$ratio" "$(awk -v k="${median_kb[0]}" 'BEGIN { print k / 1024 }')" "$memory" \
+    "$(verdict "$ratio" 8 "$memory" 1.5)")")
+done
+
 # info -r over a folder of 1,200 small files (ten subfolders of 120) against
 # a shell loop of single info runs over the same files, and against the
 # same folder run on one thread.
@@ -161,6 +178,10 @@ echo
 echo "| case | file MB | floor | floor s | time s | ratio | goal | peak MiB | × file | goal | met |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+echo
+echo "| glTF case | file MB | .glb MB | info s | time s | × info | goal | peak MiB | × .glb | goal | met |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
+printf '%s\n' "${gltf_rows[@]}"
 echo
 echo "| folder | against | against s | folder s | times faster | goal | met |"
 echo "|---|---|---|---|---|---|---|"
