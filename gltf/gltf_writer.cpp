@@ -171,7 +171,6 @@ class ModelWriter {
       primitive.attributes["TEXCOORD_0"] =
           buffer_.AddFloats(std::move(part.uvs), TINYGLTF_TYPE_VEC2, kVertices, false);
     }
-    part.uvs = {};
     primitive.indices = buffer_.AddIndices(std::move(part.indices));
     return primitive;
   }

@@ -1,7 +1,8 @@
 // A reference-host scene as a glTF 2.0 file: the object tree as nodes,
 // polyhedra as triangle meshes, materials with their textures, lights
 // (KHR_lights_punctual), cameras and the animation keys. Needs nothing but
-// the scene: several scenes may be written at once on separate threads.
+// the scene: several scenes may be written at once on separate threads (a
+// large mesh is worked on by up to eight threads of its writer's own).
 #pragma once
 
 #include <ostream>
