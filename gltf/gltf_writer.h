@@ -21,6 +21,7 @@ struct GltfTextureOptions {
     kEmbed,  // each image found goes into the file
     kRefer,  // referred to by a URI relative to outputFolder
     kCopy,   // copied into outputFolder and referred to there
+    kLeaveOut,  // none is written: each material keeps its colour
   };
   Placement placement = Placement::kEmbed;
   std::string outputFolder;  // the folder the file goes into

@@ -57,6 +57,7 @@ TextureImages::TextureImages(tinygltf::Model& model, ModelBuffer& buffer,
     : model_(model), buffer_(buffer), options_(std::move(options)), notes_(*notes) {}
 
 int TextureImages::TextureOf(const std::string& hostPath) {
+  if (options_.placement == GltfTextureOptions::Placement::kLeaveOut) return -1;
   if (!options_.folders.empty()) return Found(hostPath);
   const std::string fileName = FileNameOfPath(hostPath);
   if (fileName.empty()) return -1;

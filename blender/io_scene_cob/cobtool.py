@@ -64,8 +64,7 @@ def run_cobtool_output(program, arguments):
 def import_arguments(source, glb, textures, animation):
     """cobtool's command line that turns a trueSpace file into a .glb."""
     arguments = ["convert", source, glb]
-    if textures:
-        arguments.append("--embed-textures")
+    arguments.append("--embed-textures" if textures else "--no-textures")
     if not animation:
         arguments.append("--no-animation")
     return arguments

@@ -128,6 +128,13 @@ def test_textured_import(plain):
         check(images[0].packed_file is not None, "textured.cob: its image is packed")
         pixels = list(images[0].pixels[:4])
         check(pixels[0] > 0.9 and pixels[1] < 0.1, "textured.cob: first pixel red %s" % pixels)
+    # With Textures off the file comes in without its image.
+    empty_scene()
+    for image in list(bpy.data.images):
+        bpy.data.images.remove(image)
+    result = bpy.ops.import_scene.cob(filepath=textured_file(plain), textures=False)
+    check(result == {"FINISHED"} and len(bpy.data.images) == 0,
+          "textured.cob, Textures off: no image %s" % [i.name for i in bpy.data.images])
 
 
 def test_missing_cobtool(plain):

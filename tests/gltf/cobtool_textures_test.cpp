@@ -345,6 +345,29 @@ TEST(CobtoolTextures, AnImageFoundNowhereIsNamedOnceWithWhereItWasLookedForAndLe
   ExpectValid(written);
 }
 
+TEST(CobtoolTextures, NoTexturesWritesNoImageAndKeepsEveryMaterialsColour) {
+  ScratchFolder folder;
+  const std::string in = Put(folder, "models/in.cob", TexturedSquares({"wood.png"}));
+  Put(folder, "models/wood.png", Png(150, 100, 50));
+  std::vector<std::string> written;
+  for (const char* name : {"out.gltf", "out.glb"}) {
+    SCOPED_TRACE(name);
+    const std::string out = folder.File(name);
+    const CobtoolRun run = RunHere({"convert", in, out, "--no-textures"});
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(run.err, "");
+    const tinygltf::Model model = ReadModel(out);
+    EXPECT_TRUE(model.images.empty());
+    EXPECT_TRUE(model.textures.empty());
+    ASSERT_EQ(model.materials.size(), 1u);
+    EXPECT_EQ(model.materials[0].pbrMetallicRoughness.baseColorTexture.index, -1);
+    EXPECT_NEAR(model.materials[0].pbrMetallicRoughness.baseColorFactor[0], kLinearGrey, 1e-6);
+    written.push_back(out);
+  }
+  EXPECT_EQ(folder.Names().size(), 3u);  // the two outputs and models/, no copy
+  ExpectValid(written);
+}
+
 TEST(CobtoolTextures, AReferredImageMustBeOneGltfTakesAsItIs) {
   ScratchFolder folder;
   const std::vector<unsigned char> bmp = textures::Encoded(textures::kBmp);

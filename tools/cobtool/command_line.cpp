@@ -144,7 +144,8 @@ class Parser {
       cobOnly_ = option;
     }
     if (converts && (option == "--embed-textures" || option == "--external-textures" ||
-                     option == "--copy-textures" || option == "--texture-path")) {
+                     option == "--copy-textures" || option == "--texture-path" ||
+                     option == "--no-textures")) {
       textureOption_ = option;
     }
     if ((option == "--ascii" || option == "--binary") && converts) {
@@ -185,6 +186,7 @@ class Parser {
     if (option == "--embed-textures" && converts) return Set(&line_.embedTextures);
     if (option == "--external-textures" && converts) return Set(&line_.externalTextures);
     if (option == "--copy-textures" && converts) return Set(&line_.copyTextures);
+    if (option == "--no-textures" && converts) return Set(&line_.noTextures);
     if (option == "--texture-path" && converts) return TexturePath(option);
     if (option == "--hidden" && converts) return Set(&line_.hidden);
     if (option == "--views" && converts) return Set(&line_.views);
@@ -245,6 +247,10 @@ class Parser {
       return Fail(std::string("--embed-textures and ") +
                   (line_.copyTextures ? "--copy-textures" : "--external-textures") +
                   " exclude each other");
+    }
+    if (line_.noTextures && (line_.embedTextures || line_.externalTextures ||
+                             line_.copyTextures || !line_.textureFolders.empty())) {
+      return Fail("--no-textures and the other texture options exclude each other");
     }
     if (!gltf && line_.cubicSpline) return Fail("--cubic-spline applies to glTF output only");
     if (!line_.animationName.empty()) {
@@ -338,8 +344,9 @@ const char* UsageText() {
 #if COB_GLTF
          "       cobtool convert IN OUT.gltf|OUT.glb [--texture-path DIR]...\n"
          "                       [--embed-textures | --external-textures] [--copy-textures]\n"
-         "                       [--hidden] [--views] [--no-join-materials]\n"
-         "                       [--no-animation] [--cubic-spline] [--force] [--verbose]\n"
+         "                       [--no-textures] [--hidden] [--views]\n"
+         "                       [--no-join-materials] [--no-animation] [--cubic-spline]\n"
+         "                       [--force] [--verbose]\n"
          "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
 #endif
          "       cobtool convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r]\n"
@@ -389,6 +396,7 @@ const char* UsageText() {
          "  --external-textures  a .glb refers to its images where they are, as a\n"
          "                  .gltf does\n"
          "  --copy-textures  copy the images found beside OUT and refer to the copies\n"
+         "  --no-textures   write no images: every material keeps its colour\n"
          "  --hidden        write hidden objects too\n"
          "  --views         write the cameras of a scene's saved views too\n"
          "  --cubic-spline  position and scale keys as their exact cubic splines\n"

@@ -40,6 +40,7 @@ struct CommandLine {
   bool embedTextures = false;
   bool externalTextures = false;
   bool copyTextures = false;
+  bool noTextures = false;  // convert to glTF: no image at all
   // convert to glTF: the folders looked in for images after IN's own, in
   // order: each --texture-path, then those the stored TexturePath names.
   std::vector<std::string> textureFolders;

@@ -57,7 +57,9 @@ GltfTextureOptions TexturesOf(const CommandLine& line, const std::string& input,
   textures.folders.insert(textures.folders.end(), line.textureFolders.begin(),
                           line.textureFolders.end());
   textures.outputFolder = FolderOf(output).string();
-  if (line.embedTextures) {
+  if (line.noTextures) {
+    textures.placement = Placement::kLeaveOut;
+  } else if (line.embedTextures) {
     textures.placement = Placement::kEmbed;
   } else if (line.copyTextures) {
     textures.placement = Placement::kCopy;

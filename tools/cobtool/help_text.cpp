@@ -74,6 +74,7 @@ constexpr CommandText kTexts[] = {
      "  --external-textures  glTF: a .glb refers to its images as a .gltf does\n"
      "  --copy-textures   glTF: copy the images found beside OUT and refer to the\n"
      "                    copies\n"
+     "  --no-textures     glTF: write no images; every material keeps its colour\n"
      "  --hidden          glTF: write hidden objects too (the placeholder\n"
      "                    triangles an export adds never)\n"
      "  --views           glTF: write the cameras of a scene's saved views too\n"
