@@ -110,17 +110,7 @@ Quaternion ReadRotationAt(const Channel& channel, float time) {
   }
   const double span = channel.times[next] - channel.times[previous];
   const double share = span > 0 ? std::clamp((time - channel.times[previous]) / span, 0.0, 1.0) : 0;
-  double cosine = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
-  if (cosine < 0) {
-    for (double& component : b) component = -component;
-    cosine = -cosine;
-  }
-  const double angle = std::acos(std::min(1.0, cosine));
-  if (angle < 1e-9) return a;
-  const double wa = std::sin((1 - share) * angle) / std::sin(angle);
-  const double wb = std::sin(share * angle) / std::sin(angle);
-  return {wa * a[0] + wb * b[0], wa * a[1] + wb * b[1], wa * a[2] + wb * b[2],
-          wa * a[3] + wb * b[3]};
+  return keyed_motion::ShorterArc(a, b, share);
 }
 
 // The angle of the turn from one rotation to the other, from the chord

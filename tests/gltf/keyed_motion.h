@@ -63,6 +63,22 @@ enum class Reading {
 };
 
 // A linear channel's value at a time, held outside its samples.
+// The rotation a share of the way along the shorter arc from a to b, as
+// glTF readers interpolate linear rotation samples.
+inline Value ShorterArc(const Value& a, Value b, double share) {
+  double cosine = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+  if (cosine < 0) {
+    for (double& component : b) component = -component;
+    cosine = -cosine;
+  }
+  const double angle = std::acos(std::min(1.0, cosine));
+  if (angle < 1e-9) return a;
+  const double wa = std::sin((1 - share) * angle) / std::sin(angle);
+  const double wb = std::sin(share * angle) / std::sin(angle);
+  return {wa * a[0] + wb * b[0], wa * a[1] + wb * b[1], wa * a[2] + wb * b[2],
+          wa * a[3] + wb * b[3]};
+}
+
 inline Value LinearAt(const LinearChannel& channel, double time, Reading reading) {
   const std::vector<float>& t = channel.times;
   auto sample = [&](size_t i) {
@@ -75,21 +91,9 @@ inline Value LinearAt(const LinearChannel& channel, double time, Reading reading
   const size_t next = static_cast<size_t>(std::upper_bound(t.begin(), t.end(), time) - t.begin());
   const double share = (time - t[next - 1]) / (t[next] - t[next - 1]);
   const Value a = sample(next - 1);
-  Value b = sample(next);
+  const Value b = sample(next);
   Value v;
-  if (channel.width == 4 && reading == Reading::kShorterArc) {
-    double cosine = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
-    if (cosine < 0) {
-      for (double& component : b) component = -component;
-      cosine = -cosine;
-    }
-    const double angle = std::acos(std::min(1.0, cosine));
-    if (angle < 1e-9) return a;
-    const double wa = std::sin((1 - share) * angle) / std::sin(angle);
-    const double wb = std::sin(share * angle) / std::sin(angle);
-    for (size_t c = 0; c < 4; ++c) v[c] = wa * a[c] + wb * b[c];
-    return v;
-  }
+  if (channel.width == 4 && reading == Reading::kShorterArc) return ShorterArc(a, b, share);
   double length = 0;
   for (size_t c = 0; c < 4; ++c) {
     v[c] = a[c] + (b[c] - a[c]) * share;
