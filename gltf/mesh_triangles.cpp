@@ -102,6 +102,12 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
     for (const MeshVertex& corner : triangles)
       welders[material].Add(corner, &piece->runs[material]);
   }
+  // The runs wait for every other piece: what they grew by and did not use
+  // would be up to half of the mesh's welded vertices again.
+  for (WeldedRun& run : piece->runs) {
+    run.vertices.shrink_to_fit();
+    run.hashTops.shrink_to_fit();
+  }
 }
 
 }  // namespace
