@@ -90,6 +90,16 @@ class ImportCob(bpy.types.Operator, ImportHelper):
         description="Bring in the animation keys",
         default=True,
     )
+    hidden: BoolProperty(
+        name="Hidden objects",
+        description="Bring in the objects the file hides too",
+        default=False,
+    )
+    views: BoolProperty(
+        name="Saved views",
+        description="Bring in the cameras of a scene's saved views too",
+        default=False,
+    )
 
     def execute(self, context):
         try:
@@ -97,7 +107,8 @@ class ImportCob(bpy.types.Operator, ImportHelper):
             with tempfile.TemporaryDirectory(prefix="io_scene_cob_") as work:
                 glb = os.path.join(work, "scene.glb")
                 warnings = run_cobtool(
-                    program, import_arguments(self.filepath, glb, self.textures, self.animation))
+                    program, import_arguments(self.filepath, glb, self.textures, self.animation,
+                                              self.hidden, self.views))
                 _report_warnings(self, warnings)
                 if self.animation:
                     _use_frame_rate(context.scene, frame_rate(program, self.filepath))

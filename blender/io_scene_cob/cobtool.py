@@ -61,12 +61,16 @@ def run_cobtool_output(program, arguments):
     return _run(program, arguments).stdout
 
 
-def import_arguments(source, glb, textures, animation):
+def import_arguments(source, glb, textures, animation, hidden=False, views=False):
     """cobtool's command line that turns a trueSpace file into a .glb."""
     arguments = ["convert", source, glb]
     arguments.append("--embed-textures" if textures else "--no-textures")
     if not animation:
         arguments.append("--no-animation")
+    if hidden:
+        arguments.append("--hidden")
+    if views:
+        arguments.append("--views")
     return arguments
 
 

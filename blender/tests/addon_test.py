@@ -116,6 +116,25 @@ def test_imports():
         if name.endswith(".scn"):
             kinds = {obj.type for obj in objects}
             check({"LIGHT", "CAMERA"} <= kinds, "%s: lights and cameras %s" % (name, sorted(kinds)))
+            if name.startswith("lights_cameras"):
+                test_saved_views(path, cameras(objects))
+
+
+def cameras(objects):
+    return sorted(obj.name for obj in objects if obj.type == "CAMERA")
+
+
+def test_saved_views(path, own):
+    # The fixture's three saved views come in, named, beside its own
+    # cameras only when asked for.
+    name = os.path.basename(path)
+    empty_scene()
+    before = set(bpy.data.objects)
+    result = bpy.ops.import_scene.cob(filepath=path, views=True)
+    with_views = cameras([obj for obj in bpy.data.objects if obj not in before])
+    check(result == {"FINISHED"} and len(with_views) == len(own) + 3
+          and set(own) < set(with_views) and all(with_views),
+          "%s, Saved views on: cameras %s beside its own %s" % (name, with_views, own))
 
 
 def test_textured_import(plain):
