@@ -118,7 +118,8 @@ struct VertexCorners {
 
   VertexCorners(const MeshPolygons& mesh, WorkerThreads& workers, size_t polygonsPerPiece) {
     int32_t highest = 0;
-    for (const int32_t v : mesh.cornerVertex) highest = std::max(highest, v);
+    ForEachCorner(mesh, 0, mesh.polygons.size(),
+                  [&](uint32_t k, uint32_t) { highest = std::max(highest, mesh.cornerVertex[k]); });
     start.assign(static_cast<size_t>(highest) + 2, 0);
     const size_t polygons = mesh.polygons.size();
     const size_t pieces = workers.PiecesFor(polygons, polygonsPerPiece);
@@ -338,7 +339,7 @@ CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
     : mesh_(mesh), vertices_(vertices) {
   if (!AnySmoothing(mesh)) return;
   const VertexCorners around(mesh, workers, polygonsPerPiece);
-  setOf_.resize(mesh.cornerVertex.size());
+  setOf_.resize(mesh.cornerCount);
   const size_t vertexCount = around.vertexCount();
   const size_t perPiece = std::max<size_t>(verticesPerPiece, 1);
   const size_t pieces = (vertexCount + perPiece - 1) / perPiece;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "gltf/worker_threads.h"
+#include "refhost/ref_mesh.h"
 #include "refhost/ref_scene.h"
 
 namespace {
@@ -14,7 +15,6 @@ constexpr int kMeshSmoothingAngle = 300;
 // A face as the host holds it, read on the calling thread.
 struct HostFace {
   const int32_t* corners;
-  const int32_t* textures;  // none without texture vertices
   MaterialSlot material;
   int32_t count;
   bool hole;
@@ -63,7 +63,7 @@ std::unordered_map<MaterialSlot, float> FacetAngles(RefScene& scene, HostMesh& m
 }
 
 struct Counts {
-  size_t polygons = 0, contours = 0, corners = 0;
+  size_t polygons = 0, contours = 0;
   int64_t faulty = 0;
 };
 
@@ -93,7 +93,6 @@ Counts Collect(const FilledArray<HostFace>& faces, size_t first, size_t last, in
       if (face.count >= 3) {
         sink(face, counts, nullptr);
         ++counts.contours;
-        counts.corners += static_cast<size_t>(face.count);
       }
       continue;
     }
@@ -105,7 +104,6 @@ Counts Collect(const FilledArray<HostFace>& faces, size_t first, size_t last, in
     sink(face, counts, &normal);
     ++counts.polygons;
     ++counts.contours;
-    counts.corners += static_cast<size_t>(face.count);
     holes = Holes::kToLast;
   }
   return counts;
@@ -113,15 +111,14 @@ Counts Collect(const FilledArray<HostFace>& faces, size_t first, size_t last, in
 
 }  // namespace
 
-MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh, WorkerThreads& workers,
+MeshPolygons CollectPolygons(RefScene& scene, RefMesh& mesh, WorkerThreads& workers,
                              size_t facesPerPiece) {
   const int32_t vertexCount = mesh.VertexCount();
-  const int32_t textureCount = mesh.TextureVertexCount();
   const Vec3f* vertices = mesh.Vertices();
   FilledArray<HostFace> faces(static_cast<size_t>(std::max(mesh.FaceCount(), 0)));
   for (int32_t f = 0; f < mesh.FaceCount(); ++f) {
-    faces[f] = {mesh.FaceVertices(f), mesh.FaceTextureIndices(f), mesh.FaceMaterial(f),
-                mesh.FaceVertexCount(f), (mesh.FaceFlags(f) & kFaceHoleFlag) != 0};
+    faces[f] = {mesh.FaceVertices(f), mesh.FaceMaterial(f), mesh.FaceVertexCount(f),
+                (mesh.FaceFlags(f) & kFaceHoleFlag) != 0};
   }
   const std::unordered_map<MaterialSlot, float> angles = FacetAngles(scene, mesh, faces);
   // Pieces begin at faces that are no holes, so that every hole stays with
@@ -143,33 +140,30 @@ MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh, WorkerThreads& wor
   for (size_t piece = 0; piece < pieces; ++piece) {
     before[piece + 1].polygons = before[piece].polygons + counts[piece].polygons;
     before[piece + 1].contours = before[piece].contours + counts[piece].contours;
-    before[piece + 1].corners = before[piece].corners + counts[piece].corners;
     result.faultyFaces += counts[piece].faulty;
   }
   result.polygons.resize(before[pieces].polygons);
   result.contours.resize(before[pieces].contours);
-  result.cornerVertex.resize(before[pieces].corners);
-  result.cornerTexture.resize(before[pieces].corners);
+  result.cornerVertex = mesh.corners().data();
+  result.cornerCount = mesh.corners().size();
+  if (mesh.TextureVertexCount() > 0 && !mesh.textureIndices().empty()) {
+    result.cornerTexture = mesh.textureIndices().data();
+    result.textureCount = mesh.TextureVertexCount();
+  }
   workers.Run(pieces, [&](size_t piece, size_t) {
     const Counts& base = before[piece];
     const auto store = [&](const HostFace& face, const Counts& kept,
                            const std::array<double, 3>* normal) {
       const size_t polygon = base.polygons + kept.polygons - (normal == nullptr ? 1 : 0);
       const size_t contour = base.contours + kept.contours;
-      const size_t corner = base.corners + kept.corners;
-      result.contours[contour] = {static_cast<uint32_t>(corner),
-                                  static_cast<uint32_t>(corner + face.count),
+      const auto corner = static_cast<uint32_t>(face.corners - result.cornerVertex);
+      result.contours[contour] = {corner, corner + static_cast<uint32_t>(face.count),
                                   static_cast<uint32_t>(polygon)};
       if (normal != nullptr) {
         result.polygons[polygon] = {face.material, static_cast<uint32_t>(contour), 1, *normal,
                                     angles.at(face.material)};
       } else {
         ++result.polygons[polygon].contourCount;
-      }
-      for (int32_t k = 0; k < face.count; ++k) {
-        const int32_t t = face.textures != nullptr ? face.textures[k] : -1;
-        result.cornerVertex[corner + k] = face.corners[k];
-        result.cornerTexture[corner + k] = t >= 0 && t < textureCount ? t : -1;
       }
     };
     Collect(faces, start[piece], start[piece + 1], vertexCount, vertices, store);

@@ -10,6 +10,7 @@
 
 #include "host/object.h"
 
+class RefMesh;
 class RefScene;
 class WorkerThreads;
 
@@ -53,22 +54,31 @@ struct UnsetAllocator : std::allocator<T> {
 template <typename T>
 using FilledArray = std::vector<T, UnsetAllocator<T>>;
 
+// The corners are the host's own arrays, numbered as it stores them: those
+// of faces left out are in them too, but no contour names them.
 struct MeshPolygons {
   FilledArray<MeshPolygon> polygons;
   FilledArray<Contour> contours;
-  // Per corner: its vertex, and its texture vertex (-1 without one).
-  FilledArray<int32_t> cornerVertex;
-  FilledArray<int32_t> cornerTexture;
+  const int32_t* cornerVertex = nullptr;   // per corner, its vertex
+  const int32_t* cornerTexture = nullptr;  // beside it, none without texture vertices
+  size_t cornerCount = 0;                  // named or not
+  int32_t textureCount = 0;
   // Faces and holes left out: a corner names a vertex the mesh lacks or
   // one that is not a finite point.
   int64_t faultyFaces = 0;
+
+  // The corner's texture vertex, -1 without one.
+  int32_t TextureOf(uint32_t corner) const {
+    if (cornerTexture == nullptr) return -1;
+    const int32_t t = cornerTexture[corner];
+    return t >= 0 && t < textureCount ? t : -1;
+  }
 };
 
 // Polygons of the mesh with at least three corners and an outline of some
-// area. A hole belongs to the face before it; one before any face is left
-// out as faulty. The scene tells materials and their facet angles. The
-// host is asked on the calling thread; the faces are worked on by the
-// workers, each taking at least facesPerPiece (the result is the same for
-// any).
-MeshPolygons CollectPolygons(RefScene& scene, HostMesh& mesh, WorkerThreads& workers,
+// area, naming the mesh's corner arrays, which must outlive them. A hole belongs to the face before
+// it; one before any face is left out as faulty. The scene tells materials and their facet angles.
+// The host is asked on the calling thread; the faces are worked on by the workers, each taking at
+// least facesPerPiece (the result is the same for any).
+MeshPolygons CollectPolygons(RefScene& scene, RefMesh& mesh, WorkerThreads& workers,
                              size_t facesPerPiece);

@@ -9,6 +9,7 @@
 #include "gltf/mesh_polygons.h"
 #include "gltf/vertex_welding.h"
 #include "gltf/worker_threads.h"
+#include "refhost/ref_mesh.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class CornerVertices {
     MeshVertex v = {{Canonical(p.x), Canonical(p.y), Canonical(p.z)},
                     {Canonical(normal[0]), Canonical(normal[1]), Canonical(normal[2])},
                     {0, 0}};
-    const int32_t t = polygons_.cornerTexture[corner];
+    const int32_t t = polygons_.TextureOf(corner);
     if (t >= 0) {
       // The host holds v - 1 for the file's v, measured from the bottom.
       const float u = textureVertices_[2 * t], vHost = textureVertices_[2 * t + 1];
@@ -117,7 +118,7 @@ MeshTriangulator::MeshTriangulator(WorkerThreads& workers, PieceSizes sizes)
 
 MeshTriangulator::~MeshTriangulator() = default;
 
-MeshTriangles MeshTriangulator::Triangulate(RefScene& scene, HostMesh& mesh) {
+MeshTriangles MeshTriangulator::Triangulate(RefScene& scene, RefMesh& mesh) {
   MeshTriangles result;
   result.textured = mesh.FaceTextureIndices(0) != nullptr && mesh.TextureVertexCount() > 0;
   std::vector<PieceTriangles> pieces;

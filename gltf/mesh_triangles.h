@@ -9,6 +9,7 @@
 #include "gltf/vertex_welding.h"
 #include "host/object.h"
 
+class RefMesh;
 class RefScene;
 class WorkerThreads;
 
@@ -43,7 +44,7 @@ class MeshTriangulator {
   MeshTriangulator& operator=(const MeshTriangulator&) = delete;
 
   // Texture coordinates are turned to glTF's, v measured from the top.
-  MeshTriangles Triangulate(RefScene& scene, HostMesh& mesh);
+  MeshTriangles Triangulate(RefScene& scene, RefMesh& mesh);
 
  private:
   WorkerThreads& workers_;

@@ -248,4 +248,43 @@ TEST(GltfMesh, LeavesOutFacesItCannotPlaceAndSaysHowMany) {
   EXPECT_TRUE(ReadBack(other, false).meshes.empty());
 }
 
+// The faces left out are in the host's corner arrays between the others:
+// the faces kept must come out as from a mesh without them, smoothed,
+// textured and welded the same.
+TEST(GltfMesh, FacesLeftOutChangeNothingOfTheFacesKept) {
+  const auto strip = [](bool withFaulty, RefScene& scene) {
+    HostMaterial* material = AddMaterial(scene, {1, 1, 1}, 45);
+    TestMesh mesh{{{0, 0, 0}, {1, 0, 0}, {2, 0, 0.3f}, {3, 0, 0.8f},
+                   {0, 1, 0}, {1, 1, 0}, {2, 1, 0.3f}, {3, 1, 0.8f},
+                   {std::nanf(""), 0, 0}},
+                  {{0, 0}, {0.3f, 0}, {0.6f, 0}, {1, 0}, {0, 1}, {0.3f, 1}, {0.6f, 1}, {1, 1}},
+                  {}};
+    const std::vector<TestFace> kept = {{{0, 1, 5, 4}, {0, 1, 5, 4}, material},
+                                        {{1, 2, 6, 5}, {1, 2, 6, 5}, material},
+                                        {{2, 3, 7, 6}, {2, 3, 7, 6}, material}};
+    const std::vector<TestFace> faulty = {{{0, 1, 99}, {7, 6, 5}, material},
+                                          {{1, 8, 5, 4}, {3, 3, 3, 3}, material}};
+    for (size_t f = 0; f < kept.size(); ++f) {
+      if (withFaulty) mesh.faces.push_back(faulty[f % faulty.size()]);
+      mesh.faces.push_back(kept[f]);
+    }
+    if (withFaulty) mesh.faces.push_back(faulty[0]);
+    AddPolyhedron(scene, "Strip", mesh);
+  };
+  RefScene clean, damaged;
+  strip(false, clean);
+  strip(true, damaged);
+  GltfOptions options;
+  options.name = "scene";
+  const GltfFile cleanFile = WriteGltfFile(clean, options);
+  const GltfFile damagedFile = WriteGltfFile(damaged, options);
+  EXPECT_TRUE(cleanFile.notes.empty());
+  EXPECT_EQ(damagedFile.notes.size(), 1u);
+  EXPECT_EQ(damagedFile.bytes, cleanFile.bytes);
+  // Smoothed across the shallow folds, textured: eight vertices, six triangles.
+  const Triangles t = OnlyPrimitive(ReadBack(cleanFile, false));
+  EXPECT_EQ(t.count(), 6u);
+  EXPECT_EQ(t.vertices(), 8u);
+}
+
 }  // namespace

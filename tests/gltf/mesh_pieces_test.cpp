@@ -88,7 +88,7 @@ TEST(MeshPieces, ResultIsTheSameForAnyThreadsAndPieceSizes) {
   RefScene scene;
   RefObject* object = AddPolyhedron(scene, "Mixed", MixedMesh(scene));
   WorkerThreads one(1);
-  const MeshTriangles whole = MeshTriangulator(one).Triangulate(scene, *object->Mesh());
+  const MeshTriangles whole = MeshTriangulator(one).Triangulate(scene, *object->mesh());
   ASSERT_EQ(whole.primitives.size(), 3u);
   EXPECT_EQ(whole.faultyFaces, 1);
   struct Case {
@@ -105,7 +105,7 @@ TEST(MeshPieces, ResultIsTheSameForAnyThreadsAndPieceSizes) {
                  << c.sizes.shardVertices);
     WorkerThreads workers(c.threads);
     const MeshTriangles pieced =
-        MeshTriangulator(workers, c.sizes).Triangulate(scene, *object->Mesh());
+        MeshTriangulator(workers, c.sizes).Triangulate(scene, *object->mesh());
     EXPECT_EQ(pieced.faultyFaces, whole.faultyFaces);
     EXPECT_EQ(pieced.textured, whole.textured);
     ASSERT_EQ(pieced.primitives.size(), whole.primitives.size());
