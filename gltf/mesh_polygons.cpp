@@ -15,7 +15,7 @@ constexpr int kMeshSmoothingAngle = 300;
 // A face as the host holds it, read on the calling thread.
 struct HostFace {
   const int32_t* corners;
-  MaterialSlot material;
+  uint32_t material;  // in the materials' order of first use
   int32_t count;
   bool hole;
 };
@@ -39,25 +39,19 @@ std::array<double, 3> OutlineNormal(const int32_t* corners, int32_t count, const
   return {n[0] / length, n[1] / length, n[2] / length};
 }
 
-// The facet angle of each material the faces name: the material's own,
-// else the mesh's.
-std::unordered_map<MaterialSlot, float> FacetAngles(RefScene& scene, HostMesh& mesh,
-                                                    const FilledArray<HostFace>& faces) {
+// The facet angle of each material: the material's own, else the mesh's.
+std::vector<float> FacetAngles(RefScene& scene, HostMesh& mesh,
+                               const std::vector<MaterialSlot>& materials) {
   float meshAngle = 0;
   if (!mesh.GetProperty(kMeshSmoothingAngle, &meshAngle, sizeof meshAngle)) meshAngle = 0;
-  std::unordered_map<MaterialSlot, float> angles;
-  for (size_t f = 0; f < faces.size(); ++f) {
-    const HostFace& face = faces[f];
-    // Runs of faces share a material.
-    if ((f > 0 && faces[f - 1].material == face.material) || angles.count(face.material) > 0) {
-      continue;
-    }
-    const HostMaterial* material = scene.FindMaterial(face.material);
+  std::vector<float> angles;
+  for (const MaterialSlot slot : materials) {
+    const HostMaterial* material = scene.FindMaterial(slot);
     float angle = 0;
     if (material == nullptr || !material->GetProperty(kMatFacetAngle, &angle, sizeof angle)) {
       angle = meshAngle;
     }
-    angles[face.material] = std::isfinite(angle) ? angle : 0;
+    angles.push_back(std::isfinite(angle) ? angle : 0);
   }
   return angles;
 }
@@ -115,12 +109,24 @@ MeshPolygons CollectPolygons(RefScene& scene, RefMesh& mesh, WorkerThreads& work
                              size_t facesPerPiece) {
   const int32_t vertexCount = mesh.VertexCount();
   const Vec3f* vertices = mesh.Vertices();
+  MeshPolygons result;
   FilledArray<HostFace> faces(static_cast<size_t>(std::max(mesh.FaceCount(), 0)));
+  std::unordered_map<MaterialSlot, uint32_t> materialOf;
   for (int32_t f = 0; f < mesh.FaceCount(); ++f) {
-    faces[f] = {mesh.FaceVertices(f), mesh.FaceMaterial(f), mesh.FaceVertexCount(f),
+    const MaterialSlot slot = mesh.FaceMaterial(f);
+    uint32_t material = 0;
+    if (f > 0 && slot == result.materials[faces[f - 1].material]) {  // runs of faces share one
+      material = faces[f - 1].material;
+    } else {
+      const auto [at, added] =
+          materialOf.emplace(slot, static_cast<uint32_t>(result.materials.size()));
+      if (added) result.materials.push_back(slot);
+      material = at->second;
+    }
+    faces[f] = {mesh.FaceVertices(f), material, mesh.FaceVertexCount(f),
                 (mesh.FaceFlags(f) & kFaceHoleFlag) != 0};
   }
-  const std::unordered_map<MaterialSlot, float> angles = FacetAngles(scene, mesh, faces);
+  const std::vector<float> angles = FacetAngles(scene, mesh, result.materials);
   // Pieces begin at faces that are no holes, so that every hole stays with
   // the face before it; each is counted, then written where it goes.
   const size_t pieces = workers.PiecesFor(faces.size(), facesPerPiece);
@@ -135,7 +141,6 @@ MeshPolygons CollectPolygons(RefScene& scene, RefMesh& mesh, WorkerThreads& work
     counts[piece] = Collect(faces, start[piece], start[piece + 1], vertexCount, vertices,
                             [](const HostFace&, const Counts&, const std::array<double, 3>*) {});
   });
-  MeshPolygons result;
   std::vector<Counts> before(pieces + 1);
   for (size_t piece = 0; piece < pieces; ++piece) {
     before[piece + 1].polygons = before[piece].polygons + counts[piece].polygons;
@@ -160,8 +165,8 @@ MeshPolygons CollectPolygons(RefScene& scene, RefMesh& mesh, WorkerThreads& work
       result.contours[contour] = {corner, corner + static_cast<uint32_t>(face.count),
                                   static_cast<uint32_t>(polygon)};
       if (normal != nullptr) {
-        result.polygons[polygon] = {face.material, static_cast<uint32_t>(contour), 1, *normal,
-                                    angles.at(face.material)};
+        result.polygons[polygon] = {face.material, static_cast<uint32_t>(contour), 1,
+                                    angles[face.material], *normal};
       } else {
         ++result.polygons[polygon].contourCount;
       }

@@ -22,13 +22,13 @@ struct Contour {
 };
 
 struct MeshPolygon {
-  MaterialSlot material;
+  uint32_t material;  // in MeshPolygons::materials
   // Its contours in MeshPolygons::contours: the outline, then the holes.
   uint32_t firstContour, contourCount;
-  std::array<double, 3> normal;  // unit, from the outline
   // Faces meeting this one at an edge within this angle (radians) are
   // smoothed across it; none when not above 0.
   float facetAngle;
+  std::array<double, 3> normal;  // unit, from the outline
 };
 
 // Makes the elements a vector grows by without setting them, for arrays
@@ -58,6 +58,7 @@ using FilledArray = std::vector<T, UnsetAllocator<T>>;
 // of faces left out are in them too, but no contour names them.
 struct MeshPolygons {
   FilledArray<MeshPolygon> polygons;
+  std::vector<MaterialSlot> materials;  // the faces', each once, in the order of first use
   FilledArray<Contour> contours;
   const int32_t* cornerVertex = nullptr;   // per corner, its vertex
   const int32_t* cornerTexture = nullptr;  // beside it, none without texture vertices

@@ -59,7 +59,7 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
   // one fewer than its corners, and two more for each hole (as many as a
   // tessellation makes where no contours cross).
   std::vector<uint32_t> materialOf(last - first);
-  std::unordered_map<MaterialSlot, uint32_t> numberOf;
+  std::unordered_map<uint32_t, uint32_t> numberOf;
   std::vector<size_t> triangleCount;
   for (size_t p = first; p < last; ++p) {
     const MeshPolygon& polygon = polygons.polygons[p];
@@ -67,7 +67,7 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
       const auto [at, added] =
           numberOf.emplace(polygon.material, static_cast<uint32_t>(piece->materials.size()));
       if (added) {
-        piece->materials.push_back(polygon.material);
+        piece->materials.push_back(polygons.materials[polygon.material]);
         triangleCount.push_back(0);
       }
       materialOf[p - first] = at->second;
