@@ -8,6 +8,9 @@
 #else
 #include <unistd.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/executable_path.h"
@@ -60,6 +63,13 @@ int main(int argc, char** argv) {
   // Line feeds stay line feeds, so output matches the native build's bytes.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+#endif
+#if defined(__GLIBC__)
+  // Blocks of 1 MiB and more come from the system and go back to it when
+  // freed. Left to itself glibc raises that threshold each time such a block
+  // is freed, and what the glTF writer's threads then free stays in their
+  // arenas: the 1M-quad grid's .glb conversion peaked 35 MB higher.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   CobtoolOutput output;
