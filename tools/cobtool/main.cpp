@@ -65,11 +65,12 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
 #if defined(__GLIBC__)
-  // Blocks of 1 MiB and more come from the system and go back to it when
-  // freed. Left to itself glibc raises that threshold each time such a block
-  // is freed, and what the glTF writer's threads then free stays in their
-  // arenas: the 1M-quad grid's .glb conversion peaked 35 MB higher.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // Arrays of 8 MiB and more are mapped from the system and given back to
+  // it when freed. Left to itself glibc raises that threshold to the size of
+  // each mapped block freed (up to 32 MiB), so that the glTF writer's later
+  // arrays of a large mesh come from the heap, which keeps their room once
+  // they are freed: the 1M-quad grid's .glb conversion peaked 42 MB higher.
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
 #endif
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   CobtoolOutput output;
