@@ -77,9 +77,10 @@ struct MeshPolygons {
 };
 
 // Polygons of the mesh with at least three corners and an outline of some
-// area, naming the mesh's corner arrays, which must outlive them. A hole belongs to the face before
-// it; one before any face is left out as faulty. The scene tells materials and their facet angles.
-// The host is asked on the calling thread; the faces are worked on by the workers, each taking at
-// least facesPerPiece (the result is the same for any).
+// area, naming the mesh's corner arrays, which must outlive them. A hole
+// belongs to the face before it; one before any face is left out as
+// faulty. The scene tells materials and their facet angles. The host is
+// asked on the calling thread; the faces are worked on by the workers,
+// each taking at least facesPerPiece (the result is the same for any).
 MeshPolygons CollectPolygons(RefScene& scene, RefMesh& mesh, WorkerThreads& workers,
                              size_t facesPerPiece);

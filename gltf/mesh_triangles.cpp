@@ -82,7 +82,7 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
   }
   piece->runs.resize(piece->materials.size());
   for (size_t m = 0; m < piece->runs.size(); ++m)
-    piece->runs[m].indices.reserve(3 * triangleCount[m]);
+    piece->runs[m].shortIndices.reserve(3 * triangleCount[m]);
   std::vector<CornerWelder> welders(piece->materials.size());  // only while the piece is made
   std::vector<std::vector<MeshVertex>> contours;
   std::vector<MeshVertex> triangles;

@@ -76,7 +76,16 @@ void CornerWelder::Add(const MeshVertex& corner, WeldedRun* run) {
     run->vertices.push_back(corner);
     run->hashTops.push_back(static_cast<uint8_t>(hash >> 56));
   }
-  run->indices.push_back(index);
+  if (run->wideIndices.empty() && index <= UINT16_MAX) {
+    run->shortIndices.push_back(static_cast<uint16_t>(index));
+    return;
+  }
+  if (run->wideIndices.empty()) {  // the first index beyond 16 bits: all widen
+    run->wideIndices.reserve(run->shortIndices.capacity());
+    run->wideIndices.assign(run->shortIndices.begin(), run->shortIndices.end());
+    run->shortIndices = {};
+  }
+  run->wideIndices.push_back(index);
 }
 
 namespace {
@@ -161,7 +170,7 @@ std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
     vertexStart[r] = vertexCount[groupOf[r]];
     vertexCount[groupOf[r]] += firstUses[r];
     indexStart[r] = indexCount[groupOf[r]];
-    indexCount[groupOf[r]] += runs[r].indices.size();
+    indexCount[groupOf[r]] += runs[r].indexCount();
   }
   for (size_t g = 0; g < groupCount; ++g) {
     arrays[g].positions.resize(3 * vertexCount[g]);
@@ -194,7 +203,7 @@ std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
       if (firstUseOf[v] != v) indexOf[v] = indexOf[firstUseOf[v]];
     }
     uint32_t* out = arrays[groupOf[r]].indices.data() + indexStart[r];
-    for (const uint32_t local : runs[r].indices) *out++ = indexOf[first + local];
+    runs[r].ForEachIndex([&](uint32_t local) { *out++ = indexOf[first + local]; });
   });
   runs.clear();
   return arrays;
@@ -204,8 +213,11 @@ std::vector<uint32_t> WeldCorners(const std::vector<MeshVertex>& corners,
                                   std::vector<MeshVertex>* vertices) {
   CornerWelder welder;
   WeldedRun run;
-  run.indices.reserve(corners.size());
+  run.shortIndices.reserve(corners.size());
   for (const MeshVertex& corner : corners) welder.Add(corner, &run);
   *vertices = std::move(run.vertices);
-  return std::move(run.indices);
+  std::vector<uint32_t> indices;
+  indices.reserve(run.indexCount());
+  run.ForEachIndex([&](uint32_t index) { indices.push_back(index); });
+  return indices;
 }

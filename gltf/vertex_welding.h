@@ -39,11 +39,21 @@ class WeldingTable {
 };
 
 // One run of corners welded: the distinct ones in the order of first use,
-// and each corner's index among them.
+// and each corner's index among them, in 16 bits while every index fits
+// (wideIndices empty), else all in 32.
 struct WeldedRun {
   std::vector<MeshVertex> vertices;
   std::vector<uint8_t> hashTops;  // of each vertex, the top byte of its CornerHash
-  std::vector<uint32_t> indices;
+  std::vector<uint16_t> shortIndices;
+  std::vector<uint32_t> wideIndices;
+
+  size_t indexCount() const { return shortIndices.size() + wideIndices.size(); }
+  // Calls visit(index) for each corner's index in order.
+  template <typename Visit>
+  void ForEachIndex(Visit visit) const {
+    for (const uint16_t index : shortIndices) visit(uint32_t{index});
+    for (const uint32_t index : wideIndices) visit(index);
+  }
 };
 
 // Welds a run of corners, one after another.

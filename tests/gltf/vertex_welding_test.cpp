@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gltf/vertex_welding.h"
+#include "gltf/worker_threads.h"
 
 namespace {
 
@@ -46,6 +47,52 @@ TEST(VertexWelding, ManyCornersEachFindTheirOwnVertex) {
   }
   for (size_t v = 0; v + 1 < vertices.size(); ++v) {
     ASSERT_FALSE(SameBytes(vertices[v], vertices[v + 1]));
+  }
+}
+
+TEST(VertexWelding, IndicesBeyondSixteenBitsKeepTheirVertices) {
+  // 70,000 distinct corners, then the first ones again: the indices pass
+  // 65,535 and come back below it.
+  std::vector<MeshVertex> corners;
+  for (int i = 0; i < 70000; ++i) corners.push_back(Corner(static_cast<float>(i)));
+  for (int i = 0; i < 10; ++i) corners.push_back(Corner(static_cast<float>(i)));
+  std::vector<MeshVertex> vertices;
+  const std::vector<uint32_t> indices = WeldCorners(corners, &vertices);
+  ASSERT_EQ(indices.size(), corners.size());
+  EXPECT_EQ(vertices.size(), 70000u);
+  for (size_t i = 0; i < corners.size(); ++i) ASSERT_EQ(indices[i], i % 70000) << i;
+}
+
+TEST(VertexWelding, RunsPutTogetherAsOneRunWeldsThem) {
+  // A run of indices beyond 16 bits between two of short ones, in two
+  // groups: each group as if its corners were welded in one run.
+  std::vector<std::vector<MeshVertex>> runCorners = {
+      {Corner(1), Corner(2), Corner(1)}, {}, {Corner(2), Corner(3), Corner(70001)}};
+  for (int i = 0; i < 70002; ++i) runCorners[1].push_back(Corner(static_cast<float>(i)));
+  const std::vector<uint32_t> groupOf = {0, 0, 1};
+  std::vector<WeldedRun> runs(runCorners.size());
+  for (size_t r = 0; r < runs.size(); ++r) {
+    CornerWelder welder;
+    for (const MeshVertex& corner : runCorners[r]) welder.Add(corner, &runs[r]);
+  }
+  EXPECT_FALSE(runs[1].wideIndices.empty());
+  WorkerThreads workers(3);
+  const std::vector<WeldedArrays> joined = JoinRuns(runs, groupOf, 2, workers, 1000);
+  ASSERT_EQ(joined.size(), 2u);
+  for (uint32_t group = 0; group < 2; ++group) {
+    std::vector<MeshVertex> all;
+    for (size_t r = 0; r < runCorners.size(); ++r) {
+      if (groupOf[r] == group) all.insert(all.end(), runCorners[r].begin(), runCorners[r].end());
+    }
+    std::vector<MeshVertex> vertices;
+    EXPECT_EQ(joined[group].indices, WeldCorners(all, &vertices)) << group;
+    ASSERT_EQ(joined[group].positions.size(), 3 * vertices.size()) << group;
+    for (size_t v = 0; v < vertices.size(); ++v) {
+      ASSERT_EQ(std::memcmp(&joined[group].positions[3 * v], vertices[v].position,
+                            sizeof vertices[v].position),
+                0)
+          << group << " " << v;
+    }
   }
 }
 
