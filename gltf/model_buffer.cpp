@@ -124,14 +124,8 @@ int ModelBuffer::AddAccessor(tinygltf::Accessor accessor) {
 
 int ModelBuffer::AddFloats(const float* values, size_t count, int type, int target,
                            bool withBounds) {
-  const int components = ComponentsOf(type);
-  tinygltf::Accessor accessor;
-  accessor.bufferView = AddView(values, count * components * sizeof(float), target);
-  accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-  accessor.type = type;
-  accessor.count = count;
-  if (withBounds && count > 0) SetBounds(values, count, components, &accessor);
-  return AddAccessor(std::move(accessor));
+  return AddFloats(std::vector<float>(values, values + count * ComponentsOf(type)), type, target,
+                   withBounds);
 }
 
 int ModelBuffer::AddFloats(std::vector<float>&& values, int type, int target, bool withBounds) {

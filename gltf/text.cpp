@@ -87,6 +87,8 @@ std::string Utf8Text(std::string_view text) {
   return IsUtf8(text) ? std::string(text) : Utf8FromWindows1252(text);
 }
 
+std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+
 std::string FoldedCase(std::string name) {
   for (size_t i = 0; i < name.size(); ++i) {
     const auto byte = static_cast<uint8_t>(name[i]);

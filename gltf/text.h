@@ -11,6 +11,9 @@ std::string Utf8FromWindows1252(std::string_view text);
 // when it is UTF-8 already, else read as Windows-1252.
 std::string Utf8Text(std::string_view text);
 
+// UTF-8 of this system's own (a path's u8string) as the bytes of a string.
+std::string Utf8(std::u8string_view text);
+
 // A file name with its letters in one case, for comparing names as the
 // files' own system did: ASCII letters, and in UTF-8 the Latin-1 ones
 // (À to Þ as à to þ).

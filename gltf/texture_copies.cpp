@@ -15,8 +15,6 @@ constexpr int kMostNumbers = 10000;
 
 std::mutex copying;
 
-std::string Utf8(const std::u8string& text) { return std::string(text.begin(), text.end()); }
-
 fs::path PathOf(const std::string& utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }

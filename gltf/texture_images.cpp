@@ -14,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Utf8(const std::u8string& text) { return std::string(text.begin(), text.end()); }
-
 std::vector<unsigned char> ReadWhole(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {});

@@ -11,11 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string NameOf(const fs::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return std::string(name.begin(), name.end());
-}
-
 struct Entry {
   std::string name;    // UTF-8 (this system's bytes on POSIX)
   std::string folded;  // in one letter case (FoldedCase)
@@ -30,7 +25,7 @@ class Listings {
     if (!added) return at->second;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      const std::string name = NameOf(it->path());
+      const std::string name = Utf8(it->path().filename().u8string());
       at->second.push_back({name, FoldedCase(name), it->path()});
     }
     // Listings come in no set order; a search should find the same file

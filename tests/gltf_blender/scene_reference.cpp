@@ -26,6 +26,7 @@
 
 #include "gltf/tcb_spline.h"
 #include "gltf/text.h"
+#include "refhost/hidden_flags.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_animation.h"
 #include "refhost/ref_object.h"
@@ -39,15 +40,9 @@
 
 namespace {
 
-// The host's visibility (0: hidden, as a Hidn chunk's bit 0x8 leaves it)
-// and the hidden state its bit 0x800 gives a polyhedron.
-constexpr int kVisibleProperty = 100;
-constexpr int kHiddenProperty = 223;
-
 bool Hidden(const RefObject& object, const SceneRoles& roles) {
   if (roles.Of(&object) == ObjectRole::kPlaceholder) return false;  // told apart
-  return object.GetProperty(kVisibleProperty, 1) == 0 ||
-         (object.Kind() == kKindPolyhedron && object.GetProperty(kHiddenProperty, 0) != 0);
+  return IsHidden(object);
 }
 
 using Vector = std::array<double, 3>;
@@ -98,32 +93,21 @@ const TcbKey& EndKey(const std::vector<TcbKey>& keys, double t) {
 // Kochanek-Bartels tangents.
 class VectorTrack {
  public:
-  explicit VectorTrack(std::vector<TcbKey> keys) : keys_(std::move(keys)) {
-    if (keys_.size() >= 2) tangents_ = VectorTangents(keys_);
-  }
-  bool empty() const { return keys_.empty(); }
+  explicit VectorTrack(std::vector<TcbKey> keys) : spline_(std::move(keys)) {}
+  bool empty() const { return spline_.keys().empty(); }
 
   Vector At(double t) const {
     size_t s = 0;
     double u = 0;
-    if (!Between(keys_, t, &s, &u)) {
-      const TcbKey& end = EndKey(keys_, t);
+    if (!Between(spline_.keys(), t, &s, &u)) {
+      const TcbKey& end = EndKey(spline_.keys(), t);
       return {end.value[0], end.value[1], end.value[2]};
     }
-    const double span = keys_[s + 1].time - keys_[s].time;
-    const double h00 = 2 * u * u * u - 3 * u * u + 1, h10 = u * u * u - 2 * u * u + u;
-    const double h01 = -2 * u * u * u + 3 * u * u, h11 = u * u * u - u * u;
-    Vector v;
-    for (int c = 0; c < 3; ++c) {
-      v[c] = h00 * keys_[s].value[c] + h10 * span * tangents_.out[s][c] +
-             h01 * keys_[s + 1].value[c] + h11 * span * tangents_.in[s + 1][c];
-    }
-    return v;
+    return spline_.At(s, u);
   }
 
  private:
-  std::vector<TcbKey> keys_;
-  KeyTangents tangents_;
+  VectorSpline spline_;
 };
 
 // A rotation sub-track: the keys' spline on the sphere.

@@ -80,13 +80,7 @@ int RunSettings(const CommandLine& line, CobtoolOutput* output) {
     output->out += "removed every setting from " + path + "\n";
   } else {
     output->out += "stored in " + path + ":";
-    for (const SettingEntry& entry : kSettingsTable) {
-      auto found = assigned.values.find(entry.key);
-      if (found != assigned.values.end()) output->out += " " + found->first + "=" + found->second;
-    }
-    if (auto found = assigned.values.find(kSettingTexturePath); found != assigned.values.end()) {
-      output->out += " " + found->first + "=" + found->second;
-    }
+    for (const std::string& setting : SettingLines(assigned)) output->out += " " + setting;
     output->out += "\n";
   }
   return kExitDone;

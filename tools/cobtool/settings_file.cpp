@@ -177,6 +177,17 @@ std::vector<std::string> StoredTextureFolders(const StoredSettings& settings) {
   return folders;
 }
 
+std::vector<std::string> SettingLines(const StoredSettings& settings) {
+  std::vector<std::string> lines;
+  const auto add = [&](const char* key) {
+    auto found = settings.values.find(key);
+    if (found != settings.values.end()) lines.push_back(std::string(key) + "=" + found->second);
+  };
+  for (const SettingEntry& entry : kSettingsTable) add(entry.key);
+  add(kSettingTexturePath);
+  return lines;
+}
+
 std::string StoreSetting(std::string_view key, std::string_view value, StoredSettings* settings) {
   if (SameLetters(key, kSettingTexturePath)) {
     // A line break would end the line in the file and start another.
@@ -229,13 +240,7 @@ StoredSettings ReadSettingsFile(const std::string& path, std::string* errors) {
 bool WriteSettingsFile(const std::string& path, const StoredSettings& settings,
                        std::string* error) {
   std::string text = kFileHeading;
-  for (const SettingEntry& entry : kSettingsTable) {
-    auto found = settings.values.find(entry.key);
-    if (found != settings.values.end()) text += std::string(entry.key) + "=" + found->second + "\n";
-  }
-  if (auto found = settings.values.find(kSettingTexturePath); found != settings.values.end()) {
-    text += std::string(kSettingTexturePath) + "=" + found->second + "\n";
-  }
+  for (const std::string& line : SettingLines(settings)) text += line + "\n";
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);

@@ -48,6 +48,10 @@ struct StoredSettings {
 // The folders the stored TexturePath names, in order.
 std::vector<std::string> StoredTextureFolders(const StoredSettings& settings);
 
+// Each setting held as KEY=VALUE, in the file's order: the plug-in's in
+// the table's, then cobtool's own.
+std::vector<std::string> SettingLines(const StoredSettings& settings);
+
 // Stores value under key; what is wrong when key is neither in the table
 // nor cobtool's own, or value not of its kind, else empty. TexturePath
 // takes any text of one line.
