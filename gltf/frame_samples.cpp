@@ -64,11 +64,7 @@ class RotationCurve {
   Value At(size_t segment, double u) const { return spline_.At(segment, u); }
   // q and -q are one rotation; neighbours on one side keep clients that
   // interpolate components from going the long way round.
-  static void Orient(const Value& previous, Value* value) {
-    if (Dot(previous, *value) < 0) {
-      for (double& component : *value) component = -component;
-    }
-  }
+  static void Orient(const Value& previous, Value* value) { OnSideOf(previous, value); }
 
   // Both readings of a linear rotation channel between two samples: the
   // shorter arc (glTF's) and the normalised mean of the components.

@@ -50,6 +50,10 @@ class RotationSpline {
   std::vector<std::array<double, 4>> leaving_, arriving_;  // quadrangle points
 };
 
+// Turns q to -q (the same rotation) when it lies on the far side of
+// reference, so that components read between them go the short way round.
+void OnSideOf(const std::array<double, 4>& reference, std::array<double, 4>* q);
+
 // What a glTF reader's linear rotation interpolation gives between two unit
 // quaternions at share from 0 to 1: the shorter arc from a to b.
 std::array<double, 4> ShorterArc(const std::array<double, 4>& a, std::array<double, 4> b,
