@@ -21,10 +21,6 @@ bool IsFinite(const Value& value) {
   return std::all_of(value.begin(), value.end(), [](double v) { return std::isfinite(v); });
 }
 
-double Dot(const Value& a, const Value& b) {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
-}
-
 class VectorCurve {
  public:
   explicit VectorCurve(const VectorSpline& spline) : spline_(spline) {}
@@ -72,7 +68,7 @@ class RotationCurve {
    public:
     Reader(const Value& a, const Value& b) : a_(a), b_(b) {
       Orient(a_, &b_);
-      angle_ = std::acos(std::min(1.0, Dot(a_, b_)));
+      angle_ = std::acos(std::min(1.0, QuaternionDot(a_, b_)));
       sine_ = std::sin(angle_);
     }
     // The larger angle between the curve's rotation and either reading at

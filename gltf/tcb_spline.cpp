@@ -54,10 +54,6 @@ Quaternion Multiply(const Quaternion& a, const Quaternion& b) {
           a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
 }
 
-double Dot(const Quaternion& a, const Quaternion& b) {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
-}
-
 Quaternion Inverse(const Quaternion& q) { return {-q[0], -q[1], -q[2], q[3]}; }
 
 Vector Log(const Quaternion& q) {
@@ -146,8 +142,12 @@ std::array<double, 4> RotationSpline::At(size_t segment, double u) const {
                2 * u * (1 - u));
 }
 
+double QuaternionDot(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+}
+
 void OnSideOf(const std::array<double, 4>& reference, std::array<double, 4>* q) {
-  if (Dot(reference, *q) < 0) {
+  if (QuaternionDot(reference, *q) < 0) {
     for (double& component : *q) component = -component;
   }
 }
@@ -160,7 +160,7 @@ std::array<double, 4> ShorterArc(const std::array<double, 4>& a, std::array<doub
 
 double AngleBetween(const std::array<double, 4>& a, const std::array<double, 4>& b) {
   // The chord between the nearer of b and -b and a is 2 sin(angle / 4).
-  const double sign = Dot(a, b) < 0 ? -1 : 1;
+  const double sign = QuaternionDot(a, b) < 0 ? -1 : 1;
   double squared = 0;
   for (int c = 0; c < 4; ++c) squared += (a[c] - sign * b[c]) * (a[c] - sign * b[c]);
   return 4 * std::asin(std::min(1.0, std::sqrt(squared) / 2));

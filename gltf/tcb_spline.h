@@ -50,6 +50,10 @@ class RotationSpline {
   std::vector<std::array<double, 4>> leaving_, arriving_;  // quadrangle points
 };
 
+// The four components' dot product: the cosine of half the turn between
+// two unit quaternions, negative when they lie on opposite sides.
+double QuaternionDot(const std::array<double, 4>& a, const std::array<double, 4>& b);
+
 // Turns q to -q (the same rotation) when it lies on the far side of
 // reference, so that components read between them go the short way round.
 void OnSideOf(const std::array<double, 4>& reference, std::array<double, 4>* q);
