@@ -26,8 +26,9 @@ constexpr int kScaleDiagonal[3] = {0, 5, 10};
 std::string TooManyKeysMessage(const char* name, int64_t keysBeyond, bool ascii,
                                bool binaryHoldsThem) {
   std::string text = std::string("The animation of \"") + (name ? name : "") + "\" has " +
-                     std::to_string(keysBeyond) + " keys more than the " +
-                     (ascii ? "ASCII" : "binary") + " form of an object file holds.";
+                     std::to_string(keysBeyond) + (keysBeyond == 1 ? " key" : " keys") +
+                     " more than the " + (ascii ? "ASCII" : "binary") +
+                     " form of an object file holds.";
   if (binaryHoldsThem) text += " The binary form holds them all.";
   return text + " Nothing was written.";
 }
@@ -90,8 +91,7 @@ bool CobWriter::EveryNodesKeysFit() {
     if (beyond == 0) return true;
     const bool binaryHoldsThem = ascii_ && UnwrittenKeys(PlanChannels(keyCount, false)) == 0;
     services_.ReportMessage(
-        kSeverityError,
-        TooManyKeysMessage(node->Name(), beyond, ascii_, binaryHoldsThem).c_str());
+        kSeverityError, TooManyKeysMessage(node->Name(), beyond, ascii_, binaryHoldsThem).c_str());
     return false;
   });
 }

@@ -16,9 +16,7 @@ TEST(ChannelPlan, SplitsLongTracksIntoChunksAtTheSpareIds) {
     const int32_t most = MostKeysInChannel(ascii);
     const auto plans = PlanChannels(
         [most](int subTrack) {
-          return subTrack == kSubTrackPosition ? 2 * most + 5
-                 : subTrack == kSubTrackScale  ? 0
-                                               : 3;
+          return subTrack == kSubTrackPosition ? 2 * most + 5 : subTrack == kSubTrackScale ? 0 : 3;
         },
         ascii);
     ASSERT_EQ(plans.size(), 3u);

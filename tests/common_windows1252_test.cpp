@@ -74,8 +74,8 @@ TEST(Windows1252, EveryByteStandsForOneCodePointAndComesBackFromIt) {
 
 TEST(Windows1252, CodePointsOutsideTheCodePageHaveNoByte) {
   // U+0080 and U+009E are C1 controls whose bytes stand for € and ž.
-  for (const char32_t code : {U'\x80', U'\x9E', U'\x100', U'\x141', U'\x20AD', U'\xFFFD',
-                              U'\x1F600', U'\x10FFFF'}) {
+  for (const char32_t code :
+       {U'\x80', U'\x9E', U'\x100', U'\x141', U'\x20AD', U'\xFFFD', U'\x1F600', U'\x10FFFF'}) {
     EXPECT_EQ(Windows1252ByteOf(code), std::nullopt) << static_cast<uint32_t>(code);
   }
 }

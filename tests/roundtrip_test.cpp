@@ -522,7 +522,7 @@ TEST(RoundTrip, RefusesATrackOfMoreKeysThanTheFileHolds) {
   const Case cases[] = {
       {9 * 32767, true, nullptr},
       {9 * 32767 + 1, true,
-       "The animation of \"Hand\" has 1 keys more than the ASCII form of an object file "
+       "The animation of \"Hand\" has 1 key more than the ASCII form of an object file "
        "holds. The binary form holds them all. Nothing was written."},
       {9 * 65535, false, nullptr},
       {600000, true,
@@ -551,9 +551,9 @@ TEST(RoundTrip, RefusesATrackOfMoreKeysThanTheFileHolds) {
       EXPECT_EQ(result, 1);
       EXPECT_TRUE(services.messages().empty());
       auto read = Import(out.text());
-      EXPECT_EQ(MovingKeys(read->scene, UserObjects(read->scene).at("Hand"), kSubTrackPosition)
-                    .size(),
-                static_cast<size_t>(c.keys));
+      EXPECT_EQ(
+          MovingKeys(read->scene, UserObjects(read->scene).at("Hand"), kSubTrackPosition).size(),
+          static_cast<size_t>(c.keys));
       continue;
     }
     EXPECT_EQ(result, 0);
