@@ -1,10 +1,12 @@
 // Chan chunks of an export with animation, and the node transforms reduced
 // to what the keys leave over.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "base/channel_plan.h"
 #include "base/matrix_parts.h"
+#include "export/node_walk.h"
 #include "export/writer.h"
 #include "host/animation.h"
 #include "host/list.h"
@@ -20,6 +22,16 @@ constexpr int16_t kChannelFlags = 1;
 // diagonal; the last float of the block goes out as an int32 0.
 constexpr int kScaleBlockFloats = 11;
 constexpr int kScaleDiagonal[3] = {0, 5, 10};
+
+std::string TooManyKeysMessage(const char* name, int64_t keysBeyond, bool ascii,
+                               bool binaryHoldsThem) {
+  std::string text = std::string("The animation of \"") + (name ? name : "") + "\" has " +
+                     std::to_string(keysBeyond) + (keysBeyond == 1 ? " key" : " keys") +
+                     " more than the " + (ascii ? "ASCII" : "binary") +
+                     " form of an object file holds.";
+  if (binaryHoldsThem) text += " The binary form holds them all.";
+  return text + " Nothing was written.";
+}
 
 }  // namespace
 
@@ -72,9 +84,21 @@ void CobWriter::ReduceAnimatedTransform(HostKeyframeNode* node) {
   node->LocalTransform() = reduced;
 }
 
+bool CobWriter::EveryNodesKeysFit() {
+  return VisitNodes(keyframes_->TopLevelNodes(), [this](HostKeyframeNode* node) {
+    const auto keyCount = [&](int subTrack) { return keyframes_->KeyCount(node, subTrack); };
+    const int64_t beyond = UnwrittenKeys(PlanChannels(keyCount, ascii_));
+    if (beyond == 0) return true;
+    const bool binaryHoldsThem = ascii_ && UnwrittenKeys(PlanChannels(keyCount, false)) == 0;
+    services_.ReportMessage(
+        kSeverityError, TooManyKeysMessage(node->Name(), beyond, ascii_, binaryHoldsThem).c_str());
+    return false;
+  });
+}
+
 void CobWriter::WriteChannels(HostKeyframeNode* node) {
   const auto keyCount = [&](int subTrack) { return keyframes_->KeyCount(node, subTrack); };
-  for (const SubTrackPlan& plan : PlanChannels(keyCount)) {
+  for (const SubTrackPlan& plan : PlanChannels(keyCount, ascii_)) {
     const char* type = "";
     for (const ChannelSlot& slot : kChannelOrder) {
       if (slot.subTrack == plan.subTrack) type = slot.type;

@@ -8,6 +8,7 @@
 #include "base/module.h"
 #include "base/pieces.h"
 #include "base/settings.h"
+#include "export/node_walk.h"
 #include "format/counted_string.h"
 #include "host/animation.h"
 #include "host/list.h"
@@ -101,6 +102,8 @@ int CobWriter::SetUpKeyframes() {
 
 int CobWriter::WriteFile() {
   if (SetUpKeyframes() == 0) return 0;
+  // A file that would lose keys is not begun.
+  if (animation_ && !EveryNodesKeysFit()) return 0;
   WriteFileHeader(stream_, ascii_);
 
   if (HostReleasable* query = scene_.QueryExportData()) {
@@ -122,25 +125,10 @@ int CobWriter::WriteFile() {
 }
 
 void CobWriter::WriteTree(HostList* nodes) {
-  // Depth first without recursion, so that no depth of the tree can run the
-  // thread out of stack: each level keeps its list and the next index there.
-  struct Level {
-    HostList* nodes;
-    int next;
-  };
-  std::vector<Level> levels;
-  if (nodes) levels.push_back({nodes, 0});
-  while (!levels.empty()) {
-    Level& level = levels.back();
-    if (level.next >= level.nodes->Count()) {
-      levels.pop_back();
-      continue;
-    }
-    auto* node = ListItem<HostKeyframeNode>(level.nodes, level.next++);
-    if (!node) continue;
+  VisitNodes(nodes, [this](HostKeyframeNode* node) {
     WriteNode(node);
-    if (HostList* children = node->Children()) levels.push_back({children, 0});
-  }
+    return true;
+  });
 }
 
 void CobWriter::WriteNode(HostKeyframeNode* node) {

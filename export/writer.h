@@ -38,8 +38,9 @@ class CobWriter {
   CobWriter(const CobWriter&) = delete;
   CobWriter& operator=(const CobWriter&) = delete;
 
-  // Returns 1, or 0 when the keyframe module cannot be set up (then nothing
-  // has been written).
+  // Returns 1, or 0 when the keyframe module cannot be set up or, with
+  // animation, a node has more keys than the file holds (then nothing has
+  // been written).
   int WriteFile();
 
   // Driver (export/writer.cpp).
@@ -70,8 +71,12 @@ class CobWriter {
   // animates; a node without keys keeps it whole.
   void ReduceAnimatedTransform(HostKeyframeNode* node);
   // One Chan chunk for each of the node's position, scale and rotation
-  // tracks that has keys, in that order.
+  // tracks that has keys, in that order; a track of more keys than a chunk
+  // counts takes several.
   void WriteChannels(HostKeyframeNode* node);
+  // Whether the chunks of every node hold all its keys; if not, reports the
+  // first node that has more, by name, and returns false.
+  bool EveryNodesKeysFit();
 
   bool ascii() const { return ascii_; }
   const Matrix4d& globalTransform() const { return globalTransform_; }

@@ -336,6 +336,48 @@ TEST(CobtoolConvert, SaysWhatTheAnimationChanges) {
   EXPECT_EQ(quiet.err, "");
 }
 
+// 300,000 keys on one track: more than a node's chunks hold in the ASCII
+// form (294,903), fewer than in the binary form. The plug-in refuses the
+// ASCII export by the object's name and writes nothing, --force or not.
+TEST(CobtoolConvert, ReportsThePluginsRefusalOfKeysTheFileCannotHold) {
+  ScratchFolder folder;
+  CobObjectBlocks hand;
+  hand.name = "Hand";
+  CobBuilder file;
+  file.binary().group(16, 0, hand);
+  int frame = 0;
+  for (const int32_t id : {26, 19, 20, 21, 22}) {
+    CobChannel move;
+    for (int k = 0; k < 60000; ++k, ++frame) {
+      move.keys.push_back(CobKey::At(static_cast<float>(frame), {static_cast<float>(frame), 0, 0}));
+    }
+    file.channel(id, 16, move);
+  }
+  const std::string in = folder.Write("in.cob", file.end().text());
+  const std::string out = folder.File("out.cob");
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "--force" : "");
+    std::vector<std::string> arguments = {"convert", in, out, "--ascii"};
+    if (force) arguments.push_back("--force");
+    const CobtoolRun run = RunHere(arguments);
+    EXPECT_EQ(run.status, kExitFileError);
+    EXPECT_EQ(run.err, "cobtool: " + out +
+                           ": error: The animation of \"Hand\" has 5097 keys more than the "
+                           "ASCII form of an object file holds. The binary form holds them all. "
+                           "Nothing was written.\n"
+                           "cobtool: " +
+                           out +
+                           ": the plug-in's export failed (--no-animation writes the scene "
+                           "without its keys); " +
+                           out + " is left as it was\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  const CobtoolRun binary = RunHere({"convert", in, out, "--binary"});
+  ASSERT_EQ(binary.status, kExitDone) << binary.err;
+  EXPECT_EQ(binary.err, "");
+  EXPECT_NE(binary.out.find("300000 keys"), std::string::npos) << binary.out;
+}
+
 TEST(CobtoolConvert, MissingInputExitsOne) {
   ScratchFolder folder;
   const CobtoolRun run = RunHere({"convert", folder.File("absent.cob"), folder.File("out.cob")});

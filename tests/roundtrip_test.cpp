@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -449,9 +450,25 @@ TEST(RoundTrip, KeepsEveryKeyInEveryFormAndAtEveryFrameRate) {
   }
 }
 
+// The key counts of an ASCII file's channels as a reader takes them that
+// reads the count as a signed 16-bit number.
+std::vector<int> SignedChannelCounts(const std::string& file) {
+  std::vector<int> counts;
+  constexpr char kFlagsLine[] = "\nflags ";
+  for (size_t at = file.find(kFlagsLine); at != std::string::npos;
+       at = file.find(kFlagsLine, at + 1)) {
+    unsigned short flags = 0;
+    short count = 0;
+    EXPECT_EQ(std::sscanf(file.c_str() + at + 1, "flags %hx frames %hd", &flags, &count), 2);
+    counts.push_back(count);
+  }
+  return counts;
+}
+
 // A track holds more keys than one chunk can count: it goes out in chunks of
-// at most 65,535 keys, the further ones at ids the node's chunks leave free,
-// and reads back whole; written again, it gives the same bytes.
+// at most 65,535 keys (binary) or 32,767 (ASCII, whose count is printed
+// signed), the further ones at ids the node's chunks leave free, and reads
+// back whole; written again, it gives the same bytes.
 TEST(RoundTrip, KeepsATrackOfMoreKeysThanAChunkCounts) {
   CobObjectBlocks hand;
   hand.name = "Hand";
@@ -474,14 +491,76 @@ TEST(RoundTrip, KeepsATrackOfMoreKeysThanAChunkCounts) {
     ExpectSameMotion(read->scene, again->scene);
     const auto moving = UserObjects(again->scene).at("Hand");
     EXPECT_EQ(MovingKeys(again->scene, moving, kSubTrackPosition).size(), 80000u);
-    // Id 16 + 10 for the first 65,535 keys, 16 + 3 for the rest.
     if (ascii) {
+      // Id 16 + 10 for the first 32,767 keys, 16 + 3 and 16 + 4 for the
+      // rest; a signed count reads each as written.
       EXPECT_NE(written.find("Chan V0.09 Id 26 Parent 16"), std::string::npos);
       EXPECT_NE(written.find("Chan V0.09 Id 19 Parent 16"), std::string::npos);
-      EXPECT_NE(written.find("flags 1 frames 14465\n"), std::string::npos);
+      EXPECT_NE(written.find("Chan V0.09 Id 20 Parent 16"), std::string::npos);
+      EXPECT_EQ(SignedChannelCounts(written), (std::vector<int>{32767, 32767, 14466}));
+    } else {
+      // Id 16 + 10 for the first 65,535 keys, 16 + 3 for the rest.
+      EXPECT_NE(written.find(std::string("Chan\x00\x00\x09\x00\x1A\x00\x00\x00", 12)),
+                std::string::npos);
+      EXPECT_NE(written.find(std::string("Chan\x00\x00\x09\x00\x13\x00\x00\x00", 12)),
+                std::string::npos);
     }
     again->services.SetIntSetting(kPluginId, "anim\\enable", 1);
     EXPECT_EQ(FirstDifference(Export(*again, ascii), written), "");
+  }
+}
+
+// A node has room for nine chunks of a track: a track of more keys than
+// they hold is refused by name, and nothing is written, rather than written
+// short; the ASCII form holds half as many as the binary form.
+TEST(RoundTrip, RefusesATrackOfMoreKeysThanTheFileHolds) {
+  struct Case {
+    int keys;
+    bool ascii;
+    const char* message;  // null: written whole
+  };
+  const Case cases[] = {
+      {9 * 32767, true, nullptr},
+      {9 * 32767 + 1, true,
+       "The animation of \"Hand\" has 1 key more than the ASCII form of an object file "
+       "holds. The binary form holds them all. Nothing was written."},
+      {9 * 65535, false, nullptr},
+      {600000, true,
+       "The animation of \"Hand\" has 305097 keys more than the ASCII form of an object file "
+       "holds. Nothing was written."},
+      {600000, false,
+       "The animation of \"Hand\" has 10185 keys more than the binary form of an object file "
+       "holds. Nothing was written."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.keys) + (c.ascii ? " ASCII" : " binary"));
+    RefServices services;
+    RefScene scene;
+    HostObject* hand = scene.CreateMesh();
+    hand->SetName("Hand");
+    HostObjectTracks* tracks = scene.GetAnimation(1)->GetObjectTracks(hand);
+    for (int k = 1; k <= c.keys; ++k) {
+      const float value[3] = {static_cast<float>(k), 0, 0};
+      tracks->AddPositionKey(static_cast<float>(k) / 30)->SetVector(value);
+    }
+    services.SetIntSetting(kPluginId, "anim\\enable", 1);
+    services.SetIntSetting(kPluginId, "Rescale", 0);
+    MemoryStream out;
+    const int result = ExportFile(services, scene, out, c.ascii);
+    if (c.message == nullptr) {
+      EXPECT_EQ(result, 1);
+      EXPECT_TRUE(services.messages().empty());
+      auto read = Import(out.text());
+      EXPECT_EQ(
+          MovingKeys(read->scene, UserObjects(read->scene).at("Hand"), kSubTrackPosition).size(),
+          static_cast<size_t>(c.keys));
+      continue;
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(out.text(), "");
+    ASSERT_EQ(services.messages().size(), 1u);
+    EXPECT_EQ(services.messages()[0].severity, kSeverityError);
+    EXPECT_EQ(services.messages()[0].text, c.message);
   }
 }
 

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <sstream>
+#include <string>
 
 #include "gltf/reader/gltf_reader.h"
 #include "gltf/reader/mesh_reading.h"
 #include "gltf/reader/windows1252_text.h"
+#include "gltf/text.h"
+#include "tests/cob_builder.h"
 #include "tests/cobtool_test_support.h"
 #include "tests/gltf/gltf_test_support.h"
+#include "tests/gltf_in/converted_scene.h"
 #include "tests/gltf_in/gltf_motion.h"
 #include "tools/cobtool/command_line.h"
 
@@ -42,6 +47,35 @@ TEST(GltfReaderText, NamesAreWrittenInWindows1252AsNearAsItComes) {
     EXPECT_EQ(made.text, c.text);
     EXPECT_EQ(made.approximated, c.approximated);
   }
+}
+
+// The writer's UTF-8 of every byte of the files' text reads back as that
+// byte, the five the code page leaves undefined too (as their C1 controls).
+TEST(GltfReaderText, EveryByteTheWriterWroteComesBack) {
+  std::string every;
+  for (int byte = 1; byte < 256; ++byte) every.push_back(static_cast<char>(byte));
+  const Windows1252Text back = Windows1252FromUtf8(Utf8FromWindows1252(every));
+  EXPECT_EQ(back.text, every);
+  EXPECT_FALSE(back.approximated);
+}
+
+// .cob to .glb to .cob: a name with the bytes the code page leaves
+// undefined comes back as it was, not as '?'.
+TEST(GltfReaderText, NamesKeepTheBytesTheCodePageLeavesUndefined) {
+  const std::string name = "Odd\x81\x8D\x8F\x90\x9D";
+  CobObjectBlocks group;
+  group.name = name;
+  CobBuilder file;
+  ScratchFolder folder;
+  const std::string cob = folder.Write("in.cob", file.ascii().group(16, 0, group).end().text());
+  const std::string glb = folder.File("odd.glb");
+  const std::string again = folder.File("again.cob");
+  ASSERT_EQ(RunHere({"convert", cob, glb}).status, kExitDone);
+  const CobtoolRun back = RunHere({"convert", glb, again});
+  ASSERT_EQ(back.status, kExitDone) << back.err;
+  EXPECT_EQ(back.err, "");
+  SceneImport read = ImportedThroughPlugin(again);
+  EXPECT_EQ(Hierarchy(*read.scene), (std::map<std::string, std::string>{{name, ""}}));
 }
 
 TEST(GltfReaderFacetAngle, SortsTheMostEdgesRightHalfwayBetweenThem) {

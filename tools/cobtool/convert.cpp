@@ -11,7 +11,6 @@
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/dump.h"
 #include "tools/cobtool/input_file.h"
-#include "tools/cobtool/key_limits.h"
 #include "tools/cobtool/key_rounding.h"
 #include "tools/cobtool/number_text.h"
 #include "tools/cobtool/output_folder.h"
@@ -80,22 +79,6 @@ void ReportAnimation(const CommandLine& line, const std::string& output,
   }
 }
 
-// Says which objects have more keys than an object file holds; false when
-// the conversion is to stop there (without --force).
-bool ReportKeysLeftOut(const CommandLine& line, const std::string& input, RefScene& scene,
-                       std::string* errors) {
-  const std::vector<KeysLeftOut> leftOut = KeysAnObjectFileCannotHold(scene);
-  for (const KeysLeftOut& object : leftOut) {
-    *errors += "cobtool: " + input + ": " + (line.force ? "warning: " : "error: ") + "\"" +
-               object.object + "\" has " + std::to_string(object.keys) +
-               " keys more than an object file holds; they are not written\n";
-  }
-  if (leftOut.empty() || line.force) return true;
-  *errors +=
-      "cobtool: " + input + ": nothing written (--force writes the keys there is room for)\n";
-  return false;
-}
-
 std::unique_lock<std::mutex> TakeTurn(std::mutex* pluginLock) {
   return pluginLock ? std::unique_lock<std::mutex>(*pluginLock) : std::unique_lock<std::mutex>();
 }
@@ -108,14 +91,14 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
   const ExportChoice choice =
       ApplyExportSettings(line, DocumentAscii(scene).value_or(false), rounding.keys > 0, host);
-  if (choice.animation && !ReportKeysLeftOut(line, input, scene, &report->err)) {
-    return kExitFileError;
-  }
   host.services().ClearMessages();
   std::string error;
   const StreamWriter exportScene = [&](HostStream& stream, std::string* failure) {
     if (host.Export(stream, scene) == 1) return true;
     *failure = output + ": the plug-in's export failed";
+    // The reference host's keyframe module is always there: the export
+    // fails only on a node with more keys than the file holds.
+    if (choice.animation) *failure += " (--no-animation writes the scene without its keys)";
     return false;
   };
   // "-" is standard output: the file's bytes go there, and nothing else.

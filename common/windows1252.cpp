@@ -1,0 +1,25 @@
+#include "common/windows1252.h"
+
+namespace {
+
+// 0x80 to 0x9F; everything else stands for the code point of its value.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+constexpr bool IsHighControl(uint32_t value) { return value >= 0x80 && value < 0xA0; }
+
+}  // namespace
+
+char32_t CodePointOfWindows1252(uint8_t byte) {
+  return IsHighControl(byte) ? kHighControls[byte - 0x80] : byte;
+}
+
+std::optional<uint8_t> Windows1252ByteOf(char32_t code) {
+  if (code <= 0xFF && !IsHighControl(code)) return static_cast<uint8_t>(code);
+  for (int i = 0; i < 32; ++i) {
+    if (kHighControls[i] == code) return static_cast<uint8_t>(0x80 + i);
+  }
+  return std::nullopt;
+}
