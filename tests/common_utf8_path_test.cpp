@@ -39,9 +39,7 @@ TEST_P(PathOfUtf8Test, GivesBackTheUtf8ItWasMadeOf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PathOfUtf8Test, testing::ValuesIn(kNames),
-                         [](const testing::TestParamInfo<NameCase>& info) {
-                           return std::string(info.param.label);
-                         });
+                         [](const auto& name) { return std::string(name.param.label); });
 
 // An older Windows hands arguments over in its own code page (here
 // Windows-1252's é): such a name is read as a plain char text is.
