@@ -13,6 +13,9 @@
 #   wildcard  convert "données\*.cob" unexpanded (as Windows' shell passes
 #             it; the native run gets the shell's expansion) --to glb
 #             --out-dir sortie
+#   textures  FIXTURE names its texture maps\boisé.png in Windows-1252: the
+#             bois.png beside it is put there, and café.cob is converted
+#             to sortie/café.gltf copying it, and to données/café.glb
 # Windows names folders with '\' where the native build writes '/': the
 # printed lines are compared with every '\' read as '/'.
 set -uo pipefail
@@ -31,6 +34,10 @@ names=(café модель 模型)
 for side in native windows; do
   mkdir -p "$work/$side/données"
   for name in "${names[@]}"; do cp "$fixture" "$work/$side/données/$name.cob"; done
+  if [[ $mode == textures ]]; then
+    mkdir "$work/$side/données/maps"
+    cp "$(dirname "$fixture")/bois.png" "$work/$side/données/maps/boisé.png"
+  fi
 done
 
 # cobtool SIDE ARG...: one run in SIDE's folder, its lines and status added
@@ -66,6 +73,10 @@ for side in native windows; do
       else
         cobtool windows convert 'données\*.cob' --to glb --out-dir sortie
       fi
+      ;;
+    textures)
+      cobtool "$side" convert données/café.cob sortie/café.gltf --parents --copy-textures
+      cobtool "$side" convert données/café.cob données/café.glb
       ;;
     *)
       echo "unknown mode $mode" >&2
