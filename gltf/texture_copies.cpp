@@ -4,6 +4,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "common/utf8_path.h"
 #include "gltf/text.h"
 
 namespace {
@@ -14,10 +15,6 @@ namespace fs = std::filesystem;
 constexpr int kMostNumbers = 10000;
 
 std::mutex copying;
-
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 bool HoldsBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
   std::error_code error;
@@ -41,11 +38,11 @@ std::string Numbered(const std::string& fileName, int number) {
 // Writes a file that no one sees until it is whole.
 bool WriteWhole(const fs::path& folder, const std::string& name,
                 const std::vector<unsigned char>& bytes, std::string* why) {
-  const fs::path target = folder / PathOf(name);
+  const fs::path target = folder / PathOfUtf8(name);
   std::error_code error;
-  fs::path partial = folder / PathOf("." + name + ".part");
+  fs::path partial = folder / PathOfUtf8("." + name + ".part");
   for (int number = 2; fs::exists(partial, error) && number <= kMostNumbers; ++number) {
-    partial = folder / PathOf("." + name + "-" + std::to_string(number) + ".part");
+    partial = folder / PathOfUtf8("." + name + "-" + std::to_string(number) + ".part");
   }
   {
     std::ofstream file(partial, std::ios::binary | std::ios::trunc);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "common/utf8_path.h"
 #include "gltf/image_decoding.h"
 #include "gltf/text.h"
 #include "gltf/texture_copies.h"
@@ -35,7 +36,7 @@ std::string Listed(const std::vector<std::string>& items, const char* last) {
 fs::path RelativePath(const fs::path& file, const std::string& folder) {
   std::error_code fromError, toError;
   const fs::path from =
-      fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder), fromError);
+      fs::weakly_canonical(fs::absolute(PathOfUtf8(folder.empty() ? "." : folder)), fromError);
   const fs::path to = fs::weakly_canonical(fs::absolute(file), toError);
   if (fromError || toError) return {};
   return to.lexically_relative(from);
@@ -110,7 +111,7 @@ bool TextureImages::Place(const fs::path& file, tinygltf::Image* image) {
     Embed(usable->bytes, usable->mimeType, image);
   } else if (options_.placement == Placement::kCopy) {
     const std::optional<std::string> copy =
-        CopyBeside(options_.outputFolder.empty() ? "." : options_.outputFolder,
+        CopyBeside(PathOfUtf8(options_.outputFolder.empty() ? "." : options_.outputFolder),
                    CopyName(file, !asIs), usable->bytes, &why);
     if (copy) {
       Refer(*copy, image);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "common/utf8_path.h"
 #include "gltf/text.h"
 
 namespace {
@@ -108,7 +109,7 @@ TextureSearch FindTexture(std::string_view name, const std::vector<std::string>&
   for (const std::string& folder : folders) {
     for (const std::string& tail : search.tails) {
       const std::vector<std::string> parts = SplitParts(tail);
-      if (std::optional<fs::path> found = Match(folder, parts, 0, listings)) {
+      if (std::optional<fs::path> found = Match(PathOfUtf8(folder), parts, 0, listings)) {
         search.found = *found;
         return search;
       }

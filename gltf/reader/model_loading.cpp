@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/utf8_path.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -11,7 +13,7 @@ namespace fs = std::filesystem;
 // The file a URI names inside the folder; empty when it would leave the
 // folder (an absolute path, a drive or a scheme, or a ".." step).
 fs::path InsideFolder(const std::string& folder, const std::string& name) {
-  const fs::path relative(name);
+  const fs::path relative = PathOfUtf8(name);
   if (name.empty() || relative.is_absolute() || relative.has_root_name() ||
       name.find(':') != std::string::npos || name.find('\\') != std::string::npos) {
     return {};
@@ -19,7 +21,7 @@ fs::path InsideFolder(const std::string& folder, const std::string& name) {
   for (const fs::path& step : relative) {
     if (step == "..") return {};
   }
-  return fs::path(folder) / relative;
+  return PathOfUtf8(folder) / relative;
 }
 
 bool RegularFileInside(const std::string& name, void* folder) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/utf8_path.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/convert.h"
@@ -28,7 +29,7 @@ struct Job {
 
 void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job* job) {
   // The input's own folder below DIR.
-  const fs::path folder = fs::path(job->output).parent_path();
+  const fs::path folder = PathOfUtf8(job->output).parent_path();
   std::error_code unmade;
   fs::create_directories(folder, unmade);
   if (!fs::is_directory(folder, unmade)) {
@@ -49,8 +50,9 @@ void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job*
 // cannot be.
 bool MakeOutDir(const std::string& outDir, std::string* errors) {
   std::error_code error;
-  fs::create_directories(outDir, error);
-  if (fs::is_directory(outDir)) return true;
+  const fs::path folder = PathOfUtf8(outDir);
+  fs::create_directories(folder, error);
+  if (fs::is_directory(folder)) return true;
   *errors += "cobtool: " + outDir + ": no folder can be made there" +
              (error ? ": " + error.message() : std::string()) + "\n";
   return false;

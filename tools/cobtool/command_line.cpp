@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "common/utf8_path.h"
+
 namespace {
 
 // The range the plug-in accepts for the exported size; it would silently
@@ -274,7 +276,7 @@ class Parser {
         {".scn", OutputFormat::kCob},
         {".gltf", OutputFormat::kGltf},
         {".glb", OutputFormat::kGlb}};
-    std::string extension = std::filesystem::path(path).extension().string();
+    std::string extension = PathOfUtf8(path).extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const auto& [name, named] : kExtensions) {
       if (extension == name) {

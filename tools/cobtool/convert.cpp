@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/settings.h"
+#include "common/utf8_path.h"
 #include "refhost/ref_keyframes.h"
 #include "tools/cobtool/batch_convert.h"
 #include "tools/cobtool/cobtool.h"
@@ -124,7 +125,8 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
 // on Windows).
 bool IsSameFile(const std::string& input, const std::string& output) {
   std::error_code absent;
-  return output != "-" && std::filesystem::equivalent(input, output, absent);
+  return output != "-" &&
+         std::filesystem::equivalent(PathOfUtf8(input), PathOfUtf8(output), absent);
 }
 
 // What the input holds that no reader takes, from a walk of its chunks.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/utf8_path.h"
 #include "gltf/reader/gltf_reader.h"
 #include "host/stream.h"
 #include "tools/cobtool/cobtool.h"
@@ -21,7 +22,7 @@ constexpr int32_t kReadPiece = 1 << 20;
 constexpr intptr_t kImportDone = 1;
 
 fs::path FolderOf(const std::string& path) {
-  const fs::path folder = fs::path(path).parent_path();
+  const fs::path folder = PathOfUtf8(path).parent_path();
   return folder.empty() ? fs::path(".") : folder;
 }
 
@@ -48,7 +49,8 @@ bool WriteImages(const std::string& input, const std::string& output,
   for (const ImageFile& image : images) {
     // The reader's names are plain file names: each lands in OUT's folder
     // (said as OUT is, so a bare OUT gives a bare image name).
-    const std::string path = (fs::path(output).parent_path() / image.fileName).string();
+    const std::string path =
+        (PathOfUtf8(output).parent_path() / PathOfUtf8(image.fileName)).string();
     const StreamWriter write = [&](HostStream& stream, std::string* failure) {
       size_t done = 0;
       while (done < image.bytes.size()) {
@@ -75,7 +77,7 @@ bool WriteImages(const std::string& input, const std::string& output,
 }  // namespace
 
 bool IsGltfInput(const std::string& path) {
-  std::string extension = fs::path(path).extension().string();
+  std::string extension = PathOfUtf8(path).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return extension == ".gltf" || extension == ".glb";
 }
@@ -86,7 +88,7 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   if (!ReadWhole(input, &bytes, &report->err)) return false;
   GltfReadOptions options;
   options.folder = FolderOf(input).string();
-  options.imageStem = fs::path(output == "-" ? input : output).stem().string();
+  options.imageStem = PathOfUtf8(output == "-" ? input : output).stem().string();
   options.animation = line.animation;
   options.animationName = line.animationName;
   import->scene = std::make_unique<RefScene>();

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <streambuf>
 
+#include "common/utf8_path.h"
 #include "gltf/gltf_writer.h"
 #include "host/stream.h"
 #include "tools/cobtool/cobtool.h"
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path FolderOf(const std::string& path) {
-  const fs::path folder = fs::path(path).parent_path();
+  const fs::path folder = PathOfUtf8(path).parent_path();
   return folder.empty() ? fs::path(".") : folder;
 }
 
@@ -75,7 +76,7 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
                     RefScene& scene, CobtoolOutput* report) {
   GltfOptions options;
   options.binary = line.format == OutputFormat::kGlb;
-  options.name = fs::path(input).stem().string();
+  options.name = PathOfUtf8(input).stem().string();
   options.textures = TexturesOf(line, input, output, options.binary);
   options.keepHidden = line.hidden;
   options.keepViews = line.views;

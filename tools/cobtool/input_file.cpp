@@ -3,13 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/utf8_path.h"
 #include "host/types.h"
 
 std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* errors) {
   // Said here because the platforms' C libraries disagree on directories.
   namespace fs = std::filesystem;
   std::error_code ignored;
-  const fs::file_status status = fs::status(path, ignored);
+  const fs::file_status status = fs::status(PathOfUtf8(path), ignored);
   if (fs::is_directory(status)) {
     *errors += "cobtool: " + path + ": is a directory, not a file\n";
     return nullptr;

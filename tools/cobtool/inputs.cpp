@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/utf8_path.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,9 +21,10 @@ bool HasExtension(const fs::path& path, std::span<const std::string_view> extens
 // one order; links to folders are not followed, so a loop cannot trap the walk.
 bool WalkFolder(const std::string& folder, std::span<const std::string_view> extensions,
                 Inputs* inputs, std::string* errors) {
+  const fs::path root = PathOfUtf8(folder);
   std::vector<fs::path> found;
   std::error_code error;
-  fs::recursive_directory_iterator walk(folder, error);
+  fs::recursive_directory_iterator walk(root, error);
   for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
     std::error_code unknown;
     if (!walk->is_regular_file(unknown)) continue;
@@ -37,7 +40,7 @@ bool WalkFolder(const std::string& folder, std::span<const std::string_view> ext
   }
   std::sort(found.begin(), found.end());
   for (const fs::path& path : found) {
-    const fs::path relative = path.parent_path().lexically_relative(folder);
+    const fs::path relative = path.parent_path().lexically_relative(root);
     inputs->files.push_back(
         {path.string(), relative == "." ? std::string() : relative.generic_string()});
   }
@@ -52,7 +55,7 @@ bool CollectInputs(const std::vector<std::string>& names, bool recursive,
   bool allTaken = true;
   for (const std::string& name : names) {
     std::error_code unknown;
-    if (name != "-" && fs::is_directory(name, unknown)) {
+    if (name != "-" && fs::is_directory(PathOfUtf8(name), unknown)) {
       if (!recursive) {
         *errors += "cobtool: " + name + ": is a folder (-r takes the " +
                    ExtensionsText(extensions) + " files in it and its subfolders)\n";

@@ -5,6 +5,8 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -48,6 +50,26 @@ class ProgressLine {
   std::string last_;
 };
 
+#if defined(_WIN32)
+// The program's text is UTF-8 (its manifest makes that its code page); a
+// console shows it as such while this lives. The console outlives the
+// program, so its own code page comes back at the end.
+class Utf8Console {
+ public:
+  Utf8Console() : shown_(GetConsoleOutputCP()) {
+    if (shown_ != 0) SetConsoleOutputCP(CP_UTF8);
+  }
+  ~Utf8Console() {
+    if (shown_ != 0) SetConsoleOutputCP(shown_);
+  }
+  Utf8Console(const Utf8Console&) = delete;
+  Utf8Console& operator=(const Utf8Console&) = delete;
+
+ private:
+  const UINT shown_;  // 0 with no console
+};
+#endif
+
 bool StandardErrorIsTerminal() {
 #if defined(_WIN32)
   return _isatty(_fileno(stderr)) != 0;
@@ -63,6 +85,7 @@ int main(int argc, char** argv) {
   // Line feeds stay line feeds, so output matches the native build's bytes.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  const Utf8Console console;
 #endif
 #if defined(__GLIBC__)
   // Arrays of 8 MiB and more are mapped from the system and given back to

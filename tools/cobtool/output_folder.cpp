@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/utf8_path.h"
+
 namespace fs = std::filesystem;
 
 bool PrepareOutputFolder(const std::string& output, bool parents, std::string* errors) {
   if (output == "-") return true;
-  const fs::path folder = fs::path(output).parent_path();
+  const fs::path folder = PathOfUtf8(output).parent_path();
   std::error_code error;
   if (folder.empty() || fs::is_directory(folder, error)) return true;
   if (fs::exists(folder, error)) {

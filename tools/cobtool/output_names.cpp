@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "common/utf8_path.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,8 +24,8 @@ std::vector<std::string> OutputPaths(const std::vector<InputFile>& inputs,
   std::vector<fs::path> plain;
   std::map<std::string, int> uses;
   for (const InputFile& input : inputs) {
-    const fs::path name = fs::path(input.path).stem().concat(extension);
-    plain.push_back(fs::path(outDir) / input.relativeFolder / name);
+    const fs::path name = PathOfUtf8(input.path).stem().concat(extension);
+    plain.push_back(PathOfUtf8(outDir) / PathOfUtf8(input.relativeFolder) / name);
     ++uses[Folded(plain.back())];
   }
   std::set<std::string> taken;
@@ -36,13 +38,13 @@ std::vector<std::string> OutputPaths(const std::vector<InputFile>& inputs,
       paths.push_back(plain[i].string());
       continue;
     }
-    const fs::path input(inputs[i].path);
+    const fs::path input = PathOfUtf8(inputs[i].path);
     std::string own = input.extension().string();
     const std::string stem =
         input.stem().string() + (own.empty() ? std::string() : "_" + own.substr(1));
-    fs::path path = plain[i].parent_path() / (stem + extension);
+    fs::path path = plain[i].parent_path() / PathOfUtf8(stem + extension);
     for (int number = 2; taken.contains(Folded(path)); ++number) {
-      path = plain[i].parent_path() / (stem + "-" + std::to_string(number) + extension);
+      path = plain[i].parent_path() / PathOfUtf8(stem + "-" + std::to_string(number) + extension);
     }
     taken.insert(Folded(path));
     paths.push_back(path.string());

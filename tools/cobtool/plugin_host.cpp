@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/utf8_path.h"
+
 namespace {
 
 #if defined(_WIN32)
@@ -74,14 +76,13 @@ intptr_t PluginHost::BuildPage(HostOptionsPage& page, intptr_t operation) {
 }
 
 std::string PluginPathBeside(const std::string& executablePath) {
-  const std::filesystem::path beside =
-      std::filesystem::path(executablePath).parent_path() / kPluginFileName;
+  const std::filesystem::path beside = PathOfUtf8(executablePath).parent_path() / kPluginFileName;
   return beside.string();
 }
 
 std::string PluginPathInstalled(const std::string& executablePath) {
-  const std::filesystem::path installed = std::filesystem::path(executablePath).parent_path() /
-                                          kInstalledPluginDirectory / kPluginFileName;
+  const std::filesystem::path installed =
+      PathOfUtf8(executablePath).parent_path() / kInstalledPluginDirectory / kPluginFileName;
   return installed.lexically_normal().string();
 }
 
@@ -93,12 +94,13 @@ std::string ChosenPluginPath(const std::string& pluginOption, const std::string&
     std::error_code error;
     const std::string installed = PluginPathInstalled(executablePath);
     path = PluginPathBeside(executablePath);
-    if (!std::filesystem::exists(path, error) && std::filesystem::exists(installed, error)) {
+    if (!std::filesystem::exists(PathOfUtf8(path), error) &&
+        std::filesystem::exists(PathOfUtf8(installed), error)) {
       path = installed;
     }
   }
   // A bare file name would make the loader search the system's library
   // path instead of the current directory.
-  if (std::filesystem::path(path).has_parent_path()) return path;
-  return (std::filesystem::path(".") / path).string();
+  if (PathOfUtf8(path).has_parent_path()) return path;
+  return (std::filesystem::path(".") / PathOfUtf8(path)).string();
 }

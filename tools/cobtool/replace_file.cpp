@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "common/utf8_path.h"
 #include "refhost/file_stream.h"
 #include "refhost/memory_stream.h"
 
@@ -28,7 +29,7 @@ constexpr int kMaxLinks = 40;
 // The file a path names once every symbolic link on its end is followed
 // (the file may not exist yet); false when the links go round.
 bool FollowLinks(const std::string& path, fs::path* target) {
-  fs::path at = path;
+  fs::path at = PathOfUtf8(path);
   for (int link = 0; link < kMaxLinks; ++link) {
     std::error_code error;
     if (!fs::is_symlink(fs::symlink_status(at, error))) {

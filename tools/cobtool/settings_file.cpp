@@ -10,6 +10,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "common/utf8_path.h"
 #include "host/stream.h"
 #include "refhost/ref_services.h"
 #include "tools/cobtool/plugin_host.h"
@@ -76,7 +77,7 @@ std::optional<std::string> NumberText(std::string_view text, const SettingEntry&
 // hold: a FIFO or a device would hang or fill the memory.
 std::optional<std::string> ReadBytes(const std::string& path, std::string* why) {
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  const std::filesystem::file_status status = std::filesystem::status(PathOfUtf8(path), error);
   if (std::filesystem::is_directory(status)) {
     *why = "is a directory, not a settings file";
     return std::nullopt;
@@ -85,7 +86,7 @@ std::optional<std::string> ReadBytes(const std::string& path, std::string* why) 
     *why = "is not a regular file";
     return std::nullopt;
   }
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(PathOfUtf8(path), std::ios::binary);
   std::string bytes(kLargestFile + 1, '\0');
   file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!file.is_open() || file.bad()) {
@@ -116,12 +117,12 @@ std::string SettingsFilePath() {
   const std::string chosen = Environment("COBTOOL_SETTINGS");
   if (!chosen.empty()) return chosen;
 #if defined(_WIN32)
-  const std::filesystem::path base = Environment("APPDATA");
+  const std::filesystem::path base = PathOfUtf8(Environment("APPDATA"));
 #else
-  std::filesystem::path base = Environment("XDG_CONFIG_HOME");
+  std::filesystem::path base = PathOfUtf8(Environment("XDG_CONFIG_HOME"));
   if (!base.is_absolute()) {
     const std::string home = Environment("HOME");
-    base = home.empty() ? std::filesystem::path() : std::filesystem::path(home) / ".config";
+    base = home.empty() ? std::filesystem::path() : PathOfUtf8(home) / ".config";
   }
 #endif
   if (base.empty()) return "";
@@ -211,7 +212,7 @@ std::string StoreSetting(std::string_view key, std::string_view value, StoredSet
 StoredSettings ReadSettingsFile(const std::string& path, std::string* errors) {
   StoredSettings settings;
   std::error_code error;
-  if (!std::filesystem::exists(path, error) && !error) return settings;
+  if (!std::filesystem::exists(PathOfUtf8(path), error) && !error) return settings;
   std::string why;
   const std::optional<std::string> bytes = ReadBytes(path, &why);
   if (!bytes) {
@@ -241,7 +242,7 @@ bool WriteSettingsFile(const std::string& path, const StoredSettings& settings,
                        std::string* error) {
   std::string text = kFileHeading;
   for (const std::string& line : SettingLines(settings)) text += line + "\n";
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const std::filesystem::path folder = PathOfUtf8(path).parent_path();
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
   return ReplaceFile(
