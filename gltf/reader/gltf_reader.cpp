@@ -154,12 +154,14 @@ class KeySampler {
 GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, RefScene& scene) {
   GltfReading reading;
   tinygltf::Model model;
-  if (!LoadModel(bytes, options.folder, &model, &reading.error) ||
+  ModelFiles files;
+  if (!LoadModel(bytes, options.folder, &model, &files, &reading.error) ||
       !CheckModel(model, bytes.size(), &reading.error) ||
       NeedsUnknownExtension(model, &reading.error)) {
     return reading;
   }
   ReadNotes notes;
+  for (const std::string& unread : files.unread) notes.Say(unread);
   int animation = -1;
   if (options.animation &&
       !ChooseAnimation(model, options.animationName, &animation, &reading.error)) {
@@ -171,7 +173,7 @@ GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, Ref
     notes.Say(std::to_string(model.animations.size() - 1) +
               " other animation(s) are not read (--animation NAME|INDEX picks one)");
   }
-  MaterialReader materials(model, scene, options.imageStem, notes);
+  MaterialReader materials(model, files.imageOwners, scene, options.imageStem, notes);
   const uint64_t size = bytes.size();
   NodeObjects objects(model, scene, materials, channels, notes,
                       kTrianglesBeyondSize + kTrianglesPerByte * size);

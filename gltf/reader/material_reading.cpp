@@ -116,9 +116,11 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-MaterialReader::MaterialReader(const tinygltf::Model& model, RefScene& scene,
-                               const std::string& imageStem, ReadNotes& notes)
-    : model_(model), scene_(scene), imageStem_(SafeStem(imageStem)), notes_(notes) {
+MaterialReader::MaterialReader(const tinygltf::Model& model, const std::vector<int>& imageOwners,
+                               RefScene& scene, const std::string& imageStem, ReadNotes& notes)
+    : model_(model),
+      imageOwners_(imageOwners),
+      scene_(scene), imageStem_(SafeStem(imageStem)), notes_(notes) {
   if (imageStem_.empty()) imageStem_ = "image";
 }
 
@@ -223,8 +225,9 @@ std::string MaterialReader::TextureFileOf(int texture) {
     notes_.Say("textures without a PNG or JPEG image are left out");
     return {};
   }
-  auto [at, added] = imageNames_.emplace(source, std::string());
-  if (added) at->second = ImageFileOf(source);
+  const int owner = imageOwners_[source];
+  auto [at, added] = imageNames_.emplace(owner, std::string());
+  if (added) at->second = ImageFileOf(owner);
   return at->second;
 }
 

@@ -26,9 +26,11 @@ struct ImageFile {
 
 class MaterialReader {
  public:
-  // imageStem begins the name of every image written (the output's stem).
-  MaterialReader(const tinygltf::Model& model, RefScene& scene, const std::string& imageStem,
-                 ReadNotes& notes);
+  // imageStem begins the name of every image written (the output's stem);
+  // imageOwners gives, for each image, the first image of the same bytes:
+  // images that share them share one image file.
+  MaterialReader(const tinygltf::Model& model, const std::vector<int>& imageOwners,
+                 RefScene& scene, const std::string& imageStem, ReadNotes& notes);
 
   // The host material for a glTF material (-1: glTF's default) on a
   // polyhedron whose edges want facetAngle (radians); one host material
@@ -50,6 +52,7 @@ class MaterialReader {
   void SayLeftOut(const tinygltf::Material& material);
 
   const tinygltf::Model& model_;
+  const std::vector<int>& imageOwners_;
   RefScene& scene_;
   std::string imageStem_;
   ReadNotes& notes_;
