@@ -173,8 +173,9 @@ GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, Ref
     notes.Say(std::to_string(model.animations.size() - 1) +
               " other animation(s) are not read (--animation NAME|INDEX picks one)");
   }
-  MaterialReader materials(model, files.imageOwners, scene, options.imageStem, notes);
   const uint64_t size = bytes.size();
+  MaterialReader materials(model, files.imageOwners, size + files.bytesRead, scene,
+                           options.imageStem, notes);
   NodeObjects objects(model, scene, materials, channels, notes,
                       kTrianglesBeyondSize + kTrianglesPerByte * size);
   if (!objects.Build(&reading.error)) return reading;

@@ -117,9 +117,11 @@ std::string Lower(std::string text) {
 }  // namespace
 
 MaterialReader::MaterialReader(const tinygltf::Model& model, const std::vector<int>& imageOwners,
-                               RefScene& scene, const std::string& imageStem, ReadNotes& notes)
+                               uint64_t imageBytes, RefScene& scene,
+                               const std::string& imageStem, ReadNotes& notes)
     : model_(model),
       imageOwners_(imageOwners),
+      imageBytesLeft_(imageBytes),
       scene_(scene), imageStem_(SafeStem(imageStem)), notes_(notes) {
   if (imageStem_.empty()) imageStem_ = "image";
 }
@@ -248,6 +250,11 @@ std::string MaterialReader::ImageFileOf(int index) {
     notes_.Say("image " + named + " is not beside the glTF file; the material names it");
     return file;
   }
+  if (bytes.size() > imageBytesLeft_) {
+    notes_.Say("images beyond as many bytes as the file and the files it names hold are left out");
+    return {};
+  }
+  imageBytesLeft_ -= bytes.size();
   // Named after the output too, so that the images of two files
   // converted into one folder never take each other's place.
   const std::string stem = SafeStem(named);

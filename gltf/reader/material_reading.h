@@ -28,9 +28,11 @@ class MaterialReader {
  public:
   // imageStem begins the name of every image written (the output's stem);
   // imageOwners gives, for each image, the first image of the same bytes:
-  // images that share them share one image file.
+  // images that share them share one image file. The images written hold
+  // imageBytes at most (overlapping views could repeat a buffer's bytes).
   MaterialReader(const tinygltf::Model& model, const std::vector<int>& imageOwners,
-                 RefScene& scene, const std::string& imageStem, ReadNotes& notes);
+                 uint64_t imageBytes, RefScene& scene, const std::string& imageStem,
+                 ReadNotes& notes);
 
   // The host material for a glTF material (-1: glTF's default) on a
   // polyhedron whose edges want facetAngle (radians); one host material
@@ -53,6 +55,7 @@ class MaterialReader {
 
   const tinygltf::Model& model_;
   const std::vector<int>& imageOwners_;
+  uint64_t imageBytesLeft_;
   RefScene& scene_;
   std::string imageStem_;
   ReadNotes& notes_;

@@ -23,6 +23,7 @@ struct Loading {
   std::map<int, int> sharedImages;          // an image, the first of its file
   std::vector<std::string> unread;
   std::string bufferRefusal;  // why a buffer's file was not read
+  uint64_t bytesRead = 0;
 };
 
 // Every name is looked up, and refused with a reason, when it is read.
@@ -50,6 +51,7 @@ bool ReadInside(std::vector<unsigned char>* out, std::string* error, const std::
       *error += file.error;
       return false;
     }
+    loading.bytesRead += file.bytes.size();
     out->swap(file.bytes);
     return true;
   }
@@ -62,6 +64,7 @@ bool ReadInside(std::vector<unsigned char>* out, std::string* error, const std::
   }
   loading.lastImagePlace = file.place;
   loading.imagePlaces.insert(file.place);
+  loading.bytesRead += file.bytes.size();
   // Read before: the library wants some bytes, and keeps none of these.
   if (file.bytes.empty()) file.bytes.push_back(0);
   out->swap(file.bytes);
@@ -143,6 +146,7 @@ bool LoadModel(std::string_view bytes, const std::string& folder, tinygltf::Mode
   if (loaded) {
     files->imageOwners = ImageOwners(*model, loading.sharedImages);
     files->unread = std::move(loading.unread);
+    files->bytesRead = loading.bytesRead;
     return true;
   }
   if (!loading.bufferRefusal.empty()) failure = "a buffer's file is not read: " + loading.bufferRefusal;

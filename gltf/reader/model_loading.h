@@ -24,6 +24,8 @@ struct ModelFiles {
   std::vector<int> imageOwners;
   // Why files that images name were not read, one line each.
   std::vector<std::string> unread;
+  // What the files beside the glTF file held, each file counted once.
+  uint64_t bytesRead = 0;
 };
 
 // False, with *error saying what is wrong, when the bytes are not a glTF

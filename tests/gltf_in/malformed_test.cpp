@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tests/cobtool_test_support.h"
+#include "tests/gltf_in/replaced_text.h"
 #include "tests/gltf_in/small_gltf.h"
 #include "tools/cobtool/command_line.h"
 

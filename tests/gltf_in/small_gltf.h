@@ -2,8 +2,6 @@
 // with the buffers given, and the binary container around JSON and bytes.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -51,13 +49,6 @@ inline std::string TriangleJson(const std::string& buffers) {
 inline std::string DataUriBuffers(const std::string& bytes) {
   return R"("buffers": [{"byteLength": )" + std::to_string(bytes.size()) +
          R"(, "uri": "data:application/octet-stream;base64,)" + Base64(bytes) + R"("}])";
-}
-
-inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
 }
 
 inline void PutUint32(std::string* bytes, uint32_t value) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "gltf/reader/json_outline.h"
 #include "refhost/ref_scene.h"
 #include "tests/cobtool_test_support.h"
+#include "tests/gltf_in/replaced_text.h"
 #include "tests/gltf_in/small_gltf.h"
 #include "tools/cobtool/command_line.h"
 
@@ -304,6 +306,38 @@ TEST(UntrustedGltf, TransformsBeyondFloatRangeAreRefused) {
     folder.Write("m.gltf", c.file);
     ExpectRefused(Convert(folder, "m.gltf"), folder, c.said);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UntrustedGltf, ImagesNeverHoldMoreBytesThanTheInput) {
+  // Views that overlap, each a different span of one buffer.
+  const std::string bytes(4000, 'i');
+  constexpr int kImages = 100;
+  std::string views, images;
+  for (int i = 0; i < kImages; ++i) {
+    views += R"(, {"buffer": 0, "byteOffset": )" + std::to_string(44 + i) +
+             R"(, "byteLength": 3900})";
+    images += std::string(i > 0 ? ", " : "") + R"({"bufferView": )" + std::to_string(i + 2) +
+              R"(, "mimeType": "image/png"})";
+  }
+  std::string json = TexturedJson(R"("buffers": [{"byteLength": 4044}])", images, kImages);
+  json = Replaced(json, R"("byteOffset": 36, "byteLength": 6})",
+                  R"("byteOffset": 36, "byteLength": 6})" + views);
+  const std::string glb = Glb(json, TriangleBuffer() + bytes, 4044);
+  RefScene scene;
+  const GltfReading reading = Read(glb, "/nonexistent-folder", scene);
+  ASSERT_TRUE(reading.read) << reading.error;
+  size_t written = 0;
+  for (const ImageFile& image : reading.images) written += image.bytes.size();
+  EXPECT_GT(reading.images.size(), 1u);
+  EXPECT_LE(written, glb.size());
+  EXPECT_NE(std::find(reading.notes.begin(), reading.notes.end(),
+                      "images beyond as many bytes as the file and the files it names hold are "
+                      "left out"),
+            reading.notes.end());
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// The glTF reader's JSON side: any bytes as the text of a .gltf file and
+// as the JSON chunk of a .glb around one triangle's bytes, read into a
+// scene that is then walked. Deep nesting, shared and overlapping views
+// and huge counts must end in a refusal or a bounded scene. Files named
+// by URI are looked for in a folder that does not exist.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_host.h"
+#include "gltf/reader/gltf_reader.h"
+#include "tests/gltf_in/small_gltf.h"
+
+namespace {
+
+void Read(std::string_view file) {
+  RefScene scene;
+  GltfReadOptions options;
+  options.folder = "/nonexistent-fuzz-folder";
+  options.imageStem = "fuzz";
+  if (ReadGltf(file, options, scene).read) WalkScene(scene);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view json(reinterpret_cast<const char*>(data), size);
+  Read(json);
+  Read(Glb(std::string(json), TriangleBuffer(), 44));
+  return 0;
+}
