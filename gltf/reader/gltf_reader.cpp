@@ -19,10 +19,11 @@ namespace {
 
 // What a file may make, beyond what its size alone would allow: a small
 // file may instance a mesh a few times or run a short animation, but
-// never make more than a multiple of its bytes.
-constexpr uint64_t kTrianglesBeyondSize = 1u << 20;
+// never make more than a multiple of its bytes. The allowances keep a
+// file of a few kilobytes to well under a second of work.
+constexpr uint64_t kTrianglesBeyondSize = 1u << 16;
 constexpr uint64_t kTrianglesPerByte = 4;
-constexpr uint64_t kKeysBeyondSize = 1u << 20;
+constexpr uint64_t kKeysBeyondSize = 1u << 16;
 
 // Extensions the reader knows: a file that needs any other is refused.
 constexpr const char* kUnderstood[] = {"KHR_lights_punctual", "KHR_texture_transform",

@@ -341,3 +341,71 @@ TEST(UntrustedGltf, ImagesNeverHoldMoreBytesThanTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A few kilobytes may not ask for seconds of work: many instances of a
+// mesh, or an animation sampled at every frame for a long time.
+TEST(UntrustedGltf, ASmallFileAsksForBoundedWork) {
+  std::string nodes, roots;
+  for (int n = 0; n < 500; ++n) {
+    nodes += std::string(n > 0 ? ", " : "") + R"({"mesh": 0})";
+    roots += std::string(n > 0 ? ", " : "") + std::to_string(n);
+  }
+  // 300 triangles, 500 times.
+  std::string triangles = TriangleBuffer().substr(0, 36);
+  for (int t = 0; t < 300; ++t) triangles += TriangleBuffer().substr(36, 6);
+  std::string instanced = Replaced(TriangleJson(DataUriBuffers(triangles)),
+                                   R"("nodes": [{"name": "T", "mesh": 0}])",
+                                   "\"nodes\": [" + nodes + "]");
+  instanced = Replaced(instanced, R"("scenes": [{"nodes": [0]}])",
+                       "\"scenes\": [{\"nodes\": [" + roots + "]}]");
+  instanced = Replaced(instanced, R"("count": 3, "type": "SCALAR")",
+                       R"("count": 900, "type": "SCALAR")");
+  instanced = Replaced(instanced, R"("byteOffset": 36, "byteLength": 6)",
+                       R"("byteOffset": 36, "byteLength": 1800)");
+  // Two channels for 2,000 seconds at 30 frames a second.
+  float keys[8] = {0, 2000, 0, 0, 0, 1, 1, 1};
+  std::string keyBytes(sizeof keys, '\0');
+  std::memcpy(keyBytes.data(), keys, sizeof keys);
+  std::string channels;
+  for (const char* path : {"translation", "scale"}) {
+    channels += std::string(channels.empty() ? "" : ", ") +
+                R"({"sampler": 0, "target": {"node": 0, "path": ")" + path + R"("}})";
+  }
+  const std::string buffers =
+      R"("buffers": [{"byteLength": 44, "uri": "data:application/octet-stream;base64,)" +
+      Base64(TriangleBuffer()) +
+      R"("}, {"byteLength": 32, "uri": "data:application/octet-stream;base64,)" +
+      Base64(keyBytes) + R"("}])";
+  std::string animated = Replaced(
+      TriangleJson(buffers), R"("scene": 0,)",
+      R"("scene": 0, "animations": [{"samplers": [{"input": 2, "output": 3}], "channels": [)" +
+          channels + "]}],");
+  animated = Replaced(animated, R"("type": "SCALAR"}],)",
+                      R"("type": "SCALAR"}, {"bufferView": 2, "componentType": 5126, "count": 2,)"
+                      R"( "type": "SCALAR", "min": [0], "max": [2000]}, {"bufferView": 3,)"
+                      R"( "componentType": 5126, "count": 2, "type": "VEC3"}],)");
+  animated = Replaced(animated, R"("byteOffset": 36, "byteLength": 6}],)",
+                      R"("byteOffset": 36, "byteLength": 6}, {"buffer": 1, "byteLength": 8},)"
+                      R"( {"buffer": 1, "byteOffset": 8, "byteLength": 24}],)");
+  const struct {
+    const char* name;
+    std::string file;
+    const char* said;
+  } cases[] = {
+      {"instanced.gltf", instanced,
+       "the scene's meshes make more triangles than a file of this size may ask for"},
+      {"animated.gltf", animated,
+       "the animation runs 2000 seconds on 2 channels: more keys at every frame than a file of "
+       "this size may ask for"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    folder.Write(c.name, c.file);
+    ExpectRefused(Convert(folder, c.name), folder, c.said);
+  }
+}
+
+}  // namespace
