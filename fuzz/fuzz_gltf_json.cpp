@@ -1,13 +1,14 @@
 // The glTF reader's JSON side: any bytes as the text of a .gltf file and
 // as the JSON chunk of a .glb around one triangle's bytes, read into a
-// scene that is then walked. Deep nesting, shared and overlapping views
-// and huge counts must end in a refusal or a bounded scene. Files named
-// by URI are looked for in a folder that does not exist.
+// scene. Deep nesting, shared and overlapping views and huge counts must
+// end in a refusal or a bounded scene, quickly: the scene is not walked
+// or exported (fuzz_gltf_reader does that). Files named by URI are looked
+// for in a folder that does not exist.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_host.h"
+#include "refhost/ref_scene.h"
 #include "gltf/reader/gltf_reader.h"
 #include "tests/gltf_in/small_gltf.h"
 
@@ -18,7 +19,7 @@ void Read(std::string_view file) {
   GltfReadOptions options;
   options.folder = "/nonexistent-fuzz-folder";
   options.imageStem = "fuzz";
-  if (ReadGltf(file, options, scene).read) WalkScene(scene);
+  ReadGltf(file, options, scene);
 }
 
 }  // namespace
