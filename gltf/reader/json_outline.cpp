@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <nlohmann/json.hpp>
+#include <tiny_gltf.h>
 
 namespace {
 
@@ -63,7 +64,9 @@ class Outliner : public nlohmann::json_sax<Json> {
   bool string(string_t& value) override {
     const bool uri = InBufferMember("uri");
     Value();
-    if (uri) uri_ = value;
+    // A buffer's data held in its URI (as the library tells them) names
+    // no file: not kept.
+    if (uri) uri_ = tinygltf::IsDataURI(value) ? std::string() : std::move(value);
     return true;
   }
   bool binary(binary_t&) override { return Value(); }
@@ -125,7 +128,7 @@ class Outliner : public nlohmann::json_sax<Json> {
     return true;
   }
   bool EndBuffer() {
-    if (!uri_ || uri_->empty() || uri_->rfind("data:", 0) == 0) return true;
+    if (!uri_ || uri_->empty()) return true;
     ++outline_.bufferFiles;
     const std::string name = LibraryDecoded(*uri_);
     if (!outline_.bufferLengths.emplace(name, length_).second) {
