@@ -122,7 +122,9 @@ MaterialReader::MaterialReader(const tinygltf::Model& model, const std::vector<i
     : model_(model),
       imageOwners_(imageOwners),
       imageBytesLeft_(imageBytes),
-      scene_(scene), imageStem_(SafeStem(imageStem)), notes_(notes) {
+      scene_(scene),
+      imageStem_(SafeStem(imageStem)),
+      notes_(notes) {
   if (imageStem_.empty()) imageStem_ = "image";
 }
 
