@@ -1,13 +1,17 @@
 // Writes the seed corpus of the fuzz targets: small files of both forms
 // built with the test fixture builder, and a small image in each texture
-// format, one file per seed, into the folder named on the command line.
+// format, and glTF text of one triangle, plain and with extras nested up
+// to the reader's bound, one file per seed, into the folder named on the
+// command line.
 #include <stb_image_write.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "gltf/reader/json_outline.h"
 #include "tests/cob_builder.h"
+#include "tests/gltf_in/small_gltf.h"
 
 namespace {
 
@@ -87,6 +91,16 @@ void WriteImages(const std::string& folder) {
   }
 }
 
+void WriteGltfTexts(const std::string& folder) {
+  const std::string plain = ValidJson();
+  std::ofstream(folder + "/gltf_triangle.gltf", std::ios::binary) << plain;
+  // The file's own object is the first level.
+  const int arrays = kDeepestJsonNesting - 1;
+  const std::string nested = "{\"extras\": " + std::string(arrays, '[') +
+                             std::string(arrays, ']') + ", " + plain.substr(1);
+  std::ofstream(folder + "/gltf_nested_extras.gltf", std::ios::binary) << nested;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,5 +167,6 @@ int main(int argc, char** argv) {
   WriteBothForms(animated, folder, "animated_channels");
 
   WriteImages(folder);
+  WriteGltfTexts(folder);
   return 0;
 }

@@ -19,10 +19,11 @@ namespace {
 
 // What a file may make, beyond what its size alone would allow: a small
 // file may instance a mesh a few times or run a short animation, but
-// never make more than a multiple of its bytes.
-constexpr uint64_t kTrianglesBeyondSize = 1u << 20;
+// never make more than a multiple of its bytes. The allowances keep a
+// file of a few kilobytes to well under a second of work.
+constexpr uint64_t kTrianglesBeyondSize = 1u << 16;
 constexpr uint64_t kTrianglesPerByte = 4;
-constexpr uint64_t kKeysBeyondSize = 1u << 20;
+constexpr uint64_t kKeysBeyondSize = 1u << 16;
 
 // Extensions the reader knows: a file that needs any other is refused.
 constexpr const char* kUnderstood[] = {"KHR_lights_punctual", "KHR_texture_transform",
@@ -154,12 +155,14 @@ class KeySampler {
 GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, RefScene& scene) {
   GltfReading reading;
   tinygltf::Model model;
-  if (!LoadModel(bytes, options.folder, &model, &reading.error) ||
+  ModelFiles files;
+  if (!LoadModel(bytes, options.folder, &model, &files, &reading.error) ||
       !CheckModel(model, bytes.size(), &reading.error) ||
       NeedsUnknownExtension(model, &reading.error)) {
     return reading;
   }
   ReadNotes notes;
+  for (const std::string& unread : files.unread) notes.Say(unread);
   int animation = -1;
   if (options.animation &&
       !ChooseAnimation(model, options.animationName, &animation, &reading.error)) {
@@ -171,8 +174,9 @@ GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, Ref
     notes.Say(std::to_string(model.animations.size() - 1) +
               " other animation(s) are not read (--animation NAME|INDEX picks one)");
   }
-  MaterialReader materials(model, scene, options.imageStem, notes);
   const uint64_t size = bytes.size();
+  MaterialReader materials(model, files.imageOwners, size + files.bytesRead, scene,
+                           options.imageStem, notes);
   NodeObjects objects(model, scene, materials, channels, notes,
                       kTrianglesBeyondSize + kTrianglesPerByte * size);
   if (!objects.Build(&reading.error)) return reading;

@@ -116,9 +116,15 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-MaterialReader::MaterialReader(const tinygltf::Model& model, RefScene& scene,
+MaterialReader::MaterialReader(const tinygltf::Model& model, const std::vector<int>& imageOwners,
+                               uint64_t imageBytes, RefScene& scene,
                                const std::string& imageStem, ReadNotes& notes)
-    : model_(model), scene_(scene), imageStem_(SafeStem(imageStem)), notes_(notes) {
+    : model_(model),
+      imageOwners_(imageOwners),
+      imageBytesLeft_(imageBytes),
+      scene_(scene),
+      imageStem_(SafeStem(imageStem)),
+      notes_(notes) {
   if (imageStem_.empty()) imageStem_ = "image";
 }
 
@@ -223,8 +229,9 @@ std::string MaterialReader::TextureFileOf(int texture) {
     notes_.Say("textures without a PNG or JPEG image are left out");
     return {};
   }
-  auto [at, added] = imageNames_.emplace(source, std::string());
-  if (added) at->second = ImageFileOf(source);
+  const int owner = imageOwners_[source];
+  auto [at, added] = imageNames_.emplace(owner, std::string());
+  if (added) at->second = ImageFileOf(owner);
   return at->second;
 }
 
@@ -245,6 +252,11 @@ std::string MaterialReader::ImageFileOf(int index) {
     notes_.Say("image " + named + " is not beside the glTF file; the material names it");
     return file;
   }
+  if (bytes.size() > imageBytesLeft_) {
+    notes_.Say("images beyond as many bytes as the file and the files it names hold are left out");
+    return {};
+  }
+  imageBytesLeft_ -= bytes.size();
   // Named after the output too, so that the images of two files
   // converted into one folder never take each other's place.
   const std::string stem = SafeStem(named);

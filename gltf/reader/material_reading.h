@@ -26,8 +26,12 @@ struct ImageFile {
 
 class MaterialReader {
  public:
-  // imageStem begins the name of every image written (the output's stem).
-  MaterialReader(const tinygltf::Model& model, RefScene& scene, const std::string& imageStem,
+  // imageStem begins the name of every image written (the output's stem);
+  // imageOwners gives, for each image, the first image of the same bytes:
+  // images that share them share one image file. The images written hold
+  // imageBytes at most (overlapping views could repeat a buffer's bytes).
+  MaterialReader(const tinygltf::Model& model, const std::vector<int>& imageOwners,
+                 uint64_t imageBytes, RefScene& scene, const std::string& imageStem,
                  ReadNotes& notes);
 
   // The host material for a glTF material (-1: glTF's default) on a
@@ -50,6 +54,8 @@ class MaterialReader {
   void SayLeftOut(const tinygltf::Material& material);
 
   const tinygltf::Model& model_;
+  const std::vector<int>& imageOwners_;
+  uint64_t imageBytesLeft_;
   RefScene& scene_;
   std::string imageStem_;
   ReadNotes& notes_;

@@ -1,57 +1,73 @@
 #include "gltf/reader/model_loading.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <map>
+#include <set>
+#include <tuple>
 
-#include "common/utf8_path.h"
+#include "gltf/reader/folder_file.h"
+#include "gltf/reader/json_outline.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+// What the library's callbacks share while it loads one file. The
+// library reads every buffer's file, in order, before any image's, and
+// hands each image's bytes over right after reading them.
+struct Loading {
+  std::string folder;
+  JsonOutline outline;
+  int buffersRead = 0;
+  std::set<std::string> bufferPlaces;
+  std::set<std::string> imagePlaces;
+  std::map<std::string, int> firstImageAt;  // by place
+  std::string lastImagePlace;               // of the image being read
+  std::map<int, int> sharedImages;          // an image, the first of its file
+  std::vector<std::string> unread;
+  std::string bufferRefusal;  // why a buffer's file was not read
+  uint64_t bytesRead = 0;
+};
 
-// The file a URI names inside the folder; empty when it would leave the
-// folder (an absolute path, a drive or a scheme, or a ".." step).
-fs::path InsideFolder(const std::string& folder, const std::string& name) {
-  const fs::path relative = PathOfUtf8(name);
-  if (name.empty() || relative.is_absolute() || relative.has_root_name() ||
-      name.find(':') != std::string::npos || name.find('\\') != std::string::npos) {
-    return {};
-  }
-  for (const fs::path& step : relative) {
-    if (step == "..") return {};
-  }
-  return PathOfUtf8(folder) / relative;
-}
-
-bool RegularFileInside(const std::string& name, void* folder) {
-  const fs::path path = InsideFolder(*static_cast<const std::string*>(folder), name);
-  std::error_code error;
-  return !path.empty() && fs::is_regular_file(path, error);
-}
+// Every name is looked up, and refused with a reason, when it is read.
+bool AnyName(const std::string&, void*) { return true; }
 
 std::string Unexpanded(const std::string& name, void*) { return name; }
 
 bool ReadInside(std::vector<unsigned char>* out, std::string* error, const std::string& name,
-                void* folder) {
-  const fs::path path = InsideFolder(*static_cast<const std::string*>(folder), name);
-  std::error_code failure;
-  if (path.empty() || !fs::is_regular_file(path, failure)) {
-    *error += name + " is not a file beside the glTF file\n";
+                void* context) {
+  Loading& loading = *static_cast<Loading*>(context);
+  if (loading.buffersRead < loading.outline.bufferFiles) {
+    ++loading.buffersRead;
+    const auto declared = loading.outline.bufferLengths.find(name);
+    if (declared == loading.outline.bufferLengths.end()) {
+      *error += name + " is named by no buffer";
+      return false;
+    }
+    FolderFileRead file = ReadFileInFolder(loading.folder, name, declared->second, true, nullptr);
+    if (file.read && !loading.bufferPlaces.insert(file.place).second) {
+      file = {};
+      file.error = name + " is one file with another buffer's";
+    }
+    if (!file.read) {
+      loading.bufferRefusal = file.error;
+      *error += file.error;
+      return false;
+    }
+    loading.bytesRead += file.bytes.size();
+    out->swap(file.bytes);
+    return true;
+  }
+  FolderFileRead file =
+      ReadFileInFolder(loading.folder, name, kLargestImageFile, false, &loading.imagePlaces);
+  if (!file.read) {
+    // An absent image is said where a material names it.
+    if (!file.absent) loading.unread.push_back("an image's file is not read: " + file.error);
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  const uintmax_t size = fs::file_size(path, failure);
-  if (!in || failure) {
-    *error += name + " cannot be read\n";
-    return false;
-  }
-  out->resize(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size));
-  if (!in) {
-    *error += name + " cannot be read\n";
-    return false;
-  }
+  loading.lastImagePlace = file.place;
+  loading.imagePlaces.insert(file.place);
+  loading.bytesRead += file.bytes.size();
+  // Read before: the library wants some bytes, and keeps none of these.
+  if (file.bytes.empty()) file.bytes.push_back(0);
+  out->swap(file.bytes);
   return true;
 }
 
@@ -61,25 +77,56 @@ bool WriteNothing(std::string* error, const std::string&, const std::vector<unsi
   return false;
 }
 
-// Keeps the image's bytes as they are. An image in a buffer view is left
-// empty here: the view is checked against its buffer before it is read.
-bool KeepImageBytes(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
-                    const unsigned char* bytes, int size, void*) {
+// Keeps the image's bytes as they are, in the first image of their file
+// only. An image in a buffer view is left empty here: the view is checked
+// against its buffer before it is read.
+bool KeepImageBytes(tinygltf::Image* image, const int index, std::string*, std::string*, int, int,
+                    const unsigned char* bytes, int size, void* context) {
   if (image->bufferView >= 0) return true;
+  Loading& loading = *static_cast<Loading*>(context);
+  const std::string place = std::move(loading.lastImagePlace);
+  loading.lastImagePlace.clear();
+  if (!place.empty()) {
+    const auto [first, added] = loading.firstImageAt.emplace(place, index);
+    if (!added) {
+      loading.sharedImages[index] = first->second;
+      return true;
+    }
+  }
   image->image.assign(bytes, bytes + size);
   return true;
 }
 
 bool IsBinary(std::string_view bytes) { return bytes.substr(0, 4) == "glTF"; }
 
+// Images of one span of one buffer show the same bytes.
+std::vector<int> ImageOwners(const tinygltf::Model& model, const std::map<int, int>& shared) {
+  std::vector<int> owners(model.images.size());
+  std::map<std::tuple<int, size_t, size_t>, int> firstOfSpan;
+  for (size_t i = 0; i < owners.size(); ++i) {
+    const int index = static_cast<int>(i);
+    owners[i] = index;
+    if (const auto file = shared.find(index); file != shared.end()) owners[i] = file->second;
+    const int view = model.images[i].bufferView;
+    if (view < 0 || static_cast<size_t>(view) >= model.bufferViews.size()) continue;
+    const tinygltf::BufferView& span = model.bufferViews[view];
+    owners[i] = firstOfSpan.emplace(std::make_tuple(span.buffer, span.byteOffset, span.byteLength),
+                                    index)
+                    .first->second;
+  }
+  return owners;
+}
+
 }  // namespace
 
 bool LoadModel(std::string_view bytes, const std::string& folder, tinygltf::Model* model,
-               std::string* error) {
+               ModelFiles* files, std::string* error) {
+  Loading loading;
+  loading.folder = folder;
+  if (!OutlineJson(JsonTextOf(bytes), &loading.outline, error)) return false;
   tinygltf::TinyGLTF loader;
-  std::string folderCopy = folder;
-  loader.SetFsCallbacks({&RegularFileInside, &Unexpanded, &ReadInside, &WriteNothing, &folderCopy});
-  loader.SetImageLoader(&KeepImageBytes, nullptr);
+  loader.SetFsCallbacks({&AnyName, &Unexpanded, &ReadInside, &WriteNothing, &loading});
+  loader.SetImageLoader(&KeepImageBytes, &loading);
   std::string failure, warning;
   bool loaded = false;
   try {
@@ -96,7 +143,13 @@ bool LoadModel(std::string_view bytes, const std::string& folder, tinygltf::Mode
     failure = thrown.what();
     loaded = false;
   }
-  if (loaded) return true;
+  if (loaded) {
+    files->imageOwners = ImageOwners(*model, loading.sharedImages);
+    files->unread = std::move(loading.unread);
+    files->bytesRead = loading.bytesRead;
+    return true;
+  }
+  if (!loading.bufferRefusal.empty()) failure = "a buffer's file is not read: " + loading.bufferRefusal;
   while (!failure.empty() && (failure.back() == '\n' || failure.back() == ' ')) failure.pop_back();
   for (char& c : failure) {
     if (c == '\n') c = ';';

@@ -1,6 +1,8 @@
 #include "gltf/reader/node_objects.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "gltf/reader/animation_reading.h"
 #include "gltf/reader/windows1252_text.h"
@@ -40,11 +42,17 @@ bool OnlyTurns(const tinygltf::Node& node) {
   return node.matrix.empty() && node.translation.empty() && node.scale.empty();
 }
 
-bool AllFinite(const std::vector<double>& values) {
-  for (double v : values) {
-    if (!std::isfinite(v)) return false;
-  }
-  return true;
+// The host keeps transforms in floats.
+bool FloatFinite(double value) {
+  return std::abs(value) <= double{std::numeric_limits<float>::max()};
+}
+
+bool AllFloatFinite(const std::vector<double>& values) {
+  return std::all_of(values.begin(), values.end(), FloatFinite);
+}
+
+bool AllFloatFinite(const Matrix4d& matrix) {
+  return std::all_of(std::begin(matrix.m), std::end(matrix.m), FloatFinite);
 }
 
 // A direction turned by a pointing, at unit length.
@@ -99,9 +107,10 @@ Trs NodeObjects::RestOf(int index) const {
 
 bool NodeObjects::LocalOf(int index, Matrix4d* local, std::string* error) const {
   const tinygltf::Node& node = model_.nodes[index];
-  if (!AllFinite(node.matrix) || !AllFinite(node.translation) || !AllFinite(node.rotation) ||
-      !AllFinite(node.scale)) {
-    *error = "node " + std::to_string(index) + "'s transform holds a number that is not finite";
+  if (!AllFloatFinite(node.matrix) || !AllFloatFinite(node.translation) ||
+      !AllFloatFinite(node.rotation) || !AllFloatFinite(node.scale)) {
+    *error = "node " + std::to_string(index) +
+             "'s transform holds a number that is not finite or beyond float range";
     return false;
   }
   if (node.matrix.size() == 16) {
@@ -200,6 +209,11 @@ bool NodeObjects::Place(const Visit& visit, std::vector<Visit>* next, std::strin
     if (!LocalOf(content, &inner, error)) return false;
     world = refmath::Product(inner, world);
     children = model_.nodes[content].children;
+  }
+  if (!AllFloatFinite(world)) {
+    *error = "node " + std::to_string(visit.node) +
+             "'s transform in the scene (its own after its parents') is beyond float range";
+    return false;
   }
   RefObject* object = Create(model_.nodes[content], error);
   if (object == nullptr) return false;

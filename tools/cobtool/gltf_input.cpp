@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "common/utf8_path.h"
 #include "gltf/reader/gltf_reader.h"
@@ -19,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kReadPiece = 1 << 20;
+// The most a glTF input may hold: a file or a pipe is read whole.
+constexpr size_t kLargestGltfInput = size_t{1} << 30;
 constexpr intptr_t kImportDone = 1;
 
 fs::path FolderOf(const std::string& path) {
@@ -26,11 +29,25 @@ fs::path FolderOf(const std::string& path) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
+bool TooLarge(const std::string& path, std::string* errors) {
+  *errors += "cobtool: " + path + ": error: the input holds " +
+             std::to_string(kLargestGltfInput >> 20) +
+             " MiB or more, beyond what cobtool reads as glTF; nothing written\n";
+  return false;
+}
+
 bool ReadWhole(const std::string& path, std::string* bytes, std::string* errors) {
   std::unique_ptr<FileStream> stream = OpenInputFile(path, errors);
   if (!stream) return false;
+  // A file is measured first; a pipe, as it is read.
+  std::error_code unmeasured;
+  if (fs::is_regular_file(path, unmeasured) && fs::file_size(path, unmeasured) >= kLargestGltfInput &&
+      !unmeasured) {
+    return TooLarge(path, errors);
+  }
   for (;;) {
     const size_t at = bytes->size();
+    if (at >= kLargestGltfInput) return TooLarge(path, errors);
     bytes->resize(at + kReadPiece);
     const int32_t read = stream->Read(bytes->data() + at, kReadPiece);
     bytes->resize(at + static_cast<size_t>(read > 0 ? read : 0));
