@@ -7,8 +7,9 @@ GROUP "files" converts every .cob and .scn of FOLDER to .glb and .gltf.
 GROUP "scene" writes the test scene with SCENE_MAKER into WORK and converts
 it the ways a user does: into a folder without its textures, to .glb and
 .gltf, at 25 frames per second, after the plug-in's own export, with
---texture-path, --copy-textures and --views; the Khronos validator checks
-what was written, and three.js renders the first .glb. Each output is
+--texture-path, --copy-textures and --views; and a scene showing the
+JPEG fixtures of the kinds real models come with, to .glb. The Khronos
+validator checks what was written, and three.js renders the first .glb. Each output is
 imported with Blender's glTF importer and checked against what REFERENCE
 says the file holds:
 
@@ -27,6 +28,7 @@ Prints one line per check ("ok" or "FAIL") and exits 1 when any failed.
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import traceback
@@ -279,6 +281,9 @@ def scene_cases():
     os.makedirs(os.path.dirname(exported), exist_ok=True)
     done = run([cobtool, "convert", scene, exported])
     check(done.returncode == 0, "the plug-in exports the scene" + said(done))
+    # The scene maker names these in pictures.scn.
+    for picture in ("progressive_extraneous_bytes.jpg", "arithmetic_coded.jpg", "cmyk_adobe.jpg"):
+        shutil.copy(os.path.join(source_dir, "tests", "fixtures", "images", picture), models)
     # WOOD.PNG beside the file as wood.png, C:\project\maps\stone.png in
     # its maps folder; tiles.png only in the library.
     return [
@@ -292,6 +297,8 @@ def scene_cases():
         Case(scene, os.path.join(out, "copied", "scene.gltf"), ["--copy-textures"],
              least_images=2),
         Case(scene, os.path.join(out, "views", "scene.glb"), ["--views"], least_images=2),
+        Case(os.path.join(models, "pictures.scn"), os.path.join(out, "pictures.glb"),
+             least_images=3),
     ]
 
 
