@@ -45,7 +45,7 @@ Bytes Patched(Bytes file, size_t at, const Bytes& bytes) {
 }
 
 // A PNG's header fields, from its file's start.
-constexpr size_t kPngWidth = 16, kPngHeight = 20, kPngDepth = 24;
+constexpr size_t kPngWidth = 16, kPngDepth = 24;  // the height follows the width
 constexpr size_t kPngFirstChunkAfterHeader = 33;
 // A JPEG frame header's height, after its marker.
 constexpr size_t kJpegFrameHeight = 5;
@@ -87,7 +87,7 @@ TEST(GltfImageDecoding, PngsAndJpegsThatDecodersOpenAreEmbeddedAsTheyAre) {
   const Bytes png = textures::Encoded(textures::kPng);
   const Bytes jpeg = textures::Encoded(textures::kJpeg);
   const size_t quantization = MarkerAt(jpeg, 0xDB), scan = MarkerAt(jpeg, 0xDA);
-  const Bytes textChunk = {0, 0, 0, 2, 't', 'E', 'X', 't', 'a', 0, 0x12, 0x34, 0x56, 0x78};
+  const Bytes textChunk = {0, 0, 0, 2, 't', 'E', 'X', 't', 'a', 0, 0x90, 0xC5, 0x84, 0x6A};
   struct Case {
     const char* name;
     Bytes file;
