@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <new>
+
+#include "gltf/image_structure.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct ImageCheckFailure {};
 // Every block the image library holds during one decode on this thread,
 // so that a decode given up leaves nothing behind, and the most it may
 // hold at once, beyond which it is refused memory (and fails). Blocks
-// come zeroed: the library reads tables a file never defined.
+// come zeroed: nothing a damaged file leaves unwritten holds old memory.
 struct alignas(std::max_align_t) Block {
   Block* previous;
   Block* next;
@@ -66,23 +67,6 @@ void ImageFree(void* data) {
   std::free(block);
 }
 
-void* ImageReallocate(void* data, size_t size) {
-  if (data == nullptr) return ImageAllocate(size);
-  Block* block = static_cast<Block*>(data) - 1;
-  const size_t old = block->size;
-  if (size > old && !WithinBudget(size - old)) return nullptr;
-  Unlink(block);
-  auto* moved = static_cast<Block*>(std::realloc(block, sizeof(Block) + size));
-  if (moved == nullptr) {
-    Link(block);
-    return nullptr;
-  }
-  if (size > old) std::memset(reinterpret_cast<unsigned char*>(moved + 1) + old, 0, size - old);
-  moved->size = size;
-  Link(moved);
-  return moved + 1;
-}
-
 // One decode's memory: what the library still holds at the end is freed.
 class DecodeScope {
  public:
@@ -98,17 +82,17 @@ class DecodeScope {
 }  // namespace
 
 // The image library's own code, private to this file, kept to the formats
-// textures come in, on the memory above, its checks giving up the decode.
+// that must become PNG, on the memory above, its checks giving up the
+// decode.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_MALLOC(size) ImageAllocate(size)
-#define STBI_REALLOC(data, size) ImageReallocate(data, size)
+// Only its PNG reading grows a block; refused, it would fail.
+#define STBI_REALLOC(data, size) (static_cast<void>(data), static_cast<void>(size), nullptr)
 #define STBI_FREE(data) ImageFree(data)
 #define STBI_ASSERT(condition) ((condition) ? (void)0 : ImageCheckFailed())
 #include <stb_image.h>
@@ -145,55 +129,26 @@ const char* NameOf(ImageKind kind) {
   return "TGA";
 }
 
-std::string Size(int width, int height) {
+std::string Size(int64_t width, int64_t height) {
   return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
-// Whether every chunk of a PNG up to its end chunk lies within the file:
-// the library sets aside a data chunk's length before reading it.
-bool PngChunksFit(const std::vector<unsigned char>& bytes) {
-  constexpr size_t kSignature = 8, kLengthAndType = 8, kCrc = 4;
-  for (size_t chunk = kSignature; chunk + kLengthAndType <= bytes.size();) {
-    const uint64_t length = uint64_t{bytes[chunk]} << 24 | uint64_t{bytes[chunk + 1]} << 16 |
-                            uint64_t{bytes[chunk + 2]} << 8 | bytes[chunk + 3];
-    if (chunk + kLengthAndType + length > bytes.size()) return false;
-    if (std::equal(bytes.begin() + chunk + 4, bytes.begin() + chunk + 8, "IEND")) return true;
-    chunk += kLengthAndType + length + kCrc;
+// Why an image of the size its header claims is not taken; empty when it is.
+std::string SizeRefusal(int64_t width, int64_t height, ImageKind kind, size_t fileSize,
+                        const ImageLimits& limits) {
+  if (width <= 0 || height <= 0) return "has no pixels";
+  if (width > limits.side || height > limits.side || width * height > limits.pixels) {
+    return "claims " + Size(width, height) + ", more than " + std::to_string(limits.side) +
+           " a side or " + std::to_string(limits.pixels) + " in all";
   }
-  return true;
-}
-
-// Whether the library reads the bytes as a JPEG: a start-of-image marker
-// after one or more 0xFF bytes.
-bool LibraryReadsAsJpeg(const std::vector<unsigned char>& bytes) {
-  size_t at = 0;
-  while (at < bytes.size() && bytes[at] == 0xFF) ++at;
-  return at > 0 && at < bytes.size() && bytes[at] == 0xD8;
-}
-
-// The image library builds a JPEG's Huffman tables without checking that
-// one holds at most 256 codes, writing past them when it holds more. Every
-// table a segment starting with a DHT marker would define is checked,
-// wherever those two bytes stand: a table the library takes (its class
-// and number in range) with more codes is refused.
-bool HuffmanTablesFit(const std::vector<unsigned char>& bytes) {
-  constexpr int kMostCodes = 256;
-  // The library reads zeros past the end.
-  auto at = [&bytes](size_t i) { return i < bytes.size() ? bytes[i] : 0; };
-  for (size_t marker = 0; marker + 1 < bytes.size(); ++marker) {
-    if (bytes[marker] != 0xFF || bytes[marker + 1] != 0xC4) continue;
-    int left = (at(marker + 2) << 8 | at(marker + 3)) - 2;
-    for (size_t table = marker + 4; left > 0 && table < bytes.size();) {
-      const int classAndNumber = at(table);
-      if (classAndNumber >> 4 > 1 || (classAndNumber & 15) > 3) break;  // refused anyway
-      int codes = 0;
-      for (int length = 1; length <= 16; ++length) codes += at(table + length);
-      if (codes > kMostCodes) return false;
-      table += 17 + static_cast<size_t>(codes);
-      left -= 17 + codes;
-    }
+  const bool compressed = kind == ImageKind::kPng || kind == ImageKind::kJpeg;
+  const int64_t perByte =
+      compressed ? kMostPixelsPerCompressedByte : kMostPixelsPerUncompressedByte;
+  if (width * height > perByte * static_cast<int64_t>(fileSize)) {
+    return "claims " + Size(width, height) + ", more than its " + std::to_string(fileSize) +
+           " bytes can hold";
   }
-  return true;
+  return {};
 }
 
 std::vector<unsigned char> AsPng(const stbi_uc* pixels, int width, int height, int channels) {
@@ -208,30 +163,36 @@ std::vector<unsigned char> AsPng(const stbi_uc* pixels, int width, int height, i
   return png;
 }
 
-}  // namespace
-
-std::optional<EmbeddableImage> ImageToEmbed(const std::vector<unsigned char>& file,
-                                            std::string* why, const ImageLimits& limits) {
-  if (file.empty() || file.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-    *why = "is empty or larger than 2 GB";
-    return std::nullopt;
+// A PNG or a JPEG goes in as it is when its structure is whole: decoders
+// differ in what they take, and a full decode would refuse images they open.
+std::optional<EmbeddableImage> Checked(const std::vector<unsigned char>& file, ImageKind kind,
+                                       std::string* why, const ImageLimits& limits) {
+  const bool png = kind == ImageKind::kPng;
+  const ImageStructure structure = png ? PngStructure(file) : JpegStructure(file);
+  switch (structure.verdict) {
+    case ImageStructure::Verdict::kNoHeader:
+      *why = std::string("starts as a ") + NameOf(kind) + " image but is none";
+      return std::nullopt;
+    case ImageStructure::Verdict::kBroken:
+      *why = std::string("does not decode as a ") + NameOf(kind) + " image";
+      return std::nullopt;
+    case ImageStructure::Verdict::kWhole:
+      break;
   }
-  const ImageKind kind = KindOf(file);
+  *why = SizeRefusal(structure.width, structure.height, kind, file.size(), limits);
+  if (!why->empty()) return std::nullopt;
+  return EmbeddableImage{file, png ? "image/png" : "image/jpeg"};
+}
+
+// A BMP or a TGA, which glTF does not take, decoded and made a PNG.
+std::optional<EmbeddableImage> Decoded(const std::vector<unsigned char>& file, ImageKind kind,
+                                       std::string* why, const ImageLimits& limits) {
   const auto* data = file.data();
   const auto size = static_cast<int>(file.size());
   // Reading the header takes little beyond the file.
   const size_t headerMemory = 2 * file.size() + (size_t{1} << 20);
   DecodeScope scope(headerMemory);
   int width = 0, height = 0, channels = 0;
-  // Before any header is read: the library reads the tables before it.
-  if (LibraryReadsAsJpeg(file) && !HuffmanTablesFit(file)) {
-    *why = "does not decode as a JPEG image";
-    return std::nullopt;
-  }
-  if (kind == ImageKind::kPng && !PngChunksFit(file)) {
-    *why = "does not decode as a PNG image";
-    return std::nullopt;
-  }
   try {
     if (!stbi_info_from_memory(data, size, &width, &height, &channels)) {
       *why = kind == ImageKind::kTga
@@ -239,34 +200,16 @@ std::optional<EmbeddableImage> ImageToEmbed(const std::vector<unsigned char>& fi
                  : std::string("starts as a ") + NameOf(kind) + " image but is none";
       return std::nullopt;
     }
-    if (width <= 0 || height <= 0) {
-      *why = "has no pixels";
-      return std::nullopt;
-    }
-    const int64_t pixels = int64_t{width} * height;
-    if (width > limits.side || height > limits.side || pixels > limits.pixels) {
-      *why = "claims " + Size(width, height) + ", more than " + std::to_string(limits.side) +
-             " a side or " + std::to_string(limits.pixels) + " in all";
-      return std::nullopt;
-    }
-    const bool compressed = kind == ImageKind::kPng || kind == ImageKind::kJpeg;
-    const int64_t perByte =
-        compressed ? kMostPixelsPerCompressedByte : kMostPixelsPerUncompressedByte;
-    if (pixels > perByte * size) {
-      *why = "claims " + Size(width, height) + ", more than its " + std::to_string(size) +
-             " bytes can hold";
-      return std::nullopt;
-    }
+    *why = SizeRefusal(width, height, kind, file.size(), limits);
+    if (!why->empty()) return std::nullopt;
     // The pixels a few times over, of up to 16 bits in four channels:
-    // inflated rows or coefficients, the image, a conversion.
-    scope.Allow(headerMemory + static_cast<size_t>(pixels) * 24);
+    // the image, a conversion.
+    scope.Allow(headerMemory + static_cast<size_t>(width) * static_cast<size_t>(height) * 24);
     stbi_uc* pixelData = stbi_load_from_memory(data, size, &width, &height, &channels, 0);
     if (pixelData == nullptr) {
       *why = std::string("does not decode as a ") + NameOf(kind) + " image";
       return std::nullopt;
     }
-    if (kind == ImageKind::kPng) return EmbeddableImage{file, "image/png"};
-    if (kind == ImageKind::kJpeg) return EmbeddableImage{file, "image/jpeg"};
     EmbeddableImage png{AsPng(pixelData, width, height, channels), "image/png"};
     if (png.bytes.empty()) {
       *why = "could not be made a PNG";
@@ -277,4 +220,17 @@ std::optional<EmbeddableImage> ImageToEmbed(const std::vector<unsigned char>& fi
     *why = std::string("does not decode as a ") + NameOf(kind) + " image";
     return std::nullopt;
   }
+}
+
+}  // namespace
+
+std::optional<EmbeddableImage> ImageToEmbed(const std::vector<unsigned char>& file,
+                                            std::string* why, const ImageLimits& limits) {
+  if (file.empty() || file.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    *why = "is empty or larger than 2 GB";
+    return std::nullopt;
+  }
+  const ImageKind kind = KindOf(file);
+  if (kind == ImageKind::kPng || kind == ImageKind::kJpeg) return Checked(file, kind, why, limits);
+  return Decoded(file, kind, why, limits);
 }

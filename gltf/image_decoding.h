@@ -1,6 +1,7 @@
-// Texture image files are untrusted input: only the formats textures come
-// in are decoded (BMP, TGA, PNG, JPEG), only up to the size a header may
-// claim, and nothing in them can end the process.
+// Texture image files are untrusted input: a PNG or a JPEG is taken as it
+// is after a bounded check of its structure, only a BMP or a TGA is decoded
+// (to PNG), up to the size a header may claim, and nothing in them can end
+// the process.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +25,10 @@ struct EmbeddableImage {
   std::string mimeType;  // image/png or image/jpeg
 };
 
-// The bytes to embed for an image file's bytes: a PNG or a JPEG that
-// decodes as it is, a BMP or a TGA that decodes as PNG. Otherwise nullopt
-// and *why says what is wrong (a short phrase). The decode holds a few
-// times the pixels claimed and the file's size, no more.
+// The bytes to embed for an image file's bytes: a PNG or a JPEG whose
+// structure is whole (image_structure.h) as it is, a BMP or a TGA that
+// decodes as PNG. Otherwise nullopt and *why says what is wrong (a short
+// phrase). A decode holds a few times the pixels claimed and the file's
+// size, no more.
 std::optional<EmbeddableImage> ImageToEmbed(const std::vector<unsigned char>& file,
                                             std::string* why, const ImageLimits& limits = {});

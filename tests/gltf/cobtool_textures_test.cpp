@@ -393,6 +393,41 @@ TEST(CobtoolTextures, AReferredImageMustBeOneGltfTakesAsItIs) {
   ExpectValid({out});
 }
 
+// JPEGs of the kinds real models come with, progressive with stray bytes
+// before a scan, arithmetic coded, CMYK: each goes into the .glb as it is.
+TEST(CobtoolTextures, JpegsThatDecodersOpenGoIntoTheFileAsTheyAre) {
+  ScratchFolder folder;
+  const std::vector<std::string> names = {"progressive_extraneous_bytes.jpg",
+                                          "arithmetic_coded.jpg", "cmyk_adobe.jpg"};
+  std::vector<std::string> pictures;
+  for (const std::string& name : names) {
+    pictures.push_back(ReadBytes(std::string(COB_FIXTURES_DIR) + "/images/" + name));
+    Put(folder, name, pictures.back());
+  }
+  const std::string in = folder.Write("in.cob", TexturedSquares(names));
+  const std::string out = folder.File("in.glb");
+  const CobtoolRun run = RunHere({"convert", in, out});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.err, "");
+  const tinygltf::Model model = ReadModel(out);
+  ASSERT_EQ(model.materials.size(), names.size());
+  for (size_t m = 0; m < names.size(); ++m) {
+    SCOPED_TRACE(names[m]);
+    const std::optional<Shown> shown = ImageOf(model, m, out);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_TRUE(shown->held);
+    EXPECT_TRUE(shown->bytes == pictures[m]);
+    EXPECT_EQ(model.images.at(model.textures.at(m).source).mimeType, "image/jpeg");
+  }
+  // The validator takes JPEGs of one or three channels only; readers open
+  // the CMYK one as well.
+  std::string printed;
+  EXPECT_EQ(RunScript("validate.sh", {out}, &printed), 1);
+  EXPECT_NE(printed.find(out + ": error: IMAGE_DATA_INVALID /images/2 "), std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find(out + ": 1 errors, 0 warnings"), std::string::npos) << printed;
+}
+
 // A 64 x 64 image of 4 x 4 red and blue checks, sharp when drawn small.
 std::string RedAndBlueChecks() {
   constexpr int kSide = 64;

@@ -7,10 +7,12 @@ GROUP "files" converts every .cob and .scn of FOLDER to .glb and .gltf.
 GROUP "scene" writes the test scene with SCENE_MAKER into WORK and converts
 it the ways a user does: into a folder without its textures, to .glb and
 .gltf, at 25 frames per second, after the plug-in's own export, with
---texture-path, --copy-textures and --views; the Khronos validator checks
-what was written, and three.js renders the first .glb. Each output is
-imported with Blender's glTF importer and checked against what REFERENCE
-says the file holds:
+--texture-path, --copy-textures and --views; and a scene showing the
+JPEG fixtures of the kinds real models come with, to .glb. The Khronos
+validator checks what was written (but the CMYK JPEG, which it does not
+take), and three.js renders the first .glb. Each output is imported with
+Blender's glTF importer and checked against what REFERENCE says the file
+holds:
 
 - every image has pixels, the scene's found textures are there, a .glb's
   inside it, copied ones beside it;
@@ -27,6 +29,7 @@ Prints one line per check ("ok" or "FAIL") and exits 1 when any failed.
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import traceback
@@ -60,14 +63,15 @@ def check(condition, what):
 
 
 class Case:
-    """One conversion, its options, and how many of its textures are to be
-    found (least_images)."""
+    """One conversion, its options, how many of its textures are to be
+    found (least_images), and whether the validator is to take it."""
 
-    def __init__(self, source, output, options=(), least_images=0):
+    def __init__(self, source, output, options=(), least_images=0, validated=True):
         self.source = source
         self.output = output
         self.options = list(options)
         self.least_images = least_images
+        self.validated = validated
         self.views = "--views" in options
         self.name = os.path.relpath(output, os.path.join(work, "out"))
 
@@ -279,6 +283,9 @@ def scene_cases():
     os.makedirs(os.path.dirname(exported), exist_ok=True)
     done = run([cobtool, "convert", scene, exported])
     check(done.returncode == 0, "the plug-in exports the scene" + said(done))
+    # The scene maker names these in pictures.scn.
+    for picture in ("progressive_extraneous_bytes.jpg", "arithmetic_coded.jpg", "cmyk_adobe.jpg"):
+        shutil.copy(os.path.join(source_dir, "tests", "fixtures", "images", picture), models)
     # WOOD.PNG beside the file as wood.png, C:\project\maps\stone.png in
     # its maps folder; tiles.png only in the library.
     return [
@@ -292,15 +299,18 @@ def scene_cases():
         Case(scene, os.path.join(out, "copied", "scene.gltf"), ["--copy-textures"],
              least_images=2),
         Case(scene, os.path.join(out, "views", "scene.glb"), ["--views"], least_images=2),
+        # The validator takes JPEGs of one or three channels only, not CMYK.
+        Case(os.path.join(models, "pictures.scn"), os.path.join(out, "pictures.glb"),
+             least_images=3, validated=False),
     ]
 
 
 try:
     cases = scene_cases() if group == "scene" else folder_cases()
-    written = [case.output for case in cases if check_case(case)]
+    written = [case for case in cases if check_case(case)]
     if group == "scene" and written:
-        check_validator(written)
-    if group == "scene" and cases[0].output in written:
+        check_validator([case.output for case in written if case.validated])
+    if group == "scene" and cases[0] in written:
         check_textured_picture(cases[0].output)
 except Exception:
     traceback.print_exc()

@@ -8,7 +8,9 @@
 // usage: gltf_blender_test_scene DIR
 // writes DIR/models/scene.scn (binary, 30 frames per second),
 //        DIR/models/scene_25fps.scn (ASCII, 25 frames per second),
-//        DIR/models/wood.png, DIR/models/maps/stone.png, DIR/library/tiles.png
+//        DIR/models/wood.png, DIR/models/maps/stone.png, DIR/library/tiles.png,
+//        DIR/models/pictures.scn (a square for each JPEG of kPictures, which
+//        the checks put beside it)
 #include <stb_image_write.h>
 
 #include <cmath>
@@ -207,6 +209,26 @@ std::string Scene(bool ascii, uint32_t frameRateCode) {
   return file.end().text();
 }
 
+// JPEGs of the kinds real models come with: progressive with stray bytes
+// before a scan, arithmetic coded, CMYK.
+const char* const kPictures[] = {"progressive_extraneous_bytes.jpg", "arithmetic_coded.jpg",
+                                 "cmyk_adobe.jpg"};
+
+// A square for each picture, side by side, showing it.
+std::string PicturesScene() {
+  CobBuilder file;
+  file.scene(1);
+  long id = 50;
+  float x = 0;
+  for (const char* picture : kPictures) {
+    file.polyhedron(id, 0, Box(Placed(picture, {x, 0, 0}), 1, 1, 0.01f))
+        .material(id + 1, id, Textured(picture, 1));
+    id += 2;
+    x += 3;
+  }
+  return file.end().text();
+}
+
 bool WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
@@ -226,6 +248,7 @@ int main(int argc, char** argv) {
   const bool written =
       WriteFile(models / "scene.scn", Scene(false, 2)) &&
       WriteFile(models / "scene_25fps.scn", Scene(true, 1)) &&
+      WriteFile(models / "pictures.scn", PicturesScene()) &&
       WriteCheckerboard(models / "wood.png", {235, 130, 30}, {30, 60, 210}) &&
       WriteCheckerboard(models / "maps" / "stone.png", {40, 170, 70}, {200, 200, 200}) &&
       WriteCheckerboard(dir / "library" / "tiles.png", {230, 210, 40}, {60, 60, 60});
