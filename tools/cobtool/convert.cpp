@@ -17,6 +17,7 @@
 #include "tools/cobtool/output_folder.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/replace_file.h"
+#include "tools/cobtool/text_escape.h"
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/settings_file.h"
 #include "tools/cobtool/unread_chunks.h"
@@ -66,7 +67,7 @@ float ToThousandths(double value) { return static_cast<float>(std::round(value *
 // What the export with animation does differently, for standard error.
 void ReportAnimation(const CommandLine& line, const std::string& output,
                      const KeyRounding& rounding, std::string* errors) {
-  const std::string prefix = "cobtool: " + output + ": warning: ";
+  const std::string prefix = "cobtool: " + EscapedName(output) + ": warning: ";
   if (rounding.moved > 0) {
     *errors += prefix + "rounding to whole frames at " + FloatText(RefKeyframes::kFramesPerSecond) +
                " per second moved " + std::to_string(rounding.moved) + " of " +
@@ -86,13 +87,13 @@ bool ReportKeysLeftOut(const CommandLine& line, const std::string& input, RefSce
                        std::string* errors) {
   const std::vector<KeysLeftOut> leftOut = KeysAnObjectFileCannotHold(scene);
   for (const KeysLeftOut& object : leftOut) {
-    *errors += "cobtool: " + input + ": " + (line.force ? "warning: " : "error: ") + "\"" +
+    *errors += "cobtool: " + EscapedName(input) + ": " + (line.force ? "warning: " : "error: ") + "\"" +
                object.object + "\" has " + std::to_string(object.keys) +
                " keys more than an object file holds; they are not written\n";
   }
   if (leftOut.empty() || line.force) return true;
   *errors +=
-      "cobtool: " + input + ": nothing written (--force writes the keys there is room for)\n";
+      "cobtool: " + EscapedName(input) + ": nothing written (--force writes the keys there is room for)\n";
   return false;
 }
 
@@ -128,10 +129,10 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
     return kExitFileError;
   }
   const std::string leftOut = LightsAndCamerasLeftOut(scene);
-  if (!leftOut.empty()) report->err += "cobtool: " + input + ": " + leftOut + "\n";
+  if (!leftOut.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + leftOut + "\n";
   if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, &report->err);
   if (toStandardOutput) return kExitDone;
-  report->out += "wrote " + output + " (" + (choice.ascii ? "ascii" : "binary") + " form)" +
+  report->out += "wrote " + EscapedName(output) + " (" + (choice.ascii ? "ascii" : "binary") + " form)" +
                  WrittenCounts(output) + "\n";
   return kExitDone;
 }
@@ -163,7 +164,7 @@ int ExportScene(const CommandLine& line, const std::string& input, const std::st
 #if COB_GLTF
   return WriteGltfOutput(line, input, output, *import.scene, report);
 #else
-  report->err += "cobtool: " + output + ": this build of cobtool writes no glTF\n";
+  report->err += "cobtool: " + EscapedName(output) + ": this build of cobtool writes no glTF\n";
   return kExitFileError;
 #endif
 }
@@ -194,21 +195,21 @@ ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool 
 }
 
 int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
-                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report) {
+                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report, InputKind kind) {
   // What the plug-in does not read would be gone from the only copy.
   if (!line.force && IsSameFile(input, output)) {
-    report->err += "cobtool: " + output + ": is the input file itself; nothing written " +
+    report->err += "cobtool: " + EscapedName(output) + ": is the input file itself; nothing written " +
                    "(--force writes over it)\n";
     return kExitFileError;
   }
   SceneImport import;
 #if COB_GLTF
   if (IsGltfInput(input)) {
-    if (!ImportGltfInput(line, input, output, &import, report)) return kExitFileError;
+    if (!ImportGltfInput(line, input, output, &import, report, kind)) return kExitFileError;
     return ExportScene(line, input, output, import, host, pluginLock, report);
   }
 #endif
-  std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err);
+  std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err, kind);
   if (!stream) return kExitFileError;
   {
     const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
@@ -222,12 +223,12 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
   }
   ReportMessages(input, import.messages, &report->err);
   if (import.ReadError() && !line.force) {
-    report->err += "cobtool: " + input +
+    report->err += "cobtool: " + EscapedName(input) +
                    ": the import stopped early; nothing written (--force converts what "
                    "was read)\n";
     return kExitFileError;
   }
-  if (!unread.empty()) report->err += "cobtool: " + input + ": " + unread + "\n";
+  if (!unread.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + unread + "\n";
   return ExportScene(line, input, output, import, host, pluginLock, report);
 }
 

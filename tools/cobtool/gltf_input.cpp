@@ -12,6 +12,7 @@
 #include "tools/cobtool/input_file.h"
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
+#include "tools/cobtool/text_escape.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ fs::path FolderOf(const std::string& path) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
-bool ReadWhole(const std::string& path, std::string* bytes, std::string* errors) {
-  std::unique_ptr<FileStream> stream = OpenInputFile(path, errors);
+bool ReadWhole(const std::string& path, InputKind kind, std::string* bytes, std::string* errors) {
+  std::unique_ptr<FileStream> stream = OpenInputFile(path, errors, kind);
   if (!stream) return false;
   for (;;) {
     const size_t at = bytes->size();
@@ -81,9 +82,9 @@ bool IsGltfInput(const std::string& path) {
 }
 
 bool ImportGltfInput(const CommandLine& line, const std::string& input, const std::string& output,
-                     SceneImport* import, CobtoolOutput* report) {
+                     SceneImport* import, CobtoolOutput* report, InputKind kind) {
   std::string bytes;
-  if (!ReadWhole(input, &bytes, &report->err)) return false;
+  if (!ReadWhole(input, kind, &bytes, &report->err)) return false;
   GltfReadOptions options;
   options.folder = FolderOf(input).string();
   options.imageStem = fs::path(output == "-" ? input : output).stem().string();
@@ -92,11 +93,13 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   import->scene = std::make_unique<RefScene>();
   const GltfReading reading = ReadGltf(bytes, options, *import->scene);
   if (!reading.read) {
-    report->err += "cobtool: " + input + ": error: " + reading.error + "; nothing written\n";
+    report->err +=
+        "cobtool: " + EscapedName(input) + ": error: " + EscapedName(reading.error) + "; nothing written\n";
     return false;
   }
   for (const std::string& note : reading.notes) {
-    report->err += "cobtool: " + input + ": warning: " + note + "\n";
+    // The notes quote the file's own names.
+    report->err += "cobtool: " + EscapedName(input) + ": warning: " + EscapedName(note) + "\n";
   }
   if (line.joinMaterials) import->scene->JoinEqualMaterials();
   import->result = kImportDone;

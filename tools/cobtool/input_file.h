@@ -8,9 +8,15 @@
 #include "refhost/file_stream.h"
 #include "refhost/ref_services.h"
 
-// The file (or pipe) opened for reading; null, with the reason added to
-// *errors, when it cannot be, or is a folder or a device.
-std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* errors);
+// Where an input came from: a file named on the command line may be a
+// pipe; one a folder's walk found must still be a regular file (a FIFO put
+// in its place would leave the run waiting).
+enum class InputKind { kNamed, kWalked };
+
+// The file (or, named, a pipe) opened for reading; null, with the reason
+// added to *errors, when it cannot be, or is a folder or a device.
+std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* errors,
+                                          InputKind kind = InputKind::kNamed);
 
 // "error" or "warning".
 const char* SeverityWord(int severity);

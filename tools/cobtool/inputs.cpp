@@ -39,7 +39,7 @@ bool WalkFolder(const std::string& folder, std::span<const std::string_view> ext
   for (const fs::path& path : found) {
     const fs::path relative = path.parent_path().lexically_relative(folder);
     inputs->files.push_back(
-        {path.string(), relative == "." ? std::string() : relative.generic_string()});
+        {path.string(), relative == "." ? std::string() : relative.generic_string(), true});
   }
   return true;
 }

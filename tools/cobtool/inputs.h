@@ -22,6 +22,8 @@ struct InputFile {
   // The folder the file lies in below the walked folder it came from, as a
   // relative path ("" directly in it); empty for a named file too.
   std::string relativeFolder;
+  // Found by walking a folder rather than named.
+  bool walked = false;
 };
 
 struct Inputs {
