@@ -217,6 +217,10 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
   }
   const std::string unread = UnreadChunksOf(*stream);
   stream.reset();
+  if (import.RanOutOfMemory()) {
+    report->err += "cobtool: " + EscapedName(input) + ": " + kImportOutOfMemory + "; nothing written\n";
+    return kExitFileError;
+  }
   if (import.HeaderFailed() && !line.force) {
     ReportHeaderFailure(input, import.messages, line.verbose, &report->err);
     return kExitFileError;

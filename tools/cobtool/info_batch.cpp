@@ -49,6 +49,11 @@ void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Inp
     ImportStream(host, *stream, &import);
   }
   summary.messages = static_cast<int64_t>(import.messages.size());
+  if (import.RanOutOfMemory()) {
+    summary.status = kImportOutOfMemory;
+    reading->errors += "cobtool: " + EscapedName(summary.file) + ": " + summary.status + "\n";
+    return;
+  }
   if (import.HeaderFailed()) {
     ReportHeaderFailure(summary.file, import.messages, line.verbose, &reading->errors);
     summary.status = StatusOf(summary.file, reading->errors);

@@ -12,12 +12,22 @@
 
 class PluginHost;
 
+// What a file whose import ran out of memory is said to be.
+inline constexpr char kImportOutOfMemory[] = "the import ran out of memory";
+
 struct SceneImport {
   std::unique_ptr<RefScene> scene;
   intptr_t result = 0;  // the callback's: 0 when the header test failed
   std::vector<ReportedMessage> messages;
+  // The import recorded the document's form, as it does once the header
+  // test passed.
+  bool headerPassed = false;
 
-  bool HeaderFailed() const { return result == 0; }
+  bool HeaderFailed() const { return result == 0 && !headerPassed; }
+  // The import gave up after the header test passed. The plug-in catches
+  // what its import throws, and what it throws is std::bad_alloc: the file
+  // needs more memory than there is.
+  bool RanOutOfMemory() const { return result == 0 && headerPassed; }
   // The import ran but stopped at a chunk header it could not read.
   bool ReadError() const;
 };
