@@ -4,8 +4,8 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "gltf/text.h"
 

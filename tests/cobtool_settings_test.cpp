@@ -115,8 +115,7 @@ TEST_F(CobtoolSettings, ASettingTooLongToReadBackIsRefusedAndNothingIsWritten) {
   const CobtoolRun refused = RunHere({"settings", "TexturePath=" + std::string(70000, 'm')});
   EXPECT_EQ(refused.status, kExitFileError);
   EXPECT_EQ(refused.out, "");
-  EXPECT_NE(refused.err.find("cobtool: " + path_ + ": the settings would take "),
-            std::string::npos)
+  EXPECT_NE(refused.err.find("cobtool: " + path_ + ": the settings would take "), std::string::npos)
       << refused.err;
   EXPECT_NE(refused.err.find("KiB a settings file may hold; nothing written\n"), std::string::npos)
       << refused.err;

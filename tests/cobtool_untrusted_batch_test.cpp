@@ -67,9 +67,9 @@ TEST(CobtoolWalkedInput, TheWalkTakesRegularFilesAndMarksThemWalked) {
       << errors;
   ASSERT_EQ(inputs.files.size(), 2u);
   EXPECT_EQ(inputs.files[0].path, cube);
-  EXPECT_TRUE(inputs.files[0].walked);
+  EXPECT_EQ(inputs.files[0].kind, InputKind::kWalked);
   EXPECT_EQ(inputs.files[1].path, named);
-  EXPECT_FALSE(inputs.files[1].walked);
+  EXPECT_EQ(inputs.files[1].kind, InputKind::kNamed);
 }
 #endif
 
@@ -150,7 +150,9 @@ TEST(CobtoolNames, ControlCharactersAndBytesOfNoUtf8AreEscaped) {
       {"C:\\maps\\a.cob", "C:\\maps\\a.cob"},
       {"caf\xc3\xa9.cob", "caf\xc3\xa9.cob"},
       {"red\x1b[31m\n.cob", "red\\x1b[31m\\x0a.cob"},
-      {"csi\xc2\x9b" "2J", "csi\\xc2\\x9b2J"},
+      {"csi\xc2\x9b"
+       "2J",
+       "csi\\xc2\\x9b2J"},
       {"bad\xff\xc3", "bad\\xff\\xc3"},
       {"del\x7f", "del\\x7f"},
       {"over\xed\xa0\x80", "over\\xed\\xa0\\x80"},
@@ -192,9 +194,9 @@ TEST(CobtoolBatchOutput, EachFilesLinesAreHandedOverAsItIsDone) {
   output.fileDone = [&](const std::string& out, const std::string& err) {
     handed.emplace_back(out, err);
   };
-  const int status = RunCobtool(
-      {"convert", cube, cut, scene, "--to", "cob", "--out-dir", dir, "--jobs", "2"},
-      ExecutablePath(""), &output);
+  const int status =
+      RunCobtool({"convert", cube, cut, scene, "--to", "cob", "--out-dir", dir, "--jobs", "2"},
+                 ExecutablePath(""), &output);
   EXPECT_EQ(status, kExitFileError);
   EXPECT_EQ(output.out, "converted 2 of 3 files into " + dir +
                             ": 2 written, 1 failed, 0 skipped (not .cob, .scn, .gltf or .glb)\n");

@@ -40,9 +40,8 @@ void Convert(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, 
     job->status = kExitFileError;
     return;
   }
-  const InputKind kind = job->input.walked ? InputKind::kWalked : InputKind::kNamed;
-  job->status =
-      ConvertFile(line, job->input.path, job->output, host, &pluginLock, &job->report, kind);
+  job->status = ConvertFile(line, job->input.path, job->output, host, &pluginLock, &job->report,
+                            job->input.kind);
 }
 
 // One file converted, whatever fails in it: its own failure, not the
@@ -52,7 +51,8 @@ void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job*
     Convert(line, host, pluginLock, job);
     return;
   } catch (const std::bad_alloc&) {
-    job->report.err += "cobtool: " + EscapedName(job->input.path) + ": out of memory; not converted\n";
+    job->report.err +=
+        "cobtool: " + EscapedName(job->input.path) + ": out of memory; not converted\n";
   } catch (const std::exception& error) {
     job->report.err +=
         "cobtool: " + EscapedName(job->input.path) + ": not converted: " + error.what() + "\n";

@@ -17,9 +17,9 @@
 #include "tools/cobtool/output_folder.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/replace_file.h"
-#include "tools/cobtool/text_escape.h"
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/settings_file.h"
+#include "tools/cobtool/text_escape.h"
 #include "tools/cobtool/unread_chunks.h"
 #include "tools/cobtool/written_contents.h"
 #if COB_GLTF
@@ -87,13 +87,13 @@ bool ReportKeysLeftOut(const CommandLine& line, const std::string& input, RefSce
                        std::string* errors) {
   const std::vector<KeysLeftOut> leftOut = KeysAnObjectFileCannotHold(scene);
   for (const KeysLeftOut& object : leftOut) {
-    *errors += "cobtool: " + EscapedName(input) + ": " + (line.force ? "warning: " : "error: ") + "\"" +
-               object.object + "\" has " + std::to_string(object.keys) +
+    *errors += "cobtool: " + EscapedName(input) + ": " + (line.force ? "warning: " : "error: ") +
+               "\"" + object.object + "\" has " + std::to_string(object.keys) +
                " keys more than an object file holds; they are not written\n";
   }
   if (leftOut.empty() || line.force) return true;
-  *errors +=
-      "cobtool: " + EscapedName(input) + ": nothing written (--force writes the keys there is room for)\n";
+  *errors += "cobtool: " + EscapedName(input) +
+             ": nothing written (--force writes the keys there is room for)\n";
   return false;
 }
 
@@ -132,8 +132,8 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   if (!leftOut.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + leftOut + "\n";
   if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, &report->err);
   if (toStandardOutput) return kExitDone;
-  report->out += "wrote " + EscapedName(output) + " (" + (choice.ascii ? "ascii" : "binary") + " form)" +
-                 WrittenCounts(output) + "\n";
+  report->out += "wrote " + EscapedName(output) + " (" + (choice.ascii ? "ascii" : "binary") +
+                 " form)" + WrittenCounts(output) + "\n";
   return kExitDone;
 }
 
@@ -198,8 +198,8 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
                 PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report, InputKind kind) {
   // What the plug-in does not read would be gone from the only copy.
   if (!line.force && IsSameFile(input, output)) {
-    report->err += "cobtool: " + EscapedName(output) + ": is the input file itself; nothing written " +
-                   "(--force writes over it)\n";
+    report->err += "cobtool: " + EscapedName(output) +
+                   ": is the input file itself; nothing written " + "(--force writes over it)\n";
     return kExitFileError;
   }
   SceneImport import;
@@ -218,7 +218,8 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
   const std::string unread = UnreadChunksOf(*stream);
   stream.reset();
   if (import.RanOutOfMemory()) {
-    report->err += "cobtool: " + EscapedName(input) + ": " + kImportOutOfMemory + "; nothing written\n";
+    report->err +=
+        "cobtool: " + EscapedName(input) + ": " + kImportOutOfMemory + "; nothing written\n";
     return kExitFileError;
   }
   if (import.HeaderFailed() && !line.force) {

@@ -93,8 +93,8 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   import->scene = std::make_unique<RefScene>();
   const GltfReading reading = ReadGltf(bytes, options, *import->scene);
   if (!reading.read) {
-    report->err +=
-        "cobtool: " + EscapedName(input) + ": error: " + EscapedName(reading.error) + "; nothing written\n";
+    report->err += "cobtool: " + EscapedName(input) + ": error: " + EscapedName(reading.error) +
+                   "; nothing written\n";
     return false;
   }
   for (const std::string& note : reading.notes) {

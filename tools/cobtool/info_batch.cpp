@@ -70,8 +70,8 @@ void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Inp
 }
 
 // One file read, whatever fails in it: its own failure, not the listing's.
-void ReadGuarded(const CommandLine& line, PluginHost& host, std::mutex& pluginLock,
-                 InputKind kind, Reading* reading) {
+void ReadGuarded(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, InputKind kind,
+                 Reading* reading) {
   try {
     Read(line, host, pluginLock, kind, reading);
     return;
@@ -81,8 +81,8 @@ void ReadGuarded(const CommandLine& line, PluginHost& host, std::mutex& pluginLo
     reading->summary.status = std::string("not read: ") + error.what();
   }
   reading->summary.read = false;
-  reading->errors += "cobtool: " + EscapedName(reading->summary.file) + ": " +
-                     reading->summary.status + "\n";
+  reading->errors +=
+      "cobtool: " + EscapedName(reading->summary.file) + ": " + reading->summary.status + "\n";
 }
 
 std::string Rendered(const CommandLine& line, const std::vector<Reading>& readings,
@@ -120,8 +120,7 @@ int RunInfoBatch(const CommandLine& line, PluginHost& host, CobtoolOutput* outpu
   std::mutex pluginLock;
   auto work = [&] {
     for (size_t i = next++; i < readings.size(); i = next++) {
-      const InputKind kind = inputs.files[i].walked ? InputKind::kWalked : InputKind::kNamed;
-      ReadGuarded(line, host, pluginLock, kind, &readings[i]);
+      ReadGuarded(line, host, pluginLock, inputs.files[i].kind, &readings[i]);
     }
   };
   RunOnThreads(BatchThreadCount(line.jobs, readings.size()), work);

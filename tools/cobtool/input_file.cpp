@@ -22,9 +22,9 @@ std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* 
     return nullptr;
   }
   std::string error;
-  std::unique_ptr<FileStream> stream = kind == InputKind::kWalked
-                                           ? FileStream::OpenRegular(path, &error)
-                                           : FileStream::Open(path, FileStream::Mode::kRead, &error);
+  std::unique_ptr<FileStream> stream =
+      kind == InputKind::kWalked ? FileStream::OpenRegular(path, &error)
+                                 : FileStream::Open(path, FileStream::Mode::kRead, &error);
   if (!stream) {
     // The reason starts with the path as given.
     const bool named = error.starts_with(path);
@@ -40,8 +40,8 @@ const char* SeverityWord(int severity) {
 void ReportMessages(const std::string& path, const std::vector<ReportedMessage>& messages,
                     std::string* errors) {
   for (const ReportedMessage& message : messages) {
-    *errors +=
-        "cobtool: " + EscapedName(path) + ": " + SeverityWord(message.severity) + ": " + message.text + "\n";
+    *errors += "cobtool: " + EscapedName(path) + ": " + SeverityWord(message.severity) + ": " +
+               message.text + "\n";
   }
 }
 

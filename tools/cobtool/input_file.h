@@ -7,11 +7,7 @@
 
 #include "refhost/file_stream.h"
 #include "refhost/ref_services.h"
-
-// Where an input came from: a file named on the command line may be a
-// pipe; one a folder's walk found must still be a regular file (a FIFO put
-// in its place would leave the run waiting).
-enum class InputKind { kNamed, kWalked };
+#include "tools/cobtool/inputs.h"
 
 // The file (or, named, a pipe) opened for reading; null, with the reason
 // added to *errors, when it cannot be, or is a folder or a device.
