@@ -99,6 +99,10 @@ TEST(CobtoolBatchThreads, AThreadThatCannotStartLeavesItsShareToTheOthers) {
   EXPECT_GE(BatchThreadCount(0, 5), 1u);
 }
 
+// The host's exception must pass through the plug-in's frames to its
+// boundary: the Windows DLL unwinds with a runtime of its own, so there the
+// case cannot be made this way.
+#if !defined(_WIN32)
 // A stream whose reads past the header run out of memory, as a host's
 // would whose file needs more than there is.
 class MemoryFailingStream : public MemoryStream {
@@ -144,6 +148,8 @@ TEST(CobtoolImportMemory, AnImportOutOfMemoryIsNotCalledAFileOfAnotherKind) {
   }
 }
 
+#endif
+
 TEST(CobtoolNames, ControlCharactersAndBytesOfNoUtf8AreEscaped) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain/name.cob", "plain/name.cob"},
@@ -163,6 +169,8 @@ TEST(CobtoolNames, ControlCharactersAndBytesOfNoUtf8AreEscaped) {
   }
 }
 
+// Windows' file names hold no control characters.
+#if !defined(_WIN32)
 TEST(CobtoolNames, InputNamesReachTheTerminalEscaped) {
   ScratchFolder folder;
   const std::string cube = folder.Write("red\x1b[31m.cob", Cube());
@@ -179,6 +187,7 @@ TEST(CobtoolNames, InputNamesReachTheTerminalEscaped) {
   EXPECT_EQ(convert.err.find('\x1b'), std::string::npos) << convert.err;
   EXPECT_EQ(convert.out.find('\x1b'), std::string::npos) << convert.out;
 }
+#endif
 
 // Handed over file by file, as each is done: only the summary stays for
 // the end.
