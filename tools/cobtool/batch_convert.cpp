@@ -1,10 +1,8 @@
 #include "tools/cobtool/batch_convert.h"
 
 #include <atomic>
-#include <exception>
 #include <filesystem>
 #include <mutex>
-#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,36 +26,20 @@ struct Job {
   int status = kExitDone;
 };
 
-void Convert(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job* job) {
-  const std::string shown = EscapedName(job->input.path);
+void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job* job) {
   // The input's own folder below DIR.
   const fs::path folder = fs::path(job->output).parent_path();
   std::error_code unmade;
   fs::create_directories(folder, unmade);
   if (!fs::is_directory(folder, unmade)) {
     job->report.err += "cobtool: " + EscapedName(folder.string()) +
-                       ": no folder can be made there; " + shown + " is not converted\n";
+                       ": no folder can be made there; " + EscapedName(job->input.path) +
+                       " is not converted\n";
     job->status = kExitFileError;
     return;
   }
   job->status = ConvertFile(line, job->input.path, job->output, host, &pluginLock, &job->report,
                             job->input.kind);
-}
-
-// One file converted, whatever fails in it: its own failure, not the
-// batch's.
-void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job* job) {
-  try {
-    Convert(line, host, pluginLock, job);
-    return;
-  } catch (const std::bad_alloc&) {
-    job->report.err +=
-        "cobtool: " + EscapedName(job->input.path) + ": out of memory; not converted\n";
-  } catch (const std::exception& error) {
-    job->report.err +=
-        "cobtool: " + EscapedName(job->input.path) + ": not converted: " + error.what() + "\n";
-  }
-  job->status = kExitFileError;
 }
 
 // DIR, made when missing; false, with the reason in *errors, when it
@@ -100,7 +82,12 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
   std::mutex pluginLock, reportLock;
   auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
-      Run(line, host, pluginLock, &jobs[i]);
+      try {
+        Run(line, host, pluginLock, &jobs[i]);
+      } catch (...) {
+        // Not even the message could be made; the count still says so.
+        jobs[i].status = kExitFileError;
+      }
       // Counted and shown under one lock, so the count only goes forward.
       const std::lock_guard<std::mutex> hold(reportLock);
       ++done;

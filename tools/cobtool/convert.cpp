@@ -1,7 +1,9 @@
 #include "tools/cobtool/convert.h"
 
 #include <cmath>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "base/settings.h"
@@ -194,8 +196,11 @@ ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool 
   return {ascii, animation};
 }
 
-int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
-                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report, InputKind kind) {
+namespace {
+
+int ConvertUnguarded(const CommandLine& line, const std::string& input, const std::string& output,
+                     PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report,
+                     InputKind kind) {
   // What the plug-in does not read would be gone from the only copy.
   if (!line.force && IsSameFile(input, output)) {
     report->err += "cobtool: " + EscapedName(output) +
@@ -235,6 +240,22 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
   }
   if (!unread.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + unread + "\n";
   return ExportScene(line, input, output, import, host, pluginLock, report);
+}
+
+}  // namespace
+
+int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
+                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report, InputKind kind) {
+  // What fails here is this file's failure, said with its name: a batch
+  // goes on with the next.
+  try {
+    return ConvertUnguarded(line, input, output, host, pluginLock, report, kind);
+  } catch (const std::bad_alloc&) {
+    report->err += "cobtool: " + EscapedName(input) + ": out of memory; not converted\n";
+  } catch (const std::exception& error) {
+    report->err += "cobtool: " + EscapedName(input) + ": not converted: " + error.what() + "\n";
+  }
+  return kExitFileError;
 }
 
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
