@@ -32,6 +32,7 @@ void ImportStream(PluginHost& host, HostStream& stream, SceneImport* import) {
   import->result = host.Import(stream, *import->scene);
   import->messages = host.services().messages();
   import->headerPassed = DocumentAscii(*import->scene).has_value();
+  import->hostOutOfMemory = import->scene->RanOutOfMemory();
 }
 
 std::optional<bool> DocumentAscii(HostScene& scene) {
