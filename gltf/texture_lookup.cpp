@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <system_error>
+#include <utility>
 
 #include "common/utf8_path.h"
 #include "gltf/text.h"
@@ -18,11 +20,22 @@ struct Entry {
   fs::path path;
 };
 
-// The folders' listings, each read once for one search.
-class Listings {
+// What one search has seen: each real folder's listing, read once, and for
+// each tail the real folders each part was already tried in. Links back to
+// a folder (`a -> .` beside `A -> .`) then cannot make it try the same
+// folder twice, which would double the work with each part.
+class FolderVisits {
  public:
-  const std::vector<Entry>& Of(const fs::path& folder) {
-    auto [at, added] = listings_.try_emplace(folder);
+  // Forgets the tries, for the next tail.
+  void NextTail() { tried_.clear(); }
+
+  // False when the real folder was tried for the part at index already.
+  bool FirstTry(const fs::path& folder, size_t index) {
+    return tried_.emplace(RealPath(folder), index).second;
+  }
+
+  const std::vector<Entry>& Listing(const fs::path& folder) {
+    auto [at, added] = listings_.try_emplace(RealPath(folder));
     if (!added) return at->second;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -37,7 +50,15 @@ class Listings {
   }
 
  private:
+  // The folder with every link resolved; as given when it cannot be.
+  static fs::path RealPath(const fs::path& folder) {
+    std::error_code error;
+    fs::path real = fs::canonical(folder, error);
+    return error ? folder : real;
+  }
+
   std::map<fs::path, std::vector<Entry>> listings_;
+  std::set<std::pair<fs::path, size_t>> tried_;
 };
 
 std::vector<std::string> SplitParts(std::string_view name) {
@@ -73,14 +94,15 @@ std::vector<const Entry*> Matching(const std::vector<Entry>& listing, const std:
 }
 
 std::optional<fs::path> Match(const fs::path& folder, const std::vector<std::string>& parts,
-                              size_t index, Listings& listings) {
+                              size_t index, FolderVisits& visits) {
+  if (!visits.FirstTry(folder, index)) return std::nullopt;
   const bool last = index + 1 == parts.size();
-  for (const Entry* entry : Matching(listings.Of(folder), parts[index])) {
+  for (const Entry* entry : Matching(visits.Listing(folder), parts[index])) {
     std::error_code error;
     if (last) {
       if (fs::is_regular_file(entry->path, error)) return entry->path;
     } else if (fs::is_directory(entry->path, error)) {
-      if (std::optional<fs::path> found = Match(entry->path, parts, index + 1, listings)) {
+      if (std::optional<fs::path> found = Match(entry->path, parts, index + 1, visits)) {
         return found;
       }
     }
@@ -105,11 +127,12 @@ std::vector<std::string> PathTails(std::string_view name) {
 TextureSearch FindTexture(std::string_view name, const std::vector<std::string>& folders) {
   TextureSearch search;
   search.tails = PathTails(name);
-  Listings listings;
+  FolderVisits visits;
   for (const std::string& folder : folders) {
     for (const std::string& tail : search.tails) {
       const std::vector<std::string> parts = SplitParts(tail);
-      if (std::optional<fs::path> found = Match(PathOfUtf8(folder), parts, 0, listings)) {
+      visits.NextTail();
+      if (std::optional<fs::path> found = Match(PathOfUtf8(folder), parts, 0, visits)) {
         search.found = *found;
         return search;
       }

@@ -27,5 +27,6 @@ std::vector<std::string> PathTails(std::string_view name);
 // first: each part matches an entry of the listing whose name is the same
 // in any letter case (FoldedCase; the same case first, then by name), as
 // the part's bytes or as its Windows-1252 in UTF-8; the last part must be
-// a regular file.
+// a regular file. Each real folder is tried once for each part, however
+// many links lead back to it.
 TextureSearch FindTexture(std::string_view name, const std::vector<std::string>& folders);

@@ -11,6 +11,7 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -72,6 +73,39 @@ std::unique_ptr<FileStream> FileStream::Open(const std::string& path, Mode mode,
     std::setvbuf(spool, nullptr, _IONBF, 0);
   }
   return std::unique_ptr<FileStream>(new FileStream(path, mode, file, spool));
+}
+
+std::unique_ptr<FileStream> FileStream::OpenRegular(const std::string& path, std::string* error) {
+#if defined(_WIN32)
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+#else
+  // Without O_NONBLOCK the open of a FIFO waits for a writer, for ever.
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  std::FILE* file = nullptr;
+  if (descriptor >= 0) {
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+      close(descriptor);
+      *error = path + ": is not a regular file";
+      return nullptr;
+    }
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags != -1) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    file = fdopen(descriptor, "rb");
+    if (file == nullptr) close(descriptor);
+  }
+#endif
+  if (file == nullptr) {
+    *error = Failure(path, "cannot open");
+    return nullptr;
+  }
+  if (!IsRegularFile(file)) {
+    std::fclose(file);
+    *error = path + ": is not a regular file";
+    return nullptr;
+  }
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return std::unique_ptr<FileStream>(new FileStream(path, Mode::kRead, file, nullptr));
 }
 
 FileStream::FileStream(std::string path, Mode mode, std::FILE* file, std::FILE* spool)

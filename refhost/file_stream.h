@@ -21,6 +21,9 @@ class FileStream final : public HostStream {
   // input that cannot seek cannot be given a temporary copy). kWrite
   // creates or empties the file at once.
   static std::unique_ptr<FileStream> Open(const std::string& path, Mode mode, std::string* error);
+  // Opens for reading only a regular file: a FIFO or device put in its
+  // place is refused at once (its open does not wait for a writer).
+  static std::unique_ptr<FileStream> OpenRegular(const std::string& path, std::string* error);
   ~FileStream();
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;

@@ -17,13 +17,15 @@ constexpr uint64_t kMostCorners = UINT32_MAX;
 constexpr uint64_t kMostProjectedGrowth = 8;
 
 // Runs an allocation; a count the host cannot hold answers 0 instead of
-// throwing through the plug-in.
+// throwing through the plug-in, and memory that ran out is noted in
+// *ranOut.
 template <typename Resize>
-int Allocating(Resize resize) {
+int Allocating(bool* ranOut, Resize resize) {
   try {
     resize();
     return 1;
   } catch (const std::bad_alloc&) {
+    *ranOut = true;
     return 0;
   } catch (const std::length_error&) {
     return 0;
@@ -39,12 +41,14 @@ void Recount(LargeArray<T>* values, size_t count, int flag) {
 
 int RefMesh::SetVertexCount(int32_t count, int flag) {
   if (count < 0) return 0;
-  return Allocating([&] { Recount(&vertices_, static_cast<size_t>(count), flag); });
+  return Allocating(&ranOutOfMemory_,
+                    [&] { Recount(&vertices_, static_cast<size_t>(count), flag); });
 }
 
 int RefMesh::SetTextureVertexCount(int32_t count, int flag) {
   if (count < 0) return 0;
-  return Allocating([&] { Recount(&textureVertices_, 2 * static_cast<size_t>(count), flag); });
+  return Allocating(&ranOutOfMemory_,
+                    [&] { Recount(&textureVertices_, 2 * static_cast<size_t>(count), flag); });
 }
 
 int RefMesh::SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) {
@@ -54,7 +58,7 @@ int RefMesh::SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) {
       static_cast<uint64_t>(faces) * static_cast<uint64_t>(commonVertexCount) > kMostCorners) {
     return 0;
   }
-  const int done = Allocating([&] {
+  const int done = Allocating(&ranOutOfMemory_, [&] {
     if (flag == kDiscard || commonVertexCount >= 0) {
       offsets_.assign(1, 0);
       corners_.clear();
@@ -93,7 +97,7 @@ int RefMesh::EnableFaceTextureIndices(int enable, int /*flag*/) {
     textureIndices_ = {};
     return 1;
   }
-  const int done = Allocating([&] {
+  const int done = Allocating(&ranOutOfMemory_, [&] {
     textureIndices_.reserve(corners_.capacity());
     textureIndices_.resize(corners_.size());
   });
@@ -102,13 +106,15 @@ int RefMesh::EnableFaceTextureIndices(int enable, int /*flag*/) {
 }
 
 int RefMesh::AllocFaceFlags() {
-  hasFaceFlags_ = Allocating([&] { faceFlags_.assign(static_cast<size_t>(faceCount_), 0); }) != 0;
+  hasFaceFlags_ = Allocating(&ranOutOfMemory_,
+                             [&] { faceFlags_.assign(static_cast<size_t>(faceCount_), 0); }) != 0;
   return hasFaceFlags_ ? 1 : 0;
 }
 
 int RefMesh::AllocFaceMaterials() {
-  hasFaceMaterials_ =
-      Allocating([&] { faceMaterials_.assign(static_cast<size_t>(faceCount_), 0); }) != 0;
+  hasFaceMaterials_ = Allocating(&ranOutOfMemory_, [&] {
+                        faceMaterials_.assign(static_cast<size_t>(faceCount_), 0);
+                      }) != 0;
   return hasFaceMaterials_ ? 1 : 0;
 }
 
@@ -143,7 +149,7 @@ int RefMesh::SetFaceVertexCount(int32_t face, int32_t count) {
     offsets_.push_back(static_cast<uint32_t>(end));
     return 1;
   }
-  return Allocating([&] {
+  return Allocating(&ranOutOfMemory_, [&] {
     ReserveCorners(static_cast<size_t>(end), face);
     // A face given a new count starts with zeroed corners.
     corners_.resize(static_cast<size_t>(start));

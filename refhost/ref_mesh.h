@@ -80,6 +80,8 @@ class RefMesh final : public HostMesh {
   // angle of the first face's material, if it has one.
   void SetSmoothingAngle(float radians) { smoothingAngle_ = radians; }
   bool hasFaceMaterials() const { return hasFaceMaterials_; }
+  // An array could not be had for a count asked for: memory ran out.
+  bool ranOutOfMemory() const { return ranOutOfMemory_; }
   bool hasFaceFlags() const { return hasFaceFlags_; }
   // Every slot holding from, in face order, takes to.
   void ReplaceMaterial(MaterialSlot from, MaterialSlot to);
@@ -113,6 +115,7 @@ class RefMesh final : public HostMesh {
   LargeArray<MaterialSlot> faceMaterials_;
   bool hasFaceFlags_ = false;
   bool hasFaceMaterials_ = false;
+  bool ranOutOfMemory_ = false;
   uint32_t scratchFlags_ = 0;
   MaterialSlot scratchMaterial_ = 0;
   std::optional<float> smoothingAngle_;

@@ -49,6 +49,14 @@ HostMaterial* RefScene::FindMaterial(MaterialSlot slot) const {
   return found == ownedMaterials_.end() ? nullptr : found->second.get();
 }
 
+bool RefScene::RanOutOfMemory() const {
+  if (deletedMeshRanOutOfMemory_) return true;
+  return std::any_of(ownedObjects_.begin(), ownedObjects_.end(), [](const auto& owned) {
+    const RefMesh* mesh = owned.second->mesh();
+    return mesh != nullptr && mesh->ranOutOfMemory();
+  });
+}
+
 void RefScene::DeleteObject(RefObject* object) {
   auto owned = ownedObjects_.find(object);
   if (owned == ownedObjects_.end()) return;
@@ -57,6 +65,9 @@ void RefScene::DeleteObject(RefObject* object) {
        ++at) {
     RefObject* child = at->second.get();
     if (child->Parent() == object) child->SetParent(object->Parent());
+  }
+  if (object->mesh() != nullptr && object->mesh()->ranOutOfMemory()) {
+    deletedMeshRanOutOfMemory_ = true;
   }
   object->SetParent(nullptr);  // its parent has one child fewer
   if (animation_) animation_->ForgetObject(object);

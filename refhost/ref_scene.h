@@ -80,6 +80,9 @@ class RefScene final : public HostScene, public MaterialDirectory {
   RefAnimation* animation() { return animation_.get(); }
   // Objects in visiting order (see ForEachObject).
   std::vector<RefObject*> ObjectsInTreeOrder();
+  // A mesh of the scene (deleted ones too) could not have the arrays a
+  // count asked for: the plug-in was given less than it read.
+  bool RanOutOfMemory() const;
 
  private:
   RefObject* Create(HostObjectKind kind);
@@ -92,6 +95,7 @@ class RefScene final : public HostScene, public MaterialDirectory {
   std::unique_ptr<RefAnimation> animation_;
   std::string documentName_;
   int documentForm_ = 0;
+  bool deletedMeshRanOutOfMemory_ = false;
   int32_t viewAngles_[3] = {};
   std::optional<float> smoothingAngle_;
 };

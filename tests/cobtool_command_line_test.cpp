@@ -146,6 +146,17 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
        With(Line(C::kHelp, ""), [](auto& l) { l.helpTopic = C::kSettings; })},
       {{"convert", "a", "-h"},
        With(Line(C::kHelp, ""), [](auto& l) { l.helpTopic = C::kConvert; })},
+      {{"convert", "a", "b", "--bogus", "--help"},
+       With(Line(C::kHelp, ""), [](auto& l) { l.helpTopic = C::kConvert; })},
+      // An option's value is taken whatever it reads, help's names too.
+      {{"convert", "a.cob", "b.glb", "--texture-path", "-h"},
+       With(Line(C::kConvert, "a.cob", "b.glb"),
+            [](auto& l) {
+              l.format = OutputFormat::kGlb;
+              l.textureFolders = {"-h"};
+            })},
+      {{"info", "--plugin", "--help", "a.cob"},
+       With(Line(C::kInfo, "a.cob"), [](auto& l) { l.pluginPath = "--help"; })},
       {{"info", "a.cob", "dir", "-r", "--jobs", "3", "--jsonl"},
        With(Line(C::kInfo, "a.cob"),
             [](auto& l) {
@@ -218,6 +229,9 @@ TEST(CobtoolCommandLine, RejectsMisuseSayingWhatIsWrong) {
        "--rescale takes a percentage from 1 to 200, not '200.5'"},
       {{"convert", "a", "b", "--rescale", "20%"},
        "--rescale takes a percentage from 1 to 200, not '20%'"},
+      {{"convert", "a", "b", "--rescale", "-h"},
+       "--rescale takes a percentage from 1 to 200, not '-h'"},
+      {{"convert", "a", "b.glb", "--animation", "--help"}, "--animation applies to glTF input only"},
       {{"convert", "a", "b", "--rescale", "nan"},
        "--rescale takes a percentage from 1 to 200, not 'nan'"},
       {{"convert", "in.cob", "x.obj"},

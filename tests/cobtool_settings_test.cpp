@@ -11,6 +11,7 @@
 
 #include "base/settings.h"
 #include "cobtool_test_support.h"
+#include "tools/cobtool/command_line.h"
 #include "tools/cobtool/settings_file.h"
 
 namespace {
@@ -104,6 +105,24 @@ TEST_F(CobtoolSettings, LaterAssignmentsKeepWhatIsStored) {
   EXPECT_EQ(RowOf(listing, "ascii"), "ascii 1 0");
   EXPECT_EQ(RowOf(listing, "ScaleValue"), "ScaleValue 2.5 20");
   EXPECT_EQ(RowOf(listing, "Rescale"), "Rescale - 1");
+}
+
+// What the file could not be read back from is refused, and what it held
+// stays.
+TEST_F(CobtoolSettings, ASettingTooLongToReadBackIsRefusedAndNothingIsWritten) {
+  ASSERT_EQ(RunHere({"settings", "ascii=1"}).status, 0);
+  const std::string before = ReadBytes(path_);
+  const CobtoolRun refused = RunHere({"settings", "TexturePath=" + std::string(70000, 'm')});
+  EXPECT_EQ(refused.status, kExitFileError);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("cobtool: " + path_ + ": the settings would take "), std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("KiB a settings file may hold; nothing written\n"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadBytes(path_), before);
+  const CobtoolRun listed = RunHere({"settings"});
+  EXPECT_EQ(listed.err, "");
+  EXPECT_EQ(RowOf(listed.out, "ascii"), "ascii 1 0");
 }
 
 TEST_F(CobtoolSettings, AWrongKeyOrValueIsAUsageErrorAndStoresNothing) {

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#endif
+
 #include "refhost/ref_scene.h"
 
 namespace {
@@ -145,5 +153,41 @@ TEST_F(RefMeshTest, LockHandsOutTheMeshOnceUntilUnlocked) {
   forCamera.size = 44;
   EXPECT_EQ(scene.CreateCamera()->LockMesh(&forCamera), 0);
 }
+
+#if defined(__linux__)
+// The address space this process has mapped, in bytes.
+size_t AddressSpaceInUse() {
+  size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Run in a process of its own, whose address space can be cut down to
+// little more than it holds.
+TEST(RefMeshMemory, ArraysThatCannotBeHadAreNotedInTheMeshAndItsScene) {
+  const pid_t child = fork();
+  if (child == 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = AddressSpaceInUse() + (size_t{256} << 20);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
+    RefScene scene;
+    auto* object = static_cast<RefObject*>(scene.CreateMesh());
+    RefMesh& mesh = *object->mesh();
+    if (mesh.SetVertexCount(1000, 1) != 1 || mesh.ranOutOfMemory() || scene.RanOutOfMemory()) {
+      _exit(11);
+    }
+    // 1.2 GB of vertices.
+    if (mesh.SetVertexCount(100'000'000, 1) != 0) _exit(12);
+    if (!mesh.ranOutOfMemory() || !scene.RanOutOfMemory()) _exit(13);
+    // Still known once the mesh is gone.
+    scene.DeleteObject(object);
+    _exit(scene.RanOutOfMemory() ? 0 : 14);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
 
 }  // namespace

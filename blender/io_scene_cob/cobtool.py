@@ -61,9 +61,15 @@ def run_cobtool_output(program, arguments):
     return _run(program, arguments).stdout
 
 
+def _file_argument(path):
+    """The path as cobtool takes it: absolute, so that a name starting with
+    "-" cannot be read as an option."""
+    return os.path.abspath(path)
+
+
 def import_arguments(source, glb, textures, animation, hidden=False, views=False):
     """cobtool's command line that turns a trueSpace file into a .glb."""
-    arguments = ["convert", source, glb]
+    arguments = ["convert", _file_argument(source), _file_argument(glb)]
     arguments.append("--embed-textures" if textures else "--no-textures")
     if not animation:
         arguments.append("--no-animation")
@@ -77,7 +83,7 @@ def import_arguments(source, glb, textures, animation, hidden=False, views=False
 def frame_rate(program, source):
     """The frames per second the file's keys are timed in (30 unless the file
     says otherwise), from cobtool's info."""
-    said = run_cobtool_output(program, ["info", "--json", source])
+    said = run_cobtool_output(program, ["info", "--json", _file_argument(source)])
     try:
         rate = json.loads(said).get("frameRate", 30)
     except ValueError:
@@ -87,7 +93,8 @@ def frame_rate(program, source):
 
 def export_arguments(glb, target, ascii_form, animation):
     """cobtool's command line that turns a .glb into a trueSpace file."""
-    arguments = ["convert", glb, target, "--ascii" if ascii_form else "--binary"]
+    arguments = ["convert", _file_argument(glb), _file_argument(target),
+                 "--ascii" if ascii_form else "--binary"]
     if not animation:
         arguments.append("--no-animation")
     return arguments

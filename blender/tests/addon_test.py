@@ -168,6 +168,22 @@ def test_missing_cobtool(plain):
               "a missing cobtool is a clear report: " + text.strip())
 
 
+def test_dash_name(plain):
+    """A file whose relative name starts with "-" reaches cobtool as a file."""
+    folder = os.path.join(work, "dash")
+    os.makedirs(folder, exist_ok=True)
+    shutil.copy(plain, os.path.join(folder, "-h.cob"))
+    before = os.getcwd()
+    os.chdir(folder)
+    try:
+        empty_scene()
+        result = bpy.ops.import_scene.cob(filepath="-h.cob")
+        check(result == {"FINISHED"} and len(bpy.data.objects) > 0,
+              "a relative file name starting with '-' is imported")
+    finally:
+        os.chdir(before)
+
+
 def test_export():
     empty_scene()
     bpy.ops.mesh.primitive_cube_add()
@@ -199,6 +215,7 @@ try:
     test_imports()
     test_textured_import(plain)
     test_missing_cobtool(plain)
+    test_dash_name(plain)
     test_export()
 except Exception:
     traceback.print_exc()

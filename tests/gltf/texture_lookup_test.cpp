@@ -75,4 +75,22 @@ TEST(TextureLookup, FindsAFileOnlyBelowTheFoldersMatchingEachPartInAnyCase) {
   }
 }
 
+// Two links back to the folder itself would double the folders to try with
+// each part of the name; each real folder is tried once for each part.
+TEST(TextureLookup, LinksBackToAFolderAreFollowedOnce) {
+  ScratchFolder folder;
+  const fs::path root = folder.File("maps");
+  fs::create_directories(root);
+  fs::create_directory_symlink(".", root / "a");
+  fs::create_directory_symlink(".", root / "A");
+  ScratchFolder::WriteAt((root / "hat.png").string(), "x");
+  std::string deep;
+  for (int i = 0; i < 48; ++i) deep += i % 2 == 0 ? "a\\" : "A\\";
+  const TextureSearch missing = FindTexture(deep + "missing.png", {root.string()});
+  EXPECT_TRUE(missing.found.empty()) << missing.found;
+  const TextureSearch found = FindTexture(deep + "hat.png", {root.string()});
+  ASSERT_FALSE(found.found.empty());
+  EXPECT_TRUE(fs::equivalent(found.found, root / "hat.png")) << found.found;
+}
+
 }  // namespace

@@ -1,28 +1,28 @@
 #include "tools/cobtool/batch_convert.h"
 
-#include <algorithm>
 #include <atomic>
-#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "common/utf8_path.h"
+#include "tools/cobtool/batch_threads.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/convert.h"
 #include "tools/cobtool/inputs.h"
 #include "tools/cobtool/output_names.h"
+#include "tools/cobtool/text_escape.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Job {
-  std::string input, output;
+  InputFile input;
+  std::string output;
   CobtoolOutput report;
   int status = kExitDone;
 };
@@ -33,17 +33,14 @@ void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job*
   std::error_code unmade;
   fs::create_directories(folder, unmade);
   if (!fs::is_directory(folder, unmade)) {
-    job->report.err += "cobtool: " + folder.string() + ": no folder can be made there; " +
-                       job->input + " is not converted\n";
+    job->report.err += "cobtool: " + EscapedName(folder.string()) +
+                       ": no folder can be made there; " + EscapedName(job->input.path) +
+                       " is not converted\n";
     job->status = kExitFileError;
     return;
   }
-  try {
-    job->status = ConvertFile(line, job->input, job->output, host, &pluginLock, &job->report);
-  } catch (const std::exception& error) {
-    job->report.err += "cobtool: " + job->input + ": not converted: " + error.what() + "\n";
-    job->status = kExitFileError;
-  }
+  job->status = ConvertFile(line, job->input.path, job->output, host, &pluginLock, &job->report,
+                            job->input.kind);
 }
 
 // DIR, made when missing; false, with the reason in *errors, when it
@@ -53,17 +50,18 @@ bool MakeOutDir(const std::string& outDir, std::string* errors) {
   const fs::path folder = PathOfUtf8(outDir);
   fs::create_directories(folder, error);
   if (fs::is_directory(folder)) return true;
-  *errors += "cobtool: " + outDir + ": no folder can be made there" +
+  *errors += "cobtool: " + EscapedName(outDir) + ": no folder can be made there" +
              (error ? ": " + error.message() : std::string()) + "\n";
   return false;
 }
 
-// Each file's lines, in the order given; those already shown as the files
-// finished (on a terminal) are not repeated.
-void Deliver(const std::vector<Job>& jobs, bool shown, CobtoolOutput* output) {
+// Each file's lines, in the order given, but for those handed over as the
+// files were done (and errors already shown).
+void Deliver(const std::vector<Job>& jobs, const CobtoolOutput& seen, CobtoolOutput* output) {
+  if (seen.fileDone) return;
   for (const Job& job : jobs) {
     output->out += job.report.out;
-    if (!shown) output->err += job.report.err;
+    if (!seen.notice) output->err += job.report.err;
   }
 }
 
@@ -76,7 +74,7 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
   const std::vector<std::string> outputs = OutputPaths(inputs.files, line.outDir, line.toExtension);
   std::vector<Job> jobs(inputs.files.size());
   for (size_t i = 0; i < jobs.size(); ++i) {
-    jobs[i].input = inputs.files[i].path;
+    jobs[i].input = inputs.files[i];
     jobs[i].output = outputs[i];
   }
   if (!MakeOutDir(line.outDir, &output->err)) return kExitFileError;
@@ -86,28 +84,32 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
   std::mutex pluginLock, reportLock;
   auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
-      Run(line, host, pluginLock, &jobs[i]);
+      try {
+        Run(line, host, pluginLock, &jobs[i]);
+      } catch (...) {
+        // Not even the message could be made; the count still says so.
+        jobs[i].status = kExitFileError;
+      }
       // Counted and shown under one lock, so the count only goes forward.
       const std::lock_guard<std::mutex> hold(reportLock);
       ++done;
       if (jobs[i].status != kExitDone) ++failed;
-      if (output->notice && !jobs[i].report.err.empty()) output->notice(jobs[i].report.err);
+      if (output->fileDone) {
+        output->fileDone(jobs[i].report.out, jobs[i].report.err);
+      } else if (output->notice && !jobs[i].report.err.empty()) {
+        output->notice(jobs[i].report.err);
+      }
       if (output->progress) {
         output->progress("converted " + std::to_string(done) + " of " +
                          std::to_string(jobs.size()) + ", " + std::to_string(failed) + " failed");
       }
     }
   };
-  const unsigned wanted = line.jobs != 0 ? line.jobs : std::thread::hardware_concurrency();
-  const size_t threads = std::clamp<size_t>(wanted, 1, std::max<size_t>(jobs.size(), 1));
-  std::vector<std::thread> workers;
-  for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-  work();
-  for (std::thread& worker : workers) worker.join();
+  RunOnThreads(BatchThreadCount(line.jobs, jobs.size()), work);
 
-  Deliver(jobs, static_cast<bool>(output->notice), output);
+  Deliver(jobs, *output, output);
   output->out += "converted " + std::to_string(jobs.size() - failed) + " of " +
-                 std::to_string(jobs.size()) + " files into " + line.outDir + ": " +
+                 std::to_string(jobs.size()) + " files into " + EscapedName(line.outDir) + ": " +
                  std::to_string(jobs.size() - failed) + " written, " + std::to_string(failed) +
                  " failed, " + std::to_string(inputs.skipped) + " skipped (not " +
                  ExtensionsText(kConvertInputExtensions) + ")\n";

@@ -16,6 +16,11 @@ struct CobtoolOutput {
   // When set, a long run shows what goes wrong with a file as it happens
   // (lines, each ending in a line feed) rather than with the rest of err.
   std::function<void(const std::string& lines)> notice;
+  // When set, a run over many files hands each file's lines over as soon
+  // as the file is done, in the order the files are done (so that they are
+  // kept should the run die), rather than keeping them in out and err; the
+  // notice is then not used.
+  std::function<void(const std::string& out, const std::string& err)> fileDone;
 };
 
 // Runs cobtool on the arguments after the program name. executablePath is

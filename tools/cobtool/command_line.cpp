@@ -60,14 +60,6 @@ class Parser {
     const CommandName* command = Find(first);
     if (!command) return Fail("unknown command '" + first + "'");
     line_.command = command->command;
-    for (const std::string& argument : arguments_) {
-      if (argument == "--") break;
-      if (argument == "--help" || argument == "-h") {
-        line_ = CommandLine{};
-        line_.helpTopic = command->command;
-        return true;
-      }
-    }
 
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -77,8 +69,11 @@ class Parser {
         files.push_back(argument);
       } else if (argument == "--") {
         optionsEnded = true;
+      } else if (IsHelp(argument)) {
+        return Help(command->command);
       } else if (!Option(argument)) {
-        return false;
+        // Help asked for later still wins over a mistake before it.
+        return HelpAfter(index_ + 1) ? Help(command->command) : false;
       }
     }
     if (command->command == CobtoolCommand::kSettings) return Assignments(files);
@@ -101,6 +96,25 @@ class Parser {
       if (c.name == name) return &c;
     }
     return nullptr;
+  }
+
+  static bool IsHelp(const std::string& argument) {
+    return argument == "--help" || argument == "-h";
+  }
+
+  // Whether --help or -h stands among the options from index on. An option's
+  // value is a value whatever it reads, so only a failed line is searched.
+  bool HelpAfter(size_t index) const {
+    for (; index < arguments_.size() && arguments_[index] != "--"; ++index) {
+      if (IsHelp(arguments_[index])) return true;
+    }
+    return false;
+  }
+
+  bool Help(CobtoolCommand topic) {
+    line_ = CommandLine{};
+    line_.helpTopic = topic;
+    return true;
   }
 
   bool Reading(const std::vector<std::string>& files) {

@@ -1,7 +1,9 @@
 #include "tools/cobtool/convert.h"
 
 #include <cmath>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "base/settings.h"
@@ -19,6 +21,7 @@
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/settings_file.h"
+#include "tools/cobtool/text_escape.h"
 #include "tools/cobtool/unread_chunks.h"
 #include "tools/cobtool/written_contents.h"
 #if COB_GLTF
@@ -66,7 +69,7 @@ float ToThousandths(double value) { return static_cast<float>(std::round(value *
 // What the export with animation does differently, for standard error.
 void ReportAnimation(const CommandLine& line, const std::string& output,
                      const KeyRounding& rounding, std::string* errors) {
-  const std::string prefix = "cobtool: " + output + ": warning: ";
+  const std::string prefix = "cobtool: " + EscapedName(output) + ": warning: ";
   if (rounding.moved > 0) {
     *errors += prefix + "rounding to whole frames at " + FloatText(RefKeyframes::kFramesPerSecond) +
                " per second moved " + std::to_string(rounding.moved) + " of " +
@@ -112,11 +115,11 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
     return kExitFileError;
   }
   const std::string leftOut = LightsAndCamerasLeftOut(scene);
-  if (!leftOut.empty()) report->err += "cobtool: " + input + ": " + leftOut + "\n";
+  if (!leftOut.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + leftOut + "\n";
   if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, &report->err);
   if (toStandardOutput) return kExitDone;
-  report->out += "wrote " + output + " (" + (choice.ascii ? "ascii" : "binary") + " form)" +
-                 WrittenCounts(output) + "\n";
+  report->out += "wrote " + EscapedName(output) + " (" + (choice.ascii ? "ascii" : "binary") +
+                 " form)" + WrittenCounts(output) + "\n";
   return kExitDone;
 }
 
@@ -148,7 +151,7 @@ int ExportScene(const CommandLine& line, const std::string& input, const std::st
 #if COB_GLTF
   return WriteGltfOutput(line, input, output, *import.scene, report);
 #else
-  report->err += "cobtool: " + output + ": this build of cobtool writes no glTF\n";
+  report->err += "cobtool: " + EscapedName(output) + ": this build of cobtool writes no glTF\n";
   return kExitFileError;
 #endif
 }
@@ -178,22 +181,25 @@ ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool 
   return {ascii, animation};
 }
 
-int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
-                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report) {
+namespace {
+
+int ConvertUnguarded(const CommandLine& line, const std::string& input, const std::string& output,
+                     PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report,
+                     InputKind kind) {
   // What the plug-in does not read would be gone from the only copy.
   if (!line.force && IsSameFile(input, output)) {
-    report->err += "cobtool: " + output + ": is the input file itself; nothing written " +
-                   "(--force writes over it)\n";
+    report->err += "cobtool: " + EscapedName(output) +
+                   ": is the input file itself; nothing written " + "(--force writes over it)\n";
     return kExitFileError;
   }
   SceneImport import;
 #if COB_GLTF
   if (IsGltfInput(input)) {
-    if (!ImportGltfInput(line, input, output, &import, report)) return kExitFileError;
+    if (!ImportGltfInput(line, input, output, &import, report, kind)) return kExitFileError;
     return ExportScene(line, input, output, import, host, pluginLock, report);
   }
 #endif
-  std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err);
+  std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err, kind);
   if (!stream) return kExitFileError;
   {
     const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
@@ -201,19 +207,40 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
   }
   const std::string unread = UnreadChunksOf(*stream);
   stream.reset();
+  if (import.RanOutOfMemory()) {
+    report->err +=
+        "cobtool: " + EscapedName(input) + ": " + kImportOutOfMemory + "; nothing written\n";
+    return kExitFileError;
+  }
   if (import.HeaderFailed() && !line.force) {
     ReportHeaderFailure(input, import.messages, line.verbose, &report->err);
     return kExitFileError;
   }
   ReportMessages(input, import.messages, &report->err);
   if (import.ReadError() && !line.force) {
-    report->err += "cobtool: " + input +
+    report->err += "cobtool: " + EscapedName(input) +
                    ": the import stopped early; nothing written (--force converts what "
                    "was read)\n";
     return kExitFileError;
   }
-  if (!unread.empty()) report->err += "cobtool: " + input + ": " + unread + "\n";
+  if (!unread.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + unread + "\n";
   return ExportScene(line, input, output, import, host, pluginLock, report);
+}
+
+}  // namespace
+
+int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
+                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report, InputKind kind) {
+  // What fails here is this file's failure, said with its name: a batch
+  // goes on with the next.
+  try {
+    return ConvertUnguarded(line, input, output, host, pluginLock, report, kind);
+  } catch (const std::bad_alloc&) {
+    report->err += "cobtool: " + EscapedName(input) + ": out of memory; not converted\n";
+  } catch (const std::exception& error) {
+    report->err += "cobtool: " + EscapedName(input) + ": not converted: " + error.what() + "\n";
+  }
+  return kExitFileError;
 }
 
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {

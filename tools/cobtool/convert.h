@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "tools/cobtool/input_file.h"
+
 class PluginHost;
 struct CobtoolOutput;
 struct CommandLine;
@@ -28,6 +30,9 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
 // Converts input to output as the line says; the exit status. The import
 // settings must be applied. When conversions run on several threads,
 // pluginLock gives the plug-in and its services to one at a time; null
-// when only one thread converts.
+// when only one thread converts. kind says what input may be. Whatever the
+// conversion throws (memory running out above all) is reported, naming
+// input, as its failure.
 int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
-                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report);
+                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report,
+                InputKind kind = InputKind::kNamed);

@@ -136,8 +136,8 @@ std::string ListingEndSentence(ListingEnd end, int64_t stopOffset) {
 }
 
 std::string DumpText(const std::string& fileName, const ChunkListing& listing) {
-  std::string text = fileName + ": " + (listing.ascii ? "ascii" : "binary") + " form, " +
-                     std::to_string(listing.chunks.size()) +
+  std::string text = EscapedName(fileName) + ": " + (listing.ascii ? "ascii" : "binary") +
+                     " form, " + std::to_string(listing.chunks.size()) +
                      (listing.chunks.size() == 1 ? " chunk\n" : " chunks\n");
   text += "      #      offset  type  version          id        size  parent\n";
   for (const ListedChunk& chunk : listing.chunks) {

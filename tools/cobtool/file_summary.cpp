@@ -9,6 +9,7 @@
 #include "tools/cobtool/number_text.h"
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/scene_view.h"
+#include "tools/cobtool/text_escape.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void SummaryTotals::Add(const FileSummary& file) {
 }
 
 std::string FileSummaryText(const FileSummary& summary) {
-  std::string text = summary.file + ": ";
+  std::string text = EscapedName(summary.file) + ": ";
   if (summary.kind.empty()) return text + summary.status + "\n";
   text +=
       std::string(!summary.ascii   ? "unknown form"

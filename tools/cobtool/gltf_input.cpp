@@ -14,6 +14,7 @@
 #include "tools/cobtool/input_file.h"
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
+#include "tools/cobtool/text_escape.h"
 
 namespace {
 
@@ -30,18 +31,19 @@ fs::path FolderOf(const std::string& path) {
 }
 
 bool TooLarge(const std::string& path, std::string* errors) {
-  *errors += "cobtool: " + path + ": error: the input holds " +
+  *errors += "cobtool: " + EscapedName(path) + ": error: the input holds " +
              std::to_string(kLargestGltfInput >> 20) +
              " MiB or more, beyond what cobtool reads as glTF; nothing written\n";
   return false;
 }
 
-bool ReadWhole(const std::string& path, std::string* bytes, std::string* errors) {
-  std::unique_ptr<FileStream> stream = OpenInputFile(path, errors);
+bool ReadWhole(const std::string& path, InputKind kind, std::string* bytes, std::string* errors) {
+  std::unique_ptr<FileStream> stream = OpenInputFile(path, errors, kind);
   if (!stream) return false;
   // A file is measured first; a pipe, as it is read.
   std::error_code unmeasured;
-  if (fs::is_regular_file(path, unmeasured) && fs::file_size(path, unmeasured) >= kLargestGltfInput &&
+  if (fs::is_regular_file(PathOfUtf8(path), unmeasured) &&
+      fs::file_size(PathOfUtf8(path), unmeasured) >= kLargestGltfInput &&
       !unmeasured) {
     return TooLarge(path, errors);
   }
@@ -100,9 +102,9 @@ bool IsGltfInput(const std::string& path) {
 }
 
 bool ImportGltfInput(const CommandLine& line, const std::string& input, const std::string& output,
-                     SceneImport* import, CobtoolOutput* report) {
+                     SceneImport* import, CobtoolOutput* report, InputKind kind) {
   std::string bytes;
-  if (!ReadWhole(input, &bytes, &report->err)) return false;
+  if (!ReadWhole(input, kind, &bytes, &report->err)) return false;
   GltfReadOptions options;
   options.folder = FolderOf(input).string();
   options.imageStem = PathOfUtf8(output == "-" ? input : output).stem().string();
@@ -111,11 +113,13 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   import->scene = std::make_unique<RefScene>();
   const GltfReading reading = ReadGltf(bytes, options, *import->scene);
   if (!reading.read) {
-    report->err += "cobtool: " + input + ": error: " + reading.error + "; nothing written\n";
+    report->err += "cobtool: " + EscapedName(input) + ": error: " + EscapedName(reading.error) +
+                   "; nothing written\n";
     return false;
   }
   for (const std::string& note : reading.notes) {
-    report->err += "cobtool: " + input + ": warning: " + note + "\n";
+    // The notes quote the file's own names.
+    report->err += "cobtool: " + EscapedName(input) + ": warning: " + EscapedName(note) + "\n";
   }
   if (line.joinMaterials) import->scene->JoinEqualMaterials();
   import->result = kImportDone;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tools/cobtool/input_file.h"
+
 struct CobtoolOutput;
 struct CommandLine;
 struct SceneImport;
@@ -16,4 +18,5 @@ bool IsGltfInput(const std::string& path);
 // and nothing written, when the file is refused or an image cannot be
 // written.
 bool ImportGltfInput(const CommandLine& line, const std::string& input, const std::string& output,
-                     SceneImport* import, CobtoolOutput* report);
+                     SceneImport* import, CobtoolOutput* report,
+                     InputKind kind = InputKind::kNamed);

@@ -12,6 +12,7 @@
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/replace_file.h"
+#include "tools/cobtool/text_escape.h"
 
 namespace {
 
@@ -91,12 +92,13 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
   };
   std::string error;
   const bool replaced = ReplaceFile(output, write, &error);
-  const std::string warning = "cobtool: " + output + ": warning: ";
-  for (const std::string& note : written.notes) report->err += warning + note + "\n";
+  const std::string warning = "cobtool: " + EscapedName(output) + ": warning: ";
+  // The notes quote the scene's own names.
+  for (const std::string& note : written.notes) report->err += warning + EscapedName(note) + "\n";
   if (!replaced) {
     report->err += "cobtool: " + error + "; " + output + " is left as it was\n";
     return kExitFileError;
   }
-  report->out += "wrote " + output + (options.binary ? " (glb)\n" : " (gltf)\n");
+  report->out += "wrote " + EscapedName(output) + (options.binary ? " (glb)\n" : " (gltf)\n");
   return kExitDone;
 }

@@ -10,6 +10,7 @@
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/settings_file.h"
+#include "tools/cobtool/text_escape.h"
 
 ImportStop WhereImportStopped(HostStream& stream) {
   stream.Seek(0, kSeekFromStart);
@@ -29,6 +30,10 @@ int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolO
   if (!stream) return kExitFileError;
   SceneImport import;
   ImportStream(*host, *stream, &import);
+  if (import.RanOutOfMemory()) {
+    output->err += "cobtool: " + EscapedName(line.input) + ": " + kImportOutOfMemory + "\n";
+    return kExitFileError;
+  }
   if (import.HeaderFailed()) {
     ReportHeaderFailure(line.input, import.messages, line.verbose, &output->err);
     return kExitFileError;

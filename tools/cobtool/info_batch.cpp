@@ -1,11 +1,12 @@
 #include "tools/cobtool/info_batch.h"
 
-#include <algorithm>
 #include <atomic>
+#include <exception>
 #include <mutex>
-#include <thread>
+#include <new>
 #include <vector>
 
+#include "tools/cobtool/batch_threads.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/file_summary.h"
@@ -14,6 +15,7 @@
 #include "tools/cobtool/inputs.h"
 #include "tools/cobtool/plugin_host.h"
 #include "tools/cobtool/scene_import.h"
+#include "tools/cobtool/text_escape.h"
 
 namespace {
 
@@ -27,15 +29,16 @@ std::string StatusOf(const std::string& path, const std::string& report) {
   std::string line = report;
   while (!line.empty() && line.back() == '\n') line.pop_back();
   line = line.substr(line.rfind('\n') == std::string::npos ? 0 : line.rfind('\n') + 1);
-  const std::string prefix = "cobtool: " + path + ": ";
+  const std::string prefix = "cobtool: " + EscapedName(path) + ": ";
   if (line.starts_with(prefix)) return line.substr(prefix.size());
   if (line.starts_with("cobtool: ")) return line.substr(9);
   return line;
 }
 
-void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Reading* reading) {
+void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, InputKind kind,
+          Reading* reading) {
   FileSummary& summary = reading->summary;
-  std::unique_ptr<FileStream> stream = OpenInputFile(summary.file, &reading->errors);
+  std::unique_ptr<FileStream> stream = OpenInputFile(summary.file, &reading->errors, kind);
   if (!stream) {
     summary.status = StatusOf(summary.file, reading->errors);
     return;
@@ -46,6 +49,11 @@ void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Rea
     ImportStream(host, *stream, &import);
   }
   summary.messages = static_cast<int64_t>(import.messages.size());
+  if (import.RanOutOfMemory()) {
+    summary.status = kImportOutOfMemory;
+    reading->errors += "cobtool: " + EscapedName(summary.file) + ": " + summary.status + "\n";
+    return;
+  }
   if (import.HeaderFailed()) {
     ReportHeaderFailure(summary.file, import.messages, line.verbose, &reading->errors);
     summary.status = StatusOf(summary.file, reading->errors);
@@ -55,10 +63,26 @@ void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Rea
   if (import.ReadError()) {
     const ImportStop stop = WhereImportStopped(*stream);
     summary.status = "import " + ListingEndSentence(stop.end, stop.offset);
-    reading->errors += "cobtool: " + summary.file + ": " + summary.status + "\n";
+    reading->errors += "cobtool: " + EscapedName(summary.file) + ": " + summary.status + "\n";
     return;
   }
   summary.read = true;
+}
+
+// One file read, whatever fails in it: its own failure, not the listing's.
+void ReadGuarded(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, InputKind kind,
+                 Reading* reading) {
+  try {
+    Read(line, host, pluginLock, kind, reading);
+    return;
+  } catch (const std::bad_alloc&) {
+    reading->summary.status = "out of memory";
+  } catch (const std::exception& error) {
+    reading->summary.status = std::string("not read: ") + error.what();
+  }
+  reading->summary.read = false;
+  reading->errors +=
+      "cobtool: " + EscapedName(reading->summary.file) + ": " + reading->summary.status + "\n";
 }
 
 std::string Rendered(const CommandLine& line, const std::vector<Reading>& readings,
@@ -96,15 +120,10 @@ int RunInfoBatch(const CommandLine& line, PluginHost& host, CobtoolOutput* outpu
   std::mutex pluginLock;
   auto work = [&] {
     for (size_t i = next++; i < readings.size(); i = next++) {
-      Read(line, host, pluginLock, &readings[i]);
+      ReadGuarded(line, host, pluginLock, inputs.files[i].kind, &readings[i]);
     }
   };
-  const unsigned wanted = line.jobs != 0 ? line.jobs : std::thread::hardware_concurrency();
-  const size_t threads = std::clamp<size_t>(wanted, 1, std::max<size_t>(readings.size(), 1));
-  std::vector<std::thread> workers;
-  for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-  work();
-  for (std::thread& worker : workers) worker.join();
+  RunOnThreads(BatchThreadCount(line.jobs, readings.size()), work);
 
   SummaryTotals totals;
   for (const Reading& reading : readings) {

@@ -179,7 +179,7 @@ void AppendObject(std::string& text, const ObjectView& o, const MaterialIndex& m
 }  // namespace
 
 std::string InfoText(const ImportSummary& summary, const MaterialIndex& materials, bool detail) {
-  std::string text = summary.file + ": ";
+  std::string text = EscapedName(summary.file) + ": ";
   text += summary.ascii ? (*summary.ascii ? "ascii form" : "binary form") : "form unknown";
   text += ", document " + Quoted(summary.document) + ", import result " +
           std::to_string(summary.result);

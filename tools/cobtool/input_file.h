@@ -7,10 +7,12 @@
 
 #include "refhost/file_stream.h"
 #include "refhost/ref_services.h"
+#include "tools/cobtool/inputs.h"
 
-// The file (or pipe) opened for reading; null, with the reason added to
-// *errors, when it cannot be, or is a folder or a device.
-std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* errors);
+// The file (or, named, a pipe) opened for reading; null, with the reason
+// added to *errors, when it cannot be, or is a folder or a device.
+std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* errors,
+                                          InputKind kind = InputKind::kNamed);
 
 // "error" or "warning".
 const char* SeverityWord(int severity);

@@ -41,8 +41,9 @@ bool WalkFolder(const std::string& folder, std::span<const std::string_view> ext
   std::sort(found.begin(), found.end());
   for (const fs::path& path : found) {
     const fs::path relative = path.parent_path().lexically_relative(root);
-    inputs->files.push_back(
-        {path.string(), relative == "." ? std::string() : relative.generic_string()});
+    inputs->files.push_back({path.string(),
+                             relative == "." ? std::string() : relative.generic_string(),
+                             InputKind::kWalked});
   }
   return true;
 }

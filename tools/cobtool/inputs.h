@@ -17,11 +17,17 @@ inline constexpr std::span<const std::string_view> kConvertInputExtensions =
 // What info reads.
 inline constexpr std::span<const std::string_view> kInfoInputExtensions = kTrueSpaceExtensions;
 
+// Where an input came from: a file named on the command line may be a
+// pipe; one a folder's walk found must still be a regular file (a FIFO put
+// in its place would leave the run waiting).
+enum class InputKind { kNamed, kWalked };
+
 struct InputFile {
   std::string path;
   // The folder the file lies in below the walked folder it came from, as a
   // relative path ("" directly in it); empty for a named file too.
   std::string relativeFolder;
+  InputKind kind = InputKind::kNamed;
 };
 
 struct Inputs {

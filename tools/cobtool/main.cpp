@@ -15,6 +15,7 @@
 #endif
 
 #include "tools/cobtool/cobtool.h"
+#include "tools/cobtool/command_line.h"
 #include "tools/cobtool/executable_path.h"
 #include "tools/cobtool/standard_streams.h"
 
@@ -102,7 +103,25 @@ int main(int argc, char** argv) {
     output.progress = [&progress](const std::string& line) { progress.Show(line); };
     output.notice = [&progress](const std::string& lines) { progress.Notice(lines); };
   }
-  const int status = RunCobtool(arguments, ExecutablePath(argc > 0 ? argv[0] : ""), &output);
+  // Each file of a batch on record as it is done, should the run die later.
+  bool outputLost = false;
+  output.fileDone = [&](const std::string& out, const std::string& err) {
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+      outputLost = true;
+    }
+    if (err.empty()) return;
+    if (output.notice) {
+      output.notice(err);
+    } else {
+      std::fwrite(err.data(), 1, err.size(), stderr);
+      std::fflush(stderr);
+    }
+  };
+  int status = RunCobtool(arguments, ExecutablePath(argc > 0 ? argv[0] : ""), &output);
   if (output.progress) progress.Clear();
+  if (outputLost) {
+    output.err += "cobtool: standard output could not be written\n";
+    if (status == kExitDone) status = kExitFileError;
+  }
   return DeliverOutput(output, status, stdout, stderr);
 }

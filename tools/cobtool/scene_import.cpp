@@ -31,6 +31,8 @@ void ImportStream(PluginHost& host, HostStream& stream, SceneImport* import) {
   host.services().ClearMessages();
   import->result = host.Import(stream, *import->scene);
   import->messages = host.services().messages();
+  import->headerPassed = DocumentAscii(*import->scene).has_value();
+  import->hostOutOfMemory = import->scene->RanOutOfMemory();
 }
 
 std::optional<bool> DocumentAscii(HostScene& scene) {

@@ -12,12 +12,25 @@
 
 class PluginHost;
 
+// What a file whose import ran out of memory is said to be.
+inline constexpr char kImportOutOfMemory[] = "the import ran out of memory";
+
 struct SceneImport {
   std::unique_ptr<RefScene> scene;
   intptr_t result = 0;  // the callback's: 0 when the header test failed
   std::vector<ReportedMessage> messages;
+  // The import recorded the document's form, as it does once the header
+  // test passed.
+  bool headerPassed = false;
+  // The host could not give the import a mesh's arrays.
+  bool hostOutOfMemory = false;
 
-  bool HeaderFailed() const { return result == 0; }
+  bool HeaderFailed() const { return result == 0 && !headerPassed; }
+  // The host ran out of memory for the import, or the import gave up after
+  // the header test passed: the plug-in catches what its import throws, and
+  // what it throws is std::bad_alloc, the file needing more memory than
+  // there is.
+  bool RanOutOfMemory() const { return hostOutOfMemory || (result == 0 && headerPassed); }
   // The import ran but stopped at a chunk header it could not read.
   bool ReadError() const;
 };

@@ -242,6 +242,13 @@ bool WriteSettingsFile(const std::string& path, const StoredSettings& settings,
                        std::string* error) {
   std::string text = kFileHeading;
   for (const std::string& line : SettingLines(settings)) text += line + "\n";
+  // A file the reader refuses would lose every setting in it.
+  if (text.size() > kLargestFile) {
+    *error = path + ": the settings would take " + std::to_string(text.size()) +
+             " bytes, more than the " + std::to_string(kLargestFile / 1024) +
+             " KiB a settings file may hold; nothing written";
+    return false;
+  }
   const std::filesystem::path folder = PathOfUtf8(path).parent_path();
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);

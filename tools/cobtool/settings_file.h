@@ -63,7 +63,8 @@ std::string StoreSetting(std::string_view key, std::string_view value, StoredSet
 // add a line saying so to *errors and leave those keys at their defaults.
 StoredSettings ReadSettingsFile(const std::string& path, std::string* errors);
 // Replaces the file whole (its folder made when missing); false, with
-// *error saying why, when it cannot be written.
+// *error saying why, when it cannot be written or would be larger than
+// ReadSettingsFile reads (the file is then left as it was).
 bool WriteSettingsFile(const std::string& path, const StoredSettings& settings, std::string* error);
 
 // The values into the host's store under id, and the store's values of the

@@ -7,3 +7,8 @@
 // Printable ASCII as it stands; every other byte (and the backslash) as
 // \xNN, so damaged names and types cannot garble the terminal.
 std::string EscapedText(std::string_view text);
+
+// A file's name as messages show it: as it stands but for control
+// characters (C0, DEL, and C1 in UTF-8) and bytes that are no UTF-8, each
+// as \xNN, so that a name cannot drive the terminal.
+std::string EscapedName(std::string_view name);
