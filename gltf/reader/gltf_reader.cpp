@@ -171,7 +171,7 @@ GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, Ref
     notes.Say(std::to_string(model.animations.size() - 1) +
               " other animation(s) are not read (--animation NAME|INDEX picks one)");
   }
-  MaterialReader materials(model, scene, options.imageStem, notes);
+  MaterialReader materials(model, scene, options.imageStem, options.images, notes);
   const uint64_t size = bytes.size();
   NodeObjects objects(model, scene, materials, channels, notes,
                       kTrianglesBeyondSize + kTrianglesPerByte * size);

@@ -117,8 +117,12 @@ std::string Lower(std::string text) {
 }  // namespace
 
 MaterialReader::MaterialReader(const tinygltf::Model& model, RefScene& scene,
-                               const std::string& imageStem, ReadNotes& notes)
-    : model_(model), scene_(scene), imageStem_(SafeStem(imageStem)), notes_(notes) {
+                               const std::string& imageStem, bool images, ReadNotes& notes)
+    : model_(model),
+      scene_(scene),
+      imageStem_(SafeStem(imageStem)),
+      withImages_(images),
+      notes_(notes) {
   if (imageStem_.empty()) imageStem_ = "image";
 }
 
@@ -180,7 +184,7 @@ HostMaterial* MaterialReader::Made(int index, float facetAngle) {
   SetFloat(made, kMatFacetAngle, facetAngle);
   SayLeftOut(material);
 
-  if (pbr.baseColorTexture.index < 0) return made;
+  if (pbr.baseColorTexture.index < 0 || !withImages_) return made;
   const std::string file = TextureFileOf(pbr.baseColorTexture.index);
   if (file.empty()) return made;
   made->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(file.c_str()));

@@ -26,9 +26,10 @@ struct ImageFile {
 
 class MaterialReader {
  public:
-  // imageStem begins the name of every image written (the output's stem).
+  // imageStem begins the name of every image written (the output's stem);
+  // without images, each material keeps its colour and shows no image.
   MaterialReader(const tinygltf::Model& model, RefScene& scene, const std::string& imageStem,
-                 ReadNotes& notes);
+                 bool images, ReadNotes& notes);
 
   // The host material for a glTF material (-1: glTF's default) on a
   // polyhedron whose edges want facetAngle (radians); one host material
@@ -52,6 +53,7 @@ class MaterialReader {
   const tinygltf::Model& model_;
   RefScene& scene_;
   std::string imageStem_;
+  bool withImages_;
   ReadNotes& notes_;
   std::map<std::pair<int, float>, MaterialSlot> slots_;
   std::map<int, std::string> imageNames_;

@@ -24,6 +24,7 @@
 #if COB_GLTF
 #include "tools/cobtool/gltf_input.h"
 #include "tools/cobtool/gltf_output.h"
+#include "tools/cobtool/images_beside.h"
 #endif
 
 namespace {
@@ -102,7 +103,7 @@ std::unique_lock<std::mutex> TakeTurn(std::mutex* pluginLock) {
 
 int ExportCob(const CommandLine& line, const std::string& input, const std::string& output,
               SceneImport& import, PluginHost& host, std::mutex* pluginLock,
-              CobtoolOutput* report) {
+              const PlacingStep& beside, CobtoolOutput* report) {
   RefScene& scene = *import.scene;
   const KeyRounding rounding = RoundKeyTimes(scene);
   const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
@@ -121,7 +122,7 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   // "-" is standard output: the file's bytes go there, and nothing else.
   const bool toStandardOutput = output == "-";
   const bool written = toStandardOutput ? WriteToText(exportScene, &report->out, &error)
-                                        : ReplaceFile(output, exportScene, &error);
+                                        : ReplaceFile(output, exportScene, &error, beside);
   ReportMessages(output, host.services().messages(), &report->err);
   if (!written) {
     report->err += "cobtool: " + error + "; " + output + " is left as it was\n";
@@ -153,15 +154,16 @@ std::string UnreadChunksOf(HostStream& input) {
   return UnreadChunksSentence(UnreadChunkTypes(listing));
 }
 
-// The imported scene written as the line's format says.
+// The imported scene written as the line's format says; beside runs once
+// the new file is whole, before it takes output's name.
 int ExportScene(const CommandLine& line, const std::string& input, const std::string& output,
                 SceneImport& import, PluginHost& host, std::mutex* pluginLock,
-                CobtoolOutput* report) {
+                const PlacingStep& beside, CobtoolOutput* report) {
   if (line.format == OutputFormat::kCob) {
-    return ExportCob(line, input, output, import, host, pluginLock, report);
+    return ExportCob(line, input, output, import, host, pluginLock, beside, report);
   }
 #if COB_GLTF
-  return WriteGltfOutput(line, input, output, *import.scene, report);
+  return WriteGltfOutput(line, input, output, *import.scene, beside, report);
 #else
   report->err += "cobtool: " + output + ": this build of cobtool writes no glTF\n";
   return kExitFileError;
@@ -204,8 +206,18 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
   SceneImport import;
 #if COB_GLTF
   if (IsGltfInput(input)) {
-    if (!ImportGltfInput(line, input, output, &import, report)) return kExitFileError;
-    return ExportScene(line, input, output, import, host, pluginLock, report);
+    ImagesBeside images;
+    if (!ImportGltfInput(line, input, output, &import, &images, report)) return kExitFileError;
+    const size_t said = report->out.size();
+    const int status =
+        ExportScene(line, input, output, import, host, pluginLock,
+                    [&](std::string* error) { return images.Write(&report->out, error); }, report);
+    if (status != kExitDone) {
+      // Output did not take its name after all: nothing of it stays beside it.
+      images.TakeAway();
+      report->out.resize(said);
+    }
+    return status;
   }
 #endif
   std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err);
@@ -228,7 +240,7 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
     return kExitFileError;
   }
   if (!unread.empty()) report->err += "cobtool: " + input + ": " + unread + "\n";
-  return ExportScene(line, input, output, import, host, pluginLock, report);
+  return ExportScene(line, input, output, import, host, pluginLock, {}, report);
 }
 
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {

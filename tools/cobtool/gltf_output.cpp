@@ -72,7 +72,7 @@ GltfTextureOptions TexturesOf(const CommandLine& line, const std::string& input,
 }  // namespace
 
 int WriteGltfOutput(const CommandLine& line, const std::string& input, const std::string& output,
-                    RefScene& scene, CobtoolOutput* report) {
+                    RefScene& scene, const PlacingStep& beside, CobtoolOutput* report) {
   GltfOptions options;
   options.binary = line.format == OutputFormat::kGlb;
   options.name = fs::path(input).stem().string();
@@ -89,7 +89,7 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
     return written.written;
   };
   std::string error;
-  const bool replaced = ReplaceFile(output, write, &error);
+  const bool replaced = ReplaceFile(output, write, &error, beside);
   const std::string warning = "cobtool: " + output + ": warning: ";
   for (const std::string& note : written.notes) report->err += warning + note + "\n";
   if (!replaced) {

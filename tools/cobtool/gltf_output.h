@@ -3,12 +3,15 @@
 
 #include <string>
 
+#include "tools/cobtool/replace_file.h"
+
 class RefScene;
 struct CobtoolOutput;
 struct CommandLine;
 
 // Writes the scene imported from input to output as the line's format
-// says, whole or not at all; the exit status. What the writer left out or
-// could not find goes to standard error as warnings.
+// says, whole or not at all, beside run once the new file is whole and
+// before it takes output's name (replace_file.h); the exit status. What the
+// writer left out or could not find goes to standard error as warnings.
 int WriteGltfOutput(const CommandLine& line, const std::string& input, const std::string& output,
-                    RefScene& scene, CobtoolOutput* report);
+                    RefScene& scene, const PlacingStep& beside, CobtoolOutput* report);

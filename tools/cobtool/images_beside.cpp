@@ -1,0 +1,89 @@
+#include "tools/cobtool/images_beside.h"
+
+#include <map>
+#include <system_error>
+
+#include "gltf/texture_copies.h"
+#include "refhost/ref_scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Longer than any name the reader gives an image, so a name read back is whole.
+constexpr size_t kLongestName = 4096;
+
+fs::path PathOf(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// Makes every material that names a file renaming names the file's new
+// name instead: all at once, as a new name may be another file's old one.
+void RenameTextures(RefScene& scene, const std::map<std::string, std::string>& renaming) {
+  if (renaming.empty()) return;
+  HostList* materials = scene.Materials();
+  for (int i = 0; i < materials->Count(); ++i) {
+    HostMaterial* material = ListItem<HostMaterial>(materials, i);
+    std::vector<char> named(kLongestName);
+    if (material->GetProperty(kMatTextureFile, named.data(), named.size()) == 0) continue;
+    const auto renamed = renaming.find(named.data());
+    if (renamed == renaming.end()) continue;
+    material->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(renamed->second.c_str()));
+  }
+}
+
+}  // namespace
+
+ImagesBeside::~ImagesBeside() {
+  for (const Chosen& image : chosen_) LetGoOfName(folder_, image.name);
+}
+
+bool ImagesBeside::Choose(const std::string& output, std::vector<ImageFile> images,
+                          RefScene& scene, std::string* error) {
+  const fs::path folder = fs::path(output).parent_path();
+  shownFolder_ = folder.string();
+  folder_ = folder.empty() ? fs::path(".") : folder;
+  std::map<std::string, std::string> renaming;
+  for (ImageFile& image : images) {
+    Chosen chosen;
+    std::string why;
+    const std::optional<std::string> name =
+        ChooseNameBeside(folder_, image.fileName, image.bytes, &chosen.present, &why);
+    if (!name) {
+      *error = (fs::path(shownFolder_) / PathOf(image.fileName)).string() + " " + why;
+      return false;
+    }
+    if (*name != image.fileName) renaming[image.fileName] = *name;
+    chosen.name = *name;
+    chosen.bytes = std::move(image.bytes);
+    chosen_.push_back(std::move(chosen));
+  }
+  RenameTextures(scene, renaming);
+  return true;
+}
+
+bool ImagesBeside::Write(std::string* shown, std::string* error) {
+  for (const Chosen& image : chosen_) {
+    const std::string path = (fs::path(shownFolder_) / PathOf(image.name)).string();
+    if (!image.present) {
+      std::string why;
+      if (!WriteBeside(folder_, image.name, image.bytes, &why)) {
+        TakeAway();
+        *error = path + " " + why;
+        return false;
+      }
+      made_.push_back(image.name);
+    }
+    *shown += (image.present ? "kept " + path + " (image: it holds the same bytes)\n"
+                             : "wrote " + path + " (image)\n");
+  }
+  return true;
+}
+
+void ImagesBeside::TakeAway() {
+  for (const std::string& name : made_) {
+    std::error_code ignored;
+    fs::remove(folder_ / PathOf(name), ignored);
+  }
+  made_.clear();
+}
