@@ -5,6 +5,7 @@
 // large mesh is worked on by up to eight threads of its writer's own).
 #pragma once
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct GltfTextureOptions {
   };
   Placement placement = Placement::kEmbed;
   std::string outputFolder;  // the folder the file goes into
+  // Images in memory (a glTF input's), by the file name their materials
+  // give: taken before any folder is looked in, and embedded, or referred
+  // to by that name for the caller to put beside the file.
+  std::map<std::string, std::vector<unsigned char>> held;
 };
 
 struct GltfOptions {

@@ -56,6 +56,9 @@ TextureImages::TextureImages(tinygltf::Model& model, ModelBuffer& buffer,
 
 int TextureImages::TextureOf(const std::string& hostPath) {
   if (options_.placement == GltfTextureOptions::Placement::kLeaveOut) return -1;
+  if (const auto held = options_.held.find(hostPath); held != options_.held.end()) {
+    return Held(held->first, held->second);
+  }
   if (!options_.folders.empty()) return Found(hostPath);
   const std::string fileName = FileNameOfPath(hostPath);
   if (fileName.empty()) return -1;
@@ -92,6 +95,27 @@ int TextureImages::Found(const std::string& hostPath) {
   image.name = Utf8FromWindows1252(FileNameOfPath(hostPath));
   if (!Place(search.found, &image)) return -1;
   return at->second = known->second = Added(std::move(image));
+}
+
+int TextureImages::Held(const std::string& fileName, const std::vector<unsigned char>& bytes) {
+  auto [at, added] = textures_.emplace(FoldedCase(fileName), -1);
+  if (!added) return at->second;
+  std::string why;
+  const std::optional<EmbeddableImage> usable = ImageToEmbed(bytes, &why);
+  if (!usable) {
+    notes_.push_back("texture " + fileName + " " + why +
+                     "; its material keeps its colour without it");
+    return -1;
+  }
+  tinygltf::Image image;
+  image.name = Utf8Text(fileName);
+  // Only PNG and JPEG files can be referred to; the caller writes them.
+  if (options_.placement == GltfTextureOptions::Placement::kEmbed || usable->bytes != bytes) {
+    Embed(usable->bytes, usable->mimeType, &image);
+  } else {
+    Refer(Utf8Text(fileName), &image);
+  }
+  return at->second = Added(std::move(image));
 }
 
 bool TextureImages::Place(const fs::path& file, tinygltf::Image* image) {

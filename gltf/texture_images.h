@@ -34,6 +34,7 @@ class TextureImages {
 
  private:
   int Found(const std::string& hostPath);
+  int Held(const std::string& fileName, const std::vector<unsigned char>& bytes);
   bool Place(const std::filesystem::path& file, tinygltf::Image* image);
   void Embed(const std::vector<unsigned char>& bytes, const std::string& mimeType,
              tinygltf::Image* image);

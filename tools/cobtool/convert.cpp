@@ -27,6 +27,8 @@
 #include "tools/cobtool/images_beside.h"
 #endif
 
+class ImagesBeside;
+
 namespace {
 
 std::string Counted(int64_t count, const char* singular, const char* plural) {
@@ -154,16 +156,20 @@ std::string UnreadChunksOf(HostStream& input) {
   return UnreadChunksSentence(UnreadChunkTypes(listing));
 }
 
-// The imported scene written as the line's format says; beside runs once
-// the new file is whole, before it takes output's name.
+// The imported scene written as the line's format says, with the images of
+// a glTF input (null for none).
 int ExportScene(const CommandLine& line, const std::string& input, const std::string& output,
                 SceneImport& import, PluginHost& host, std::mutex* pluginLock,
-                const PlacingStep& beside, CobtoolOutput* report) {
+                ImagesBeside* images, CobtoolOutput* report) {
   if (line.format == OutputFormat::kCob) {
+    PlacingStep beside;
+#if COB_GLTF
+    if (images) beside = [&](std::string* error) { return images->Write(&report->out, error); };
+#endif
     return ExportCob(line, input, output, import, host, pluginLock, beside, report);
   }
 #if COB_GLTF
-  return WriteGltfOutput(line, input, output, *import.scene, beside, report);
+  return WriteGltfOutput(line, input, output, *import.scene, images, report);
 #else
   report->err += "cobtool: " + output + ": this build of cobtool writes no glTF\n";
   return kExitFileError;
@@ -209,9 +215,7 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
     ImagesBeside images;
     if (!ImportGltfInput(line, input, output, &import, &images, report)) return kExitFileError;
     const size_t said = report->out.size();
-    const int status =
-        ExportScene(line, input, output, import, host, pluginLock,
-                    [&](std::string* error) { return images.Write(&report->out, error); }, report);
+    const int status = ExportScene(line, input, output, import, host, pluginLock, &images, report);
     if (status != kExitDone) {
       // Output did not take its name after all: nothing of it stays beside it.
       images.TakeAway();
@@ -240,7 +244,7 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
     return kExitFileError;
   }
   if (!unread.empty()) report->err += "cobtool: " + input + ": " + unread + "\n";
-  return ExportScene(line, input, output, import, host, pluginLock, {}, report);
+  return ExportScene(line, input, output, import, host, pluginLock, nullptr, report);
 }
 
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {

@@ -10,6 +10,7 @@
 #include "host/stream.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/images_beside.h"
 #include "tools/cobtool/replace_file.h"
 
 namespace {
@@ -72,11 +73,12 @@ GltfTextureOptions TexturesOf(const CommandLine& line, const std::string& input,
 }  // namespace
 
 int WriteGltfOutput(const CommandLine& line, const std::string& input, const std::string& output,
-                    RefScene& scene, const PlacingStep& beside, CobtoolOutput* report) {
+                    RefScene& scene, ImagesBeside* images, CobtoolOutput* report) {
   GltfOptions options;
   options.binary = line.format == OutputFormat::kGlb;
   options.name = fs::path(input).stem().string();
   options.textures = TexturesOf(line, input, output, options.binary);
+  if (images) options.textures.held = images->Held();
   options.keepHidden = line.hidden;
   options.keepViews = line.views;
   options.cubicSpline = line.cubicSpline;
@@ -87,6 +89,11 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
     written = WriteGltf(scene, options, out);
     if (!written.written) *failure = output + ": the glTF file could not be made";
     return written.written;
+  };
+  const PlacingStep beside = [&](std::string* error) {
+    if (!images) return true;
+    images->KeepOnly(written.referencedImages);
+    return images->Write(&report->out, error);
   };
   std::string error;
   const bool replaced = ReplaceFile(output, write, &error, beside);

@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "tools/cobtool/replace_file.h"
-
+class ImagesBeside;
 class RefScene;
 struct CobtoolOutput;
 struct CommandLine;
 
 // Writes the scene imported from input to output as the line's format
-// says, whole or not at all, beside run once the new file is whole and
-// before it takes output's name (replace_file.h); the exit status. What the
+// says, whole or not at all; the exit status. The images of a glTF input
+// (null for none) are embedded or, those the file refers to, written beside
+// it once its new file is whole and before it takes output's name. What the
 // writer left out or could not find goes to standard error as warnings.
 int WriteGltfOutput(const CommandLine& line, const std::string& input, const std::string& output,
-                    RefScene& scene, const PlacingStep& beside, CobtoolOutput* report);
+                    RefScene& scene, ImagesBeside* images, CobtoolOutput* report);

@@ -1,5 +1,6 @@
 #include "tools/cobtool/images_beside.h"
 
+#include <algorithm>
 #include <map>
 #include <system_error>
 
@@ -60,6 +61,24 @@ bool ImagesBeside::Choose(const std::string& output, std::vector<ImageFile> imag
   }
   RenameTextures(scene, renaming);
   return true;
+}
+
+std::map<std::string, std::vector<unsigned char>> ImagesBeside::Held() const {
+  std::map<std::string, std::vector<unsigned char>> held;
+  for (const Chosen& image : chosen_) held.emplace(image.name, image.bytes);
+  return held;
+}
+
+void ImagesBeside::KeepOnly(const std::vector<std::string>& referenced) {
+  std::vector<Chosen> kept;
+  for (Chosen& image : chosen_) {
+    if (std::find(referenced.begin(), referenced.end(), image.name) != referenced.end()) {
+      kept.push_back(std::move(image));
+    } else {
+      LetGoOfName(folder_, image.name);
+    }
+  }
+  chosen_ = std::move(kept);
 }
 
 bool ImagesBeside::Write(std::string* shown, std::string* error) {

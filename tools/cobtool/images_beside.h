@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ class ImagesBeside {
   // name it; false, with *error saying why, when no name is free.
   bool Choose(const std::string& output, std::vector<ImageFile> images, RefScene& scene,
               std::string* error);
+  // The images by the names their materials give them, for a glTF writer
+  // to take (gltf_writer.h).
+  std::map<std::string, std::vector<unsigned char>> Held() const;
+  // Keeps only the images the written file refers to (names from OUT's
+  // folder): those it embedded need no file.
+  void KeepOnly(const std::vector<std::string>& referenced);
   // Makes the files not there yet, adding a line for each to *shown;
   // false, with those made taken away again and *error saying why, when
   // one cannot be made.
