@@ -20,9 +20,13 @@ class RefScene;
 // An image to be written beside the output, under a name that is a plain
 // file name (no folder, no parent step) whatever the glTF file called it.
 struct ImageFile {
-  std::string fileName;
+  std::string fileName;  // UTF-8
   std::vector<unsigned char> bytes;
 };
+
+// The name a material gives an image file: in the files' Windows-1252
+// where that has each of its characters, else its UTF-8 as it is.
+std::string TextureNameOf(const std::string& fileName);
 
 class MaterialReader {
  public:

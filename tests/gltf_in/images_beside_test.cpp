@@ -153,4 +153,35 @@ TEST(ImagesBeside, NoTexturesWritesNoImageAndNamesNone) {
   EXPECT_EQ(folder.Names().size(), 2u);  // in/ and out.cob
 }
 
+TEST(ImagesBeside, NamesOutsideAsciiAreKeptAndEachModelOfABatchHasItsOwn) {
+  ScratchFolder folder;
+  struct Case {
+    std::string input, image;  // UTF-8
+    std::string written;       // beside OUT, UTF-8
+    std::string named;         // as the object file names it
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"дом.gltf", "texture.png", "дом_texture.png", "дом_texture.png", kRed},
+      {"кот.gltf", "texture.png", "кот_texture.png", "кот_texture.png", kBlue},
+      // Windows-1252 has every character: the files' own text names it.
+      {"café.gltf", "thé.png", "café_thé.png", "caf\xE9_th\xE9.png", kBlue + "!"}};
+  std::vector<std::string> arguments = {"convert"};
+  for (const Case& c : cases) {
+    // Each in a folder of its own: their images share a name.
+    const std::string own = "in" + std::to_string(arguments.size()) + "/";
+    arguments.push_back(textured::Put(folder, own + c.input, {{c.image, c.bytes}}));
+  }
+  const std::vector<std::string> options = {"--to", "cob", "--out-dir", folder.File("out")};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  const CobtoolRun run = RunHere(arguments);
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(ReadBytes(folder.File("out/" + c.written)), c.bytes);
+    const std::string out = folder.File("out/" + fs::path(c.input).stem().string() + ".cob");
+    EXPECT_TRUE(Names(out, c.named + '\0')) << ReadBytes(out);
+  }
+}
+
 }  // namespace

@@ -54,7 +54,7 @@ bool ImagesBeside::Choose(const std::string& output, std::vector<ImageFile> imag
       *error = (fs::path(shownFolder_) / PathOf(image.fileName)).string() + " " + why;
       return false;
     }
-    if (*name != image.fileName) renaming[image.fileName] = *name;
+    if (*name != image.fileName) renaming[TextureNameOf(image.fileName)] = TextureNameOf(*name);
     chosen.name = *name;
     chosen.bytes = std::move(image.bytes);
     chosen_.push_back(std::move(chosen));
@@ -65,7 +65,7 @@ bool ImagesBeside::Choose(const std::string& output, std::vector<ImageFile> imag
 
 std::map<std::string, std::vector<unsigned char>> ImagesBeside::Held() const {
   std::map<std::string, std::vector<unsigned char>> held;
-  for (const Chosen& image : chosen_) held.emplace(image.name, image.bytes);
+  for (const Chosen& image : chosen_) held.emplace(TextureNameOf(image.name), image.bytes);
   return held;
 }
 

@@ -25,7 +25,8 @@ class ImagesBeside {
   // name it; false, with *error saying why, when no name is free.
   bool Choose(const std::string& output, std::vector<ImageFile> images, RefScene& scene,
               std::string* error);
-  // The images by the names their materials give them, for a glTF writer
+  // The images by the names their materials give them (TextureNameOf),
+  // for a glTF writer
   // to take (gltf_writer.h).
   std::map<std::string, std::vector<unsigned char>> Held() const;
   // Keeps only the images the written file refers to (names from OUT's
