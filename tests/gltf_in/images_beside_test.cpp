@@ -110,7 +110,7 @@ TEST(ImagesBeside, ConvertedIntoItsOwnFolderTheInputsFilesStayAndASecondRunGives
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.File("in")), fs::directory_iterator()), 7);
 }
 
-TEST(ImagesBeside, TwoModelsOfABatchNeverShareAnImageFile) {
+TEST(ImagesBeside, TwoModelsOfABatchNeverShareAnImageFileAndTheInputsOrderNamesThem) {
   ScratchFolder folder;
   // a + b_c and a_b + c: both would be a_b_c.png.
   textured::Put(folder, "in/a.gltf", {{"b_c.png", kRed}});
@@ -121,11 +121,10 @@ TEST(ImagesBeside, TwoModelsOfABatchNeverShareAnImageFile) {
         RunHere({"convert", folder.File("in/a.gltf"), folder.File("in/a_b.gltf"), "--to", "cob",
                  "--out-dir", folder.File("out"), "--jobs", "2"});
     ASSERT_EQ(converted.status, kExitDone) << converted.err;
-    const std::string red = ImageNamed(folder.File("out/a.cob"), "a_b_c");
-    const std::string blue = ImageNamed(folder.File("out/a_b.cob"), "a_b_c");
-    EXPECT_NE(red, blue);
-    EXPECT_EQ(ReadBytes(folder.File("out/" + red)), kRed);
-    EXPECT_EQ(ReadBytes(folder.File("out/" + blue)), kBlue);
+    EXPECT_EQ(ImageNamed(folder.File("out/a.cob"), "a_b_c"), "a_b_c.png");
+    EXPECT_EQ(ImageNamed(folder.File("out/a_b.cob"), "a_b_c"), "a_b_c-2.png");
+    EXPECT_EQ(ReadBytes(folder.File("out/a_b_c.png")), kRed);
+    EXPECT_EQ(ReadBytes(folder.File("out/a_b_c-2.png")), kBlue);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.File("out")), fs::directory_iterator()),
               4);
   }

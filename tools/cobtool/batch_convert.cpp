@@ -26,7 +26,8 @@ struct Job {
   int status = kExitDone;
 };
 
-void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job* job) {
+void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock,
+         const NamingTurn& namingTurn, Job* job) {
   // The input's own folder below DIR.
   const fs::path folder = fs::path(job->output).parent_path();
   std::error_code unmade;
@@ -38,7 +39,8 @@ void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job*
     return;
   }
   try {
-    job->status = ConvertFile(line, job->input, job->output, host, &pluginLock, &job->report);
+    job->status =
+        ConvertFile(line, job->input, job->output, host, &pluginLock, namingTurn, &job->report);
   } catch (const std::exception& error) {
     job->report.err += "cobtool: " + job->input + ": not converted: " + error.what() + "\n";
     job->status = kExitFileError;
@@ -82,9 +84,13 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
   std::atomic<size_t> next = 0;
   size_t done = 0, failed = 0;
   std::mutex pluginLock, reportLock;
+  // The files beside the outputs are named in the inputs' order; threads
+  // take the inputs in that order, so every earlier one is under way.
+  NamingTurns turns(jobs.size());
   auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
-      Run(line, host, pluginLock, &jobs[i]);
+      Run(line, host, pluginLock, NamingTurn(&turns, i), &jobs[i]);
+      turns.Pass(i);
       // Counted and shown under one lock, so the count only goes forward.
       const std::lock_guard<std::mutex> hold(reportLock);
       ++done;

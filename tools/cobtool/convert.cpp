@@ -202,7 +202,8 @@ ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool 
 }
 
 int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
-                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report) {
+                PluginHost& host, std::mutex* pluginLock, const NamingTurn& namingTurn,
+                CobtoolOutput* report) {
   // What the plug-in does not read would be gone from the only copy.
   if (!line.force && IsSameFile(input, output)) {
     report->err += "cobtool: " + output + ": is the input file itself; nothing written " +
@@ -213,7 +214,9 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
 #if COB_GLTF
   if (IsGltfInput(input)) {
     ImagesBeside images;
-    if (!ImportGltfInput(line, input, output, &import, &images, report)) return kExitFileError;
+    if (!ImportGltfInput(line, input, output, namingTurn, &import, &images, report)) {
+      return kExitFileError;
+    }
     const size_t said = report->out.size();
     const int status = ExportScene(line, input, output, import, host, pluginLock, &images, report);
     if (status != kExitDone) {
@@ -224,6 +227,8 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
     return status;
   }
 #endif
+  // Nothing is written beside a trueSpace file's output.
+  namingTurn.Pass();
   std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err);
   if (!stream) return kExitFileError;
   {
@@ -259,5 +264,5 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
   ApplyImportSettings(settled, *host);
   if (!settled.outDir.empty()) return RunBatchConvert(settled, *host, output);
   if (!PrepareOutputFolder(settled.output, settled.parents, &output->err)) return kExitFileError;
-  return ConvertFile(settled, settled.input, settled.output, *host, nullptr, output);
+  return ConvertFile(settled, settled.input, settled.output, *host, nullptr, {}, output);
 }

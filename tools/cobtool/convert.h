@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "tools/cobtool/output_names.h"
+
 class PluginHost;
 struct CobtoolOutput;
 struct CommandLine;
@@ -27,7 +29,9 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
 
 // Converts input to output as the line says; the exit status. The import
 // settings must be applied. When conversions run on several threads,
-// pluginLock gives the plug-in and its services to one at a time; null
-// when only one thread converts.
+// pluginLock gives the plug-in and its services to one at a time, and
+// namingTurn orders their naming of the files beside their outputs; null
+// and none when only one thread converts.
 int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
-                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report);
+                PluginHost& host, std::mutex* pluginLock, const NamingTurn& namingTurn,
+                CobtoolOutput* report);

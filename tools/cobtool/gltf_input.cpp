@@ -46,7 +46,8 @@ bool IsGltfInput(const std::string& path) {
 }
 
 bool ImportGltfInput(const CommandLine& line, const std::string& input, const std::string& output,
-                     SceneImport* import, ImagesBeside* images, CobtoolOutput* report) {
+                     const NamingTurn& namingTurn, SceneImport* import, ImagesBeside* images,
+                     CobtoolOutput* report) {
   std::string bytes;
   if (!ReadWhole(input, &bytes, &report->err)) return false;
   GltfReadOptions options;
@@ -57,6 +58,7 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   options.images = !line.noTextures;
   import->scene = std::make_unique<RefScene>();
   const GltfReading reading = ReadGltf(bytes, options, *import->scene);
+  if (reading.images.empty() || output == "-") namingTurn.Pass();
   if (!reading.read) {
     report->err += "cobtool: " + input + ": error: " + reading.error + "; nothing written\n";
     return false;
@@ -73,7 +75,9 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
     return true;
   }
   std::string error;
-  if (images->Choose(output, reading.images, *import->scene, &error)) return true;
-  report->err += "cobtool: " + error + "; nothing written\n";
-  return false;
+  bool chosen = false;
+  namingTurn.Take(
+      [&] { chosen = images->Choose(output, reading.images, *import->scene, &error); });
+  if (!chosen) report->err += "cobtool: " + error + "; nothing written\n";
+  return chosen;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tools/cobtool/convert.h"
+
 class ImagesBeside;
 struct CobtoolOutput;
 struct CommandLine;
@@ -14,7 +16,9 @@ bool IsGltfInput(const std::string& path);
 
 // Reads input into import's scene as the line says (no image with
 // --no-textures), the names of the images the file holds chosen beside
-// output into *images, for them to be written with output; false, with the
-// reason on standard error, when the file is refused or no name is free.
+// output into *images in namingTurn, for them to be
+// written with output; false, with the reason on standard error, when the
+// file is refused or no name is free.
 bool ImportGltfInput(const CommandLine& line, const std::string& input, const std::string& output,
-                     SceneImport* import, ImagesBeside* images, CobtoolOutput* report);
+                     const NamingTurn& namingTurn, SceneImport* import, ImagesBeside* images,
+                     CobtoolOutput* report);
