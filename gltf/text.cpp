@@ -89,6 +89,10 @@ std::string Utf8Text(std::string_view text) {
 
 std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
+std::filesystem::path PathOfUtf8(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::string FoldedCase(std::string name) {
   for (size_t i = 0; i < name.size(); ++i) {
     const auto byte = static_cast<uint8_t>(name[i]);

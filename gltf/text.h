@@ -1,6 +1,7 @@
 // Texts as glTF takes them: names in UTF-8, file names as URIs.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ std::string Utf8Text(std::string_view text);
 
 // UTF-8 of this system's own (a path's u8string) as the bytes of a string.
 std::string Utf8(std::u8string_view text);
+// The other way: a path of this system from UTF-8 bytes.
+std::filesystem::path PathOfUtf8(std::string_view utf8);
 
 // A file name with its letters in one case, for comparing names as the
 // files' own system did: ASCII letters, and in UTF-8 the Latin-1 ones

@@ -21,10 +21,6 @@ std::mutex choosing;
 // the choice found the file there already.
 std::map<std::pair<std::string, std::string>, bool> held;
 
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 std::string FolderKey(const fs::path& folder) {
   std::error_code error;
   const fs::path absolute = fs::absolute(folder, error);
@@ -100,11 +96,11 @@ void LetGoOfName(const fs::path& folder, const std::string& name) {
 
 bool WriteBeside(const fs::path& folder, const std::string& name,
                  const std::vector<unsigned char>& bytes, std::string* why) {
-  const fs::path target = folder / PathOf(name);
+  const fs::path target = folder / PathOfUtf8(name);
   fs::path partial;
   std::FILE* file = nullptr;
   for (int number = 1; file == nullptr && number <= kMostNumbers; ++number) {
-    partial = folder / PathOf("." + Numbered(name, number) + ".part");
+    partial = folder / PathOfUtf8("." + Numbered(name, number) + ".part");
     file = CreateNewFile(partial);
   }
   if (file == nullptr) {

@@ -1,5 +1,6 @@
 #include "refhost/new_file.h"
 
+#include <cerrno>
 #include <system_error>
 
 #if defined(_WIN32)
@@ -42,9 +43,17 @@ bool MoveToFreeName(const std::filesystem::path& from, const std::filesystem::pa
   return MoveFileExW(from.wstring().c_str(), to.wstring().c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 #else
   // A hard link is made only under a free name; the old name then goes.
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  std::error_code ignored;
-  std::filesystem::remove(from, ignored);
-  return true;
+  std::error_code error;
+  if (link(from.c_str(), to.c_str()) == 0) {
+    std::filesystem::remove(from, error);
+    return true;
+  }
+  // A file system without hard links (FAT) takes a rename once the name is
+  // seen free.
+  if (errno == EEXIST || std::filesystem::exists(std::filesystem::symlink_status(to, error))) {
+    return false;
+  }
+  std::filesystem::rename(from, to, error);
+  return !error;
 #endif
 }

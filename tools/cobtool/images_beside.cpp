@@ -4,6 +4,7 @@
 #include <map>
 #include <system_error>
 
+#include "gltf/text.h"
 #include "gltf/texture_copies.h"
 #include "refhost/ref_scene.h"
 
@@ -13,10 +14,6 @@ namespace fs = std::filesystem;
 
 // Longer than any name the reader gives an image, so a name read back is whole.
 constexpr size_t kLongestName = 4096;
-
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 // Makes every material that names a file renaming names the file's new
 // name instead: all at once, as a new name may be another file's old one.
@@ -51,7 +48,7 @@ bool ImagesBeside::Choose(const std::string& output, std::vector<ImageFile> imag
     const std::optional<std::string> name =
         ChooseNameBeside(folder_, image.fileName, image.bytes, &chosen.present, &why);
     if (!name) {
-      *error = (fs::path(shownFolder_) / PathOf(image.fileName)).string() + " " + why;
+      *error = (fs::path(shownFolder_) / PathOfUtf8(image.fileName)).string() + " " + why;
       return false;
     }
     if (*name != image.fileName) renaming[TextureNameOf(image.fileName)] = TextureNameOf(*name);
@@ -83,7 +80,7 @@ void ImagesBeside::KeepOnly(const std::vector<std::string>& referenced) {
 
 bool ImagesBeside::Write(std::string* shown, std::string* error) {
   for (const Chosen& image : chosen_) {
-    const std::string path = (fs::path(shownFolder_) / PathOf(image.name)).string();
+    const std::string path = (fs::path(shownFolder_) / PathOfUtf8(image.name)).string();
     if (!image.present) {
       std::string why;
       if (!WriteBeside(folder_, image.name, image.bytes, &why)) {
@@ -102,7 +99,7 @@ bool ImagesBeside::Write(std::string* shown, std::string* error) {
 void ImagesBeside::TakeAway() {
   for (const std::string& name : made_) {
     std::error_code ignored;
-    fs::remove(folder_ / PathOf(name), ignored);
+    fs::remove(folder_ / PathOfUtf8(name), ignored);
   }
   made_.clear();
 }
