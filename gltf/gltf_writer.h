@@ -21,7 +21,7 @@ struct GltfTextureOptions {
   enum class Placement {
     kEmbed,  // each image found goes into the file
     kRefer,  // referred to by a URI relative to outputFolder
-    kCopy,   // copied into outputFolder and referred to there
+    kCopy,   // copied into outputFolder (by the caller: GltfReport) and referred to there
     kLeaveOut,  // none is written: each material keeps its colour
   };
   Placement placement = Placement::kEmbed;
@@ -56,6 +56,15 @@ struct GltfReport {
   // The image files the file refers to by URI, relative to its folder
   // (UTF-8, '/' between folders; the URIs are these, percent-encoded).
   std::vector<std::string> referencedImages;
+  // With kCopy, the copies the file refers to, under names chosen and held
+  // for them in outputFolder (texture_copies.h): the caller writes those not
+  // there yet (WriteBeside) once the file is whole, and lets go of them all.
+  struct ImageCopy {
+    std::string name;  // UTF-8
+    std::vector<unsigned char> bytes;
+    bool present = false;  // a file there holds the bytes already
+  };
+  std::vector<ImageCopy> copies;
 };
 
 // Writes the file to out (which must take binary bytes for a .glb).

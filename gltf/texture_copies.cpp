@@ -120,15 +120,3 @@ bool WriteBeside(const fs::path& folder, const std::string& name,
   }
   return true;
 }
-
-std::optional<std::string> CopyBeside(const fs::path& folder, const std::string& fileName,
-                                      const std::vector<unsigned char>& bytes, std::string* why) {
-  bool present = false;
-  const std::optional<std::string> name = ChooseNameBeside(folder, fileName, bytes, &present, why);
-  if (!name) return std::nullopt;
-  const bool made = present || WriteBeside(folder, *name, bytes, why);
-  // Written, the file speaks for itself to every later choice.
-  LetGoOfName(folder, *name);
-  if (!made) return std::nullopt;
-  return name;
-}

@@ -27,9 +27,3 @@ void LetGoOfName(const std::filesystem::path& folder, const std::string& name);
 // nothing made.
 bool WriteBeside(const std::filesystem::path& folder, const std::string& name,
                  const std::vector<unsigned char>& bytes, std::string* why);
-
-// Puts bytes into folder under a name ChooseNameBeside gives, written by
-// WriteBeside unless present; the name used, or nullopt with *why.
-std::optional<std::string> CopyBeside(const std::filesystem::path& folder,
-                                      const std::string& fileName,
-                                      const std::vector<unsigned char>& bytes, std::string* why);

@@ -133,11 +133,13 @@ bool TextureImages::Place(const fs::path& file, tinygltf::Image* image) {
   if (options_.placement == Placement::kEmbed) {
     Embed(usable->bytes, usable->mimeType, image);
   } else if (options_.placement == Placement::kCopy) {
+    bool present = false;
     const std::optional<std::string> copy =
-        CopyBeside(options_.outputFolder.empty() ? "." : options_.outputFolder,
-                   CopyName(file, !asIs), usable->bytes, &why);
+        ChooseNameBeside(options_.outputFolder.empty() ? "." : options_.outputFolder,
+                         CopyName(file, !asIs), usable->bytes, &present, &why);
     if (copy) {
       Refer(*copy, image);
+      copies_.push_back({*copy, usable->bytes, present});
     } else {
       notes_.push_back(named + ": its copy " + why + "; the image goes into the file");
       Embed(usable->bytes, usable->mimeType, image);

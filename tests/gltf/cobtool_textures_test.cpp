@@ -469,6 +469,19 @@ TEST(CobtoolTextures, ACopysTemporaryNameThatIsALinkIsNotWrittenThrough) {
   EXPECT_EQ(shown->bytes, Png(150, 100, 50));
 }
 
+TEST(CobtoolTextures, NoCopyIsLeftWhenOutIsNotWritten) {
+  ScratchFolder folder;
+  const std::string in = Put(folder, "models/in.cob", TexturedSquares({"wood.png"}));
+  Put(folder, "models/wood.png", Png(150, 100, 50));
+  // A folder where OUT would be: OUT cannot take its name.
+  const std::string out = folder.File("out/in.gltf");
+  fs::create_directories(out);
+  const CobtoolRun run = RunHere({"convert", in, out, "--copy-textures"});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.File("out")), fs::directory_iterator()), 1);
+}
+
 // A glTF input's images go with it wherever OUT is: held in a .glb, beside
 // a .gltf; none with --no-textures.
 TEST(CobtoolTextures, AGltfInputsImagesAreKeptWhereverOutIs) {

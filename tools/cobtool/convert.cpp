@@ -25,9 +25,9 @@
 #include "tools/cobtool/gltf_input.h"
 #include "tools/cobtool/gltf_output.h"
 #include "tools/cobtool/images_beside.h"
-#endif
-
+#else
 class ImagesBeside;
+#endif
 
 namespace {
 
@@ -156,24 +156,63 @@ std::string UnreadChunksOf(HostStream& input) {
   return UnreadChunksSentence(UnreadChunkTypes(listing));
 }
 
-// The imported scene written as the line's format says, with the images of
-// a glTF input (null for none).
+// The imported scene written as the line's format says, with the files
+// images puts beside output (null in a build without glTF).
 int ExportScene(const CommandLine& line, const std::string& input, const std::string& output,
                 SceneImport& import, PluginHost& host, std::mutex* pluginLock,
-                ImagesBeside* images, CobtoolOutput* report) {
+                [[maybe_unused]] ImagesBeside* images, CobtoolOutput* report) {
   if (line.format == OutputFormat::kCob) {
     PlacingStep beside;
 #if COB_GLTF
-    if (images) beside = [&](std::string* error) { return images->Write(&report->out, error); };
+    beside = [&](std::string* error) { return images->Write(&report->out, error); };
 #endif
     return ExportCob(line, input, output, import, host, pluginLock, beside, report);
   }
 #if COB_GLTF
-  return WriteGltfOutput(line, input, output, *import.scene, images, report);
+  return WriteGltfOutput(line, input, output, *import.scene, *images, report);
 #else
   report->err += "cobtool: " + output + ": this build of cobtool writes no glTF\n";
   return kExitFileError;
 #endif
+}
+
+// Imports input and exports it to output, the files beside output named
+// and written by images (null in a build without glTF).
+int ImportAndExport(const CommandLine& line, const std::string& input, const std::string& output,
+                    PluginHost& host, std::mutex* pluginLock, const NamingTurn& namingTurn,
+                    ImagesBeside* images, CobtoolOutput* report) {
+  SceneImport import;
+#if COB_GLTF
+  if (IsGltfInput(input)) {
+    if (!ImportGltfInput(line, input, output, namingTurn, &import, images, report)) {
+      return kExitFileError;
+    }
+    return ExportScene(line, input, output, import, host, pluginLock, images, report);
+  }
+#endif
+  // Nothing is written beside a trueSpace file's output.
+  namingTurn.Pass();
+  std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err);
+  if (!stream) return kExitFileError;
+  {
+    const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
+    ImportStream(host, *stream, &import);
+  }
+  const std::string unread = UnreadChunksOf(*stream);
+  stream.reset();
+  if (import.HeaderFailed() && !line.force) {
+    ReportHeaderFailure(input, import.messages, line.verbose, &report->err);
+    return kExitFileError;
+  }
+  ReportMessages(input, import.messages, &report->err);
+  if (import.ReadError() && !line.force) {
+    report->err += "cobtool: " + input +
+                   ": the import stopped early; nothing written (--force converts what "
+                   "was read)\n";
+    return kExitFileError;
+  }
+  if (!unread.empty()) report->err += "cobtool: " + input + ": " + unread + "\n";
+  return ExportScene(line, input, output, import, host, pluginLock, images, report);
 }
 
 }  // namespace
@@ -210,46 +249,20 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
                    "(--force writes over it)\n";
     return kExitFileError;
   }
-  SceneImport import;
 #if COB_GLTF
-  if (IsGltfInput(input)) {
-    ImagesBeside images;
-    if (!ImportGltfInput(line, input, output, namingTurn, &import, &images, report)) {
-      return kExitFileError;
-    }
-    const size_t said = report->out.size();
-    const int status = ExportScene(line, input, output, import, host, pluginLock, &images, report);
-    if (status != kExitDone) {
-      // Output did not take its name after all: nothing of it stays beside it.
-      images.TakeAway();
-      report->out.resize(said);
-    }
-    return status;
+  ImagesBeside images(output);
+  const size_t said = report->out.size();
+  const int status =
+      ImportAndExport(line, input, output, host, pluginLock, namingTurn, &images, report);
+  if (status != kExitDone) {
+    // Output did not take its name: nothing written beside it stays, nor is said.
+    images.TakeAway();
+    report->out.resize(said);
   }
+  return status;
+#else
+  return ImportAndExport(line, input, output, host, pluginLock, namingTurn, nullptr, report);
 #endif
-  // Nothing is written beside a trueSpace file's output.
-  namingTurn.Pass();
-  std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err);
-  if (!stream) return kExitFileError;
-  {
-    const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
-    ImportStream(host, *stream, &import);
-  }
-  const std::string unread = UnreadChunksOf(*stream);
-  stream.reset();
-  if (import.HeaderFailed() && !line.force) {
-    ReportHeaderFailure(input, import.messages, line.verbose, &report->err);
-    return kExitFileError;
-  }
-  ReportMessages(input, import.messages, &report->err);
-  if (import.ReadError() && !line.force) {
-    report->err += "cobtool: " + input +
-                   ": the import stopped early; nothing written (--force converts what "
-                   "was read)\n";
-    return kExitFileError;
-  }
-  if (!unread.empty()) report->err += "cobtool: " + input + ": " + unread + "\n";
-  return ExportScene(line, input, output, import, host, pluginLock, nullptr, report);
 }
 
 int RunConvert(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {

@@ -76,8 +76,7 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   }
   std::string error;
   bool chosen = false;
-  namingTurn.Take(
-      [&] { chosen = images->Choose(output, reading.images, *import->scene, &error); });
+  namingTurn.Take([&] { chosen = images->Choose(reading.images, *import->scene, &error); });
   if (!chosen) report->err += "cobtool: " + error + "; nothing written\n";
   return chosen;
 }

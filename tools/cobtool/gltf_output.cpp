@@ -73,12 +73,12 @@ GltfTextureOptions TexturesOf(const CommandLine& line, const std::string& input,
 }  // namespace
 
 int WriteGltfOutput(const CommandLine& line, const std::string& input, const std::string& output,
-                    RefScene& scene, ImagesBeside* images, CobtoolOutput* report) {
+                    RefScene& scene, ImagesBeside& images, CobtoolOutput* report) {
   GltfOptions options;
   options.binary = line.format == OutputFormat::kGlb;
   options.name = fs::path(input).stem().string();
   options.textures = TexturesOf(line, input, output, options.binary);
-  if (images) options.textures.held = images->Held();
+  options.textures.held = images.Held();
   options.keepHidden = line.hidden;
   options.keepViews = line.views;
   options.cubicSpline = line.cubicSpline;
@@ -87,14 +87,12 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
     HostStreamBuffer buffer(stream);
     std::ostream out(&buffer);
     written = WriteGltf(scene, options, out);
+    images.KeepOnly(written.referencedImages);
+    images.Adopt(written.copies);
     if (!written.written) *failure = output + ": the glTF file could not be made";
     return written.written;
   };
-  const PlacingStep beside = [&](std::string* error) {
-    if (!images) return true;
-    images->KeepOnly(written.referencedImages);
-    return images->Write(&report->out, error);
-  };
+  const PlacingStep beside = [&](std::string* error) { return images.Write(&report->out, error); };
   std::string error;
   const bool replaced = ReplaceFile(output, write, &error, beside);
   const std::string warning = "cobtool: " + output + ": warning: ";

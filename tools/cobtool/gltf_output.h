@@ -10,8 +10,8 @@ struct CommandLine;
 
 // Writes the scene imported from input to output as the line's format
 // says, whole or not at all; the exit status. The images of a glTF input
-// (null for none) are embedded or, those the file refers to, written beside
-// it once its new file is whole and before it takes output's name. What the
-// writer left out or could not find goes to standard error as warnings.
+// the file refers to, and the copies --copy-textures makes, are written by
+// images once its new file is whole and before it takes output's name. What
+// the writer left out or could not find goes to standard error as warnings.
 int WriteGltfOutput(const CommandLine& line, const std::string& input, const std::string& output,
-                    RefScene& scene, ImagesBeside* images, CobtoolOutput* report);
+                    RefScene& scene, ImagesBeside& images, CobtoolOutput* report);

@@ -32,18 +32,20 @@ void RenameTextures(RefScene& scene, const std::map<std::string, std::string>& r
 
 }  // namespace
 
-ImagesBeside::~ImagesBeside() {
-  for (const Chosen& image : chosen_) LetGoOfName(folder_, image.name);
-}
-
-bool ImagesBeside::Choose(const std::string& output, std::vector<ImageFile> images,
-                          RefScene& scene, std::string* error) {
+ImagesBeside::ImagesBeside(const std::string& output) {
   const fs::path folder = fs::path(output).parent_path();
   shownFolder_ = folder.string();
   folder_ = folder.empty() ? fs::path(".") : folder;
+}
+
+ImagesBeside::~ImagesBeside() {
+  for (const Image& image : chosen_) LetGoOfName(folder_, image.name);
+}
+
+bool ImagesBeside::Choose(std::vector<ImageFile> images, RefScene& scene, std::string* error) {
   std::map<std::string, std::string> renaming;
   for (ImageFile& image : images) {
-    Chosen chosen;
+    Image chosen;
     std::string why;
     const std::optional<std::string> name =
         ChooseNameBeside(folder_, image.fileName, image.bytes, &chosen.present, &why);
@@ -62,13 +64,13 @@ bool ImagesBeside::Choose(const std::string& output, std::vector<ImageFile> imag
 
 std::map<std::string, std::vector<unsigned char>> ImagesBeside::Held() const {
   std::map<std::string, std::vector<unsigned char>> held;
-  for (const Chosen& image : chosen_) held.emplace(TextureNameOf(image.name), image.bytes);
+  for (const Image& image : chosen_) held.emplace(TextureNameOf(image.name), image.bytes);
   return held;
 }
 
 void ImagesBeside::KeepOnly(const std::vector<std::string>& referenced) {
-  std::vector<Chosen> kept;
-  for (Chosen& image : chosen_) {
+  std::vector<Image> kept;
+  for (Image& image : chosen_) {
     if (std::find(referenced.begin(), referenced.end(), image.name) != referenced.end()) {
       kept.push_back(std::move(image));
     } else {
@@ -78,8 +80,12 @@ void ImagesBeside::KeepOnly(const std::vector<std::string>& referenced) {
   chosen_ = std::move(kept);
 }
 
+void ImagesBeside::Adopt(const std::vector<GltfReport::ImageCopy>& copies) {
+  chosen_.insert(chosen_.end(), copies.begin(), copies.end());
+}
+
 bool ImagesBeside::Write(std::string* shown, std::string* error) {
-  for (const Chosen& image : chosen_) {
+  for (const Image& image : chosen_) {
     const std::string path = (fs::path(shownFolder_) / PathOfUtf8(image.name)).string();
     if (!image.present) {
       std::string why;
