@@ -21,7 +21,7 @@ struct GltfTextureOptions {
   enum class Placement {
     kEmbed,  // each image found goes into the file
     kRefer,  // referred to by a URI relative to outputFolder
-    kCopy,   // copied into outputFolder (by the caller: GltfReport) and referred to there
+    kCopy,   // copied into outputFolder and referred to there
     kLeaveOut,  // none is written: each material keeps its colour
   };
   Placement placement = Placement::kEmbed;

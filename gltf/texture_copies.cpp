@@ -55,8 +55,8 @@ bool WriteAll(std::FILE* file, const std::vector<unsigned char>& bytes) {
 }  // namespace
 
 std::optional<std::string> ChooseNameBeside(const fs::path& folder, const std::string& fileName,
-                                            const std::vector<unsigned char>& bytes,
-                                            bool* present, std::string* why) {
+                                            const std::vector<unsigned char>& bytes, bool* present,
+                                            std::string* why) {
   const std::lock_guard<std::mutex> hold(choosing);
   const std::string folderKey = FolderKey(folder);
   std::vector<std::pair<std::string, fs::path>> listing;  // names in one case

@@ -17,8 +17,8 @@
 // is free.
 std::optional<std::string> ChooseNameBeside(const std::filesystem::path& folder,
                                             const std::string& fileName,
-                                            const std::vector<unsigned char>& bytes,
-                                            bool* present, std::string* why);
+                                            const std::vector<unsigned char>& bytes, bool* present,
+                                            std::string* why);
 void LetGoOfName(const std::filesystem::path& folder, const std::string& name);
 
 // Makes folder/name holding bytes, whole or not at all: written into a

@@ -94,11 +94,11 @@ TEST_P(NewFileTest, IsMovedOnlyToAFreeName) {
   ExpectAsPlanted(folder, there);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AtTheName, NewFileTest,
-    ::testing::Values(NewFileCase{"Nothing", AtTheName::kNothing},
-                      NewFileCase{"File", AtTheName::kFile}, NewFileCase{"Link", AtTheName::kLink},
-                      NewFileCase{"LinkToNothing", AtTheName::kLinkToNothing}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(AtTheName, NewFileTest,
+                         ::testing::Values(NewFileCase{"Nothing", AtTheName::kNothing},
+                                           NewFileCase{"File", AtTheName::kFile},
+                                           NewFileCase{"Link", AtTheName::kLink},
+                                           NewFileCase{"LinkToNothing", AtTheName::kLinkToNothing}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

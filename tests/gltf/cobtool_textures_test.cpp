@@ -494,11 +494,11 @@ TEST(CobtoolTextures, AGltfInputsImagesAreKeptWhereverOutIs) {
     bool held, shown;
     size_t filesBeside;  // in out/, OUT among them
   };
-  for (const Case& c : {Case{"glb/o.glb", {}, true, true, 1},
-                        Case{"gltf/o.gltf", {}, false, true, 2},
-                        Case{"copies/o.gltf", {"--copy-textures"}, false, true, 2},
-                        Case{"none/o.gltf", {"--no-textures"}, false, false, 1},
-                        Case{"noneglb/o.glb", {"--no-textures"}, false, false, 1}}) {
+  for (const Case& c :
+       {Case{"glb/o.glb", {}, true, true, 1}, Case{"gltf/o.gltf", {}, false, true, 2},
+        Case{"copies/o.gltf", {"--copy-textures"}, false, true, 2},
+        Case{"none/o.gltf", {"--no-textures"}, false, false, 1},
+        Case{"noneglb/o.glb", {"--no-textures"}, false, false, 1}}) {
     SCOPED_TRACE(c.out);
     const std::string out = folder.File(c.out);
     fs::create_directories(fs::path(out).parent_path());

@@ -29,8 +29,8 @@ inline std::string Json(const std::vector<std::string>& imageUris) {
     const std::string index = std::to_string(i);
     images += comma + R"({"uri": ")" + imageUris[i] + R"("})";
     textures += comma + R"({"source": )" + index + "}";
-    materials += comma + R"({"pbrMetallicRoughness": {"baseColorTexture": {"index": )" + index +
-                 "}}}";
+    materials +=
+        comma + R"({"pbrMetallicRoughness": {"baseColorTexture": {"index": )" + index + "}}}";
     primitives += comma +
                   R"({"attributes": {"POSITION": 0, "TEXCOORD_0": 2}, "indices": 1, "material": )" +
                   index + "}";
@@ -38,8 +38,8 @@ inline std::string Json(const std::vector<std::string>& imageUris) {
   return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
   "nodes": [{"mesh": 0, "name": "Tri"}], "meshes": [{"primitives": [)" +
          primitives + R"(]}],
-  "materials": [)" + materials +
-         R"(], "textures": [)" + textures + R"(], "images": [)" + images + R"(],
+  "materials": [)" +
+         materials + R"(], "textures": [)" + textures + R"(], "images": [)" + images + R"(],
   "accessors": [
     {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
      "min": [0, 0, 0], "max": [1, 1, 0]},

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <condition_variable>
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
