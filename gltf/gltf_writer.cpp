@@ -108,6 +108,7 @@ class ModelWriter {
     Note(faultyFaces_, "face(s) naming a vertex the mesh lacks or one of no finite place left out");
     buffer_.DropWhenEmpty();
     report_.referencedImages = images_.referencedFiles();
+    report_.copies = images_.copies();
     return model_;
   }
 

@@ -5,6 +5,7 @@
 // large mesh is worked on by up to eight threads of its writer's own).
 #pragma once
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct GltfTextureOptions {
   };
   Placement placement = Placement::kEmbed;
   std::string outputFolder;  // the folder the file goes into
+  // Images in memory (a glTF input's), by the file name their materials
+  // give: taken before any folder is looked in, and embedded, or referred
+  // to by that name for the caller to put beside the file.
+  std::map<std::string, std::vector<unsigned char>> held;
 };
 
 struct GltfOptions {
@@ -51,6 +56,15 @@ struct GltfReport {
   // The image files the file refers to by URI, relative to its folder
   // (UTF-8, '/' between folders; the URIs are these, percent-encoded).
   std::vector<std::string> referencedImages;
+  // With kCopy, the copies the file refers to, under names chosen and held
+  // for them in outputFolder (texture_copies.h): the caller writes those not
+  // there yet (WriteBeside) once the file is whole, and lets go of them all.
+  struct ImageCopy {
+    std::string name;  // UTF-8
+    std::vector<unsigned char> bytes;
+    bool present = false;  // a file there holds the bytes already
+  };
+  std::vector<ImageCopy> copies;
 };
 
 // Writes the file to out (which must take binary bytes for a .glb).

@@ -1,11 +1,14 @@
 #include "gltf/texture_copies.h"
 
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <system_error>
 
 #include "common/utf8_path.h"
 #include "gltf/text.h"
+#include "refhost/new_file.h"
 
 namespace {
 
@@ -14,17 +17,27 @@ namespace fs = std::filesystem;
 // More names than any folder of textures holds for one image name.
 constexpr int kMostNumbers = 10000;
 
-std::mutex copying;
+std::mutex choosing;
+// The names chosen and not let go of, by folder and folded name: whether
+// the choice found the file there already.
+std::map<std::pair<std::string, std::string>, bool> held;
+
+std::string FolderKey(const fs::path& folder) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(folder, error);
+  return FoldedCase(Utf8((error ? folder : absolute).lexically_normal().generic_u8string()));
+}
 
 bool HoldsBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error) || fs::file_size(path, error) != bytes.size() || error) {
+  if (!fs::is_regular_file(fs::symlink_status(path, error)) ||
+      fs::file_size(path, error) != bytes.size() || error) {
     return false;
   }
   std::ifstream file(path, std::ios::binary);
-  std::vector<unsigned char> held(bytes.size());
-  file.read(reinterpret_cast<char*>(held.data()), static_cast<std::streamsize>(held.size()));
-  return static_cast<size_t>(file.gcount()) == held.size() && held == bytes;
+  std::vector<unsigned char> read(bytes.size());
+  file.read(reinterpret_cast<char*>(read.data()), static_cast<std::streamsize>(read.size()));
+  return static_cast<size_t>(file.gcount()) == read.size() && read == bytes;
 }
 
 // "dwarf.jpg", "dwarf-2.jpg", ...
@@ -35,40 +48,18 @@ std::string Numbered(const std::string& fileName, int number) {
   return fileName.substr(0, at) + "-" + std::to_string(number) + fileName.substr(at);
 }
 
-// Writes a file that no one sees until it is whole.
-bool WriteWhole(const fs::path& folder, const std::string& name,
-                const std::vector<unsigned char>& bytes, std::string* why) {
-  const fs::path target = folder / PathOfUtf8(name);
-  std::error_code error;
-  fs::path partial = folder / PathOfUtf8("." + name + ".part");
-  for (int number = 2; fs::exists(partial, error) && number <= kMostNumbers; ++number) {
-    partial = folder / PathOfUtf8("." + name + "-" + std::to_string(number) + ".part");
-  }
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      fs::remove(partial, error);
-      *why = "cannot be written";
-      return false;
-    }
-  }
-  fs::rename(partial, target, error);
-  if (error) {
-    *why = "cannot be written: " + error.message();
-    fs::remove(partial, error);
-    return false;
-  }
-  return true;
+bool WriteAll(std::FILE* file, const std::vector<unsigned char>& bytes) {
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
 
-std::optional<std::string> CopyBeside(const fs::path& folder, const std::string& fileName,
-                                      const std::vector<unsigned char>& bytes, std::string* why) {
-  const std::lock_guard<std::mutex> hold(copying);
+std::optional<std::string> ChooseNameBeside(const fs::path& folder, const std::string& fileName,
+                                            const std::vector<unsigned char>& bytes, bool* present,
+                                            std::string* why) {
+  const std::lock_guard<std::mutex> hold(choosing);
+  const std::string folderKey = FolderKey(folder);
   std::vector<std::pair<std::string, fs::path>> listing;  // names in one case
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -77,16 +68,56 @@ std::optional<std::string> CopyBeside(const fs::path& folder, const std::string&
   for (int number = 1; number <= kMostNumbers; ++number) {
     const std::string name = Numbered(fileName, number);
     const std::string folded = FoldedCase(name);
+    const auto choice = held.find({folderKey, folded});
+    // A file another conversion is making may yet be taken away again.
+    if (choice != held.end() && !choice->second) continue;
     bool taken = false;
     for (const auto& [entry, path] : listing) {
       if (entry != folded) continue;
-      if (HoldsBytes(path, bytes)) return Utf8(path.filename().u8string());
+      if (HoldsBytes(path, bytes)) {
+        held[{folderKey, FoldedCase(Utf8(path.filename().u8string()))}] = true;
+        *present = true;
+        return Utf8(path.filename().u8string());
+      }
       taken = true;
     }
-    if (taken) continue;
-    if (!WriteWhole(folder, name, bytes, why)) return std::nullopt;
+    if (taken || choice != held.end()) continue;
+    held[{folderKey, folded}] = false;
+    *present = false;
     return name;
   }
   *why = "has no free name left";
   return std::nullopt;
+}
+
+void LetGoOfName(const fs::path& folder, const std::string& name) {
+  const std::lock_guard<std::mutex> hold(choosing);
+  held.erase({FolderKey(folder), FoldedCase(name)});
+}
+
+bool WriteBeside(const fs::path& folder, const std::string& name,
+                 const std::vector<unsigned char>& bytes, std::string* why) {
+  const fs::path target = folder / PathOfUtf8(name);
+  fs::path partial;
+  std::FILE* file = nullptr;
+  for (int number = 1; file == nullptr && number <= kMostNumbers; ++number) {
+    partial = folder / PathOfUtf8("." + Numbered(name, number) + ".part");
+    file = CreateNewFile(partial);
+  }
+  if (file == nullptr) {
+    *why = "cannot be written: no new file can be made in its folder";
+    return false;
+  }
+  std::error_code ignored;
+  if (!WriteAll(file, bytes)) {
+    fs::remove(partial, ignored);
+    *why = "cannot be written";
+    return false;
+  }
+  if (!MoveToFreeName(partial, target)) {
+    fs::remove(partial, ignored);
+    *why = "cannot be written: its name was taken meanwhile";
+    return false;
+  }
+  return true;
 }

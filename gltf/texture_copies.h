@@ -1,4 +1,5 @@
-// Copies of texture images beside a glTF file, for it to refer to.
+// Images put beside a file, for it to refer to: never over a file that is
+// there, never through a link planted at a name.
 #pragma once
 
 #include <filesystem>
@@ -6,12 +7,23 @@
 #include <string>
 #include <vector>
 
-// Puts bytes into folder under fileName (UTF-8) and returns the name
-// used. A file there of that name in any letter case (FoldedCase) that
-// holds the same bytes is used as it is; where one holds other bytes, the
-// name takes -2, -3, ... before its extension. A copy is whole or not made (nullopt,
-// *why saying why). Copies are made one at a time across threads, so two
-// conversions into one folder never take one name for two images.
-std::optional<std::string> CopyBeside(const std::filesystem::path& folder,
-                                      const std::string& fileName,
-                                      const std::vector<unsigned char>& bytes, std::string* why);
+// Chooses the name (UTF-8) under which bytes are to stand in folder:
+// fileName, or with -2, -3, ... before its extension where an entry of the
+// name in any letter case (FoldedCase) is there or is held by a choice not
+// yet let go. A regular file there (not a link) holding the same bytes, and
+// held by no other choice, is used as it is: *present then says so. The
+// name chosen is held until LetGoOfName, so conversions on other threads
+// never take one name for two images; nullopt, *why saying why, when none
+// is free.
+std::optional<std::string> ChooseNameBeside(const std::filesystem::path& folder,
+                                            const std::string& fileName,
+                                            const std::vector<unsigned char>& bytes, bool* present,
+                                            std::string* why);
+void LetGoOfName(const std::filesystem::path& folder, const std::string& name);
+
+// Makes folder/name holding bytes, whole or not at all: written into a
+// temporary file made for it (never one that is there, nor through a link)
+// and named only while the name is free. False, *why saying why, with
+// nothing made.
+bool WriteBeside(const std::filesystem::path& folder, const std::string& name,
+                 const std::vector<unsigned char>& bytes, std::string* why);

@@ -57,6 +57,9 @@ TextureImages::TextureImages(tinygltf::Model& model, ModelBuffer& buffer,
 
 int TextureImages::TextureOf(const std::string& hostPath) {
   if (options_.placement == GltfTextureOptions::Placement::kLeaveOut) return -1;
+  if (const auto held = options_.held.find(hostPath); held != options_.held.end()) {
+    return Held(held->first, held->second);
+  }
   if (!options_.folders.empty()) return Found(hostPath);
   const std::string fileName = FileNameOfPath(hostPath);
   if (fileName.empty()) return -1;
@@ -95,6 +98,27 @@ int TextureImages::Found(const std::string& hostPath) {
   return at->second = known->second = Added(std::move(image));
 }
 
+int TextureImages::Held(const std::string& fileName, const std::vector<unsigned char>& bytes) {
+  auto [at, added] = textures_.emplace(FoldedCase(fileName), -1);
+  if (!added) return at->second;
+  std::string why;
+  const std::optional<EmbeddableImage> usable = ImageToEmbed(bytes, &why);
+  if (!usable) {
+    notes_.push_back("texture " + fileName + " " + why +
+                     "; its material keeps its colour without it");
+    return -1;
+  }
+  tinygltf::Image image;
+  image.name = Utf8Text(fileName);
+  // Only PNG and JPEG files can be referred to; the caller writes them.
+  if (options_.placement == GltfTextureOptions::Placement::kEmbed || usable->bytes != bytes) {
+    Embed(usable->bytes, usable->mimeType, &image);
+  } else {
+    Refer(Utf8Text(fileName), &image);
+  }
+  return at->second = Added(std::move(image));
+}
+
 bool TextureImages::Place(const fs::path& file, tinygltf::Image* image) {
   const std::vector<unsigned char> bytes = ReadWhole(file);
   std::string why;
@@ -110,11 +134,13 @@ bool TextureImages::Place(const fs::path& file, tinygltf::Image* image) {
   if (options_.placement == Placement::kEmbed) {
     Embed(usable->bytes, usable->mimeType, image);
   } else if (options_.placement == Placement::kCopy) {
+    bool present = false;
     const std::optional<std::string> copy =
-        CopyBeside(PathOfUtf8(options_.outputFolder.empty() ? "." : options_.outputFolder),
-                   CopyName(file, !asIs), usable->bytes, &why);
+        ChooseNameBeside(options_.outputFolder.empty() ? "." : options_.outputFolder,
+                         CopyName(file, !asIs), usable->bytes, &present, &why);
     if (copy) {
       Refer(*copy, image);
+      copies_.push_back({*copy, usable->bytes, present});
     } else {
       notes_.push_back(named + ": its copy " + why + "; the image goes into the file");
       Embed(usable->bytes, usable->mimeType, image);

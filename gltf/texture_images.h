@@ -1,6 +1,6 @@
 // The images and textures of a model: each image file a material names,
 // found in the folders the options give and embedded, referred to where it
-// is, or copied beside the file, as they say.
+// is, or named for a copy beside the file, as they say.
 #pragma once
 
 #include <filesystem>
@@ -31,9 +31,12 @@ class TextureImages {
   // The image files the model refers to by URI, relative to its folder
   // (UTF-8), in the order first used.
   const std::vector<std::string>& referencedFiles() const { return referenced_; }
+  // The copies to be made beside the file (kCopy), their names held.
+  const std::vector<GltfReport::ImageCopy>& copies() const { return copies_; }
 
  private:
   int Found(const std::string& hostPath);
+  int Held(const std::string& fileName, const std::vector<unsigned char>& bytes);
   bool Place(const std::filesystem::path& file, tinygltf::Image* image);
   void Embed(const std::vector<unsigned char>& bytes, const std::string& mimeType,
              tinygltf::Image* image);
@@ -48,4 +51,5 @@ class TextureImages {
   std::map<std::filesystem::path, int> texturesOfFiles_;  // by the image file found
   std::set<std::string> unfound_;                         // the file names of images found nowhere
   std::vector<std::string> referenced_;
+  std::vector<GltfReport::ImageCopy> copies_;
 };

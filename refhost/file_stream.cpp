@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "refhost/little_endian.h"
+#include "refhost/new_file.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -53,7 +54,9 @@ bool SeekTo(std::FILE* file, int64_t at) {
 
 std::unique_ptr<FileStream> FileStream::Open(const std::string& path, Mode mode,
                                              std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), mode == Mode::kRead ? "rb" : "wb");
+  std::FILE* file = mode == Mode::kCreateNew
+                        ? CreateNewFile(path)
+                        : std::fopen(path.c_str(), mode == Mode::kRead ? "rb" : "wb");
   if (file == nullptr) {
     *error = Failure(path, "cannot open");
     return nullptr;
@@ -72,7 +75,8 @@ std::unique_ptr<FileStream> FileStream::Open(const std::string& path, Mode mode,
     }
     std::setvbuf(spool, nullptr, _IONBF, 0);
   }
-  return std::unique_ptr<FileStream>(new FileStream(path, mode, file, spool));
+  const Mode works = mode == Mode::kRead ? Mode::kRead : Mode::kWrite;
+  return std::unique_ptr<FileStream>(new FileStream(path, works, file, spool));
 }
 
 std::unique_ptr<FileStream> FileStream::OpenRegular(const std::string& path, std::string* error) {

@@ -14,7 +14,9 @@
 
 class FileStream final : public HostStream {
  public:
-  enum class Mode { kRead, kWrite };
+  // kCreateNew writes as kWrite does, to a file it makes where no entry
+  // had the name (refhost/new_file.h).
+  enum class Mode { kRead, kWrite, kCreateNew };
   static constexpr size_t kBufferSize = size_t{1} << 18;
 
   // Null, with *error saying why, when the file cannot be opened (or an

@@ -76,6 +76,28 @@ TEST(CobtoolReplaceFile, FailedWriteCreatesNothingWhereNoFileWas) {
   EXPECT_TRUE(folder.Names().empty());
 }
 
+// The step between the new file being whole and its rename: it sees path
+// as it was, and when it fails path stays so and no temporary is left.
+TEST(CobtoolReplaceFile, StepBeforePlacingRunsWhileThePathIsAsItWas) {
+  for (const bool stepSucceeds : {true, false}) {
+    SCOPED_TRACE(stepSucceeds);
+    ScratchFolder folder;
+    const std::string path = folder.Write("out.cob", kOldBytes);
+    std::string seen;
+    const PlacingStep step = [&](std::string* error) {
+      seen = ReadBytes(path);
+      if (!stepSucceeds) *error = "the step gave up";
+      return stepSucceeds;
+    };
+    std::string error;
+    EXPECT_EQ(ReplaceFile(path, Writing("new bytes", true), &error, step), stepSucceeds);
+    EXPECT_EQ(seen, kOldBytes);
+    EXPECT_EQ(ReadBytes(path), stepSucceeds ? "new bytes" : kOldBytes);
+    EXPECT_EQ(error, stepSucceeds ? "" : "the step gave up");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.cob"});
+  }
+}
+
 TEST(CobtoolReplaceFile, TargetThatCannotBeReplacedIsLeftAsItWas) {
   ScratchFolder folder;
   // A folder that holds a file cannot be renamed over.

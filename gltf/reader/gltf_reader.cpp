@@ -156,7 +156,7 @@ GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, Ref
   GltfReading reading;
   tinygltf::Model model;
   ModelFiles files;
-  if (!LoadModel(bytes, options.folder, &model, &files, &reading.error) ||
+  if (!LoadModel(bytes, options.folder, options.images, &model, &files, &reading.error) ||
       !CheckModel(model, bytes.size(), &reading.error) ||
       NeedsUnknownExtension(model, &reading.error)) {
     return reading;
@@ -176,7 +176,7 @@ GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, Ref
   }
   const uint64_t size = bytes.size();
   MaterialReader materials(model, files.imageOwners, size + files.bytesRead, scene,
-                           options.imageStem, notes);
+                           options.imageStem, options.images, notes);
   NodeObjects objects(model, scene, materials, channels, notes,
                       kTrianglesBeyondSize + kTrianglesPerByte * size);
   if (!objects.Build(&reading.error)) return reading;

@@ -19,6 +19,8 @@ struct GltfReadOptions {
   std::string folder;
   // Begins the name of every image written (the output's stem).
   std::string imageStem;
+  // False: no material shows an image, and none is handed over.
+  bool images = true;
   bool animation = true;
   // The animation to read, by name or index; empty: the first.
   std::string animationName;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gltf/reader/windows1252_text.h"
+#include "gltf/text.h"
 #include "refhost/ref_scene.h"
 
 namespace {
@@ -91,21 +92,36 @@ std::string FileNameOfUri(const std::string& uri) {
   return slash == std::string::npos ? decoded : decoded.substr(slash + 1);
 }
 
-// The stem of a plain file name: the name's last part without its
-// extension or leading dots, letters, digits and ". _ - ( )" kept and
-// anything else '_', at most kLongestImageName bytes.
+// The stem of a plain file name (UTF-8): the name's last part without its
+// extension or leading dots, letters and digits (any outside ASCII too)
+// and ". _ - ( )" kept and anything else '_', at most kLongestImageName
+// bytes of whole characters.
 std::string SafeStem(const std::string& name) {
-  std::string stem = Windows1252FromUtf8(name).text;
+  const std::string utf8 = Utf8Text(name);
+  std::string stem;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    // C1 controls (U+0080 to U+009F) are no letters either.
+    if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+      stem.push_back('_');
+      ++i;
+    } else if (byte >= 0x80 || std::isalnum(byte) || byte == '_' || byte == '-' || byte == '(' ||
+               byte == ')' || byte == '.' || byte == '/' || byte == '\\') {
+      stem.push_back(utf8[i]);
+    } else {
+      stem.push_back('_');
+    }
+  }
   if (const size_t slash = stem.find_last_of("/\\"); slash != std::string::npos) {
     stem.erase(0, slash + 1);
   }
   while (!stem.empty() && stem.front() == '.') stem.erase(stem.begin());
   if (const size_t dot = stem.find_last_of('.'); dot != std::string::npos) stem.resize(dot);
-  for (char& c : stem) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!std::isalnum(byte) && c != '_' && c != '-' && c != '(' && c != ')' && c != '.') c = '_';
+  if (stem.size() > kLongestImageName) {
+    size_t cut = kLongestImageName;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem.resize(cut);
   }
-  if (stem.size() > kLongestImageName) stem.resize(kLongestImageName);
   return stem;
 }
 
@@ -116,14 +132,20 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
+std::string TextureNameOf(const std::string& fileName) {
+  const Windows1252Text text = Windows1252FromUtf8(fileName);
+  return text.approximated ? fileName : text.text;
+}
+
 MaterialReader::MaterialReader(const tinygltf::Model& model, const std::vector<int>& imageOwners,
                                uint64_t imageBytes, RefScene& scene,
-                               const std::string& imageStem, ReadNotes& notes)
+                               const std::string& imageStem, bool images, ReadNotes& notes)
     : model_(model),
       imageOwners_(imageOwners),
       imageBytesLeft_(imageBytes),
       scene_(scene),
       imageStem_(SafeStem(imageStem)),
+      withImages_(images),
       notes_(notes) {
   if (imageStem_.empty()) imageStem_ = "image";
 }
@@ -186,7 +208,7 @@ HostMaterial* MaterialReader::Made(int index, float facetAngle) {
   SetFloat(made, kMatFacetAngle, facetAngle);
   SayLeftOut(material);
 
-  if (pbr.baseColorTexture.index < 0) return made;
+  if (pbr.baseColorTexture.index < 0 || !withImages_) return made;
   const std::string file = TextureFileOf(pbr.baseColorTexture.index);
   if (file.empty()) return made;
   made->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(file.c_str()));
@@ -263,7 +285,7 @@ std::string MaterialReader::ImageFileOf(int index) {
   const std::string file = FreeName(
       imageStem_ + "_" + (stem.empty() ? std::to_string(index) : stem), ExtensionOf(image));
   images_.push_back({file, std::move(bytes)});
-  return file;
+  return TextureNameOf(file);
 }
 
 std::string MaterialReader::FreeName(std::string stem, const std::string& extension) {

@@ -20,9 +20,13 @@ class RefScene;
 // An image to be written beside the output, under a name that is a plain
 // file name (no folder, no parent step) whatever the glTF file called it.
 struct ImageFile {
-  std::string fileName;
+  std::string fileName;  // UTF-8
   std::vector<unsigned char> bytes;
 };
+
+// The name a material gives an image file: in the files' Windows-1252
+// where that has each of its characters, else its UTF-8 as it is.
+std::string TextureNameOf(const std::string& fileName);
 
 class MaterialReader {
  public:
@@ -30,9 +34,10 @@ class MaterialReader {
   // imageOwners gives, for each image, the first image of the same bytes:
   // images that share them share one image file. The images written hold
   // imageBytes at most (overlapping views could repeat a buffer's bytes).
+  // Without images, each material keeps its colour and shows no image.
   MaterialReader(const tinygltf::Model& model, const std::vector<int>& imageOwners,
                  uint64_t imageBytes, RefScene& scene, const std::string& imageStem,
-                 ReadNotes& notes);
+                 bool images, ReadNotes& notes);
 
   // The host material for a glTF material (-1: glTF's default) on a
   // polyhedron whose edges want facetAngle (radians); one host material
@@ -58,6 +63,7 @@ class MaterialReader {
   uint64_t imageBytesLeft_;
   RefScene& scene_;
   std::string imageStem_;
+  bool withImages_;
   ReadNotes& notes_;
   std::map<std::pair<int, float>, MaterialSlot> slots_;
   std::map<int, std::string> imageNames_;

@@ -14,6 +14,7 @@ namespace {
 // hands each image's bytes over right after reading them.
 struct Loading {
   std::string folder;
+  bool images = true;  // false: no image's file is opened
   JsonOutline outline;
   int buffersRead = 0;
   std::set<std::string> bufferPlaces;
@@ -53,6 +54,11 @@ bool ReadInside(std::vector<unsigned char>* out, std::string* error, const std::
     }
     loading.bytesRead += file.bytes.size();
     out->swap(file.bytes);
+    return true;
+  }
+  if (!loading.images) {
+    // The library wants some bytes; the image is shown by no material.
+    out->assign(1, 0);
     return true;
   }
   FolderFileRead file =
@@ -119,10 +125,11 @@ std::vector<int> ImageOwners(const tinygltf::Model& model, const std::map<int, i
 
 }  // namespace
 
-bool LoadModel(std::string_view bytes, const std::string& folder, tinygltf::Model* model,
-               ModelFiles* files, std::string* error) {
+bool LoadModel(std::string_view bytes, const std::string& folder, bool images,
+               tinygltf::Model* model, ModelFiles* files, std::string* error) {
   Loading loading;
   loading.folder = folder;
+  loading.images = images;
   if (!OutlineJson(JsonTextOf(bytes), &loading.outline, error)) return false;
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({&AnyName, &Unexpanded, &ReadInside, &WriteNothing, &loading});

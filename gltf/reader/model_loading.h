@@ -30,5 +30,6 @@ struct ModelFiles {
 
 // False, with *error saying what is wrong, when the bytes are not a glTF
 // file the library can read or a file it names cannot be read as needed.
-bool LoadModel(std::string_view bytes, const std::string& folder, tinygltf::Model* model,
-               ModelFiles* files, std::string* error);
+// Without images, no file an image names is opened.
+bool LoadModel(std::string_view bytes, const std::string& folder, bool images,
+               tinygltf::Model* model, ModelFiles* files, std::string* error);

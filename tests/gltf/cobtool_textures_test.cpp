@@ -16,6 +16,7 @@
 #include "tests/gltf/gltf_test_support.h"
 #include "tests/gltf/project_scripts.h"
 #include "tests/gltf/texture_files.h"
+#include "tests/gltf_in/textured_triangle.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/settings_file.h"
 
@@ -482,6 +483,77 @@ TEST(CobtoolTextures, AnImageFoundElsewhereShowsInThePicture) {
     const auto [red, blue] = RedAndBlueShares(picture);
     EXPECT_GT(red, 0.02) << printed;
     EXPECT_GT(blue, 0.02) << printed;
+  }
+}
+
+TEST(CobtoolTextures, ACopysTemporaryNameThatIsALinkIsNotWrittenThrough) {
+  ScratchFolder folder;
+  const std::string in = Put(folder, "models/in.cob", TexturedSquares({"wood.png"}));
+  Put(folder, "models/wood.png", Png(150, 100, 50));
+  const std::string victim = Put(folder, "victim.txt", "the victim file\n");
+  fs::create_directories(folder.File("out"));
+  fs::create_symlink("../victim.txt", folder.File("out/.wood.png.part"));
+  const std::string out = folder.File("out/in.gltf");
+  const CobtoolRun run = RunHere({"convert", in, out, "--copy-textures"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(ReadBytes(victim), "the victim file\n");
+  EXPECT_TRUE(fs::is_symlink(folder.File("out/.wood.png.part")));
+  const std::optional<Shown> shown = ImageOf(ReadModel(out), 0, out);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->uri, "wood.png");
+  EXPECT_EQ(shown->bytes, Png(150, 100, 50));
+}
+
+TEST(CobtoolTextures, NoCopyIsLeftWhenOutIsNotWritten) {
+  ScratchFolder folder;
+  const std::string in = Put(folder, "models/in.cob", TexturedSquares({"wood.png"}));
+  Put(folder, "models/wood.png", Png(150, 100, 50));
+  // A folder where OUT would be: OUT cannot take its name.
+  const std::string out = folder.File("out/in.gltf");
+  fs::create_directories(out);
+  const CobtoolRun run = RunHere({"convert", in, out, "--copy-textures"});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.File("out")), fs::directory_iterator()), 1);
+}
+
+// A glTF input's images go with it wherever OUT is: held in a .glb, beside
+// a .gltf; none with --no-textures.
+TEST(CobtoolTextures, AGltfInputsImagesAreKeptWhereverOutIs) {
+  ScratchFolder folder;
+  const std::string blue = Png(0, 0, 255);
+  const std::string in = textured::Put(folder, "in/m.gltf", {{"tex.png", blue}});
+  struct Case {
+    const char* out;
+    std::vector<std::string> options;
+    bool held, shown;
+    size_t filesBeside;  // in out/, OUT among them
+  };
+  for (const Case& c :
+       {Case{"glb/o.glb", {}, true, true, 1}, Case{"gltf/o.gltf", {}, false, true, 2},
+        Case{"copies/o.gltf", {"--copy-textures"}, false, true, 2},
+        Case{"none/o.gltf", {"--no-textures"}, false, false, 1},
+        Case{"noneglb/o.glb", {"--no-textures"}, false, false, 1}}) {
+    SCOPED_TRACE(c.out);
+    const std::string out = folder.File(c.out);
+    fs::create_directories(fs::path(out).parent_path());
+    std::vector<std::string> arguments = {"convert", in, out};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const CobtoolRun run = RunHere(arguments);
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    const tinygltf::Model model = ReadModel(out);
+    const std::optional<Shown> shown = ImageOf(model, 0, out);
+    ASSERT_EQ(shown.has_value(), c.shown);
+    if (shown) {
+      EXPECT_EQ(shown->held, c.held);
+      EXPECT_EQ(shown->bytes, blue);
+    } else {
+      EXPECT_TRUE(model.images.empty());
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(out).parent_path()),
+                            fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(c.filesBeside));
+    ExpectValid({out});
   }
 }
 

@@ -27,7 +27,8 @@ struct Job {
   int status = kExitDone;
 };
 
-void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job* job) {
+void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock,
+         const NamingTurn& namingTurn, Job* job) {
   // The input's own folder below DIR.
   const fs::path folder = PathOfUtf8(job->output).parent_path();
   std::error_code unmade;
@@ -39,8 +40,8 @@ void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Job*
     job->status = kExitFileError;
     return;
   }
-  job->status = ConvertFile(line, job->input.path, job->output, host, &pluginLock, &job->report,
-                            job->input.kind);
+  job->status = ConvertFile(line, job->input.path, job->output, host, &pluginLock, namingTurn,
+                            &job->report, job->input.kind);
 }
 
 // DIR, made when missing; false, with the reason in *errors, when it
@@ -82,14 +83,19 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
   std::atomic<size_t> next = 0;
   size_t done = 0, failed = 0;
   std::mutex pluginLock, reportLock;
+  // The files beside the outputs are named in the inputs' order; threads
+  // take the inputs in that order, so every earlier one is under way.
+  NamingTurns turns(jobs.size());
   auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       try {
-        Run(line, host, pluginLock, &jobs[i]);
+        Run(line, host, pluginLock, NamingTurn(&turns, i), &jobs[i]);
       } catch (...) {
         // Not even the message could be made; the count still says so.
         jobs[i].status = kExitFileError;
       }
+      // Whatever became of it, the next inputs may name their files.
+      turns.Pass(i);
       // Counted and shown under one lock, so the count only goes forward.
       const std::lock_guard<std::mutex> hold(reportLock);
       ++done;

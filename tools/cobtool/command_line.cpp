@@ -1,5 +1,6 @@
 #include "tools/cobtool/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -254,7 +255,14 @@ class Parser {
     if (to_) line_.format = *to_;
     const bool gltf = line_.format != OutputFormat::kCob;
     if (gltf && !cobOnly_.empty()) return Fail(cobOnly_ + " applies to .cob and .scn output only");
-    if (!gltf && !textureOption_.empty()) {
+    const std::vector<std::string> inputs =
+        line_.outDir.empty() ? std::vector<std::string>{line_.input} : line_.inputs;
+    const bool gltfInputs = std::all_of(inputs.begin(), inputs.end(), IsGltfName);
+    // A glTF input's images go beside any OUT; --no-textures keeps them out.
+    if (!gltf && textureOption_ == "--no-textures" && !gltfInputs) {
+      return Fail("--no-textures applies to glTF input or output only");
+    }
+    if (!gltf && !textureOption_.empty() && textureOption_ != "--no-textures") {
       return Fail(textureOption_ + " applies to glTF output only");
     }
     if (!gltf && line_.hidden) return Fail("--hidden applies to glTF output only");
@@ -269,12 +277,8 @@ class Parser {
       return Fail("--no-textures and the other texture options exclude each other");
     }
     if (!gltf && line_.cubicSpline) return Fail("--cubic-spline applies to glTF output only");
-    if (!line_.animationName.empty()) {
-      const std::vector<std::string> inputs =
-          line_.outDir.empty() ? std::vector<std::string>{line_.input} : line_.inputs;
-      for (const std::string& input : inputs) {
-        if (!IsGltfName(input)) return Fail("--animation applies to glTF input only");
-      }
+    if (!line_.animationName.empty() && !gltfInputs) {
+      return Fail("--animation applies to glTF input only");
     }
     return true;
   }
@@ -412,7 +416,8 @@ const char* UsageText() {
          "  --external-textures  a .glb refers to its images where they are, as a\n"
          "                  .gltf does\n"
          "  --copy-textures  copy the images found beside OUT and refer to the copies\n"
-         "  --no-textures   write no images: every material keeps its colour\n"
+         "  --no-textures   write no images: every material keeps its colour (with\n"
+         "                  glTF input, for .cob and .scn output too)\n"
          "  --hidden        write hidden objects too\n"
          "  --views         write the cameras of a scene's saved views too\n"
          "  --cubic-spline  position and scale keys as their exact cubic splines\n"

@@ -27,6 +27,9 @@
 #if COB_GLTF
 #include "tools/cobtool/gltf_input.h"
 #include "tools/cobtool/gltf_output.h"
+#include "tools/cobtool/images_beside.h"
+#else
+class ImagesBeside;
 #endif
 
 namespace {
@@ -89,7 +92,7 @@ std::unique_lock<std::mutex> TakeTurn(std::mutex* pluginLock) {
 
 int ExportCob(const CommandLine& line, const std::string& input, const std::string& output,
               SceneImport& import, PluginHost& host, std::mutex* pluginLock,
-              CobtoolOutput* report) {
+              const PlacingStep& beside, CobtoolOutput* report) {
   RefScene& scene = *import.scene;
   const KeyRounding rounding = RoundKeyTimes(scene);
   const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
@@ -108,7 +111,7 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   // "-" is standard output: the file's bytes go there, and nothing else.
   const bool toStandardOutput = output == "-";
   const bool written = toStandardOutput ? WriteToText(exportScene, &report->out, &error)
-                                        : ReplaceFile(output, exportScene, &error);
+                                        : ReplaceFile(output, exportScene, &error, beside);
   ReportMessages(output, host.services().messages(), &report->err);
   if (!written) {
     report->err += "cobtool: " + error + "; " + output + " is left as it was\n";
@@ -141,19 +144,68 @@ std::string UnreadChunksOf(HostStream& input) {
   return UnreadChunksSentence(UnreadChunkTypes(listing));
 }
 
-// The imported scene written as the line's format says.
+// The imported scene written as the line's format says, with the files
+// images puts beside output (null in a build without glTF).
 int ExportScene(const CommandLine& line, const std::string& input, const std::string& output,
                 SceneImport& import, PluginHost& host, std::mutex* pluginLock,
-                CobtoolOutput* report) {
+                [[maybe_unused]] ImagesBeside* images, CobtoolOutput* report) {
   if (line.format == OutputFormat::kCob) {
-    return ExportCob(line, input, output, import, host, pluginLock, report);
+    PlacingStep beside;
+#if COB_GLTF
+    beside = [&](std::string* error) { return images->Write(&report->out, error); };
+#endif
+    return ExportCob(line, input, output, import, host, pluginLock, beside, report);
   }
 #if COB_GLTF
-  return WriteGltfOutput(line, input, output, *import.scene, report);
+  return WriteGltfOutput(line, input, output, *import.scene, *images, report);
 #else
   report->err += "cobtool: " + EscapedName(output) + ": this build of cobtool writes no glTF\n";
   return kExitFileError;
 #endif
+}
+
+// Imports input and exports it to output, the files beside output named
+// and written by images (null in a build without glTF).
+int ImportAndExport(const CommandLine& line, const std::string& input, const std::string& output,
+                    PluginHost& host, std::mutex* pluginLock, const NamingTurn& namingTurn,
+                    ImagesBeside* images, CobtoolOutput* report, InputKind kind) {
+  SceneImport import;
+#if COB_GLTF
+  if (IsGltfInput(input)) {
+    if (!ImportGltfInput(line, input, output, namingTurn, &import, images, report, kind)) {
+      return kExitFileError;
+    }
+    return ExportScene(line, input, output, import, host, pluginLock, images, report);
+  }
+#endif
+  // Nothing is written beside a trueSpace file's output.
+  namingTurn.Pass();
+  std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err, kind);
+  if (!stream) return kExitFileError;
+  {
+    const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
+    ImportStream(host, *stream, &import);
+  }
+  const std::string unread = UnreadChunksOf(*stream);
+  stream.reset();
+  if (import.RanOutOfMemory()) {
+    report->err +=
+        "cobtool: " + EscapedName(input) + ": " + kImportOutOfMemory + "; nothing written\n";
+    return kExitFileError;
+  }
+  if (import.HeaderFailed() && !line.force) {
+    ReportHeaderFailure(input, import.messages, line.verbose, &report->err);
+    return kExitFileError;
+  }
+  ReportMessages(input, import.messages, &report->err);
+  if (import.ReadError() && !line.force) {
+    report->err += "cobtool: " + EscapedName(input) +
+                   ": the import stopped early; nothing written (--force converts what "
+                   "was read)\n";
+    return kExitFileError;
+  }
+  if (!unread.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + unread + "\n";
+  return ExportScene(line, input, output, import, host, pluginLock, images, report);
 }
 
 }  // namespace
@@ -184,57 +236,39 @@ ExportChoice ApplyExportSettings(const CommandLine& line, bool inputAscii, bool 
 namespace {
 
 int ConvertUnguarded(const CommandLine& line, const std::string& input, const std::string& output,
-                     PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report,
-                     InputKind kind) {
+                     PluginHost& host, std::mutex* pluginLock, const NamingTurn& namingTurn,
+                     CobtoolOutput* report, InputKind kind) {
   // What the plug-in does not read would be gone from the only copy.
   if (!line.force && IsSameFile(input, output)) {
     report->err += "cobtool: " + EscapedName(output) +
                    ": is the input file itself; nothing written " + "(--force writes over it)\n";
     return kExitFileError;
   }
-  SceneImport import;
 #if COB_GLTF
-  if (IsGltfInput(input)) {
-    if (!ImportGltfInput(line, input, output, &import, report, kind)) return kExitFileError;
-    return ExportScene(line, input, output, import, host, pluginLock, report);
+  ImagesBeside images(output);
+  const size_t said = report->out.size();
+  const int status =
+      ImportAndExport(line, input, output, host, pluginLock, namingTurn, &images, report, kind);
+  if (status != kExitDone) {
+    // Output did not take its name: nothing written beside it stays, nor is said.
+    images.TakeAway();
+    report->out.resize(said);
   }
+  return status;
+#else
+  return ImportAndExport(line, input, output, host, pluginLock, namingTurn, nullptr, report, kind);
 #endif
-  std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err, kind);
-  if (!stream) return kExitFileError;
-  {
-    const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
-    ImportStream(host, *stream, &import);
-  }
-  const std::string unread = UnreadChunksOf(*stream);
-  stream.reset();
-  if (import.RanOutOfMemory()) {
-    report->err +=
-        "cobtool: " + EscapedName(input) + ": " + kImportOutOfMemory + "; nothing written\n";
-    return kExitFileError;
-  }
-  if (import.HeaderFailed() && !line.force) {
-    ReportHeaderFailure(input, import.messages, line.verbose, &report->err);
-    return kExitFileError;
-  }
-  ReportMessages(input, import.messages, &report->err);
-  if (import.ReadError() && !line.force) {
-    report->err += "cobtool: " + EscapedName(input) +
-                   ": the import stopped early; nothing written (--force converts what "
-                   "was read)\n";
-    return kExitFileError;
-  }
-  if (!unread.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + unread + "\n";
-  return ExportScene(line, input, output, import, host, pluginLock, report);
 }
 
 }  // namespace
 
 int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
-                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report, InputKind kind) {
+                PluginHost& host, std::mutex* pluginLock, const NamingTurn& namingTurn,
+                CobtoolOutput* report, InputKind kind) {
   // What fails here is this file's failure, said with its name: a batch
   // goes on with the next.
   try {
-    return ConvertUnguarded(line, input, output, host, pluginLock, report, kind);
+    return ConvertUnguarded(line, input, output, host, pluginLock, namingTurn, report, kind);
   } catch (const std::bad_alloc&) {
     report->err += "cobtool: " + EscapedName(input) + ": out of memory; not converted\n";
   } catch (const std::exception& error) {
@@ -255,5 +289,5 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
   ApplyImportSettings(settled, *host);
   if (!settled.outDir.empty()) return RunBatchConvert(settled, *host, output);
   if (!PrepareOutputFolder(settled.output, settled.parents, &output->err)) return kExitFileError;
-  return ConvertFile(settled, settled.input, settled.output, *host, nullptr, output);
+  return ConvertFile(settled, settled.input, settled.output, *host, nullptr, {}, output);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/cobtool/input_file.h"
+#include "tools/cobtool/output_names.h"
 
 class PluginHost;
 struct CobtoolOutput;
@@ -29,10 +30,11 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
 
 // Converts input to output as the line says; the exit status. The import
 // settings must be applied. When conversions run on several threads,
-// pluginLock gives the plug-in and its services to one at a time; null
-// when only one thread converts. kind says what input may be. Whatever the
-// conversion throws (memory running out above all) is reported, naming
-// input, as its failure.
+// pluginLock gives the plug-in and its services to one at a time, and
+// namingTurn orders their naming of the files beside their outputs; null
+// and none when only one thread converts. kind says what input may be.
+// Whatever the conversion throws (memory running out above all) is
+// reported, naming input, as its failure.
 int ConvertFile(const CommandLine& line, const std::string& input, const std::string& output,
-                PluginHost& host, std::mutex* pluginLock, CobtoolOutput* report,
-                InputKind kind = InputKind::kNamed);
+                PluginHost& host, std::mutex* pluginLock, const NamingTurn& namingTurn,
+                CobtoolOutput* report, InputKind kind = InputKind::kNamed);

@@ -11,8 +11,8 @@
 #include "host/stream.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/images_beside.h"
 #include "tools/cobtool/input_file.h"
-#include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/scene_import.h"
 #include "tools/cobtool/text_escape.h"
 
@@ -57,42 +57,6 @@ bool ReadWhole(const std::string& path, InputKind kind, std::string* bytes, std:
   }
 }
 
-bool WriteImages(const std::string& input, const std::string& output,
-                 const std::vector<ImageFile>& images, CobtoolOutput* report) {
-  if (images.empty()) return true;
-  if (output == "-") {
-    report->err += "cobtool: " + input + ": warning: " + std::to_string(images.size()) +
-                   " image(s) the file holds are not written: OUT - has no folder\n";
-    return true;
-  }
-  for (const ImageFile& image : images) {
-    // The reader's names are plain file names: each lands in OUT's folder
-    // (said as OUT is, so a bare OUT gives a bare image name).
-    const std::string path =
-        (PathOfUtf8(output).parent_path() / PathOfUtf8(image.fileName)).string();
-    const StreamWriter write = [&](HostStream& stream, std::string* failure) {
-      size_t done = 0;
-      while (done < image.bytes.size()) {
-        const auto piece =
-            static_cast<int32_t>(std::min<size_t>(image.bytes.size() - done, kReadPiece));
-        if (stream.Write(image.bytes.data() + done, piece) != piece) {
-          *failure = path + " could not be written";
-          return false;
-        }
-        done += static_cast<size_t>(piece);
-      }
-      return true;
-    };
-    std::string error;
-    if (!ReplaceFile(path, write, &error)) {
-      report->err += "cobtool: " + error + "; nothing more written\n";
-      return false;
-    }
-    report->out += "wrote " + path + " (image)\n";
-  }
-  return true;
-}
-
 }  // namespace
 
 bool IsGltfInput(const std::string& path) {
@@ -102,7 +66,8 @@ bool IsGltfInput(const std::string& path) {
 }
 
 bool ImportGltfInput(const CommandLine& line, const std::string& input, const std::string& output,
-                     SceneImport* import, CobtoolOutput* report, InputKind kind) {
+                     const NamingTurn& namingTurn, SceneImport* import, ImagesBeside* images,
+                     CobtoolOutput* report, InputKind kind) {
   std::string bytes;
   if (!ReadWhole(input, kind, &bytes, &report->err)) return false;
   GltfReadOptions options;
@@ -110,8 +75,10 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   options.imageStem = PathOfUtf8(output == "-" ? input : output).stem().string();
   options.animation = line.animation;
   options.animationName = line.animationName;
+  options.images = !line.noTextures;
   import->scene = std::make_unique<RefScene>();
   const GltfReading reading = ReadGltf(bytes, options, *import->scene);
+  if (reading.images.empty() || output == "-") namingTurn.Pass();
   if (!reading.read) {
     report->err += "cobtool: " + EscapedName(input) + ": error: " + EscapedName(reading.error) +
                    "; nothing written\n";
@@ -123,5 +90,15 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   }
   if (line.joinMaterials) import->scene->JoinEqualMaterials();
   import->result = kImportDone;
-  return WriteImages(input, output, reading.images, report);
+  if (reading.images.empty()) return true;
+  if (output == "-") {
+    report->err += "cobtool: " + input + ": warning: " + std::to_string(reading.images.size()) +
+                   " image(s) the file holds are not written: OUT - has no folder\n";
+    return true;
+  }
+  std::string error;
+  bool chosen = false;
+  namingTurn.Take([&] { chosen = images->Choose(reading.images, *import->scene, &error); });
+  if (!chosen) report->err += "cobtool: " + error + "; nothing written\n";
+  return chosen;
 }

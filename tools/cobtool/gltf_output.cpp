@@ -11,6 +11,7 @@
 #include "host/stream.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/images_beside.h"
 #include "tools/cobtool/replace_file.h"
 #include "tools/cobtool/text_escape.h"
 
@@ -74,11 +75,12 @@ GltfTextureOptions TexturesOf(const CommandLine& line, const std::string& input,
 }  // namespace
 
 int WriteGltfOutput(const CommandLine& line, const std::string& input, const std::string& output,
-                    RefScene& scene, CobtoolOutput* report) {
+                    RefScene& scene, ImagesBeside& images, CobtoolOutput* report) {
   GltfOptions options;
   options.binary = line.format == OutputFormat::kGlb;
   options.name = PathOfUtf8(input).stem().string();
   options.textures = TexturesOf(line, input, output, options.binary);
+  options.textures.held = images.Held();
   options.keepHidden = line.hidden;
   options.keepViews = line.views;
   options.cubicSpline = line.cubicSpline;
@@ -87,11 +89,14 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
     HostStreamBuffer buffer(stream);
     std::ostream out(&buffer);
     written = WriteGltf(scene, options, out);
+    images.KeepOnly(written.referencedImages);
+    images.Adopt(written.copies);
     if (!written.written) *failure = output + ": the glTF file could not be made";
     return written.written;
   };
+  const PlacingStep beside = [&](std::string* error) { return images.Write(&report->out, error); };
   std::string error;
-  const bool replaced = ReplaceFile(output, write, &error);
+  const bool replaced = ReplaceFile(output, write, &error, beside);
   const std::string warning = "cobtool: " + EscapedName(output) + ": warning: ";
   // The notes quote the scene's own names.
   for (const std::string& note : written.notes) report->err += warning + EscapedName(note) + "\n";

@@ -75,6 +75,7 @@ constexpr CommandText kTexts[] = {
      "  --copy-textures   glTF: copy the images found beside OUT and refer to the\n"
      "                    copies\n"
      "  --no-textures     glTF: write no images; every material keeps its colour\n"
+     "                    (with glTF input, for .cob and .scn output too)\n"
      "  --hidden          glTF: write hidden objects too (the placeholder\n"
      "                    triangles an export adds never)\n"
      "  --views           glTF: write the cameras of a scene's saved views too\n"

@@ -51,3 +51,19 @@ std::vector<std::string> OutputPaths(const std::vector<InputFile>& inputs,
   }
   return paths;
 }
+
+void NamingTurns::Take(size_t index, const std::function<void()>& naming) {
+  {
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [&] { return allBefore_ >= index; });
+  }
+  naming();
+  Pass(index);
+}
+
+void NamingTurns::Pass(size_t index) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  passed_[index] = true;
+  while (allBefore_ < passed_.size() && passed_[allBefore_]) ++allBefore_;
+  changed_.notify_all();
+}

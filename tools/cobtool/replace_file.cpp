@@ -55,7 +55,7 @@ fs::path TemporaryPathIn(const fs::path& folder) {
     std::snprintf(name, sizeof name, ".cob%016" PRIx64 ".tmp", tag);
     const fs::path candidate = folder / name;
     std::error_code error;
-    if (!fs::exists(candidate, error) || error) return candidate;
+    if (!fs::exists(fs::symlink_status(candidate, error)) || error) return candidate;
   }
 }
 
@@ -89,12 +89,12 @@ bool WriteBytes(HostStream& stream, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-// Runs fill on a new file at temporary, closed with its bytes on the disk.
-bool WriteNewFile(const fs::path& temporary, const fs::path& shownPath, const StreamWriter& fill,
-                  std::string* error) {
+// Runs fill on a new file at temporary (opened as mode says), closed with
+// its bytes on the disk.
+bool WriteNewFile(const fs::path& temporary, FileStream::Mode mode, const fs::path& shownPath,
+                  const StreamWriter& fill, std::string* error) {
   std::string openError;
-  std::unique_ptr<FileStream> stream =
-      FileStream::Open(temporary.string(), FileStream::Mode::kWrite, &openError);
+  std::unique_ptr<FileStream> stream = FileStream::Open(temporary.string(), mode, &openError);
   if (!stream) {
     *error = shownPath.string() + ": no new file can be made in its folder";
     return false;
@@ -103,7 +103,25 @@ bool WriteNewFile(const fs::path& temporary, const fs::path& shownPath, const St
   std::string closeError;
   const bool closed = stream->Close(&closeError);
   if (written && !closed) *error = shownPath.string() + ": the new file could not be written whole";
+  // A file this run made is its own to take away again.
+  if (!(written && closed) && mode == FileStream::Mode::kCreateNew) RemoveQuietly(temporary);
   return written && closed;
+}
+
+// Runs beforePlacing, then renames the whole new file at temporary over
+// target; on failure the new file is gone.
+bool PlaceOver(const fs::path& temporary, const fs::path& target, const std::string& shownPath,
+               const PlacingStep& beforePlacing, std::string* error) {
+  if (beforePlacing && !beforePlacing(error)) {
+    RemoveQuietly(temporary);
+    return false;
+  }
+  std::error_code renameError;
+  fs::rename(temporary, target, renameError);
+  if (!renameError) return true;
+  RemoveQuietly(temporary);
+  *error = shownPath + ": cannot be replaced by the new file";
+  return false;
 }
 
 #if defined(O_TMPFILE)
@@ -113,32 +131,32 @@ bool WriteNewFile(const fs::path& temporary, const fs::path& shownPath, const St
 // renamed over the target. False, with *available false, when the folder
 // takes no unnamed file (then a named temporary file serves).
 bool ReplaceThroughUnnamedFile(const fs::path& target, const std::string& shownPath,
-                               const StreamWriter& write, bool* available, std::string* error) {
+                               const StreamWriter& write, const PlacingStep& beforePlacing,
+                               bool* available, std::string* error) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const int descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   *available = descriptor >= 0;
   if (!*available) return false;
   const std::string name = "/proc/self/fd/" + std::to_string(descriptor);
-  const bool written = WriteNewFile(name, shownPath, write, error);
+  // The descriptor's own file: it is there already, and no link of the folder's.
+  const bool written = WriteNewFile(name, FileStream::Mode::kWrite, shownPath, write, error);
   KeepPermissions(target, name);
   const fs::path temporary = TemporaryPathIn(folder);
   const bool linked = written && linkat(AT_FDCWD, name.c_str(), AT_FDCWD, temporary.c_str(),
                                         AT_SYMLINK_FOLLOW) == 0;
   close(descriptor);
   if (!written) return false;
-  std::error_code renameError;
-  if (linked) fs::rename(temporary, target, renameError);
-  if (!linked || renameError) {
-    RemoveQuietly(temporary);
+  if (!linked) {
     *error = shownPath + ": cannot be replaced by the new file";
     return false;
   }
-  return true;
+  return PlaceOver(temporary, target, shownPath, beforePlacing, error);
 }
 #endif
 
 bool ReplaceThroughNamedFile(const fs::path& target, const std::string& shownPath,
-                             const std::vector<uint8_t>& bytes, std::string* error) {
+                             const std::vector<uint8_t>& bytes, const PlacingStep& beforePlacing,
+                             std::string* error) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const fs::path temporary = TemporaryPathIn(folder);
   const StreamWriter putBytes = [&](HostStream& stream, std::string* failure) {
@@ -146,24 +164,18 @@ bool ReplaceThroughNamedFile(const fs::path& target, const std::string& shownPat
     *failure = shownPath + ": the new file could not be written whole";
     return false;
   };
-  if (!WriteNewFile(temporary, shownPath, putBytes, error)) {
-    RemoveQuietly(temporary);
+  // Made by this run alone: a name taken meanwhile, a link's too, fails.
+  if (!WriteNewFile(temporary, FileStream::Mode::kCreateNew, shownPath, putBytes, error)) {
     return false;
   }
   KeepPermissions(target, temporary);
-  std::error_code renameError;
-  fs::rename(temporary, target, renameError);
-  if (renameError) {
-    RemoveQuietly(temporary);
-    *error = shownPath + ": cannot be replaced by the new file";
-    return false;
-  }
-  return true;
+  return PlaceOver(temporary, target, shownPath, beforePlacing, error);
 }
 
 }  // namespace
 
-bool ReplaceFile(const std::string& path, const StreamWriter& write, std::string* error) {
+bool ReplaceFile(const std::string& path, const StreamWriter& write, std::string* error,
+                 const PlacingStep& beforePlacing) {
   fs::path target;
   if (!FollowLinks(path, &target)) {
     *error = path + ": its symbolic links go round or cannot be read";
@@ -183,14 +195,16 @@ bool ReplaceFile(const std::string& path, const StreamWriter& write, std::string
 #if defined(O_TMPFILE)
   // An unnamed file takes the work as it goes: a killed run leaves no name.
   bool unnamedFiles = false;
-  if (ReplaceThroughUnnamedFile(target, path, write, &unnamedFiles, error)) return true;
+  if (ReplaceThroughUnnamedFile(target, path, write, beforePlacing, &unnamedFiles, error)) {
+    return true;
+  }
   if (unnamedFiles) return false;
 #endif
   // Where the new file needs a name, the work is done in memory before any
   // file is made, so a run killed while it works leaves nothing behind.
   MemoryStream written;
   if (!write(written, error)) return false;
-  return ReplaceThroughNamedFile(target, path, written.bytes(), error);
+  return ReplaceThroughNamedFile(target, path, written.bytes(), beforePlacing, error);
 }
 
 bool WriteToText(const StreamWriter& write, std::string* bytes, std::string* error) {
