@@ -10,6 +10,8 @@
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/dump.h"
+#include "tools/cobtool/gltf_input.h"
+#include "tools/cobtool/gltf_output.h"
 #include "tools/cobtool/input_file.h"
 #include "tools/cobtool/key_limits.h"
 #include "tools/cobtool/key_rounding.h"
@@ -21,10 +23,6 @@
 #include "tools/cobtool/settings_file.h"
 #include "tools/cobtool/unread_chunks.h"
 #include "tools/cobtool/written_contents.h"
-#if COB_GLTF
-#include "tools/cobtool/gltf_input.h"
-#include "tools/cobtool/gltf_output.h"
-#endif
 
 namespace {
 
@@ -160,12 +158,7 @@ int ExportScene(const CommandLine& line, const std::string& input, const std::st
   if (line.format == OutputFormat::kCob) {
     return ExportCob(line, input, output, import, host, pluginLock, report);
   }
-#if COB_GLTF
   return WriteGltfOutput(line, input, output, *import.scene, report);
-#else
-  report->err += "cobtool: " + output + ": this build of cobtool writes no glTF\n";
-  return kExitFileError;
-#endif
 }
 
 }  // namespace
@@ -202,12 +195,10 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
     return kExitFileError;
   }
   SceneImport import;
-#if COB_GLTF
   if (IsGltfInput(input)) {
     if (!ImportGltfInput(line, input, output, &import, report)) return kExitFileError;
     return ExportScene(line, input, output, import, host, pluginLock, report);
   }
-#endif
   std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err);
   if (!stream) return kExitFileError;
   {
