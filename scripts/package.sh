@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the three packages into build/packages/: the Debian package
-# cobfilter_VERSION_amd64.deb (checked with lintian), the Windows zip
-# cobfilter-VERSION-win32.zip and the Blender add-on io_scene_cob.zip.
+# cobfilter_VERSION_amd64.deb (lintian must find no error and no warning),
+# the Windows zip cobfilter-VERSION-win32.zip and the Blender add-on
+# io_scene_cob.zip.
 # Release builds without tests (the presets package-native and
 # package-win32, built side by side); binaries stripped. Then unpacks each
 # and converts a sample with it (tests/packages/unpacked_packages.sh), with
@@ -42,8 +43,8 @@ bash blender/make_zip.sh "$out/io_scene_cob.zip"
 
 echo "== lintian" >&2
 deb=$(ls "$out"/cobfilter_*_amd64.deb)
-# Errors fail the run; warnings are shown.
-lintian --fail-on error "$deb"
+# Errors and warnings fail the run.
+lintian --fail-on error,warning "$deb"
 ls -l "$out"
 
 echo "== unpacked packages" >&2
