@@ -4,12 +4,14 @@
 #
 #   native:  bin/cobtool, lib/cobfilter/libcobfilter.so (cobtool looks in
 #            ../lib/cobfilter/), share/man/man1/cobtool.1.gz,
-#            share/doc/cobfilter/README.md
-#   Windows: cobtool.exe and cobfilter.dll side by side, README.md beside them
+#            share/doc/cobfilter/README.md and docs/
+#   Windows: cobtool.exe and cobfilter.dll side by side, README.md and docs/
+#            beside them
 if(WIN32)
   install(TARGETS cobtool RUNTIME DESTINATION .)
   install(TARGETS cobfilter RUNTIME DESTINATION . LIBRARY DESTINATION .)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs DESTINATION .)
   return()
 endif()
 
@@ -18,6 +20,7 @@ install(TARGETS cobtool RUNTIME DESTINATION bin)
 # directory and no version links.
 install(TARGETS cobfilter LIBRARY DESTINATION lib/cobfilter)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/cobfilter)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs DESTINATION share/doc/cobfilter)
 
 # The man page is cobtool's own --help and --version, made by help2man
 # (deps.sh) when cobtool is built; compressed as Debian wants it.

@@ -33,9 +33,10 @@ function(cob_our_code target)
   if(COB_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  if(WIN32 AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    # GCC 12 misreports std::string's own copies at -O2 and above
-    # (-Wrestrict inside <bits/char_traits.h>, GCC bug 105329).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12, native and mingw-w64 alike, misreports std::string's own
+    # copies at -O2 and above ("literal" + std::string: -Wrestrict inside
+    # <bits/char_traits.h>, GCC bug 105329); GCC 13 no longer does.
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
 endfunction()

@@ -36,6 +36,8 @@ else()
   # The libraries it runs on are Debian's own, found by dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+  # The plug-in's folder is private: no ldconfig calls.
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/without_ldconfig_calls.cmake)
   # Debian wants the changelog compressed, beside the copyright file.
   set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
   add_custom_command(

@@ -14,9 +14,9 @@ cd "$root"
 runs=${1:-5}
 
 bash scripts/deps.sh bench || exit 1
-cmake --preset release -DCOB_BENCH=ON >/dev/null
-cmake --build --preset release >/dev/null
-bin=$root/build/release/bin
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" >/dev/null
+bin=$root/build/bench/bin
 cobtool=$bin/cobtool
 
 work=$(mktemp -d)

@@ -10,7 +10,7 @@ cd "$root"
 bash scripts/deps.sh
 cmake --preset release >/dev/null
 # cobtool and the plug-in it loads; the tests are test.sh's business.
-cmake --build --preset release --target cobtool cobfilter >/dev/null
+cmake --build --preset release -j "$(nproc)" --target cobtool cobfilter >/dev/null
 
 tool=build/release/bin/cobtool
 cube=tests/fixtures/demo_cube.cob

@@ -19,7 +19,7 @@ fi
 
 bash scripts/deps.sh
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target cobtool cobfilter >/dev/null
+cmake --build --preset win32 -j "$(nproc)" --target cobtool cobfilter >/dev/null
 
 out=$root/build/win32/pages
 mkdir -p "$out"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix, moves the prefix elsewhere, and
 # runs cobtool from there: it must find its plug-in, convert a file, and
-# have its man page and README in place.
+# have its man page, README and manual (docs/) in place.
 #
 # usage: moved_prefix.sh BUILD_DIR FIXTURE.cob
 set -euo pipefail
@@ -16,6 +16,7 @@ prefix=$work/moved
 
 fail() { echo "$*" >&2; exit 1; }
 [[ -f $prefix/share/doc/cobfilter/README.md ]] || fail "no README in share/doc/cobfilter/"
+[[ -f $prefix/share/doc/cobfilter/docs/cobtool.md ]] || fail "no manual in share/doc/cobfilter/docs/"
 gzip -t "$prefix/share/man/man1/cobtool.1.gz" || fail "no man page in share/man/man1/"
 zcat "$prefix/share/man/man1/cobtool.1.gz" | grep -q -- 'convert' || fail "the man page lacks the commands"
 

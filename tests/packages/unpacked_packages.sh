@@ -22,6 +22,10 @@ one() {  # the one file matching a pattern
 echo "== Debian package"
 deb=$(one 'cobfilter_*_amd64.deb')
 dpkg -x "$deb" "$work/deb"
+[[ -f $work/deb/usr/share/doc/cobfilter/docs/cobtool.md ]] || fail "the .deb lacks the manual (docs/)"
+dpkg-deb --control "$deb" "$work/deb-control"
+[[ ! -e $work/deb-control/postinst && ! -e $work/deb-control/postrm ]] ||
+  fail "the .deb has maintainer scripts (its plug-in folder is private: no ldconfig calls)"
 cobtool=$work/deb/usr/bin/cobtool
 "$cobtool" --version | grep -qx "plug-in 2.00 \"trueSpace import/export filter\", $work/deb/usr/lib/cobfilter/libcobfilter.so" ||
   fail "the unpacked cobtool does not load the unpacked plug-in"
@@ -35,9 +39,10 @@ echo "== Windows zip under Wine"
 zip=$(one 'cobfilter-*-win32.zip')
 unzip -q "$zip" -d "$work/zip"
 exe=$(echo "$work"/zip/cobfilter-*-win32/cobtool.exe)
-[[ -f $exe && -f $(dirname "$exe")/cobfilter.dll && -f $(dirname "$exe")/README.md ]] ||
-  fail "the zip lacks cobtool.exe, cobfilter.dll or the README"
-ls "$(dirname "$exe")"/licences/*.txt >/dev/null || fail "the zip has no licences"
+unzipped=$(dirname "$exe")
+[[ -f $exe && -f $unzipped/cobfilter.dll && -f $unzipped/README.md && -f $unzipped/docs/cobtool.md ]] ||
+  fail "the zip lacks cobtool.exe, cobfilter.dll, the README or the manual (docs/)"
+ls "$unzipped"/licences/*.txt >/dev/null || fail "the zip has no licences"
 "$root/cmake/wine-run" "$exe" --version | tr -d '\r' | grep -q '^plug-in 2.00 ' ||
   fail "the unzipped cobtool.exe does not load the unzipped DLL"
 (cd "$work" && "$root/cmake/wine-run" "$exe" convert "$sample" win32.cob --binary)

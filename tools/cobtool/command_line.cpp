@@ -361,14 +361,12 @@ const char* UsageText() {
          "       cobtool convert IN OUT [--ascii | --binary] [--rescale PERCENT]\n"
          "                       [--move-axis] [--no-join-materials] [--no-animation]\n"
          "                       [--force] [--parents] [--verbose]\n"
-#if COB_GLTF
          "       cobtool convert IN OUT.gltf|OUT.glb [--texture-path DIR]...\n"
          "                       [--embed-textures | --external-textures] [--copy-textures]\n"
          "                       [--no-textures] [--hidden] [--views]\n"
          "                       [--no-join-materials] [--no-animation] [--cubic-spline]\n"
          "                       [--force] [--verbose]\n"
          "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
-#endif
          "       cobtool convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r]\n"
          "                       [--jobs N] ...\n"
          "       cobtool settings [KEY=VALUE... | --reset]\n"
@@ -378,12 +376,8 @@ const char* UsageText() {
          "\n"
          "  dump      list the chunks of FILE without importing it\n"
          "  info      import FILE through the plug-in and show the result\n"
-#if COB_GLTF
          "  convert   import IN and export it to OUT (in IN's form unless told), or\n"
          "            write it as glTF 2.0: the form by OUT's extension or --to\n"
-#else
-         "  convert   import IN and export it to OUT (in IN's form unless told)\n"
-#endif
          "  settings  list the plug-in's settings cobtool keeps, store values, or\n"
          "            forget them all (--reset)\n"
          "  options   set them on the plug-in's own export or import page (Windows)\n"
@@ -406,7 +400,6 @@ const char* UsageText() {
          "                  .gltf and .glb) of named folders and their\n"
          "                  subfolders\n"
          "  --jobs N        run N threads (default: one per core)\n"
-#if COB_GLTF
          "  --animation A   of a glTF IN, read the animation named A (or of index A)\n"
          "                  instead of the first\n"
          "  --texture-path DIR  look for texture images in DIR too, after IN's folder\n"
@@ -423,7 +416,6 @@ const char* UsageText() {
          "  --cubic-spline  position and scale keys as their exact cubic splines\n"
          "                  and rotations sampled where they need it, not linear\n"
          "                  samples at the frames\n"
-#endif
          "\n"
          "info and convert use the stored settings; their options override them.\n"
          "The settings file is COBTOOL_SETTINGS if set, else cobtool/settings.ini\n"

@@ -13,6 +13,8 @@
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/dump.h"
+#include "tools/cobtool/gltf_input.h"
+#include "tools/cobtool/gltf_output.h"
 #include "tools/cobtool/input_file.h"
 #include "tools/cobtool/key_rounding.h"
 #include "tools/cobtool/number_text.h"
@@ -24,13 +26,9 @@
 #include "tools/cobtool/text_escape.h"
 #include "tools/cobtool/unread_chunks.h"
 #include "tools/cobtool/written_contents.h"
-#if COB_GLTF
 #include "tools/cobtool/gltf_input.h"
 #include "tools/cobtool/gltf_output.h"
 #include "tools/cobtool/images_beside.h"
-#else
-class ImagesBeside;
-#endif
 
 namespace {
 
@@ -145,39 +143,31 @@ std::string UnreadChunksOf(HostStream& input) {
 }
 
 // The imported scene written as the line's format says, with the files
-// images puts beside output (null in a build without glTF).
+// images puts beside output.
 int ExportScene(const CommandLine& line, const std::string& input, const std::string& output,
                 SceneImport& import, PluginHost& host, std::mutex* pluginLock,
-                [[maybe_unused]] ImagesBeside* images, CobtoolOutput* report) {
+                ImagesBeside* images, CobtoolOutput* report) {
   if (line.format == OutputFormat::kCob) {
-    PlacingStep beside;
-#if COB_GLTF
-    beside = [&](std::string* error) { return images->Write(&report->out, error); };
-#endif
+    const PlacingStep beside = [&](std::string* error) {
+      return images->Write(&report->out, error);
+    };
     return ExportCob(line, input, output, import, host, pluginLock, beside, report);
   }
-#if COB_GLTF
   return WriteGltfOutput(line, input, output, *import.scene, *images, report);
-#else
-  report->err += "cobtool: " + EscapedName(output) + ": this build of cobtool writes no glTF\n";
-  return kExitFileError;
-#endif
 }
 
 // Imports input and exports it to output, the files beside output named
-// and written by images (null in a build without glTF).
+// and written by images.
 int ImportAndExport(const CommandLine& line, const std::string& input, const std::string& output,
                     PluginHost& host, std::mutex* pluginLock, const NamingTurn& namingTurn,
                     ImagesBeside* images, CobtoolOutput* report, InputKind kind) {
   SceneImport import;
-#if COB_GLTF
   if (IsGltfInput(input)) {
     if (!ImportGltfInput(line, input, output, namingTurn, &import, images, report, kind)) {
       return kExitFileError;
     }
     return ExportScene(line, input, output, import, host, pluginLock, images, report);
   }
-#endif
   // Nothing is written beside a trueSpace file's output.
   namingTurn.Pass();
   std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err, kind);
@@ -244,7 +234,6 @@ int ConvertUnguarded(const CommandLine& line, const std::string& input, const st
                    ": is the input file itself; nothing written " + "(--force writes over it)\n";
     return kExitFileError;
   }
-#if COB_GLTF
   ImagesBeside images(output);
   const size_t said = report->out.size();
   const int status =
@@ -255,9 +244,6 @@ int ConvertUnguarded(const CommandLine& line, const std::string& input, const st
     report->out.resize(said);
   }
   return status;
-#else
-  return ImportAndExport(line, input, output, host, pluginLock, namingTurn, nullptr, report, kind);
-#endif
 }
 
 }  // namespace
