@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/channel_plan.h"
+#include "format/channel_plan.h"
 #include "base/matrix_parts.h"
 #include "export/writer.h"
 #include "host/animation.h"

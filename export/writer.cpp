@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/module.h"
-#include "base/pieces.h"
+#include "common/pieces.h"
 #include "base/settings.h"
 #include "format/counted_string.h"
 #include "host/animation.h"

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/pieces.h"
+#include "common/pieces.h"
 #include "format/chunk.h"
-#include "format/little_endian.h"
+#include "common/little_endian.h"
 #include "format/text.h"
 #include "host/types.h"
 

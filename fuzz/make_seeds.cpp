@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/cob_builder.h"
+#include "tests/support/cob_builder.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "base/pieces.h"
+#include "common/pieces.h"
 #include "format/chunk.h"
-#include "format/little_endian.h"
+#include "common/little_endian.h"
 #include "format/text.h"
 #include "host/object.h"
 #include "host/stream.h"

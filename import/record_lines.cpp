@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "base/pieces.h"
+#include "common/pieces.h"
 #include "format/chunk.h"
 #include "format/text.h"
 
