@@ -76,6 +76,14 @@ void WorkerThreads::Run(size_t count, const Work& work) {
   if (job.failure) std::rethrow_exception(job.failure);
 }
 
+size_t WorkerThreads::RunRanges(size_t count, size_t minimum, const RangeWork& work) {
+  const size_t pieces = PiecesFor(count, minimum);
+  Run(pieces, [&](size_t piece, size_t) {
+    work(piece, count * piece / pieces, count * (piece + 1) / pieces);
+  });
+  return pieces;
+}
+
 void WorkerThreads::Serve(size_t worker) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

@@ -1,9 +1,10 @@
-// Threads for the writer's large meshes: work split into pieces, run on up
-// to eight cores. What a piece computes must not depend on which thread
-// runs it or when, so that the file written is the same however many
-// threads there were. The threads start at the first job of several pieces
-// and are joined when this ends. Only the calling thread may talk to the
-// host (its calls are not for threads).
+// Threads for large blocks of work (a mesh's text read or written, a large
+// mesh triangulated and welded): work split into pieces, run on up to eight
+// cores. What a piece computes must not depend on which thread runs it or
+// when, so that what is read or written is the same however many threads
+// there were. The threads start at the first job of several pieces and are
+// joined when this ends. Only the calling thread may talk to the host (its
+// calls are not for threads).
 #pragma once
 
 #include <condition_variable>
@@ -19,6 +20,8 @@ class WorkerThreads {
   // piece: which of the job's pieces; worker: which thread runs it, 0 for
   // the calling one, below workerCount(), for scratch space of its own.
   using Work = std::function<void(size_t piece, size_t worker)>;
+  // One piece of a range of items: [first, last).
+  using RangeWork = std::function<void(size_t piece, size_t first, size_t last)>;
 
   // At most `most` threads in all (the calling one among them); 0: one per
   // core, up to eight.
@@ -38,6 +41,11 @@ class WorkerThreads {
   // every piece is done; what a piece threw is thrown here once every
   // running piece has ended, and no piece starts after it.
   void Run(size_t count, const Work& work);
+
+  // Splits [0, count) into PiecesFor(count, minimum) ranges of about equal
+  // size, in order, and runs work(piece, first, last) for each as Run does.
+  // Returns the number of pieces (1, the whole range, for count 0).
+  size_t RunRanges(size_t count, size_t minimum, const RangeWork& work);
 
  private:
   struct Job;

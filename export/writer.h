@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/pieces.h"
+#include "common/worker_threads.h"
 #include "format/chunk.h"
 #include "common/little_endian.h"
 #include "format/text.h"
@@ -193,5 +193,5 @@ class CobWriter {
   std::unique_ptr<char[]> recordText_;
   size_t recordTextSize_ = 0;
   std::vector<std::pair<size_t, size_t>> pieceText_;
-  PieceWorkers recordWorkers_;  // joined when the export ends
+  WorkerThreads recordWorkers_;  // joined when the export ends
 };
