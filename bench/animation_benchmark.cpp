@@ -10,7 +10,7 @@
 #include "import/reader.h"
 #include "plugin/operations.h"
 #include "refhost/refhost.h"
-#include "tests/cob_builder.h"
+#include "tests/support/cob_builder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/grid_file.h"
-#include "gltf/gltf_writer.h"
+#include "gltf/write/gltf_writer.h"
 #include "import/reader.h"
 #include "refhost/refhost.h"
 

@@ -1,6 +1,6 @@
 #include "bench/grid_file.h"
 
-#include "tests/cob_builder.h"
+#include "tests/support/cob_builder.h"
 
 std::string GridFile(bool ascii, int side) {
   CobBuilder file;

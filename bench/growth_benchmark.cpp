@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
-#include "gltf/gltf_writer.h"
+#include "gltf/write/gltf_writer.h"
 #include "import/reader.h"
 #include "refhost/refhost.h"
-#include "tests/cob_builder.h"
+#include "tests/support/cob_builder.h"
 
 namespace {
 

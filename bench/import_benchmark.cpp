@@ -12,7 +12,7 @@
 #include "bench/grid_sides.h"
 #include "import/reader.h"
 #include "refhost/refhost.h"
-#include "tests/cob_builder.h"
+#include "tests/support/cob_builder.h"
 
 namespace {
 

@@ -7,11 +7,11 @@ set(cross_include ${CMAKE_BINARY_DIR}/cross-include)
 file(COPY /usr/include/tiny_gltf.h /usr/include/nlohmann /usr/include/stb/stb_image.h
      /usr/include/stb/stb_image_write.h DESTINATION ${cross_include})
 
-add_library(cob_stb_win32 STATIC ${CMAKE_SOURCE_DIR}/gltf/win32/stb.cpp)
+add_library(cob_stb_win32 STATIC ${CMAKE_SOURCE_DIR}/gltf/common/win32/stb.cpp)
 target_include_directories(cob_stb_win32 SYSTEM PUBLIC ${cross_include})
 add_library(PkgConfig::STB ALIAS cob_stb_win32)
 
-add_library(cob_tinygltf_win32 STATIC ${CMAKE_SOURCE_DIR}/gltf/win32/tinygltf.cpp)
+add_library(cob_tinygltf_win32 STATIC ${CMAKE_SOURCE_DIR}/gltf/common/win32/tinygltf.cpp)
 target_include_directories(cob_tinygltf_win32 SYSTEM PUBLIC ${cross_include})
 target_link_libraries(cob_tinygltf_win32 PRIVATE cob_stb_win32)
 add_library(TinyGLTF::TinyGLTF ALIAS cob_tinygltf_win32)

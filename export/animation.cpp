@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/channel_plan.h"
+#include "format/channel_plan.h"
 #include "base/matrix_parts.h"
 #include "export/node_walk.h"
 #include "export/writer.h"

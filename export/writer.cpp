@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/module.h"
-#include "base/pieces.h"
+#include "common/worker_threads.h"
 #include "base/settings.h"
 #include "export/node_walk.h"
 #include "format/counted_string.h"
@@ -240,7 +240,7 @@ void CobWriter::WriteRecordLines(size_t count, const std::function<size_t(size_t
                                  const std::function<char*(size_t, char*)>& format) {
   for (size_t start = 0; start < count; start += kRecordBatch) {
     const size_t batch = std::min(kRecordBatch, count - start);
-    const size_t pieces = PieceCount(batch, kRecordsPerPiece);
+    const size_t pieces = recordWorkers_.PiecesFor(batch, kRecordsPerPiece);
     if (pieces == 1) {
       for (size_t i = start; i < start + batch; ++i) Commit(format(i, Room(bound(i))));
       continue;
@@ -254,7 +254,7 @@ void CobWriter::WriteRecordLines(size_t count, const std::function<size_t(size_t
       recordTextSize_ = recordStarts_[batch];
     }
     pieceText_.assign(pieces, {0, 0});
-    recordWorkers_.Run(batch, kRecordsPerPiece, [&](size_t piece, size_t first, size_t last) {
+    recordWorkers_.RunRanges(batch, kRecordsPerPiece, [&](size_t piece, size_t first, size_t last) {
       char* const begin = recordText_.get() + recordStarts_[first];
       char* end = begin;
       for (size_t i = first; i < last; ++i) end = format(start + i, end);

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/pieces.h"
+#include "common/worker_threads.h"
 #include "format/chunk.h"
-#include "format/little_endian.h"
+#include "common/little_endian.h"
 #include "format/text.h"
 #include "host/types.h"
 
@@ -198,5 +198,5 @@ class CobWriter {
   std::unique_ptr<char[]> recordText_;
   size_t recordTextSize_ = 0;
   std::vector<std::pair<size_t, size_t>> pieceText_;
-  PieceWorkers recordWorkers_;  // joined when the export ends
+  WorkerThreads recordWorkers_;  // joined when the export ends
 };

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "format/little_endian.h"
+#include "common/little_endian.h"
 #include "format/text.h"
 #include "host/services.h"
 #include "host/stream.h"

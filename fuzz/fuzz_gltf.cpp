@@ -7,7 +7,7 @@
 #include <tiny_gltf.h>
 
 #include "fuzz/fuzz_host.h"
-#include "gltf/gltf_writer.h"
+#include "gltf/write/gltf_writer.h"
 
 namespace {
 

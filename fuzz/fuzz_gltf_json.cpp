@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "refhost/ref_scene.h"
-#include "gltf/reader/gltf_reader.h"
-#include "tests/gltf_in/small_gltf.h"
+#include "gltf/read/gltf_reader.h"
+#include "tests/gltf/read/small_gltf.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_host.h"
-#include "gltf/reader/gltf_reader.h"
+#include "gltf/read/gltf_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t settings = size > 0 ? data[size - 1] : 0;

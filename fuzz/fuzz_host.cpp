@@ -7,8 +7,8 @@
 #include "base/settings.h"
 #include "plugin/entry.h"
 #include "plugin/file_types.h"
-#include "tools/cobtool/import_summary.h"
-#include "tools/cobtool/scene_import.h"
+#include "tools/cobtool/output/import_summary.h"
+#include "tools/cobtool/hosting/scene_import.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gltf/image_decoding.h"
+#include "gltf/write/image_decoding.h"
 
 namespace {
 

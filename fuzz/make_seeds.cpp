@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "gltf/reader/json_outline.h"
-#include "tests/cob_builder.h"
-#include "tests/gltf_in/small_gltf.h"
+#include "gltf/read/json_outline.h"
+#include "tests/support/cob_builder.h"
+#include "tests/gltf/read/small_gltf.h"
 
 namespace {
 

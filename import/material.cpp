@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "format/chunk.h"
-#include "format/little_endian.h"
+#include "common/little_endian.h"
 #include "format/text.h"
 #include "host/object.h"
 #include "host/scene.h"

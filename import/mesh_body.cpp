@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "base/pieces.h"
+#include "common/worker_threads.h"
 #include "format/chunk.h"
-#include "format/little_endian.h"
+#include "common/little_endian.h"
 #include "format/text.h"
 #include "host/object.h"
 #include "host/stream.h"
@@ -101,7 +101,7 @@ class MeshBodyReader {
   const RecordSizes sizes_;
   const RecordScanner scan_;
   StreamBlock* block_ = nullptr;
-  PieceWorkers workers_;              // for large blocks, joined with the reader
+  WorkerThreads workers_;              // for large blocks, joined with the reader
   std::vector<uint32_t> lineStarts_;  // of many lines taken at once
   char line_[kLineBufferSize] = {};
   // One face's pair text, kept for the whole chunk so faces cost no allocation.

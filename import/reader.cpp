@@ -1,6 +1,7 @@
 #include "import/reader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numbers>
 #include <unordered_map>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "base/module.h"
 #include "base/settings.h"
 #include "format/chunk.h"
+#include "format/chunk_types.h"
 #include "format/text.h"
 #include "host/animation.h"
 #include "host/list.h"
@@ -39,6 +41,15 @@ constexpr ChunkReaderRow kChunkReaders[] = {
     {"Bone", &CobReader::ReadBone},       {"Chan", &CobReader::ReadChannel, true},
     {"ShBx", &CobReader::ReadShaderBox},
 };
+
+constexpr bool ReadersMatchImportedTypes() {
+  if (std::size(kChunkReaders) != kImportedChunkTypes.size()) return false;
+  for (size_t i = 0; i < kImportedChunkTypes.size(); ++i) {
+    if (kImportedChunkTypes[i] != std::string_view(kChunkReaders[i].type, 4)) return false;
+  }
+  return true;
+}
+static_assert(ReadersMatchImportedTypes(), "format/chunk_types.h lists the chunks read here");
 
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
 // Document view angles: 212 and 21 degrees, then 0.
@@ -92,11 +103,6 @@ void BreakParentCycles(HostList& objects,
 }
 
 }  // namespace
-
-bool CobReader::ReadsChunkType(const char type[4]) {
-  return std::any_of(std::begin(kChunkReaders), std::end(kChunkReaders),
-                     [&](const ChunkReaderRow& row) { return std::equal(type, type + 4, row.type); });
-}
 
 CobReader::CobReader(HostServices& services, HostStream& stream, HostScene& scene)
     : services_(services),

@@ -28,10 +28,6 @@ struct AxisRecord {
 
 class CobReader {
  public:
-  // Whether the import has a reader for chunks of this type ("END " ends a
-  // file and has none).
-  static bool ReadsChunkType(const char type[4]);
-
   CobReader(HostServices& services, HostStream& stream, HostScene& scene);
 
   // Tests the file header and sets the form; non-zero when it may be read.

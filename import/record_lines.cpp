@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "base/pieces.h"
+#include "common/worker_threads.h"
 #include "format/chunk.h"
 #include "format/text.h"
 
@@ -102,10 +102,10 @@ void ScanRun(const RecordScanner& scan, const RecordLines& lines, int64_t textPo
 
 }  // namespace
 
-void ScanFloatLines(PieceWorkers& workers, const RecordScanner& scan, const RecordLines& lines,
+void ScanFloatLines(WorkerThreads& workers, const RecordScanner& scan, const RecordLines& lines,
                     int perRecord, float* values) {
   std::vector<uint8_t> needsLibrary(lines.count, 0);
-  workers.Run(lines.count, kLinesPerPiece, [&](size_t, size_t first, size_t last) {
+  workers.RunRanges(lines.count, kLinesPerPiece, [&](size_t, size_t first, size_t last) {
     char line[kLineBufferSize];
     for (size_t i = first; i < last; ++i) {
       CopyRecordLine(lines, i, line);
@@ -121,10 +121,10 @@ void ScanFloatLines(PieceWorkers& workers, const RecordScanner& scan, const Reco
   }
 }
 
-std::vector<FaceRun> ScanFaceLines(PieceWorkers& workers, const RecordScanner& scan,
+std::vector<FaceRun> ScanFaceLines(WorkerThreads& workers, const RecordScanner& scan,
                                    const RecordLines& lines, int64_t textPosition, int64_t chunkEnd,
                                    size_t mostFaces) {
-  std::vector<FaceRun> runs(PieceCount(lines.count, kLinesPerPiece));
+  std::vector<FaceRun> runs(workers.PiecesFor(lines.count, kLinesPerPiece));
   // Room for what any run can hold, made here: the pieces then allocate
   // nothing, and what is untouched costs no memory.
   const size_t textBytes = LineStart(lines, lines.count);
@@ -132,7 +132,7 @@ std::vector<FaceRun> ScanFaceLines(PieceWorkers& workers, const RecordScanner& s
     run.faces.reserve(std::min(lines.count, mostFaces));
     run.pairs.reserve(2 * (textBytes / static_cast<size_t>(kAsciiPairSize) + 1));
   }
-  workers.Run(lines.count, kLinesPerPiece, [&](size_t piece, size_t first, size_t last) {
+  workers.RunRanges(lines.count, kLinesPerPiece, [&](size_t piece, size_t first, size_t last) {
     size_t start = first;
     if (piece > 0) {
       while (start < last && lines.text[LineStart(lines, start)] != 'F') ++start;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class PieceWorkers;
+class WorkerThreads;
 class RecordScanner;
 
 // Lines of text: line i runs from text + starts[i] to the line feed before
@@ -19,7 +19,7 @@ struct RecordLines {
 };
 
 // Scans line i into values + perRecord * i (perRecord 2 or 3).
-void ScanFloatLines(PieceWorkers& workers, const RecordScanner& scan, const RecordLines& lines,
+void ScanFloatLines(WorkerThreads& workers, const RecordScanner& scan, const RecordLines& lines,
                     int perRecord, float* values);
 
 // One face as its lines give it: head, then its pairs in file order.
@@ -43,7 +43,7 @@ struct FaceRun {
   std::vector<int32_t> pairs;  // vertex, texture, ...
   size_t endLine = 0;          // the line after the last face
 };
-std::vector<FaceRun> ScanFaceLines(PieceWorkers& workers, const RecordScanner& scan,
+std::vector<FaceRun> ScanFaceLines(WorkerThreads& workers, const RecordScanner& scan,
                                    const RecordLines& lines, int64_t textPosition, int64_t chunkEnd,
                                    size_t mostFaces);
 

@@ -8,8 +8,8 @@
 #include "host/list.h"
 #include "refhost/memory_stream.h"
 #include "refhost/ref_scene.h"
-#include "tests/cob_builder.h"
-#include "tests/small_stack.h"
+#include "tests/support/cob_builder.h"
+#include "tests/support/small_stack.h"
 #include "tests/wine/loaded_dll.h"
 
 namespace {

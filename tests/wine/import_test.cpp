@@ -6,7 +6,7 @@
 #include "refhost/file_stream.h"
 #include "refhost/memory_stream.h"
 #include "refhost/ref_scene.h"
-#include "tests/large_mesh.h"
+#include "tests/support/large_mesh.h"
 #include "tests/wine/loaded_dll.h"
 
 namespace {

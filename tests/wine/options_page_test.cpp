@@ -16,7 +16,7 @@
 #include "base/settings.h"
 #include "refhost/property_sheet.h"
 #include "refhost/ref_options_page.h"
-#include "tests/page_templates.h"
+#include "tests/support/page_templates.h"
 #include "tests/wine/loaded_dll.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <new>
 
 #include "tools/cobtool/command_line.h"
-#include "tools/cobtool/convert.h"
-#include "tools/cobtool/dump.h"
+#include "tools/cobtool/commands/convert.h"
+#include "tools/cobtool/commands/dump.h"
 #include "tools/cobtool/help_text.h"
-#include "tools/cobtool/info.h"
-#include "tools/cobtool/json_writer.h"
-#include "tools/cobtool/options_command.h"
-#include "tools/cobtool/settings_command.h"
-#include "tools/cobtool/version_command.h"
+#include "tools/cobtool/commands/info.h"
+#include "tools/cobtool/output/json_writer.h"
+#include "tools/cobtool/commands/options.h"
+#include "tools/cobtool/commands/settings.h"
+#include "tools/cobtool/commands/version.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/settings.h"
-#include "tools/cobtool/settings_file.h"
+#include "tools/cobtool/files/settings_file.h"
 
 namespace {
 

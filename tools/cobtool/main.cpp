@@ -16,8 +16,8 @@
 
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
-#include "tools/cobtool/executable_path.h"
-#include "tools/cobtool/standard_streams.h"
+#include "tools/cobtool/files/executable_path.h"
+#include "tools/cobtool/output/standard_streams.h"
 
 namespace {
 

@@ -1,0 +1,190 @@
+#include "gltf/read/gltf_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "gltf/common/affine.h"
+#include "gltf/common/light_intensity.h"
+#include "gltf/read/animation_reading.h"
+#include "gltf/read/model_checks.h"
+#include "gltf/read/model_loading.h"
+#include "gltf/read/node_objects.h"
+#include "refhost/matrix_math.h"
+#include "refhost/ref_keyframes.h"
+#include "refhost/ref_scene.h"
+
+namespace {
+
+// What a file may make, beyond what its size alone would allow: a small
+// file may instance a mesh a few times or run a short animation, but
+// never make more than a multiple of its bytes. The allowances keep a
+// file of a few kilobytes to well under a second of work.
+constexpr uint64_t kTrianglesBeyondSize = 1u << 16;
+constexpr uint64_t kTrianglesPerByte = 4;
+constexpr uint64_t kKeysBeyondSize = 1u << 16;
+
+// Extensions the reader knows: a file that needs any other is refused.
+constexpr const char* kUnderstood[] = {"KHR_lights_punctual", "KHR_texture_transform",
+                                       "KHR_mesh_quantization", "KHR_materials_unlit"};
+
+bool NeedsUnknownExtension(const tinygltf::Model& model, std::string* error) {
+  for (const std::string& needed : model.extensionsRequired) {
+    if (std::find(std::begin(kUnderstood), std::end(kUnderstood), needed) ==
+        std::end(kUnderstood)) {
+      *error = "the file needs the extension " + needed + ", which this reader does not read";
+      return true;
+    }
+  }
+  return false;
+}
+
+// The rotation b after a (Hamilton product b a), in glTF's (x, y, z, w).
+std::array<double, 4> Then(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+  return {b[3] * a[0] + b[0] * a[3] + b[1] * a[2] - b[2] * a[1],
+          b[3] * a[1] - b[0] * a[2] + b[1] * a[3] + b[2] * a[0],
+          b[3] * a[2] + b[0] * a[1] - b[1] * a[0] + b[2] * a[3],
+          b[3] * a[3] - b[0] * a[0] - b[1] * a[1] - b[2] * a[2]};
+}
+
+// The lights' photometric intensities as the host's: the writer's mapping
+// undone, from how far the scene's models are from each.
+void TakeLightIntensities(RefScene& scene) {
+  const std::vector<RefObject*> objects = scene.ObjectsInTreeOrder();
+  std::vector<RefObject*> lights;
+  for (RefObject* object : objects) {
+    if (object->Kind() == kKindLight) lights.push_back(object);
+  }
+  if (lights.empty()) return;
+  LitModels models(lights);
+  for (RefObject* object : objects) {
+    RefMesh* mesh = object->mesh();
+    if (mesh == nullptr || !IsFinite(object->Transform())) continue;
+    for (int32_t v = 0; v < mesh->VertexCount(); ++v) {
+      models.Add(refmath::TransformPoint(object->Transform(), mesh->Vertices()[v]));
+    }
+  }
+  for (RefObject* light : lights) {
+    HostLightFields& fields = *light->LightFields();
+    const double intensity = HostIntensity(*light, fields.intensity, models);
+    fields.intensity =
+        static_cast<float>(std::min(intensity, double{std::numeric_limits<float>::max()}));
+  }
+}
+
+class KeySampler {
+ public:
+  KeySampler(const NodeObjects& objects, const AnimationChannels& channels, RefScene& scene)
+      : objects_(objects), channels_(channels), scene_(scene) {}
+
+  // Keys at every frame from 0 to the animation's end, so that the motion
+  // at every frame is the file's; false when that would need more keys
+  // than limit.
+  bool Add(uint64_t limit, std::string* error) {
+    if (objects_.moved().empty()) return true;
+    const double fps = RefKeyframes::kFramesPerSecond;
+    const double last = std::ceil(channels_.endTime() * fps - 1e-6);
+    uint64_t paths = 0;
+    for (const MovedObject& moved : objects_.moved()) {
+      for (bool path : channels_.PathsOf(moved.node)) paths += path ? 1 : 0;
+    }
+    if ((last + 1) * static_cast<double>(paths) > static_cast<double>(limit)) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", channels_.endTime());
+      *error = std::string("the animation runs ") + seconds + " seconds on " +
+               std::to_string(paths) +
+               " channels: more keys at every frame than a file of this size may ask for";
+      return false;
+    }
+    RefAnimation& animation = *static_cast<RefAnimation*>(scene_.GetAnimation(1));
+    animation.SetFrameRate(static_cast<float>(fps));
+    for (const MovedObject& moved : objects_.moved()) {
+      const std::array<bool, 3> driven = channels_.PathsOf(moved.node);
+      const Trs rest = objects_.RestOf(moved.node);
+      const Trs turn = HostTrs(moved.above);
+      std::array<std::vector<std::array<float, 4>>, 3> values;
+      for (double frame = 0; frame <= last; ++frame) {
+        const Trs trs = channels_.At(moved.node, rest, frame / fps);
+        const Vec3f t =
+            refmath::TransformPoint(moved.above, {static_cast<float>(trs.translation[0]),
+                                                  static_cast<float>(trs.translation[1]),
+                                                  static_cast<float>(trs.translation[2])});
+        const std::array<double, 4> q = Then(trs.rotation, turn.rotation);
+        values[0].push_back({t.x, t.y, t.z, 0});
+        values[1].push_back({static_cast<float>(q[0]), static_cast<float>(q[1]),
+                             static_cast<float>(q[2]), static_cast<float>(q[3])});
+        values[2].push_back({static_cast<float>(trs.scale[0]), static_cast<float>(trs.scale[1]),
+                             static_cast<float>(trs.scale[2]), 0});
+      }
+      HostObjectTracks& tracks = *animation.GetObjectTracks(moved.object);
+      for (int path = 0; path < 3; ++path) {
+        if (driven[path]) AddKeys(values[path], path, fps, tracks);
+      }
+    }
+    return true;
+  }
+
+ private:
+  // One key for a value that never changes, else one at every frame.
+  static void AddKeys(const std::vector<std::array<float, 4>>& values, int path, double fps,
+                      HostObjectTracks& tracks) {
+    const bool constant =
+        std::all_of(values.begin(), values.end(),
+                    [&](const std::array<float, 4>& v) { return v == values[0]; });
+    const size_t count = constant ? 1 : values.size();
+    for (size_t frame = 0; frame < count; ++frame) {
+      const auto time = static_cast<float>(static_cast<double>(frame) / fps);
+      const std::array<float, 4>& v = values[frame];
+      if (path == 1) {
+        tracks.AddRotationKey(time)->SetRotation({{v[0], v[1], v[2], v[3]}});
+      } else {
+        HostKey* key = path == 0 ? tracks.AddPositionKey(time) : tracks.AddScaleKey(time);
+        key->SetVector(v.data());
+      }
+    }
+  }
+
+  const NodeObjects& objects_;
+  const AnimationChannels& channels_;
+  RefScene& scene_;
+};
+
+}  // namespace
+
+GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, RefScene& scene) {
+  GltfReading reading;
+  tinygltf::Model model;
+  ModelFiles files;
+  if (!LoadModel(bytes, options.folder, options.images, &model, &files, &reading.error) ||
+      !CheckModel(model, bytes.size(), &reading.error) ||
+      NeedsUnknownExtension(model, &reading.error)) {
+    return reading;
+  }
+  ReadNotes notes;
+  for (const std::string& unread : files.unread) notes.Say(unread);
+  int animation = -1;
+  if (options.animation &&
+      !ChooseAnimation(model, options.animationName, &animation, &reading.error)) {
+    return reading;
+  }
+  AnimationChannels channels;
+  if (animation >= 0 && !channels.Read(model, animation, notes, &reading.error)) return reading;
+  if (model.animations.size() > 1 && options.animation) {
+    notes.Say(std::to_string(model.animations.size() - 1) +
+              " other animation(s) are not read (--animation NAME|INDEX picks one)");
+  }
+  const uint64_t size = bytes.size();
+  MaterialReader materials(model, files.imageOwners, size + files.bytesRead, scene,
+                           options.imageStem, options.images, notes);
+  NodeObjects objects(model, scene, materials, channels, notes,
+                      kTrianglesBeyondSize + kTrianglesPerByte * size);
+  if (!objects.Build(&reading.error)) return reading;
+  TakeLightIntensities(scene);
+  KeySampler keys(objects, channels, scene);
+  if (!keys.Add(kKeysBeyondSize + size, &reading.error)) return reading;
+  reading.read = true;
+  reading.notes = notes.notes();
+  reading.images = materials.images();
+  return reading;
+}

@@ -1,0 +1,40 @@
+// A glTF 2.0 file read into a reference-host scene, as a trueSpace
+// import would leave it for the plug-in's export: the default scene's
+// nodes as objects (Z up again), meshes as polyhedra, materials with their
+// textures, lights, cameras, and one animation's keys sampled at every
+// frame. A file that breaks glTF's rules is refused whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gltf/read/material_reading.h"
+
+class RefScene;
+
+struct GltfReadOptions {
+  // The file's folder, where buffers and images it names by URI are found
+  // (and only there).
+  std::string folder;
+  // Begins the name of every image written (the output's stem).
+  std::string imageStem;
+  // False: no material shows an image, and none is handed over.
+  bool images = true;
+  bool animation = true;
+  // The animation to read, by name or index; empty: the first.
+  std::string animationName;
+};
+
+struct GltfReading {
+  // False when the file was refused: error says why, and the scene is to
+  // be thrown away.
+  bool read = false;
+  std::string error;
+  std::vector<std::string> notes;  // what was left out or changed, one line each
+  // Images to write beside the output; the materials name them.
+  std::vector<ImageFile> images;
+};
+
+// Reads the file's bytes into scene, which must be empty.
+GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, RefScene& scene);

@@ -1,0 +1,28 @@
+// The host's animation keys as one glTF animation.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <tiny_gltf.h>
+
+#include "gltf/write/model_buffer.h"
+
+class RefObject;
+class RefScene;
+
+// Every channel becomes linear samples of the keys' spline at each key's
+// own time and at the scene's frames between where linear interpolation
+// needs them to follow the spline at every frame, a bounded number per key
+// (a value beyond float range clamped to its largest). With cubicSplines,
+// position and scale keys become cubic spline channels with the tangents of
+// the keys' spline instead (a tangent beyond float range clamped), and
+// rotation keys linear samples at every key and where the curve needs
+// more between, whatever the frames. Keys before time 0, at a time a later
+// key repeats, or of no finite value are left out; each kind of fault adds
+// a line to *notes. Adds nothing when no object carries keys.
+void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
+                  const std::unordered_map<const RefObject*, int>& nodeOf, const std::string& name,
+                  bool cubicSplines, tinygltf::Model& model, ModelBuffer& buffer,
+                  std::vector<std::string>* notes);

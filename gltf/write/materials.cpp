@@ -1,0 +1,108 @@
+#include "gltf/write/materials.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "refhost/ref_scene.h"
+
+namespace {
+
+constexpr char kTextureTransform[] = "KHR_texture_transform";
+// The member of a textured material's extras that holds its own colour.
+constexpr char kKeptColour[] = "materialColour";
+
+float Clamped(float value, float low, float high) {
+  return std::isfinite(value) ? std::clamp(value, low, high) : low;
+}
+
+// The files' colours are as the screen shows them; glTF's factors are linear.
+double Linear(float screen) {
+  const double c = Clamped(screen, 0, 1);
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+float FloatProperty(const HostMaterial& material, int property, float fallback) {
+  float value = fallback;
+  if (!material.GetProperty(property, &value, sizeof value) || !std::isfinite(value)) {
+    return fallback;
+  }
+  return value;
+}
+
+bool ColourProperty(const HostMaterial& material, int property, float colour[3]) {
+  return material.GetProperty(property, colour, 3 * sizeof(float)) != 0;
+}
+
+// A specular factor of 0 is a matte surface, 2 (the most the files hold)
+// a polished one.
+double RoughnessOf(const HostMaterial& material) {
+  float specular[3];
+  if (!ColourProperty(material, kMatSpecular, specular)) return 1;
+  const float strongest = std::max(
+      {Clamped(specular[0], 0, 2), Clamped(specular[1], 0, 2), Clamped(specular[2], 0, 2)});
+  return 1 - strongest / 2;
+}
+
+tinygltf::Value Pair(double a, double b) {
+  return tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(a), tinygltf::Value(b)});
+}
+
+}  // namespace
+
+ModelMaterials::ModelMaterials(RefScene& scene, tinygltf::Model& model, TextureImages& images)
+    : scene_(scene), model_(model), images_(images) {}
+
+int ModelMaterials::IndexOf(MaterialSlot slot) {
+  const HostMaterial* material = scene_.FindMaterial(slot);
+  if (material == nullptr) return -1;
+  auto [at, added] = indices_.emplace(slot, static_cast<int>(model_.materials.size()));
+  if (added) model_.materials.push_back(Made(*material));
+  return at->second;
+}
+
+bool ModelMaterials::Textured(int index) const {
+  return index >= 0 && model_.materials[index].pbrMetallicRoughness.baseColorTexture.index >= 0;
+}
+
+tinygltf::Material ModelMaterials::Made(const HostMaterial& material) {
+  tinygltf::Material made;
+  made.name = "Material " + std::to_string(model_.materials.size());
+  made.doubleSided = true;  // the files' faces show both sides
+  float colour[3] = {1, 1, 1};
+  ColourProperty(material, kMatColour, colour);
+  const float alpha = Clamped(FloatProperty(material, kMatAlpha, 1), 0, 1);
+  tinygltf::PbrMetallicRoughness& pbr = made.pbrMetallicRoughness;
+  pbr.baseColorFactor = {Linear(colour[0]), Linear(colour[1]), Linear(colour[2]), alpha};
+  if (alpha < 1) made.alphaMode = "BLEND";
+  pbr.metallicFactor = 0;
+  pbr.roughnessFactor = RoughnessOf(material);
+
+  char file[4096] = {};
+  if (material.GetProperty(kMatTextureFile, file, sizeof file) == 0) return made;
+  pbr.baseColorTexture.index = images_.TextureOf(file);
+  if (pbr.baseColorTexture.index < 0) return made;
+  // The files' texture map is the surface's colour in place of the
+  // material's, not a tint of it; the alpha stays. The colour itself is
+  // kept aside, for a reader to give back to the files.
+  pbr.baseColorFactor = {1, 1, 1, alpha};
+  tinygltf::Value::Array kept;
+  for (const float c : colour) kept.emplace_back(static_cast<double>(Clamped(c, 0, 1)));
+  made.extras = tinygltf::Value(tinygltf::Value::Object{{kKeptColour, tinygltf::Value(kept)}});
+  // The files place a map at s' = s * repeats + offset, t likewise, with t
+  // measured from the bottom; glTF's v runs from the top.
+  const float repeatS = FloatProperty(material, kMatTextureRepeatS, 1);
+  const float repeatT = FloatProperty(material, kMatTextureRepeatT, 1);
+  const float offsetS = FloatProperty(material, kMatTextureOffsetS, 0);
+  const float offsetT = FloatProperty(material, kMatTextureOffsetT, 0);
+  if (repeatS == 1 && repeatT == 1 && offsetS == 0 && offsetT == 0) return made;
+  tinygltf::Value::Object transform;
+  transform["scale"] = Pair(repeatS, repeatT);
+  transform["offset"] = Pair(offsetS, 1.0 - repeatT - offsetT);
+  pbr.baseColorTexture.extensions[kTextureTransform] = tinygltf::Value(transform);
+  if (std::find(model_.extensionsUsed.begin(), model_.extensionsUsed.end(), kTextureTransform) ==
+      model_.extensionsUsed.end()) {
+    model_.extensionsUsed.push_back(kTextureTransform);
+  }
+  return made;
+}

@@ -1,0 +1,130 @@
+#include "gltf/write/node_tree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "gltf/common/affine.h"
+#include "gltf/write/lights_cameras.h"
+#include "refhost/matrix_math.h"
+#include "refhost/ref_object.h"
+
+namespace {
+
+constexpr int kRoot = 0;
+
+// Z-up to Y-up: a quarter turn back about x.
+constexpr double kHalfSqrt2 = 0.70710678118654752;
+const std::array<double, 4> kZUpToYUp = {-kHalfSqrt2, 0, 0, kHalfSqrt2};
+
+void SetTrs(const Trs& trs, tinygltf::Node* node) {
+  if (trs.translation != std::array<double, 3>{0, 0, 0}) {
+    node->translation.assign(trs.translation.begin(), trs.translation.end());
+  }
+  if (trs.rotation != std::array<double, 4>{0, 0, 0, 1}) {
+    node->rotation.assign(trs.rotation.begin(), trs.rotation.end());
+  }
+  if (trs.scale != std::array<double, 3>{1, 1, 1}) {
+    node->scale.assign(trs.scale.begin(), trs.scale.end());
+  }
+}
+
+// Readers hold node transforms as floats.
+bool FitsFloats(const Trs& trs) {
+  auto fits = [](double value) {
+    return std::fabs(value) <= std::numeric_limits<float>::max();  // false for NaN
+  };
+  return std::all_of(trs.translation.begin(), trs.translation.end(), fits) &&
+         std::all_of(trs.rotation.begin(), trs.rotation.end(), fits) &&
+         std::all_of(trs.scale.begin(), trs.scale.end(), fits);
+}
+
+Matrix4d RelativeTo(const Matrix4d& world, const Matrix4d& parentWorld) {
+  Matrix4d inverse;
+  // A parent that flattens its children cannot be undone: as in the host,
+  // the child keeps its world transform.
+  if (!refmath::Invert(parentWorld, &inverse)) return world;
+  return refmath::Product(world, inverse);
+}
+
+}  // namespace
+
+NodeTree::NodeTree(tinygltf::Model& model, const std::string& name) : model_(model) {
+  tinygltf::Node root;
+  root.name = name;
+  root.rotation.assign(kZUpToYUp.begin(), kZUpToYUp.end());
+  model_.nodes.push_back(root);
+  tinygltf::Scene scene;
+  scene.name = name;
+  scene.nodes = {kRoot};
+  model_.scenes.push_back(scene);
+  model_.defaultScene = 0;
+}
+
+int NodeTree::AddNode(tinygltf::Node node, int parent) {
+  model_.nodes.push_back(std::move(node));
+  const int index = static_cast<int>(model_.nodes.size() - 1);
+  model_.nodes[parent].children.push_back(index);
+  return index;
+}
+
+int NodeTree::AddPlaced(const Matrix4d& world, int parent, const Matrix4d& parentWorld,
+                        const std::string& name, bool keyed, int* outermost,
+                        Matrix4d* innermostWorld) {
+  const Matrix4d local = RelativeTo(world, parentWorld);
+  tinygltf::Node node;
+  node.name = name;
+  std::optional<Trs> exact = keyed ? HostTrs(local) : ExactTrs(local);
+  const SplitTransform split = exact ? SplitTransform{} : SplitWithShear(local);
+  // A transform relative to a parent that nearly flattens its children can
+  // leave float range: the object stands as its parent.
+  if (exact ? !FitsFloats(*exact) : !FitsFloats(split.outer)) {
+    ++transformsOutOfRange_;
+    exact = Trs{};
+  }
+  if (exact) {
+    SetTrs(*exact, &node);
+    *outermost = AddNode(std::move(node), parent);
+    *innermostWorld = refmath::Product(MatrixOfTrs(*exact), parentWorld);
+    return *outermost;
+  }
+  SetTrs(split.outer, &node);
+  *outermost = AddNode(node, parent);
+  tinygltf::Node inner;
+  inner.name = name;
+  Trs innerTrs;
+  innerTrs.rotation = split.inner;
+  SetTrs(innerTrs, &inner);
+  const int innermost = AddNode(std::move(inner), *outermost);
+  *innermostWorld = refmath::Product(MatrixOfTrs(innerTrs),
+                                     refmath::Product(MatrixOfTrs(split.outer), parentWorld));
+  return innermost;
+}
+
+const ObjectNodes& NodeTree::Add(RefObject& object, const std::string& name, bool keyed,
+                                 bool bare) {
+  int parent = kRoot;
+  Matrix4d parentWorld = refmath::Identity();
+  auto found = placed_.find(static_cast<const RefObject*>(object.Parent()));
+  if (object.Parent() != nullptr && found != placed_.end()) {
+    parent = found->second.nodes.content;
+    parentWorld = found->second.contentWorld;
+  }
+  Matrix4d world = object.Transform();
+  if (!IsFinite(world)) {
+    ++unreadableTransforms_;
+    world = parentWorld;
+  }
+  Placed placed;
+  placed.nodes.content =
+      AddPlaced(world, parent, parentWorld, name, keyed, &placed.nodes.node, &placed.contentWorld);
+  if (!bare && (object.Kind() == kKindLight || object.Kind() == kKindCamera)) {
+    const Matrix4d pointed = refmath::Product(LensOf(object), RigidPart(world));
+    int outermost = -1;
+    Matrix4d lensWorld;
+    placed.nodes.lens = AddPlaced(pointed, placed.nodes.content, placed.contentWorld, name, false,
+                                  &outermost, &lensWorld);
+  }
+  nodeOf_[&object] = placed.nodes.node;
+  return placed_.emplace(&object, placed).first->second.nodes;
+}

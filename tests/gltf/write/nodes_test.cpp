@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/gltf/support/gltf_test_support.h"
+
+namespace {
+
+const TestMesh kTriangle = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {{{0, 1, 2}}}};
+
+std::vector<std::string> ChildNames(const tinygltf::Model& model, int node) {
+  std::vector<std::string> names;
+  for (int child : model.nodes.at(node).children) names.push_back(model.nodes.at(child).name);
+  return names;
+}
+
+TEST(GltfNodes, FollowTheObjectTreeUnderARootThatTurnsZUpToYUp) {
+  RefScene scene;
+  RefObject* group = AddGroup(scene, "Group");
+  AddPolyhedron(scene, "Leg", kTriangle, group);
+  RefObject* inner = AddGroup(scene, "Inner", group);
+  AddPolyhedron(scene, "Foot", kTriangle, inner);
+  AddGroup(scene, "Alone");
+  const tinygltf::Model model = WriteAndRead(scene, {false, "spider", {}});
+  ASSERT_EQ(model.scenes.size(), 1u);
+  EXPECT_EQ(model.scenes[0].nodes, std::vector<int>{0});
+  const tinygltf::Node& root = model.nodes.at(0);
+  EXPECT_EQ(root.name, "spider");
+  ASSERT_EQ(root.rotation.size(), 4u);
+  EXPECT_NEAR(root.rotation[0], -std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(root.rotation[3], std::sqrt(0.5), 1e-12);
+  EXPECT_EQ(ChildNames(model, 0), (std::vector<std::string>{"Group", "Alone"}));
+  EXPECT_EQ(ChildNames(model, NodeNamed(model, "Group")),
+            (std::vector<std::string>{"Leg", "Inner"}));
+  EXPECT_EQ(ChildNames(model, NodeNamed(model, "Inner")), std::vector<std::string>{"Foot"});
+  EXPECT_EQ(model.nodes.size(), 6u);
+  EXPECT_GE(model.nodes.at(NodeNamed(model, "Foot")).mesh, 0);
+  EXPECT_EQ(model.nodes.at(NodeNamed(model, "Group")).mesh, -1);
+  EXPECT_EQ(model.meshes.size(), 2u);
+
+  // Z up in the files is y up in glTF: (0, 0, 1) lands on (0, 1, 0).
+  const Matrix4d turn = LocalMatrix(root);
+  const Vec3f up = refmath::TransformPoint(turn, {0, 0, 1});
+  EXPECT_NEAR(up.y, 1, 1e-6);
+  EXPECT_NEAR(up.z, 0, 1e-6);
+}
+
+TEST(GltfNodes, TransformsAreRelativeToTheParentAndComposeToTheWorldOnes) {
+  RefScene scene;
+  RefObject* body = AddGroup(scene, "Body");
+  body->SetTransform(Placement(2, 30, {1, 2, 3}));
+  RefObject* leg = AddPolyhedron(scene, "Leg", kTriangle, body);
+  leg->SetTransform(refmath::Product(Placement(0.5f, -75, {4, 0, 1}), body->Transform()));
+  RefObject* mirrored = AddPolyhedron(scene, "Mirrored", kTriangle, leg);
+  Matrix4d flip = Placement(1, 10, {0, 0, -2});
+  flip.at(0, 0) = -flip.at(0, 0);
+  flip.at(0, 1) = -flip.at(0, 1);
+  mirrored->SetTransform(flip);
+  const tinygltf::Model model = WriteAndRead(scene);
+  EXPECT_EQ(model.nodes.size(), 4u);
+  for (RefObject* object : {body, leg, mirrored}) {
+    SCOPED_TRACE(object->name());
+    ExpectMatricesNear(WorldBelowRoot(model, NodeNamed(model, object->name())),
+                       object->Transform());
+  }
+  const tinygltf::Node& relative = model.nodes.at(NodeNamed(model, "Leg"));
+  ASSERT_EQ(relative.scale.size(), 3u);
+  EXPECT_NEAR(relative.scale[0], 0.5, 1e-6);
+  EXPECT_NEAR(relative.translation[0], 4, 1e-5);
+}
+
+TEST(GltfNodes, ShearGoesIntoASecondNodeThatHoldsTheMeshAndTheChildren) {
+  RefScene scene;
+  RefObject* stretched = AddStretchedGroup(scene);
+  // Turned inside a parent stretched along y: relative to it, sheared.
+  RefObject* turned = AddPolyhedron(scene, "Turned", kTriangle, stretched);
+  turned->SetTransform(Placement(1, 45, {1, 0, 0}));
+  RefObject* child = AddGroup(scene, "Child", turned);
+  child->SetTransform(Placement(1, 45, {1, 1, 0}));
+  const tinygltf::Model model = WriteAndRead(scene);
+  ASSERT_EQ(model.nodes.size(), 5u);
+  const int outer = NodeNamed(model, "Turned");
+  ASSERT_EQ(model.nodes[outer].children.size(), 1u);
+  const int inner = model.nodes[outer].children[0];
+  EXPECT_EQ(model.nodes[inner].name, "Turned");
+  EXPECT_GE(model.nodes[inner].mesh, 0);
+  EXPECT_EQ(model.nodes[outer].mesh, -1);
+  EXPECT_EQ(ChildNames(model, inner), std::vector<std::string>{"Child"});
+  ExpectMatricesNear(WorldBelowRoot(model, inner), turned->Transform());
+  ExpectMatricesNear(WorldBelowRoot(model, NodeNamed(model, "Child")), child->Transform());
+}
+
+TEST(GltfNodes, AChainOfAHundredThousandGroupsIsWrittenWithoutDeepCalls) {
+  RefScene scene;
+  constexpr int kDepth = 100000;
+  HostObject* parent = nullptr;
+  for (int i = 0; i < kDepth; ++i) parent = AddGroup(scene, "G", parent);
+  AddPolyhedron(scene, "Tip", kTriangle, parent);
+  GltfOptions options;
+  options.binary = true;
+  options.name = "deep";
+  const GltfFile file = WriteGltfFile(scene, options);
+  const tinygltf::Model model = ReadBack(file, true);
+  ASSERT_EQ(model.nodes.size(), kDepth + 2u);
+  for (int i = 0; i <= kDepth; ++i) ASSERT_EQ(model.nodes[i].children, std::vector<int>{i + 1});
+  EXPECT_EQ(model.nodes.back().name, "Tip");
+}
+
+TEST(GltfNodes, ObjectsInAParentCycleStillFormATree) {
+  RefScene scene;
+  RefObject* a = AddGroup(scene, "A");
+  RefObject* b = AddGroup(scene, "B", a);
+  a->SetParent(b);
+  const tinygltf::Model model = WriteAndRead(scene);
+  ASSERT_EQ(model.nodes.size(), 3u);
+  EXPECT_EQ(ChildNames(model, 0), std::vector<std::string>{"A"});
+  EXPECT_EQ(ChildNames(model, NodeNamed(model, "A")), std::vector<std::string>{"B"});
+}
+
+TEST(GltfNodes, NamesAreUtf8AndAnUnreadableTransformIsTheParents) {
+  RefScene scene;
+  RefObject* parent = AddGroup(scene, "Caf\xe9 \x80");
+  parent->SetTransform(Placement(1, 0, {5, 0, 0}));
+  RefObject* broken = AddGroup(scene, "Broken", parent);
+  Matrix4d bad = refmath::Identity();
+  bad.at(3, 0) = std::nan("");
+  broken->SetTransform(bad);
+  GltfOptions options;
+  options.name = "scene";
+  const GltfFile file = WriteGltfFile(scene, options);
+  EXPECT_EQ(file.notes, std::vector<std::string>{
+                            "1 object(s) without a finite transform placed as their parent"});
+  const tinygltf::Model model = ReadBack(file, false);
+  EXPECT_EQ(model.nodes.at(1).name, "Caf\xc3\xa9 \xe2\x82\xac");
+  const tinygltf::Node& placed = model.nodes.at(NodeNamed(model, "Broken"));
+  EXPECT_TRUE(placed.translation.empty() && placed.rotation.empty() && placed.scale.empty());
+}
+
+TEST(GltfNodes, ATransformBeyondFloatRangeRelativeToItsParentIsTheParents) {
+  for (const bool sheared : {false, true}) {
+    SCOPED_TRACE(sheared);
+    RefScene scene;
+    RefObject* flat = AddGroup(scene, "Flat");
+    Matrix4d thin = refmath::Identity();
+    thin.at(0, 0) = 1e-40;
+    flat->SetTransform(thin);
+    // Relative to the parent, 1e40 times as wide: beyond float range.
+    RefObject* child = AddGroup(scene, "Child", flat);
+    child->SetTransform(Placement(1, sheared ? 30 : 0, {5, 0, 0}));
+    RefObject* grandchild = AddGroup(scene, "Grandchild", child);
+    grandchild->SetTransform(Placement(2, 0, {0, 1, 0}));
+    GltfOptions options;
+    options.name = "scene";
+    const GltfFile file = WriteGltfFile(scene, options);
+    EXPECT_EQ(file.notes,
+              std::vector<std::string>{"2 object(s) whose transform relative to their parent's is "
+                                       "beyond float range placed as their parent"});
+    const tinygltf::Model model = ReadBack(file, false);
+    for (const char* name : {"Child", "Grandchild"}) {
+      const tinygltf::Node& placed = model.nodes.at(NodeNamed(model, name));
+      EXPECT_TRUE(placed.translation.empty() && placed.rotation.empty() && placed.scale.empty())
+          << name;
+    }
+    EXPECT_EQ(model.nodes.size(), 4u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "tools/cobtool/commands/batch_convert.h"
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "common/utf8_path.h"
+#include "tools/cobtool/commands/batch_threads.h"
+#include "tools/cobtool/cobtool.h"
+#include "tools/cobtool/command_line.h"
+#include "tools/cobtool/commands/convert.h"
+#include "tools/cobtool/files/inputs.h"
+#include "tools/cobtool/files/output_names.h"
+#include "tools/cobtool/output/text_escape.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Job {
+  InputFile input;
+  std::string output;
+  CobtoolOutput report;
+  int status = kExitDone;
+};
+
+void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock,
+         const NamingTurn& namingTurn, Job* job) {
+  // The input's own folder below DIR.
+  const fs::path folder = PathOfUtf8(job->output).parent_path();
+  std::error_code unmade;
+  fs::create_directories(folder, unmade);
+  if (!fs::is_directory(folder, unmade)) {
+    job->report.err += "cobtool: " + EscapedName(folder.string()) +
+                       ": no folder can be made there; " + EscapedName(job->input.path) +
+                       " is not converted\n";
+    job->status = kExitFileError;
+    return;
+  }
+  job->status = ConvertFile(line, job->input.path, job->output, host, &pluginLock, namingTurn,
+                            &job->report, job->input.kind);
+}
+
+// DIR, made when missing; false, with the reason in *errors, when it
+// cannot be.
+bool MakeOutDir(const std::string& outDir, std::string* errors) {
+  std::error_code error;
+  const fs::path folder = PathOfUtf8(outDir);
+  fs::create_directories(folder, error);
+  if (fs::is_directory(folder)) return true;
+  *errors += "cobtool: " + EscapedName(outDir) + ": no folder can be made there" +
+             (error ? ": " + error.message() : std::string()) + "\n";
+  return false;
+}
+
+// Each file's lines, in the order given, but for those handed over as the
+// files were done (and errors already shown).
+void Deliver(const std::vector<Job>& jobs, const CobtoolOutput& seen, CobtoolOutput* output) {
+  if (seen.fileDone) return;
+  for (const Job& job : jobs) {
+    output->out += job.report.out;
+    if (!seen.notice) output->err += job.report.err;
+  }
+}
+
+}  // namespace
+
+int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* output) {
+  Inputs inputs;
+  const bool allTaken =
+      CollectInputs(line.inputs, line.recursive, kConvertInputExtensions, &inputs, &output->err);
+  const std::vector<std::string> outputs = OutputPaths(inputs.files, line.outDir, line.toExtension);
+  std::vector<Job> jobs(inputs.files.size());
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    jobs[i].input = inputs.files[i];
+    jobs[i].output = outputs[i];
+  }
+  if (!MakeOutDir(line.outDir, &output->err)) return kExitFileError;
+
+  std::atomic<size_t> next = 0;
+  size_t done = 0, failed = 0;
+  std::mutex pluginLock, reportLock;
+  // The files beside the outputs are named in the inputs' order; threads
+  // take the inputs in that order, so every earlier one is under way.
+  NamingTurns turns(jobs.size());
+  auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      try {
+        Run(line, host, pluginLock, NamingTurn(&turns, i), &jobs[i]);
+      } catch (...) {
+        // Not even the message could be made; the count still says so.
+        jobs[i].status = kExitFileError;
+      }
+      // Whatever became of it, the next inputs may name their files.
+      turns.Pass(i);
+      // Counted and shown under one lock, so the count only goes forward.
+      const std::lock_guard<std::mutex> hold(reportLock);
+      ++done;
+      if (jobs[i].status != kExitDone) ++failed;
+      if (output->fileDone) {
+        output->fileDone(jobs[i].report.out, jobs[i].report.err);
+      } else if (output->notice && !jobs[i].report.err.empty()) {
+        output->notice(jobs[i].report.err);
+      }
+      if (output->progress) {
+        output->progress("converted " + std::to_string(done) + " of " +
+                         std::to_string(jobs.size()) + ", " + std::to_string(failed) + " failed");
+      }
+    }
+  };
+  RunOnThreads(BatchThreadCount(line.jobs, jobs.size()), work);
+
+  Deliver(jobs, *output, output);
+  output->out += "converted " + std::to_string(jobs.size() - failed) + " of " +
+                 std::to_string(jobs.size()) + " files into " + EscapedName(line.outDir) + ": " +
+                 std::to_string(jobs.size() - failed) + " written, " + std::to_string(failed) +
+                 " failed, " + std::to_string(inputs.skipped) + " skipped (not " +
+                 ExtensionsText(kConvertInputExtensions) + ")\n";
+  return failed > 0 || !allTaken ? kExitFileError : kExitDone;
+}

@@ -1,0 +1,60 @@
+#include "tools/cobtool/files/input_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/utf8_path.h"
+#include "host/types.h"
+#include "tools/cobtool/output/text_escape.h"
+
+std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* errors,
+                                          InputKind kind) {
+  // Said here because the platforms' C libraries disagree on directories.
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  const fs::file_status status = fs::status(PathOfUtf8(path), ignored);
+  if (fs::is_directory(status)) {
+    *errors += "cobtool: " + EscapedName(path) + ": is a directory, not a file\n";
+    return nullptr;
+  }
+  // A device such as /dev/zero never ends; a pipe does and is read.
+  if (fs::is_character_file(status) || fs::is_block_file(status) || fs::is_socket(status)) {
+    *errors += "cobtool: " + EscapedName(path) + ": is a device, not a file\n";
+    return nullptr;
+  }
+  std::string error;
+  std::unique_ptr<FileStream> stream =
+      kind == InputKind::kWalked ? FileStream::OpenRegular(path, &error)
+                                 : FileStream::Open(path, FileStream::Mode::kRead, &error);
+  if (!stream) {
+    // The reason starts with the path as given.
+    const bool named = error.starts_with(path);
+    *errors += "cobtool: " + (named ? EscapedName(path) + error.substr(path.size()) : error) + "\n";
+  }
+  return stream;
+}
+
+const char* SeverityWord(int severity) {
+  return severity == kSeverityWarning ? "warning" : "error";
+}
+
+void ReportMessages(const std::string& path, const std::vector<ReportedMessage>& messages,
+                    std::string* errors) {
+  for (const ReportedMessage& message : messages) {
+    *errors += "cobtool: " + EscapedName(path) + ": " + SeverityWord(message.severity) + ": " +
+               message.text + "\n";
+  }
+}
+
+void ReportHeaderFailure(const std::string& path, const std::vector<ReportedMessage>& messages,
+                         bool verbose, std::string* errors) {
+  // The test reports each byte of the signature it misses: a dozen lines
+  // for a file of another kind, which say no more than the first.
+  std::string why = "the header test failed";
+  if (verbose) {
+    ReportMessages(path, messages, errors);
+  } else if (!messages.empty()) {
+    why += ": " + messages.front().text;
+  }
+  *errors += "cobtool: " + EscapedName(path) + ": not a trueSpace file (" + why + ")\n";
+}

@@ -1,0 +1,30 @@
+#include "tools/cobtool/files/output_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/utf8_path.h"
+
+namespace fs = std::filesystem;
+
+bool PrepareOutputFolder(const std::string& output, bool parents, std::string* errors) {
+  if (output == "-") return true;
+  const fs::path folder = PathOfUtf8(output).parent_path();
+  std::error_code error;
+  if (folder.empty() || fs::is_directory(folder, error)) return true;
+  if (fs::exists(folder, error)) {
+    *errors +=
+        "cobtool: " + folder.string() + ": is not a folder; " + output + " cannot be written\n";
+    return false;
+  }
+  if (!parents) {
+    *errors += "cobtool: " + folder.string() + ": no such folder; nothing written (--parents " +
+               "makes it)\n";
+    return false;
+  }
+  fs::create_directories(folder, error);
+  if (fs::is_directory(folder)) return true;
+  *errors +=
+      "cobtool: " + folder.string() + ": the folder cannot be made: " + error.message() + "\n";
+  return false;
+}

@@ -1,0 +1,104 @@
+#include "tools/cobtool/gltf/gltf_input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "common/utf8_path.h"
+#include "gltf/read/gltf_reader.h"
+#include "host/stream.h"
+#include "tools/cobtool/cobtool.h"
+#include "tools/cobtool/command_line.h"
+#include "tools/cobtool/gltf/images_beside.h"
+#include "tools/cobtool/files/input_file.h"
+#include "tools/cobtool/hosting/scene_import.h"
+#include "tools/cobtool/output/text_escape.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kReadPiece = 1 << 20;
+// The most a glTF input may hold: a file or a pipe is read whole.
+constexpr size_t kLargestGltfInput = size_t{1} << 30;
+constexpr intptr_t kImportDone = 1;
+
+fs::path FolderOf(const std::string& path) {
+  const fs::path folder = PathOfUtf8(path).parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+bool TooLarge(const std::string& path, std::string* errors) {
+  *errors += "cobtool: " + EscapedName(path) + ": error: the input holds " +
+             std::to_string(kLargestGltfInput >> 20) +
+             " MiB or more, beyond what cobtool reads as glTF; nothing written\n";
+  return false;
+}
+
+bool ReadWhole(const std::string& path, InputKind kind, std::string* bytes, std::string* errors) {
+  std::unique_ptr<FileStream> stream = OpenInputFile(path, errors, kind);
+  if (!stream) return false;
+  // A file is measured first; a pipe, as it is read.
+  std::error_code unmeasured;
+  if (fs::is_regular_file(PathOfUtf8(path), unmeasured) &&
+      fs::file_size(PathOfUtf8(path), unmeasured) >= kLargestGltfInput &&
+      !unmeasured) {
+    return TooLarge(path, errors);
+  }
+  for (;;) {
+    const size_t at = bytes->size();
+    if (at >= kLargestGltfInput) return TooLarge(path, errors);
+    bytes->resize(at + kReadPiece);
+    const int32_t read = stream->Read(bytes->data() + at, kReadPiece);
+    bytes->resize(at + static_cast<size_t>(read > 0 ? read : 0));
+    if (read <= 0) return true;
+  }
+}
+
+}  // namespace
+
+bool IsGltfInput(const std::string& path) {
+  std::string extension = PathOfUtf8(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".gltf" || extension == ".glb";
+}
+
+bool ImportGltfInput(const CommandLine& line, const std::string& input, const std::string& output,
+                     const NamingTurn& namingTurn, SceneImport* import, ImagesBeside* images,
+                     CobtoolOutput* report, InputKind kind) {
+  std::string bytes;
+  if (!ReadWhole(input, kind, &bytes, &report->err)) return false;
+  GltfReadOptions options;
+  options.folder = FolderOf(input).string();
+  options.imageStem = PathOfUtf8(output == "-" ? input : output).stem().string();
+  options.animation = line.animation;
+  options.animationName = line.animationName;
+  options.images = !line.noTextures;
+  import->scene = std::make_unique<RefScene>();
+  const GltfReading reading = ReadGltf(bytes, options, *import->scene);
+  if (reading.images.empty() || output == "-") namingTurn.Pass();
+  if (!reading.read) {
+    report->err += "cobtool: " + EscapedName(input) + ": error: " + EscapedName(reading.error) +
+                   "; nothing written\n";
+    return false;
+  }
+  for (const std::string& note : reading.notes) {
+    // The notes quote the file's own names.
+    report->err += "cobtool: " + EscapedName(input) + ": warning: " + EscapedName(note) + "\n";
+  }
+  if (line.joinMaterials) import->scene->JoinEqualMaterials();
+  import->result = kImportDone;
+  if (reading.images.empty()) return true;
+  if (output == "-") {
+    report->err += "cobtool: " + input + ": warning: " + std::to_string(reading.images.size()) +
+                   " image(s) the file holds are not written: OUT - has no folder\n";
+    return true;
+  }
+  std::string error;
+  bool chosen = false;
+  namingTurn.Take([&] { chosen = images->Choose(reading.images, *import->scene, &error); });
+  if (!chosen) report->err += "cobtool: " + error + "; nothing written\n";
+  return chosen;
+}

@@ -1,0 +1,11 @@
+#include "tools/cobtool/output/number_text.h"
+
+#include <charconv>
+
+std::string FloatText(float value) {
+  // to_chars is the standard library's own code, not the C runtime's printf,
+  // so native and Windows builds print the same digits. 32 characters hold
+  // the longest float.
+  char buffer[32];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
