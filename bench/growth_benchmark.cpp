@@ -334,8 +334,8 @@ class GrowthReporter final : public benchmark::ConsoleReporter {
     for (const auto& [what, benchmarks] : perItem_) {
       for (const auto& [name, sizes] : benchmarks) {
         if (sizes.size() < 2) {
-          std::printf("%s: %s measured at %zu size, not two: FAILED\n", name.c_str(),
-                      what.c_str(), sizes.size());
+          std::printf("%s: %s measured at %zu size, not two: FAILED\n", name.c_str(), what.c_str(),
+                      sizes.size());
           within = false;
           continue;
         }

@@ -99,7 +99,7 @@ inline Matrix4d LocalAt(const tinygltf::Model& model, int node, double t) {
       }
     }
   }
-  return MatrixOfTrs(trs);
+  return reference::TrsMatrix(trs.translation, trs.rotation, trs.scale);
 }
 
 // The last frame (at 30 per second) of the first animation; 0 without one.
