@@ -175,16 +175,21 @@ std::string WhatWasBuilt(RefScene& scene) {
                   keys);
 }
 
-// Times the import of the file, once checked to build what expected says
-// (see Contents): a run that builds anything else is an error.
+// Imports the file into the scene; false, and the run an error, when that
+// builds anything but what expected says (see Contents).
+bool ImportedAsExpected(benchmark::State& state, const std::string& file,
+                        const std::string& expected, RefScene* scene) {
+  Import(file, scene);
+  const std::string built = WhatWasBuilt(*scene);
+  if (built == expected) return true;
+  state.SkipWithError(("the import built " + built + ", not " + expected).c_str());
+  return false;
+}
+
+// Times the import of the file, once checked to build what expected says.
 void ImportFile(benchmark::State& state, const std::string& file, const std::string& expected) {
   RefScene checked;
-  Import(file, &checked);
-  const std::string built = WhatWasBuilt(checked);
-  if (built != expected) {
-    state.SkipWithError(("the import built " + built + ", not " + expected).c_str());
-    return;
-  }
+  if (!ImportedAsExpected(state, file, expected, &checked)) return;
   for (auto _ : state) {
     RefScene scene;
     Import(file, &scene);
@@ -215,12 +220,7 @@ class CountingBuffer : public std::streambuf {
 void WriteGltfOf(benchmark::State& state, const std::string& file, const std::string& expected,
                  double items) {
   RefScene scene;
-  Import(file, &scene);
-  const std::string built = WhatWasBuilt(scene);
-  if (built != expected) {
-    state.SkipWithError(("the import built " + built + ", not " + expected).c_str());
-    return;
-  }
+  if (!ImportedAsExpected(state, file, expected, &scene)) return;
   GltfOptions options;
   options.binary = true;
   options.name = "growth";

@@ -122,6 +122,19 @@ void Neighbours(const std::vector<Key>& keys, size_t k, Difference difference,
   *durationAfter = last ? keys[k].time - keys[k - 1].time : keys[k + 1].time - keys[k].time;
 }
 
+// The tangents at both keys of segment s: [key][incoming, outgoing].
+template <typename Difference>
+void SegmentTangents(const std::vector<Key>& keys, size_t s, Difference difference,
+                     Vector tangents[2][2]) {
+  for (size_t end = 0; end < 2; ++end) {
+    Vector before, after;
+    double durationBefore = 0, durationAfter = 0;
+    Neighbours(keys, s + end, difference, &before, &after, &durationBefore, &durationAfter);
+    KbTangents(keys[s + end], before, after, durationBefore, durationAfter, &tangents[end][0],
+               &tangents[end][1]);
+  }
+}
+
 // The vector keys' Hermite spline at a time, held outside the keys.
 inline Vector VectorAt(const std::vector<Key>& keys, double time) {
   size_t s = 0;
@@ -133,14 +146,8 @@ inline Vector VectorAt(const std::vector<Key>& keys, double time) {
   auto difference = [](const Key& a, const Key& b) {
     return Vector{b.value[0] - a.value[0], b.value[1] - a.value[1], b.value[2] - a.value[2]};
   };
-  Vector tangents[2][2];  // [key of the segment][in, out]
-  for (size_t end = 0; end < 2; ++end) {
-    Vector before, after;
-    double durationBefore = 0, durationAfter = 0;
-    Neighbours(keys, s + end, difference, &before, &after, &durationBefore, &durationAfter);
-    KbTangents(keys[s + end], before, after, durationBefore, durationAfter, &tangents[end][0],
-               &tangents[end][1]);
-  }
+  Vector tangents[2][2];
+  SegmentTangents(keys, s, difference, tangents);
   const double h00 = 2 * u * u * u - 3 * u * u + 1, h10 = u * u * u - 2 * u * u + u;
   const double h01 = -2 * u * u * u + 3 * u * u, h11 = u * u * u - u * u;
   Vector v;
@@ -168,14 +175,8 @@ inline Quaternion RotationAt(std::vector<Key> keys, double time) {
   auto difference = [](const Key& a, const Key& b) {
     return Log(Multiply(Conjugate(a.value), b.value));
   };
-  Vector tangents[2][2];  // [key of the segment][in, out]
-  for (size_t end = 0; end < 2; ++end) {
-    Vector before, after;
-    double durationBefore = 0, durationAfter = 0;
-    Neighbours(keys, s + end, difference, &before, &after, &durationBefore, &durationAfter);
-    KbTangents(keys[s + end], before, after, durationBefore, durationAfter, &tangents[end][0],
-               &tangents[end][1]);
-  }
+  Vector tangents[2][2];
+  SegmentTangents(keys, s, difference, tangents);
   const Vector step = difference(keys[s], keys[s + 1]);
   Vector leave, arrive;
   for (size_t i = 0; i < 3; ++i) {

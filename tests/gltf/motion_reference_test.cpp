@@ -23,15 +23,17 @@ reference::Quaternion AboutZ(double degrees) {
   return {0, 0, std::sin(half), std::cos(half)};
 }
 
-struct HandWorkedVector {
+// Keys, a time, and the value there worked by hand: x for vector keys,
+// the turn about z in degrees for rotation keys.
+struct HandWorked {
   const char* what;
   std::vector<reference::Key> keys;
   double time;
-  double x;  // worked by hand
+  double expected;
 };
 
 TEST(MotionReference, VectorSplineGivesTheValuesWorkedByHand) {
-  const std::vector<HandWorkedVector> cases = {
+  const std::vector<HandWorked> cases = {
       // Two keys: the mirrored ends give both the slope of the line.
       {"two keys, halfway", {At(0, {0}), At(1, {10})}, 0.5, 5},
       {"two keys, a quarter", {At(0, {0}), At(1, {10})}, 0.25, 2.5},
@@ -51,20 +53,13 @@ TEST(MotionReference, VectorSplineGivesTheValuesWorkedByHand) {
       // 10 / 2 + 10 / 8 = 6.25.
       {"uneven keys, the long segment", {At(0, {0}), At(1, {10}), At(3, {0})}, 2, 6.25},
   };
-  for (const HandWorkedVector& c : cases) {
-    EXPECT_NEAR(reference::VectorAt(c.keys, c.time)[0], c.x, 1e-12) << c.what;
+  for (const HandWorked& c : cases) {
+    EXPECT_NEAR(reference::VectorAt(c.keys, c.time)[0], c.expected, 1e-12) << c.what;
   }
 }
 
-struct HandWorkedRotation {
-  const char* what;
-  std::vector<reference::Key> keys;
-  double time;
-  double degreesAboutZ;  // worked by hand
-};
-
 TEST(MotionReference, RotationSplineGivesTheTurnsWorkedByHand) {
-  const std::vector<HandWorkedRotation> cases = {
+  const std::vector<HandWorked> cases = {
       // Two keys: the shorter arc, evenly.
       {"a quarter turn, halfway", {At(0, AboutZ(0)), At(1, AboutZ(90))}, 0.5, 45},
       {"a quarter turn, a quarter of the way", {At(0, AboutZ(0)), At(1, AboutZ(90))}, 0.25, 22.5},
@@ -80,9 +75,9 @@ TEST(MotionReference, RotationSplineGivesTheTurnsWorkedByHand) {
        0.5,
        45},
   };
-  for (const HandWorkedRotation& c : cases) {
+  for (const HandWorked& c : cases) {
     const reference::Quaternion q = reference::RotationAt(c.keys, c.time);
-    const reference::Quaternion expected = AboutZ(c.degreesAboutZ);
+    const reference::Quaternion expected = AboutZ(c.expected);
     const double dot =
         q[0] * expected[0] + q[1] * expected[1] + q[2] * expected[2] + q[3] * expected[3];
     EXPECT_NEAR(std::abs(dot), 1, 1e-12) << c.what;
