@@ -85,16 +85,19 @@ def textured_file(plain):
 def cobtool_info(path):
     done = subprocess.run([cobtool, "info", "--json", "--detail", path],
                           capture_output=True, text=True)
-    check(done.returncode == 0, "cobtool info %s: %s" % (os.path.basename(path), done.stderr.strip()))
+    check(done.returncode == 0,
+          "cobtool info %s: %s" % (os.path.basename(path), done.stderr.strip()))
     return json.loads(done.stdout) if done.returncode == 0 else {"objects": []}
 
 
 def file_contents(path):
-    """The objects the file holds, the triangles of its faces that have an
-    area and the names of the objects with keys, from cobtool's info of the
-    file itself: a face of n corners is a fan of n - 2, and one with two
-    corners in one place is dropped."""
-    objects = cobtool_info(path)["objects"]
+    """What the file holds, from cobtool's info of the file itself: its
+    objects (saved views, cameras of id 0, left out), lights and cameras,
+    the triangles of its faces that have an area (a face of n corners is a
+    fan of n - 2, and one with two corners in one place is dropped) and the
+    names of the objects with keys."""
+    objects = [obj for obj in cobtool_info(path)["objects"]
+               if obj["kind"] != "camera" or obj["id"] != 0]
     count = 0
     for obj in objects:
         detail = obj.get("detail", {})
@@ -102,8 +105,10 @@ def file_contents(path):
             places = [tuple(detail["vertices"][corner]) for corner in face["vertices"]]
             count += sum(len({places[0], places[i], places[i + 1]}) == 3
                          for i in range(1, len(places) - 1))
-    keyed_names = sorted(obj["name"] for obj in objects if any(obj.get("keys", {}).values()))
-    return len(objects), count, keyed_names
+    kinds = [obj["kind"] for obj in objects]
+    return {"objects": len(objects), "triangles": count,
+            "lights": kinds.count("light"), "cameras": kinds.count("camera"),
+            "keyed": sorted(obj["name"] for obj in objects if any(obj.get("keys", {}).values()))}
 
 
 def import_file(path, **options):
@@ -134,32 +139,37 @@ def test_imports():
         name = os.path.basename(path)
         result, objects = import_file(path)
         check(result == {"FINISHED"}, "%s: imported %s" % (name, result))
-        objects_in_file, triangles_in_file, keyed_in_file = file_contents(path)
+        held = file_contents(path)
         # The file's objects under one empty named after it, which turns
-        # its z up to Blender's.
+        # its z up to Blender's; a light or camera is an empty with the
+        # lens beneath it.
         tops = [obj for obj in objects if obj.parent is None]
         check(len(tops) == 1 and tops[0].type == "EMPTY" and
               tops[0].name == os.path.splitext(name)[0],
               "%s: one empty at the top %s" % (name, [obj.name for obj in tops]))
-        check(len(objects) == objects_in_file + 1,
-              "%s: %d objects, the file's %d and the top one" % (name, len(objects), objects_in_file))
-        check(triangles(objects) == triangles_in_file,
-              "%s: %d triangles, the file's %d" % (name, triangles(objects), triangles_in_file))
+        wanted = held["objects"] + held["lights"] + held["cameras"] + 1
+        check(len(objects) == wanted,
+              "%s: %d objects, the file's %d, their lenses and the top one: %d"
+              % (name, len(objects), held["objects"], wanted))
+        check(triangles(objects) == held["triangles"],
+              "%s: %d triangles, the file's %d" % (name, triangles(objects), held["triangles"]))
+        for kind in ("light", "camera"):
+            made = sum(obj.type == kind.upper() for obj in objects)
+            check(made == held[kind + "s"],
+                  "%s: %d %ss, the file's %d" % (name, made, kind, held[kind + "s"]))
+        moved = sorted(obj.name for obj in keyed(objects))
+        check(moved == held["keyed"],
+              "%s: keys on %s, the file's %s" % (name, moved, held["keyed"]))
         # None of these files has its texture pictures beside it.
         check(len(bpy.data.images) == 0,
               "%s: no images %s" % (name, [image.name for image in bpy.data.images]))
         if "animated" in name:
-            moved = sorted(obj.name for obj in keyed(objects))
-            check(moved == keyed_in_file, "%s: keys on %s, the file's %s" % (name, moved, keyed_in_file))
             rate = 25 if "25fps" in name else 30
             check(bpy.context.scene.render.fps == rate and bpy.context.scene.render.fps_base == 1,
                   "%s: the scene plays at %d/%g frames a second, the file's %d"
                   % (name, bpy.context.scene.render.fps, bpy.context.scene.render.fps_base, rate))
-        if name.endswith(".scn"):
-            kinds = {obj.type for obj in objects}
-            check({"LIGHT", "CAMERA"} <= kinds, "%s: lights and cameras %s" % (name, sorted(kinds)))
-            if name.startswith("lights_cameras"):
-                test_saved_views(path, cameras(objects))
+        if name.startswith("lights_cameras"):
+            test_saved_views(path, cameras(objects))
 
 
 def cameras(objects):

@@ -54,7 +54,8 @@ fi
 if ! diff -u --label native --label Windows "$work/native.out" "$work/windows.out" >&2; then
   failed=1
 fi
-if ! diff -u --label "native stderr" --label "Windows stderr" "$work/native.err" "$work/windows.err" >&2; then
+if ! diff -u --label "native stderr" --label "Windows stderr" "$work/native.err" \
+    "$work/windows.err" >&2; then
   failed=1
 fi
 for name in "${outputs[@]}"; do
