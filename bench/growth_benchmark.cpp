@@ -11,7 +11,10 @@
 // bytes, peak memory), grows more than kMaxGrowth times from one to the
 // other. Linear work stays near 1, the old quadratic work went to 8. The
 // glTF writer's peak memory per animated group must also stay below
-// kMostBytesPerAnimatedGroup.
+// kMostBytesPerAnimatedGroup. Each input is first imported and checked to
+// give the objects, cameras, materials and keys it holds; the program
+// fails too when that check or any run fails, or a benchmark ran at one
+// size only.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,6 +37,11 @@ constexpr double kMaxGrowth = 3.0;
 constexpr int kFacesPerMaterial = 10;
 constexpr int kFarApartKeys = 200;
 constexpr double kMostBytesPerAnimatedGroup = 16384;
+// A group with one channel reads as the group and the axis its keys move
+// about: 2 objects, and besides the channel's keys one on each of the
+// group's two other tracks and on each of the axis's three.
+constexpr int kObjectsPerKeyedGroup = 2;
+constexpr int kKeysBesideTheChannel = 5;
 // The counts per item that are checked for growth besides the time.
 constexpr const char* kCountsPerItem[] = {"outputBytesPerItem", "peakBytesPerItem"};
 
@@ -146,7 +154,42 @@ void Import(const std::string& file, RefScene* scene) {
   reader.ReadFile();
 }
 
-void ImportFile(benchmark::State& state, const std::string& file) {
+// A scene's contents as one line to compare.
+std::string Contents(int64_t objects, int64_t cameras, int64_t materials, int64_t keys) {
+  return std::to_string(objects) + " objects, " + std::to_string(cameras) + " cameras, " +
+         std::to_string(materials) + " materials, " + std::to_string(keys) + " keys";
+}
+
+// What an import put in the scene.
+std::string WhatWasBuilt(RefScene& scene) {
+  int keys = 0;
+  if (RefAnimation* animation = scene.animation()) {
+    for (RefObject* object : scene.ObjectsInTreeOrder()) {
+      HostObjectTracks* tracks = animation->GetObjectTracks(object);
+      for (int track : {kSubTrackPosition, kSubTrackRotation, kSubTrackScale}) {
+        keys += tracks->KeyCount(track);
+      }
+    }
+  }
+  return Contents(scene.Objects()->Count(), scene.Cameras()->Count(), scene.Materials()->Count(),
+                  keys);
+}
+
+// Imports the file into the scene; false, and the run an error, when that
+// builds anything but what expected says (see Contents).
+bool ImportedAsExpected(benchmark::State& state, const std::string& file,
+                        const std::string& expected, RefScene* scene) {
+  Import(file, scene);
+  const std::string built = WhatWasBuilt(*scene);
+  if (built == expected) return true;
+  state.SkipWithError(("the import built " + built + ", not " + expected).c_str());
+  return false;
+}
+
+// Times the import of the file, once checked to build what expected says.
+void ImportFile(benchmark::State& state, const std::string& file, const std::string& expected) {
+  RefScene checked;
+  if (!ImportedAsExpected(state, file, expected, &checked)) return;
   for (auto _ : state) {
     RefScene scene;
     Import(file, &scene);
@@ -171,11 +214,13 @@ class CountingBuffer : public std::streambuf {
   }
 };
 
-// Writes the file's scene as .glb; items are what items says, and the
-// counters the output's bytes and the writer's peak memory per item.
-void WriteGltfOf(benchmark::State& state, const std::string& file, double items) {
+// Writes the file's scene, once checked to hold what expected says, as
+// .glb; items are what items says, and the counters the output's bytes and
+// the writer's peak memory per item.
+void WriteGltfOf(benchmark::State& state, const std::string& file, const std::string& expected,
+                 double items) {
   RefScene scene;
-  Import(file, &scene);
+  if (!ImportedAsExpected(state, file, expected, &scene)) return;
   GltfOptions options;
   options.binary = true;
   options.name = "growth";
@@ -195,41 +240,54 @@ void WriteGltfOf(benchmark::State& state, const std::string& file, double items)
 }
 
 void BM_ImportNestedGroups(benchmark::State& state) {
-  ImportFile(state, NestedGroupsFile(static_cast<int>(state.range(0))));
+  const int n = static_cast<int>(state.range(0));
+  ImportFile(state, NestedGroupsFile(n), Contents(n, 0, 0, 0));
 }
 void BM_ImportManyMaterials(benchmark::State& state) {
-  ImportFile(state, ManyMaterialsFile(static_cast<int>(state.range(0))));
+  const int n = static_cast<int>(state.range(0));
+  ImportFile(state, ManyMaterialsFile(n), Contents(1, 0, n, 0));
 }
 
 void BM_ImportFallingKeys(benchmark::State& state) {
-  ImportFile(state, FallingKeysFile(static_cast<int>(state.range(0))));
+  const int n = static_cast<int>(state.range(0));
+  ImportFile(state, FallingKeysFile(n),
+             Contents(kObjectsPerKeyedGroup, 0, 0, n + kKeysBesideTheChannel));
 }
 
+// Views apart or turned are cameras each; alike, one.
 void BM_ImportViewsApart(benchmark::State& state) {
-  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), Views::kApart));
+  const int n = static_cast<int>(state.range(0));
+  ImportFile(state, ViewsFile(n, Views::kApart), Contents(n, n, 0, 0));
 }
 void BM_ImportViewsTurning(benchmark::State& state) {
-  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), Views::kTurning));
+  const int n = static_cast<int>(state.range(0));
+  ImportFile(state, ViewsFile(n, Views::kTurning), Contents(n, n, 0, 0));
 }
 void BM_ImportViewsAlike(benchmark::State& state) {
-  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), Views::kAlike));
+  ImportFile(state, ViewsFile(static_cast<int>(state.range(0)), Views::kAlike),
+             Contents(1, 1, 0, 0));
 }
 
 // Items: the input's bytes, which the gap between keys barely changes.
 void BM_GltfFarApartRotationKeys(benchmark::State& state) {
   const std::string file = FarApartRotationKeysFile(static_cast<int>(state.range(0)));
-  WriteGltfOf(state, file, static_cast<double>(file.size()));
+  WriteGltfOf(state, file,
+              Contents(kObjectsPerKeyedGroup, 0, 0, kFarApartKeys + kKeysBesideTheChannel),
+              static_cast<double>(file.size()));
 }
 
 void BM_GltfFarApartPositionKeys(benchmark::State& state) {
   const std::string file = FarApartPositionKeysFile(static_cast<int>(state.range(0)));
-  WriteGltfOf(state, file, static_cast<double>(file.size()));
+  WriteGltfOf(state, file,
+              Contents(kObjectsPerKeyedGroup, 0, 0, kFarApartKeys + kKeysBesideTheChannel),
+              static_cast<double>(file.size()));
 }
 
 // Items: the groups.
 void BM_GltfAnimatedGroups(benchmark::State& state) {
-  WriteGltfOf(state, MovedGroupsFile(static_cast<int>(state.range(0))),
-              static_cast<double>(state.range(0)));
+  const int n = static_cast<int>(state.range(0));
+  WriteGltfOf(state, MovedGroupsFile(n),
+              Contents(kObjectsPerKeyedGroup * n, 0, 0, (2 + kKeysBesideTheChannel) * n), n);
 }
 
 BENCHMARK(BM_ImportNestedGroups)->Arg(2500)->Arg(20000)->Unit(benchmark::kMillisecond);
@@ -243,14 +301,18 @@ BENCHMARK(BM_GltfFarApartPositionKeys)->Arg(1250)->Arg(10000)->Unit(benchmark::k
 BENCHMARK(BM_GltfAnimatedGroups)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 // Prints the runs and keeps, per benchmark and size, the fastest time per
-// item.
+// item; a run that ended in an error, or gave no rate, is kept as a failure.
 class GrowthReporter final : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       auto rate = run.counters.find("items_per_second");
-      if (run.error_occurred || rate == run.counters.end() || rate->second.value <= 0) continue;
+      if (run.error_occurred || rate == run.counters.end() || rate->second.value <= 0) {
+        failedRuns_.push_back(run.benchmark_name() + ": " +
+                              (run.error_occurred ? run.error_message : "no time per item"));
+        continue;
+      }
       const std::string& name = run.run_name.function_name;
       Keep(&perItem_["time per item"][name][run.run_name.args], 1.0 / rate->second.value);
       for (const char* count : kCountsPerItem) {
@@ -264,13 +326,19 @@ class GrowthReporter final : public benchmark::ConsoleReporter {
     }
   }
 
-  // True when every benchmark kept within kMaxGrowth from its smallest to
-  // its largest size.
+  // True when every run succeeded, and every benchmark ran at two sizes
+  // and kept within kMaxGrowth from its smallest to its largest.
   bool GrowthWithinBound() const {
-    bool within = true;
+    bool within = failedRuns_.empty();
+    for (const std::string& failed : failedRuns_) std::printf("%s: FAILED\n", failed.c_str());
     for (const auto& [what, benchmarks] : perItem_) {
       for (const auto& [name, sizes] : benchmarks) {
-        if (sizes.size() < 2) continue;
+        if (sizes.size() < 2) {
+          std::printf("%s: %s measured at %zu size, not two: FAILED\n", name.c_str(), what.c_str(),
+                      sizes.size());
+          within = false;
+          continue;
+        }
         const double growth = Largest(sizes) / Smallest(sizes);
         const bool ok = growth <= kMaxGrowth;
         std::printf("%s: %s grows %.2f times over an eightfold input (bound %.1f)%s\n",
@@ -307,6 +375,7 @@ class GrowthReporter final : public benchmark::ConsoleReporter {
 
   // What is counted, then the benchmark, then its size.
   std::map<std::string, std::map<std::string, Sizes>> perItem_;
+  std::vector<std::string> failedRuns_;
   double animatedGroupBytes_ = 0;
 };
 

@@ -34,6 +34,13 @@ endif()
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 list(TRANSFORM imports REPLACE "^DLL Name: " "")
+# Every Windows DLL imports from KERNEL32: none found is an import table
+# this check did not read.
+set(upper_imports "${imports}")
+list(TRANSFORM upper_imports TOUPPER)
+if(NOT "KERNEL32.DLL" IN_LIST upper_imports)
+  list(APPEND problems "no import of KERNEL32.dll found (imports: '${imports}')")
+endif()
 foreach(import IN LISTS imports)
   string(TOUPPER "${import}" name)
   string(REGEX REPLACE "\\.DLL$" "" name "${name}")

@@ -69,6 +69,20 @@ std::string SceneShape(RefScene& scene) {
   return shape + std::to_string(materials.size()) + " materials\n";
 }
 
+std::string MeshShape(RefScene& scene) {
+  const MaterialIndex materials(scene);
+  std::string shape;
+  for (const ObjectView& object : ViewObjects(scene, materials)) {
+    if (object.role != ObjectRole::kPolyhedron) continue;
+    shape += std::to_string(object.vertices) + " " + std::to_string(object.textureVertices) + " " +
+             std::to_string(object.faces) + " " + std::to_string(object.holes);
+    // A hole's material only the ASCII form keeps.
+    if (object.holes == 0) shape += ", " + std::to_string(object.materials.size()) + " materials";
+    shape += "\n";
+  }
+  return shape;
+}
+
 bool HasNameWithSpace(RefScene& scene) {
   const MaterialIndex materials(scene);
   for (const ObjectView& object : ViewObjects(scene, materials)) {

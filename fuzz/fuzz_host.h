@@ -31,6 +31,13 @@ void WalkScene(RefScene& scene);
 // materials faces use is left out: only the ASCII form gives holes one.
 std::string SceneShape(RefScene& scene);
 
+// The polyhedra that have vertices or faces, in list order, each with its
+// mesh counts and the number of materials its faces use (unless it has
+// holes: only the ASCII form gives a hole a material), as one text: what
+// a written file must read back as (the export writes groups, polyhedra
+// and their materials; an empty polyhedron reads as a group).
+std::string MeshShape(RefScene& scene);
+
 // True when an object's name holds white space, which the ASCII form's
 // one-word names cannot carry.
 bool HasNameWithSpace(RefScene& scene);

@@ -1,8 +1,10 @@
 // Imports any bytes, exports what was imported in both forms, and imports
-// each written file again: what the plug-in writes it must read back whole,
-// and its two forms of one scene must read back as the same scene (unless a
-// name holds white space: the ASCII form's one-word names cannot carry it).
-// The input's last byte also chooses the import and export settings.
+// each written file again: what the plug-in read it must write, what it
+// writes it must read back whole, its two forms of one scene must read back
+// as the same scene, and read with the import's own changes off as the
+// meshes and materials written (the ASCII form unless a name holds white
+// space: its one-word names cannot carry it). The input's last byte also
+// chooses the import and export settings.
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,18 +24,33 @@ void DumpIfAsked(const std::string& file, bool ascii) {
   }
 }
 
-// The shape of the scene the written file reads back as.
-std::string ReimportExport(RefScene& scene, bool ascii) {
+// The scene written in the chosen form. A scene that was read must be
+// written.
+std::string Written(RefScene& scene, bool ascii) {
   intptr_t exported = 0;
   const std::string file = ExportThroughCallback(scene, ascii, &exported);
-  if (exported != 1) return "not exported";
+  if (exported != 1) {
+    std::fprintf(stderr, "the %s export of the scene read failed\n", ascii ? "ascii" : "binary");
+    std::abort();
+  }
   DumpIfAsked(file, ascii);
+  return file;
+}
+
+// The shape of the scene a written file reads back as, whole.
+std::string ReadBack(const std::string& file, std::string (*shape)(RefScene&)) {
   RefScene again;
   const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
   if (ImportThroughCallback(bytes, file.size(), &again) != 1) std::abort();
   if (LastOperationHadReadError()) std::abort();
   WalkScene(again);
-  return SceneShape(again);
+  return shape(again);
+}
+
+void ExpectEqual(const std::string& expected, const std::string& actual, const char* what) {
+  if (actual == expected) return;
+  std::fprintf(stderr, "%s:\n%s\nnot:\n%s\n", what, actual.c_str(), expected.c_str());
+  std::abort();
 }
 
 }  // namespace
@@ -42,12 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ApplySettings(size > 0 ? data[size - 1] : 0);
   RefScene scene;
   if (ImportThroughCallback(data, size, &scene) == 0) return 0;
-  const std::string fromAscii = ReimportExport(scene, true);
-  const std::string fromBinary = ReimportExport(scene, false);
-  if (fromAscii != fromBinary && !HasNameWithSpace(scene)) {
-    std::fprintf(stderr, "ascii form reads back as:\n%s\nbinary form as:\n%s\n",
-                 fromAscii.c_str(), fromBinary.c_str());
-    std::abort();
+  const std::string ascii = Written(scene, true);
+  const std::string binary = Written(scene, false);
+  const bool asciiCarriesNames = !HasNameWithSpace(scene);
+  if (asciiCarriesNames) {
+    ExpectEqual(ReadBack(ascii, SceneShape), ReadBack(binary, SceneShape),
+                "the binary form reads back as");
+  }
+  // Read with no setting of the import's changing what it reads, both
+  // forms give the meshes and materials written.
+  ApplySettings(0);
+  const std::string meshes = MeshShape(scene);
+  ExpectEqual(meshes, ReadBack(binary, MeshShape), "the binary form's meshes read back as");
+  if (asciiCarriesNames) {
+    ExpectEqual(meshes, ReadBack(ascii, MeshShape), "the ascii form's meshes read back as");
   }
   return 0;
 }

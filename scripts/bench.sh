@@ -3,8 +3,9 @@
 # and 1M quads in both forms (the benchmarks' own generator), and prints
 # tables: each case's median of 5 runs beside a floor timed in the same runs
 # on the same file, peak memory (/usr/bin/time) against the file's size (for
-# the .glb conversions the size of the .glb written), and the goals. The
-# machines are shared and noisy: read the ratios, not the times.
+# the .glb conversions the size of the .glb written), and the goals; exits
+# 1 when any goal is missed (a "met" of no), after the tables. The machines
+# are shared and noisy: read the ratios, not the times.
 #
 # usage: scripts/bench.sh [RUNS]
 set -euo pipefail
@@ -190,3 +191,11 @@ echo
 echo "| cost | ns per face | spread | goal | met |"
 echo "|---|---|---|---|---|"
 printf '%s\n' "${per_face[@]}"
+
+missed=$(printf '%s\n' "${rows[@]}" "${gltf_rows[@]}" "${folder_rows[@]}" "${per_face[@]}" |
+  grep -c -F '**no**' || true)
+if ((missed)); then
+  echo >&2
+  echo "FAILED: $missed goal(s) missed (met: **no** above)" >&2
+  exit 1
+fi

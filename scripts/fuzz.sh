@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan;
 # the fuzz preset) and runs all of them at once for SECONDS (60 unless
 # given), one process each, on a corpus seeded from make_seeds, the test
-# fixtures and the samples; also runs the growth benchmark of that build.
+# fixtures and the samples (COB_SAMPLES_DIR, ../shared/samples unless set;
+# none there fails the run); also runs the growth benchmark of that build.
 # Exits non-zero on any finding, which is left in build/fuzz/findings/.
 # Further arguments go to every target (for a long campaign: bash
 # scripts/fuzz.sh 3600 -fork=2).
@@ -24,9 +25,18 @@ seeds=$build/corpus/seeds
 rm -rf "$seeds" && mkdir -p "$seeds" "$build/findings"
 "$build/bin/make_seeds" "$seeds" || exit 1
 find tests/fixtures -type f -exec cp {} "$seeds"/ \;
-for sample in ../shared/samples/*.cob ../shared/samples/*.scn; do
-  [[ -f $sample ]] && cp "$sample" "$seeds"/
-done
+# The samples are part of the seeds unless COB_SAMPLES_DIR is set empty.
+samples=${COB_SAMPLES_DIR-$root/../shared/samples}
+if [[ -n $samples ]]; then
+  shopt -s nullglob
+  found=("$samples"/*.cob "$samples"/*.scn)
+  shopt -u nullglob
+  if ((${#found[@]} == 0)); then
+    echo "no samples in $samples (COB_SAMPLES_DIR= runs without them)" >&2
+    exit 1
+  fi
+  cp "${found[@]}" "$seeds"/
+fi
 
 # Every target at once: the minutes run side by side, not one after another.
 names=() pids=()

@@ -3,14 +3,15 @@
     blender -b --factory-startup --python addon_test.py -- ADDON_ZIP COBTOOL WORK FILE...
 
 Installs and enables the add-on from its zip, imports every FILE through
-import_scene.cob (objects, triangles, keys; images with pixels for the
-textured file made here), exports a scene through export_scene.cob, and
-checks that a missing cobtool is a clear report. Exits non-zero on failure.
+import_scene.cob (the objects, triangles and keyed objects cobtool's info
+finds in the file; the image with its pixels for the textured file made
+here), exports Blender's cube through export_scene.cob and reads it back
+(one polyhedron, its corners, sides and colour), and checks that a missing
+cobtool is a clear report. Exits non-zero on failure.
 """
 
 import json
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -81,10 +82,44 @@ def textured_file(plain):
     return path
 
 
-def import_file(path):
+def cobtool_info(path):
+    done = subprocess.run([cobtool, "info", "--json", "--detail", path],
+                          capture_output=True, text=True)
+    check(done.returncode == 0,
+          "cobtool info %s: %s" % (os.path.basename(path), done.stderr.strip()))
+    return json.loads(done.stdout) if done.returncode == 0 else {"objects": []}
+
+
+def file_contents(path):
+    """What the file holds, from cobtool's info of the file itself: its
+    objects (saved views, cameras of id 0, left out), lights and cameras,
+    the triangles of its faces that have an area (a face of n corners is a
+    fan of n - 2, and one with two corners in one place is dropped) and the
+    names of the objects with keys."""
+    objects = [obj for obj in cobtool_info(path)["objects"]
+               if obj["kind"] != "camera" or obj["id"] != 0]
+    count = 0
+    for obj in objects:
+        detail = obj.get("detail", {})
+        for face in detail.get("faces", []):
+            places = [tuple(detail["vertices"][corner]) for corner in face["vertices"]]
+            count += sum(len({places[0], places[i], places[i + 1]}) == 3
+                         for i in range(1, len(places) - 1))
+    kinds = [obj["kind"] for obj in objects]
+    return {"objects": len(objects), "triangles": count,
+            "lights": kinds.count("light"), "cameras": kinds.count("camera"),
+            "keyed": sorted(obj["name"] for obj in objects if any(obj.get("keys", {}).values()))}
+
+
+def import_file(path, **options):
+    """The operator's result (its error's text when it reports one) and the
+    objects it made."""
     empty_scene()
     before = set(bpy.data.objects)
-    result = bpy.ops.import_scene.cob(filepath=path)
+    try:
+        result = bpy.ops.import_scene.cob(filepath=path, **options)
+    except RuntimeError as error:
+        result = str(error).strip()
     return result, [obj for obj in bpy.data.objects if obj not in before]
 
 
@@ -103,21 +138,38 @@ def test_imports():
     for path in files:
         name = os.path.basename(path)
         result, objects = import_file(path)
-        check(result == {"FINISHED"}, name + ": imported")
-        check(len(objects) > 0, "%s: %d objects" % (name, len(objects)))
-        check(triangles(objects) > 0 or name.endswith(".scn"),
-              "%s: %d triangles" % (name, triangles(objects)))
+        check(result == {"FINISHED"}, "%s: imported %s" % (name, result))
+        held = file_contents(path)
+        # The file's objects under one empty named after it, which turns
+        # its z up to Blender's; a light or camera is an empty with the
+        # lens beneath it.
+        tops = [obj for obj in objects if obj.parent is None]
+        check(len(tops) == 1 and tops[0].type == "EMPTY" and
+              tops[0].name == os.path.splitext(name)[0],
+              "%s: one empty at the top %s" % (name, [obj.name for obj in tops]))
+        wanted = held["objects"] + held["lights"] + held["cameras"] + 1
+        check(len(objects) == wanted,
+              "%s: %d objects, the file's %d, their lenses and the top one: %d"
+              % (name, len(objects), held["objects"], wanted))
+        check(triangles(objects) == held["triangles"],
+              "%s: %d triangles, the file's %d" % (name, triangles(objects), held["triangles"]))
+        for kind in ("light", "camera"):
+            made = sum(obj.type == kind.upper() for obj in objects)
+            check(made == held[kind + "s"],
+                  "%s: %d %ss, the file's %d" % (name, made, kind, held[kind + "s"]))
+        moved = sorted(obj.name for obj in keyed(objects))
+        check(moved == held["keyed"],
+              "%s: keys on %s, the file's %s" % (name, moved, held["keyed"]))
+        # None of these files has its texture pictures beside it.
+        check(len(bpy.data.images) == 0,
+              "%s: no images %s" % (name, [image.name for image in bpy.data.images]))
         if "animated" in name:
-            check(len(keyed(objects)) > 0, "%s: %d objects with keys" % (name, len(keyed(objects))))
             rate = 25 if "25fps" in name else 30
             check(bpy.context.scene.render.fps == rate and bpy.context.scene.render.fps_base == 1,
                   "%s: the scene plays at %d/%g frames a second, the file's %d"
                   % (name, bpy.context.scene.render.fps, bpy.context.scene.render.fps_base, rate))
-        if name.endswith(".scn"):
-            kinds = {obj.type for obj in objects}
-            check({"LIGHT", "CAMERA"} <= kinds, "%s: lights and cameras %s" % (name, sorted(kinds)))
-            if name.startswith("lights_cameras"):
-                test_saved_views(path, cameras(objects))
+        if name.startswith("lights_cameras"):
+            test_saved_views(path, cameras(objects))
 
 
 def cameras(objects):
@@ -128,10 +180,8 @@ def test_saved_views(path, own):
     # The fixture's three saved views come in, named, beside its own
     # cameras only when asked for.
     name = os.path.basename(path)
-    empty_scene()
-    before = set(bpy.data.objects)
-    result = bpy.ops.import_scene.cob(filepath=path, views=True)
-    with_views = cameras([obj for obj in bpy.data.objects if obj not in before])
+    result, objects = import_file(path, views=True)
+    with_views = cameras(objects)
     check(result == {"FINISHED"} and len(with_views) == len(own) + 3
           and set(own) < set(with_views) and all(with_views),
           "%s, Saved views on: cameras %s beside its own %s" % (name, with_views, own))
@@ -139,7 +189,7 @@ def test_saved_views(path, own):
 
 def test_textured_import(plain):
     result, objects = import_file(textured_file(plain))
-    check(result == {"FINISHED"}, "textured.cob: imported")
+    check(result == {"FINISHED"}, "textured.cob: imported %s" % result)
     images = [image for image in bpy.data.images if image.size[0] > 0]
     check(len(images) == 1 and tuple(images[0].size) == (2, 2),
           "textured.cob: its image with pixels %s" % [tuple(i.size) for i in bpy.data.images])
@@ -148,10 +198,9 @@ def test_textured_import(plain):
         pixels = list(images[0].pixels[:4])
         check(pixels[0] > 0.9 and pixels[1] < 0.1, "textured.cob: first pixel red %s" % pixels)
     # With Textures off the file comes in without its image.
-    empty_scene()
     for image in list(bpy.data.images):
         bpy.data.images.remove(image)
-    result = bpy.ops.import_scene.cob(filepath=textured_file(plain), textures=False)
+    result, _ = import_file(textured_file(plain), textures=False)
     check(result == {"FINISHED"} and len(bpy.data.images) == 0,
           "textured.cob, Textures off: no image %s" % [i.name for i in bpy.data.images])
 
@@ -185,6 +234,9 @@ def test_dash_name(plain):
 
 
 def test_export():
+    # Blender's cube, 2 wide about the origin, with one red material: it
+    # must come back as one polyhedron of the cube's 8 corners, its 6 sides
+    # (as quads or as pairs of triangles) and the material's colour.
     empty_scene()
     bpy.ops.mesh.primitive_cube_add()
     material = bpy.data.materials.new("Red")
@@ -194,19 +246,27 @@ def test_export():
     try:
         result = bpy.ops.export_scene.cob(filepath=target, form="ASCII")
     except RuntimeError as error:
-        # cobtool without glTF input says so; the add-on must pass that on.
-        text = str(error)
-        check("cobtool failed" in text and "Traceback" not in text,
-              "export: cobtool's refusal is a clear report: " + text.strip())
-        print("NOTE export through cobtool not checked: this cobtool reads no glTF")
+        check(False, "export: " + str(error).strip())
         return
     check(result == {"FINISHED"}, "export: finished")
-    info = subprocess.run([cobtool, "info", "--json", target], capture_output=True, text=True)
-    check(info.returncode == 0, "export: cobtool info reads it " + info.stderr.strip())
-    if info.returncode == 0:
-        summary = json.loads(info.stdout)
-        text = json.dumps(summary)
-        check('"faces"' in text and '"materials"' in text, "export: objects, faces, materials")
+    info = cobtool_info(target)
+    objects = info["objects"]
+    check([obj["kind"] for obj in objects] == ["polyhedron"],
+          "export: one polyhedron %s" % [obj["kind"] for obj in objects])
+    if len(objects) != 1:
+        return
+    detail = objects[0]["detail"]
+    corners = {tuple(round(c, 4) for c in vertex) for vertex in detail["vertices"]}
+    cube = {(x, y, z) for x in (-1, 1) for y in (-1, 1) for z in (-1, 1)}
+    check(corners == cube, "export: the cube's 8 corners %s" % sorted(corners))
+    sides = [len(face["vertices"]) for face in detail["faces"]]
+    check(sides == [4] * 6 or sides == [3] * 12, "export: the cube's sides %s" % sides)
+    # Blender's colours are linear, the file's the screen's sRGB: 0.8 is
+    # 1.055 * 0.8 ** (1 / 2.4) - 0.055 = 0.9063 and 0.1 is 0.3492.
+    colours = [m["colour"] for m in info["materials"]]
+    check(len(colours) == 1 and
+          all(abs(a - b) < 1e-3 for a, b in zip(colours[0], (0.9063, 0.3492, 0.3492))),
+          "export: the material's colour %s" % colours)
 
 
 try:

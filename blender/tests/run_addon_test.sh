@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs addon_test.py in Debian's Blender, headless, with a Blender user
-# folder of its own: the add-on zip is made fresh, cobtool is the given one,
-# and the files are the bundled fixtures and the samples present. The add-on
-# zip is COB_ADDON_ZIP when set, else made afresh from blender/.
+# folder of its own: cobtool is the given one, and the files are the
+# bundled fixtures and the samples in SAMPLES_DIR (which must exist when
+# given). The add-on zip is COB_ADDON_ZIP when set, else made afresh from
+# blender/.
 #
 # usage: run_addon_test.sh COBTOOL FIXTURES_DIR [SAMPLES_DIR]
 set -euo pipefail
@@ -18,7 +19,8 @@ addon_zip=${COB_ADDON_ZIP:-$work/io_scene_cob.zip}
 [[ -n ${COB_ADDON_ZIP:-} ]] || bash "$here/../make_zip.sh" "$addon_zip"
 
 files=("$fixtures"/demo_cube.cob "$fixtures"/animated_hand.cob "$fixtures"/animated_hand_25fps.cob "$fixtures"/lights_cameras.scn)
-if [[ -n $samples && -d $samples ]]; then
+if [[ -n $samples ]]; then
+  [[ -d $samples ]] || { echo "no samples folder $samples" >&2; exit 1; }
   shopt -s nullglob
   files+=("$samples"/*.cob "$samples"/*.scn)
 fi

@@ -25,7 +25,8 @@ void ExpectSameFloats(const float* a, const float* b, int count, const std::stri
   }
 }
 
-void ExpectSameMaterial(const HostMaterial* a, const HostMaterial* b, const std::string& what) {
+void ExpectBothFormsGiveTheMaterial(const HostMaterial* a, const HostMaterial* b,
+                                    const std::string& what) {
   ASSERT_NE(a, nullptr) << what;
   ASSERT_NE(b, nullptr) << what;
   EXPECT_EQ(a->GetId(), b->GetId()) << what;
@@ -49,8 +50,8 @@ void ExpectSameMaterial(const HostMaterial* a, const HostMaterial* b, const std:
   EXPECT_EQ(TextOf(a, kMatBumpFile), TextOf(b, kMatBumpFile)) << what;
 }
 
-void ExpectSameMesh(ImportedScene& ascii, ImportedScene& binary, HostMesh* a, HostMesh* b,
-                    const std::string& what) {
+void ExpectBothFormsGiveTheMesh(ImportedScene& ascii, ImportedScene& binary, HostMesh* a,
+                                HostMesh* b, const std::string& what) {
   ASSERT_EQ(a->VertexCount(), b->VertexCount()) << what;
   ASSERT_EQ(a->TextureVertexCount(), b->TextureVertexCount()) << what;
   ASSERT_EQ(a->FaceCount(), b->FaceCount()) << what;
@@ -104,12 +105,14 @@ TEST_P(Samples, ImportInBothFormsToTheSameScene) {
     for (int e = 0; e < 16; ++e) {
       EXPECT_TRUE(CloseAsPrinted(a->Transform().m[e], b->Transform().m[e])) << what << " transform " << e;
     }
-    if (a->Mesh() != nullptr) ExpectSameMesh(*ascii, *binary, a->Mesh(), b->Mesh(), what);
+    if (a->Mesh() != nullptr) {
+      ExpectBothFormsGiveTheMesh(*ascii, *binary, a->Mesh(), b->Mesh(), what);
+    }
   }
   ASSERT_EQ(ascii->materialCount(), binary->materialCount());
   for (int i = 0; i < ascii->materialCount(); ++i) {
-    ExpectSameMaterial(ascii->material(i), binary->material(i),
-                       model + " material " + std::to_string(i));
+    ExpectBothFormsGiveTheMaterial(ascii->material(i), binary->material(i),
+                                   model + " material " + std::to_string(i));
   }
 }
 

@@ -56,8 +56,7 @@ unzip -l "$addon" | grep -q ' io_scene_cob/__init__.py$' || fail "the add-on zip
 if command -v blender >/dev/null; then
   COB_ADDON_ZIP=$addon bash "$root/blender/tests/run_addon_test.sh" "$cobtool" \
     "$root/tests/fixtures" "$(dirname "$sample")" >"$work/blender.log" 2>&1 ||
-    { grep -E '^(FAIL|NOTE)' "$work/blender.log" >&2; fail "the add-on failed in Blender"; }
-  grep -E '^NOTE' "$work/blender.log" || true
+    { grep -E '^FAIL' "$work/blender.log" >&2; fail "the add-on failed in Blender"; }
 else
   echo "no blender: the add-on zip is checked for its files only"
 fi

@@ -192,8 +192,8 @@ std::vector<HostObject*> Polyhedra(ImportedScene& scene) {
   return objects;
 }
 
-void ExpectSameMesh(ImportedScene& first, HostObject* a, HostObject* b,
-                    intptr_t unsetShading, const std::string& what) {
+void ExpectMeshReadBackAsExported(ImportedScene& first, HostObject* a, HostObject* b,
+                                  intptr_t unsetShading, const std::string& what) {
   HostMesh* ma = a->Mesh();
   HostMesh* mb = b->Mesh();
   ASSERT_EQ(ma->VertexCount(), mb->VertexCount()) << what;
@@ -254,7 +254,7 @@ void ExpectSameScene(ImportedScene& first, ImportedScene& second) {
       EXPECT_EQ(a[i]->GetProperty(property, -1), b[i]->GetProperty(property, -1))
           << what << " property " << property;
     }
-    ExpectSameMesh(first, a[i], b[i], unsetShading, what);
+    ExpectMeshReadBackAsExported(first, a[i], b[i], unsetShading, what);
   }
 }
 

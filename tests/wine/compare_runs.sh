@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one command line with the native program and with its Windows build
 # under Wine, and fails unless both give the same exit status, the same
-# standard output and byte-identical output files.
+# standard output and error, and byte-identical output files.
 #
 # usage: compare_runs.sh NATIVE_PROGRAM WINE_RUNNER WINDOWS_PROGRAM ARG...
 # An ARG "out:NAME" stands for an output file NAME; each run writes its own
@@ -52,6 +52,10 @@ if [[ $native_status -ne $windows_status ]]; then
   failed=1
 fi
 if ! diff -u --label native --label Windows "$work/native.out" "$work/windows.out" >&2; then
+  failed=1
+fi
+if ! diff -u --label "native stderr" --label "Windows stderr" "$work/native.err" \
+    "$work/windows.err" >&2; then
   failed=1
 fi
 for name in "${outputs[@]}"; do

@@ -18,8 +18,7 @@ TEST_F(LoadedDll, CarriesTheStringTableInNewZealandEnglishOnly) {
   std::vector<WORD> languages;
   EnumResourceLanguagesA(module(), "LNG", "ENG", KeepLanguage,
                          reinterpret_cast<LONG_PTR>(&languages));
-  EXPECT_EQ(languages, std::vector<WORD>{MAKELANGID(0x09, 0x05)});
-  EXPECT_EQ(MAKELANGID(0x09, 0x05), 0x1409);
+  EXPECT_EQ(languages, std::vector<WORD>{0x1409});
 }
 
 TEST_F(LoadedDll, CarriesStringsLngByteForByte) {

@@ -24,7 +24,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "gltf/write/tcb_spline.h"
 #include "gltf/write/text.h"
 #include "refhost/hidden_flags.h"
 #include "refhost/matrix_math.h"
@@ -32,6 +31,7 @@
 #include "refhost/ref_object.h"
 #include "refhost/ref_scene.h"
 #include "refhost/scaffolding.h"
+#include "tests/support/motion_reference.h"
 #include "tools/cobtool/output/json_writer.h"
 #include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/hosting/scene_import.h"
@@ -49,11 +49,11 @@ using Vector = std::array<double, 3>;
 
 // One sub-track as the spline sees it: keys in time order, a key at the
 // time of the one before it standing in its place, as in the host.
-std::vector<TcbKey> SplineKeys(const RefObjectTracks& tracks, int subTrack) {
-  std::vector<TcbKey> keys;
+std::vector<reference::Key> SplineKeys(const RefObjectTracks& tracks, int subTrack) {
+  std::vector<reference::Key> keys;
   for (int i = 0; i < tracks.KeyCount(subTrack); ++i) {
     const RefKey& key = *tracks.Key(subTrack, i);
-    TcbKey made = {key.time(), key.tension(), key.continuity(), key.bias(), {0, 0, 0, 0}};
+    reference::Key made = {key.time(), key.tension(), key.continuity(), key.bias(), {0, 0, 0, 0}};
     const int components = subTrack == kSubTrackRotation ? 4 : 3;
     double squares = 0;
     for (int c = 0; c < components; ++c) {
@@ -73,58 +73,28 @@ std::vector<TcbKey> SplineKeys(const RefObjectTracks& tracks, int subTrack) {
   return keys;
 }
 
-// Where time t falls between two keys: the first key's index and the share
-// of the segment passed. False before the first key and from the last on,
-// where the end key holds.
-bool Between(const std::vector<TcbKey>& keys, double t, size_t* segment, double* u) {
-  if (keys.size() < 2 || t <= keys.front().time || t >= keys.back().time) return false;
-  size_t s = 0;
-  while (keys[s + 1].time <= t) ++s;
-  *segment = s;
-  *u = (t - keys[s].time) / (keys[s + 1].time - keys[s].time);
-  return true;
-}
-
-const TcbKey& EndKey(const std::vector<TcbKey>& keys, double t) {
-  return t <= keys.front().time ? keys.front() : keys.back();
-}
-
 // A vector sub-track: the Hermite curve through the keys with their
-// Kochanek-Bartels tangents.
+// Kochanek-Bartels tangents, from the tests' own reference.
 class VectorTrack {
  public:
-  explicit VectorTrack(std::vector<TcbKey> keys) : spline_(std::move(keys)) {}
-  bool empty() const { return spline_.keys().empty(); }
-
-  Vector At(double t) const {
-    size_t s = 0;
-    double u = 0;
-    if (!Between(spline_.keys(), t, &s, &u)) {
-      const TcbKey& end = EndKey(spline_.keys(), t);
-      return {end.value[0], end.value[1], end.value[2]};
-    }
-    return spline_.At(s, u);
-  }
+  explicit VectorTrack(std::vector<reference::Key> keys) : keys_(std::move(keys)) {}
+  bool empty() const { return keys_.empty(); }
+  Vector At(double t) const { return reference::VectorAt(keys_, t); }
 
  private:
-  VectorSpline spline_;
+  std::vector<reference::Key> keys_;
 };
 
-// A rotation sub-track: the keys' spline on the sphere.
+// A rotation sub-track: the keys' spline on the sphere, from the tests' own
+// reference.
 class RotationTrack {
  public:
-  explicit RotationTrack(std::vector<TcbKey> keys) : spline_(std::move(keys)) {}
-  bool empty() const { return spline_.keys().empty(); }
-
-  std::array<double, 4> At(double t) const {
-    size_t s = 0;
-    double u = 0;
-    if (!Between(spline_.keys(), t, &s, &u)) return EndKey(spline_.keys(), t).value;
-    return spline_.At(s, u);
-  }
+  explicit RotationTrack(std::vector<reference::Key> keys) : keys_(std::move(keys)) {}
+  bool empty() const { return keys_.empty(); }
+  std::array<double, 4> At(double t) const { return reference::RotationAt(keys_, t); }
 
  private:
-  RotationSpline spline_;
+  std::vector<reference::Key> keys_;
 };
 
 // An object's transform relative to its parent at any time: its keys where
@@ -133,9 +103,9 @@ class LocalMotion {
  public:
   LocalMotion(RefObject& object, const RefObjectTracks* tracks)
       : rest_(object.Transform()),
-        position_(tracks ? SplineKeys(*tracks, kSubTrackPosition) : std::vector<TcbKey>{}),
-        rotation_(tracks ? SplineKeys(*tracks, kSubTrackRotation) : std::vector<TcbKey>{}),
-        scale_(tracks ? SplineKeys(*tracks, kSubTrackScale) : std::vector<TcbKey>{}) {
+        position_(tracks ? SplineKeys(*tracks, kSubTrackPosition) : std::vector<reference::Key>{}),
+        rotation_(tracks ? SplineKeys(*tracks, kSubTrackRotation) : std::vector<reference::Key>{}),
+        scale_(tracks ? SplineKeys(*tracks, kSubTrackScale) : std::vector<reference::Key>{}) {
     if (HostObject* parent = object.Parent()) {
       Matrix4d inverse;
       if (refmath::Invert(parent->Transform(), &inverse)) {

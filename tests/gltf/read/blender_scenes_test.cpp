@@ -127,7 +127,8 @@ TEST_P(BlenderScene, ConvertsWithItsObjectsPlacesMaterialsTexturesAndMotion) {
   const std::string back = folder.File("back.glb");
   ASSERT_EQ(RunHere({"convert", out, back}).status, kExitDone);
   const tinygltf::Model written = ReadGltfFile(back);
-  ExpectSameMotion(NodeOrigins(model, LastFrame(model)), NodeOrigins(written, LastFrame(model), 0));
+  ExpectNodesMoveAlike(NodeOrigins(model, LastFrame(model)),
+                       NodeOrigins(written, LastFrame(model), 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormsOfBothFiles, BlenderScene,

@@ -99,7 +99,7 @@ inline Matrix4d LocalAt(const tinygltf::Model& model, int node, double t) {
       }
     }
   }
-  return MatrixOfTrs(trs);
+  return reference::TrsMatrix(trs.translation, trs.rotation, trs.scale);
 }
 
 // The last frame (at 30 per second) of the first animation; 0 without one.
@@ -156,8 +156,8 @@ inline bool SameTrack(const std::vector<Point>& a, const std::vector<Point>& b, 
 
 // Every node of expected has a node of the same name in actual that moves
 // the same way at every frame.
-inline void ExpectSameMotion(const OriginTracks& expected, const OriginTracks& actual,
-                             double tolerance = 1e-3) {
+inline void ExpectNodesMoveAlike(const OriginTracks& expected, const OriginTracks& actual,
+                                 double tolerance = 1e-3) {
   for (const auto& [name, tracks] : expected) {
     const auto found = actual.find(name);
     ASSERT_NE(found, actual.end()) << "no node " << name;

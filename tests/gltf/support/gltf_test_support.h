@@ -16,6 +16,7 @@
 #include "gltf/write/gltf_writer.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_scene.h"
+#include "tests/support/motion_reference.h"
 
 struct TestFace {
   std::vector<int32_t> vertices;
@@ -194,13 +195,14 @@ inline int ParentOf(const tinygltf::Model& model, int node) {
   return -1;
 }
 
-// The node's own transform, in the host's form.
+// The node's own transform, in the host's form, as the tests' own
+// reference works it out.
 inline Matrix4d LocalMatrix(const tinygltf::Node& node) {
   Trs trs;
   std::copy(node.translation.begin(), node.translation.end(), trs.translation.begin());
   std::copy(node.rotation.begin(), node.rotation.end(), trs.rotation.begin());
   std::copy(node.scale.begin(), node.scale.end(), trs.scale.begin());
-  return MatrixOfTrs(trs);
+  return reference::TrsMatrix(trs.translation, trs.rotation, trs.scale);
 }
 
 // The node's world transform in the files' space, below the root node.

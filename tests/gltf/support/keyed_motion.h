@@ -14,21 +14,21 @@
 #include <vector>
 
 #include "gltf/common/affine.h"
-#include "gltf/write/tcb_spline.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_scene.h"
 #include "tests/gltf/support/gltf_test_support.h"
+#include "tests/support/motion_reference.h"
 
 namespace keyed_motion {
 
 using Value = std::array<double, 4>;
 
 // A sub-track's keys as the splines take them; rotations of unit length.
-inline std::vector<TcbKey> KeysOf(const RefObjectTracks& tracks, int subTrack) {
-  std::vector<TcbKey> keys;
+inline std::vector<reference::Key> KeysOf(const RefObjectTracks& tracks, int subTrack) {
+  std::vector<reference::Key> keys;
   for (int k = 0; k < tracks.KeyCount(subTrack); ++k) {
     const RefKey& key = *tracks.Key(subTrack, k);
-    TcbKey made = {key.time(), key.tension(), key.continuity(), key.bias(), {0, 0, 0, 0}};
+    reference::Key made = {key.time(), key.tension(), key.continuity(), key.bias(), {0, 0, 0, 0}};
     if (subTrack == kSubTrackRotation) {
       made.value = NormalisedRotation(key.value());
     } else {
@@ -39,15 +39,11 @@ inline std::vector<TcbKey> KeysOf(const RefObjectTracks& tracks, int subTrack) {
   return keys;
 }
 
-// The keys' spline at a time, held before the first key and after the last.
-inline Value SplineAt(const std::vector<TcbKey>& keys, int subTrack, double time) {
-  if (time <= keys.front().time) return keys.front().value;
-  if (time >= keys.back().time) return keys.back().value;
-  size_t s = 0;
-  while (keys[s + 1].time <= time) ++s;
-  const double u = (time - keys[s].time) / (keys[s + 1].time - keys[s].time);
-  if (subTrack == kSubTrackRotation) return RotationSpline(keys).At(s, u);
-  const std::array<double, 3> v = VectorSpline(keys).At(s, u);
+// The keys' spline at a time, held before the first key and after the
+// last, as the tests' own reference works it out.
+inline Value SplineAt(const std::vector<reference::Key>& keys, int subTrack, double time) {
+  if (subTrack == kSubTrackRotation) return reference::RotationAt(keys, time);
+  const reference::Vector v = reference::VectorAt(keys, time);
   return {v[0], v[1], v[2], 0};
 }
 
@@ -127,7 +123,7 @@ std::array<double, 3> WorldPlaceAt(const tinygltf::Model& model, int node, Chann
     if (channelAt(at, kSubTrackPosition, &v)) std::copy_n(v.begin(), 3, trs.translation.begin());
     if (channelAt(at, kSubTrackRotation, &v)) trs.rotation = v;
     if (channelAt(at, kSubTrackScale, &v)) std::copy_n(v.begin(), 3, trs.scale.begin());
-    world = refmath::Product(world, MatrixOfTrs(trs));
+    world = refmath::Product(world, reference::TrsMatrix(trs.translation, trs.rotation, trs.scale));
   }
   return {world.at(3, 0), world.at(3, 1), world.at(3, 2)};
 }
@@ -143,7 +139,7 @@ inline void ExpectFramesFollowTheKeys(RefScene& scene, const tinygltf::Model& mo
   const double rate = animation.frameRate();
   ASSERT_EQ(model.animations.size(), 1u);
   std::map<const RefObject*, int> nodeOf;
-  std::map<std::pair<int, int>, std::vector<TcbKey>> keysOf;  // by node and sub-track
+  std::map<std::pair<int, int>, std::vector<reference::Key>> keysOf;  // by node and sub-track
   std::map<std::pair<int, int>, LinearChannel> channelOf;
   double lastTime = 0;
   for (RefObject* object : scene.ObjectsInTreeOrder()) {
@@ -153,7 +149,7 @@ inline void ExpectFramesFollowTheKeys(RefScene& scene, const tinygltf::Model& mo
     for (int subTrack : {kSubTrackPosition, kSubTrackRotation, kSubTrackScale}) {
       if (tracks == nullptr || tracks->KeyCount(subTrack) == 0) continue;
       SCOPED_TRACE(object->name() + " " + PathOf(subTrack));
-      const std::vector<TcbKey> keys = KeysOf(*tracks, subTrack);
+      const std::vector<reference::Key> keys = KeysOf(*tracks, subTrack);
       lastTime = std::max(lastTime, keys.back().time);
       LinearChannel channel = {{}, {}, subTrack == kSubTrackRotation ? 4u : 3u};
       for (const tinygltf::AnimationChannel& each : model.animations[0].channels) {
@@ -167,7 +163,7 @@ inline void ExpectFramesFollowTheKeys(RefScene& scene, const tinygltf::Model& mo
       EXPECT_LE(channel.times.size(), 128 * (keys.size() - 1) + 1);
       for (size_t i = 0; i < channel.times.size(); ++i) {
         const float time = channel.times[i];
-        const bool atKey = std::any_of(keys.begin(), keys.end(), [&](const TcbKey& key) {
+        const bool atKey = std::any_of(keys.begin(), keys.end(), [&](const reference::Key& key) {
           return static_cast<float>(key.time) == time;
         });
         EXPECT_TRUE(atKey || static_cast<float>(std::round(time * rate) / rate) == time)
@@ -180,7 +176,7 @@ inline void ExpectFramesFollowTheKeys(RefScene& scene, const tinygltf::Model& mo
           EXPECT_GE(dot, 0) << "sample " << i;
         }
       }
-      for (const TcbKey& key : keys) {
+      for (const reference::Key& key : keys) {
         EXPECT_EQ(
             std::count(channel.times.begin(), channel.times.end(), static_cast<float>(key.time)), 1)
             << "the key at " << key.time;

@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
-#include "gltf/write/tcb_spline.h"
 #include "tests/gltf/support/gltf_test_support.h"
 #include "tests/gltf/support/keyed_motion.h"
+#include "tests/support/motion_reference.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ struct RotationKey {
 Channel ExpectRotationFollowsTheSpline(const std::vector<RotationKey>& keys) {
   RefScene scene;
   RefObject* axis = AddGroup(scene, "Axis");
-  std::vector<TcbKey> spline;
+  std::vector<reference::Key> spline;
   for (const RotationKey& key : keys) {
     AddKey(scene, axis, kSubTrackRotation, key.time,
            {key.value[0], key.value[1], key.value[2], key.value[3]}, key.tcb);
@@ -155,7 +155,7 @@ Channel ExpectRotationFollowsTheSpline(const std::vector<RotationKey>& keys) {
       EXPECT_GT(channel.times[i], channel.times[i - 1]);
     }
   }
-  for (const TcbKey& key : spline) {
+  for (const reference::Key& key : spline) {
     const auto at =
         std::find(channel.times.begin(), channel.times.end(), static_cast<float>(key.time));
     if (at == channel.times.end()) {
@@ -165,16 +165,14 @@ Channel ExpectRotationFollowsTheSpline(const std::vector<RotationKey>& keys) {
     const float* q = &channel.values[4 * (at - channel.times.begin())];
     EXPECT_LT(TurnBetween({q[0], q[1], q[2], q[3]}, key.value), 1e-6) << "key at " << key.time;
   }
-  const RotationSpline curve(spline);
   double farthest = 0;
   for (size_t s = 0; s + 1 < spline.size(); ++s) {
     for (int step = 1; step < 1000; ++step) {
       const double u = step / 1000.0;
       const auto time =
           static_cast<float>(spline[s].time + (spline[s + 1].time - spline[s].time) * u);
-      const double exactU = (time - spline[s].time) / (spline[s + 1].time - spline[s].time);
-      farthest =
-          std::max(farthest, TurnBetween(ReadRotationAt(channel, time), curve.At(s, exactU)));
+      farthest = std::max(farthest, TurnBetween(ReadRotationAt(channel, time),
+                                                reference::RotationAt(spline, time)));
     }
   }
   EXPECT_LT(farthest, 1e-3);
