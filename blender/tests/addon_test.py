@@ -12,6 +12,7 @@ cobtool is a clear report. Exits non-zero on failure.
 
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -229,6 +230,8 @@ def test_dash_name(plain):
         result = bpy.ops.import_scene.cob(filepath="-h.cob")
         check(result == {"FINISHED"} and len(bpy.data.objects) > 0,
               "a relative file name starting with '-' is imported")
+    except RuntimeError as error:
+        check(False, "a relative file name starting with '-' is imported: " + str(error).strip())
     finally:
         os.chdir(before)
 
