@@ -10,6 +10,8 @@
 #include "format/chunk.h"
 #include "format/counted_string.h"
 #include "format/text.h"
+#include "host/material_maps.h"
+#include "host/material_properties.h"
 #include "host/object.h"
 #include "host/stream.h"
 #include "import/reader.h"
@@ -35,8 +37,8 @@ struct TextureShader {
 };
 
 constexpr const char* kPlacementNames[4] = {"S repeat", "T repeat", "S offset", "T offset"};
-constexpr int kPlacementProperties[4] = {kMatTextureRepeatS, kMatTextureRepeatT, kMatTextureOffsetS,
-                                         kMatTextureOffsetT};
+constexpr int kPlacementProperties[4] = {kTextureMapProperties.repeatS, kTextureMapProperties.repeatT,
+                                         kTextureMapProperties.offsetS, kTextureMapProperties.offsetT};
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -149,12 +151,11 @@ int CobReader::ReadShaderBox(const ChunkHeader& header) {
   if (!read) return 0;
   HostMaterial* material = owner->second.material;
   if (shader.fileName && !owner->second.textureRecord) {
-    material->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(shader.fileName->c_str()));
+    SetMaterialText(*material, kTextureMapProperties.file, *shader.fileName);
   }
   for (int i = 0; i < 4; ++i) {
     if (!shader.placement[i]) continue;
-    const float value = *shader.placement[i];
-    material->SetProperty(kPlacementProperties[i], reinterpret_cast<intptr_t>(&value));
+    SetMaterialFloat(*material, kPlacementProperties[i], *shader.placement[i]);
   }
   return 1;
 }
