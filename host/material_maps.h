@@ -11,8 +11,8 @@ struct MaterialMapProperties {
 };
 
 inline constexpr MaterialMapProperties kTextureMapProperties = {
-    kMatTextureFile, kMatTextureOffsetS, kMatTextureOffsetT, kMatTextureRepeatS,
-    kMatTextureRepeatT, 0};
-inline constexpr MaterialMapProperties kBumpMapProperties = {
-    kMatBumpFile,    kMatBumpOffsetS, kMatBumpOffsetT,
-    kMatBumpRepeatS, kMatBumpRepeatT, kMatBumpAmplitude};
+    kMatTextureFile,    kMatTextureOffsetS, kMatTextureOffsetT,
+    kMatTextureRepeatS, kMatTextureRepeatT, 0};
+inline constexpr MaterialMapProperties kBumpMapProperties = {kMatBumpFile,    kMatBumpOffsetS,
+                                                             kMatBumpOffsetT, kMatBumpRepeatS,
+                                                             kMatBumpRepeatT, kMatBumpAmplitude};

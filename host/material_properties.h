@@ -20,8 +20,7 @@ inline std::optional<float> MaterialFloat(const HostMaterial& material, int prop
   return value;
 }
 
-inline std::optional<MaterialColour> MaterialColourOf(const HostMaterial& material,
-                                                      int property) {
+inline std::optional<MaterialColour> MaterialColourOf(const HostMaterial& material, int property) {
   MaterialColour value = {};
   if (material.GetProperty(property, value.data(), sizeof value) == 0) return std::nullopt;
   return value;

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "format/chunk.h"
 #include "common/little_endian.h"
+#include "format/chunk.h"
 #include "format/text.h"
 #include "host/material_maps.h"
 #include "host/material_properties.h"
@@ -131,7 +131,8 @@ struct MapPlacement {
   float repeatsT = 0;
 };
 
-void SetPlacement(HostMaterial* material, const MaterialMapProperties& map, const MapPlacement& at) {
+void SetPlacement(HostMaterial* material, const MaterialMapProperties& map,
+                  const MapPlacement& at) {
   SetMaterialFloat(*material, map.repeatS, at.repeatsS);
   SetMaterialFloat(*material, map.repeatT, at.repeatsT);
   SetMaterialFloat(*material, map.offsetS, at.offsetS);
@@ -177,7 +178,8 @@ void ReadBinaryMap(HostStream& stream, HostMaterial* material, int16_t tag) {
     if (tag == kTextureTag) SetMaterialText(*material, kTextureMapProperties.file, name);
     if (tag == kBumpTag) SetMaterialText(*material, kBumpMapProperties.file, name);
   }
-  if (tag == kTextureTag) SetPlacement(material, kTextureMapProperties, ReadBinaryPlacement(stream));
+  if (tag == kTextureTag)
+    SetPlacement(material, kTextureMapProperties, ReadBinaryPlacement(stream));
   if (tag == kBumpTag) {
     const MapPlacement placement = ReadBinaryPlacement(stream);
     float amplitude = 0;

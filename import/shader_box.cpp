@@ -37,8 +37,9 @@ struct TextureShader {
 };
 
 constexpr const char* kPlacementNames[4] = {"S repeat", "T repeat", "S offset", "T offset"};
-constexpr int kPlacementProperties[4] = {kTextureMapProperties.repeatS, kTextureMapProperties.repeatT,
-                                         kTextureMapProperties.offsetS, kTextureMapProperties.offsetT};
+constexpr int kPlacementProperties[4] = {
+    kTextureMapProperties.repeatS, kTextureMapProperties.repeatT, kTextureMapProperties.offsetS,
+    kTextureMapProperties.offsetT};
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);

@@ -36,8 +36,8 @@ float FiniteFloat(const HostMaterial& material, int property, float fallback) {
 double RoughnessOf(const HostMaterial& material) {
   const std::optional<MaterialColour> specular = MaterialColourOf(material, kMatSpecular);
   if (!specular) return 1;
-  const float strongest = std::max(
-      {Clamped((*specular)[0], 0, 2), Clamped((*specular)[1], 0, 2), Clamped((*specular)[2], 0, 2)});
+  const float strongest = std::max({Clamped((*specular)[0], 0, 2), Clamped((*specular)[1], 0, 2),
+                                    Clamped((*specular)[2], 0, 2)});
   return 1 - strongest / 2;
 }
 
@@ -66,7 +66,8 @@ tinygltf::Material ModelMaterials::Made(const HostMaterial& material) {
   tinygltf::Material made;
   made.name = "Material " + std::to_string(model_.materials.size());
   made.doubleSided = true;  // the files' faces show both sides
-  const MaterialColour colour = MaterialColourOf(material, kMatColour).value_or(MaterialColour{1, 1, 1});
+  const MaterialColour colour =
+      MaterialColourOf(material, kMatColour).value_or(MaterialColour{1, 1, 1});
   const float alpha = Clamped(FiniteFloat(material, kMatAlpha, 1), 0, 1);
   tinygltf::PbrMetallicRoughness& pbr = made.pbrMetallicRoughness;
   pbr.baseColorFactor = {Linear(colour[0]), Linear(colour[1]), Linear(colour[2]), alpha};
@@ -74,7 +75,8 @@ tinygltf::Material ModelMaterials::Made(const HostMaterial& material) {
   pbr.metallicFactor = 0;
   pbr.roughnessFactor = RoughnessOf(material);
 
-  const std::optional<std::string> file = MaterialText(material, kMatTextureFile, kFileNameCapacity);
+  const std::optional<std::string> file =
+      MaterialText(material, kMatTextureFile, kFileNameCapacity);
   if (!file) return made;
   pbr.baseColorTexture.index = images_.TextureOf(*file);
   if (pbr.baseColorTexture.index < 0) return made;

@@ -78,7 +78,7 @@ Placement PlacementOf(const HostMaterial* material) {
   Placement p{};
   const int properties[4] = {kMatTextureRepeatS, kMatTextureRepeatT, kMatTextureOffsetS,
                              kMatTextureOffsetT};
-  for (int i = 0; i < 4; ++i) p.values[i] = FloatOf(material, properties[i]).value;
+  for (int i = 0; i < 4; ++i) p.values[i] = MaterialFloat(*material, properties[i]).value_or(0);
   return p;
 }
 
@@ -95,7 +95,8 @@ TEST_P(ShaderBoxForms, TakesTheTextureAndItsPlacementFromTheColourShader) {
     auto imported = Import(file.text());
     EXPECT_TRUE(imported->messages().empty());
     ASSERT_EQ(imported->materialCount(), 1);
-    EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), "dwarf.jpg") << asciiName;
+    EXPECT_EQ(MaterialText(*imported->material(0), kMatTextureFile, kTestTextCapacity), "dwarf.jpg")
+        << asciiName;
     EXPECT_EQ(PlacementOf(imported->material(0)), (Placement{{2, 3, 0.25f, 0.5f}}));
   }
 }
@@ -111,7 +112,7 @@ TEST_P(ShaderBoxForms, KeepsTheTextureRecordsNameButTakesTheBoxsPlacement) {
   ShaderBox(file, 3, 2, "caligari texture", TextureParameters("dwarf.jpg")).end();
   auto imported = Import(file.text());
   ASSERT_EQ(imported->materialCount(), 1);
-  EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), "wood.bmp");
+  EXPECT_EQ(MaterialText(*imported->material(0), kMatTextureFile, kTestTextCapacity), "wood.bmp");
   EXPECT_EQ(PlacementOf(imported->material(0)), (Placement{{2, 3, 0.25f, 0.5f}}));
 }
 
@@ -136,8 +137,9 @@ TEST_P(ShaderBoxForms, ChangesNothingForOtherShadersOrADamagedBox) {
     auto imported = Import(file.text());
     EXPECT_TRUE(imported->messages().empty()) << c.what;
     ASSERT_EQ(imported->materialCount(), 1) << c.what;
-    EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), "<none>") << c.what;
-    EXPECT_FALSE(FloatOf(imported->material(0), kMatTextureRepeatS).present) << c.what;
+    EXPECT_FALSE(MaterialText(*imported->material(0), kMatTextureFile, kTestTextCapacity))
+        << c.what;
+    EXPECT_FALSE(MaterialFloat(*imported->material(0), kMatTextureRepeatS).has_value()) << c.what;
   }
 }
 
@@ -150,7 +152,7 @@ TEST_P(ShaderBoxForms, IgnoresABoxOfNoMaterial) {
   auto imported = Import(file.text());
   EXPECT_TRUE(imported->messages().empty());
   ASSERT_EQ(imported->materialCount(), 1);
-  EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), "<none>");
+  EXPECT_FALSE(MaterialText(*imported->material(0), kMatTextureFile, kTestTextCapacity));
 }
 
 // A file converted to the other form and back keeps where its texture sits.
@@ -166,7 +168,8 @@ TEST_P(ShaderBoxForms, AConvertedFileKeepsItsTexturePlacement) {
     ASSERT_EQ(ExportFile(first->services, first->scene, out, ascii), 1);
     auto again = Import(out.text());
     ASSERT_EQ(again->materialCount(), 1);
-    EXPECT_EQ(TextOf(again->material(0), kMatTextureFile), "dwarf.jpg") << ascii;
+    EXPECT_EQ(MaterialText(*again->material(0), kMatTextureFile, kTestTextCapacity), "dwarf.jpg")
+        << ascii;
     EXPECT_EQ(PlacementOf(again->material(0)), (Placement{{2, 3, 0.25f, 0.5f}})) << ascii;
   }
 }

@@ -18,7 +18,6 @@ std::string ObjectName(const HostObject& object) {
   return name;
 }
 
-
 std::optional<MapView> ViewMap(const HostMaterial& material, const MaterialMapProperties& ids) {
   MapView map;
   map.file = MaterialText(material, ids.file, kTextCapacity);
