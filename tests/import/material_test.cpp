@@ -48,7 +48,7 @@ TEST_P(MaterialForms, SetsTheRecordsPropertiesWithClampedFactors) {
   EXPECT_EQ(material->GetId(), 2);
   EXPECT_EQ(MaterialFloat(*material, kMatAlpha).value_or(0), 0.0f);
   EXPECT_FLOAT_EQ(MaterialFloat(*material, kMatFacetAngle).value_or(0), 0.5235988f);
-  EXPECT_EQ(material->GetProperty(kMatShading, nullptr, 0), 2);
+  EXPECT_EQ(MaterialShading(*material), 2);
   EXPECT_EQ(MaterialColourOf(*material, kMatColour).value_or(MaterialColour{})[2], 0.5f);
   EXPECT_EQ(MaterialColourOf(*material, kMatAmbient).value_or(MaterialColour{})[0], 0.125f);
   EXPECT_EQ(MaterialColourOf(*material, kMatSpecular).value_or(MaterialColour{})[1], 1.0f);
@@ -64,10 +64,9 @@ TEST_P(MaterialForms, TakesShadingFromTheShaderLetter) {
     auto imported =
         Import(InForm(file, GetParam()).material(1, 0, CobMaterial{.shader = c.shader}).end().text());
     // A material never given a shading answers what the host starts with.
-    const intptr_t unset =
-        imported->scene.CreateMaterial()->GetProperty(kMatShading, nullptr, 0);
-    EXPECT_EQ(imported->material(0)->GetProperty(kMatShading, nullptr, 0),
-              c.shading == -1 ? unset : c.shading) << c.shader;
+    const intptr_t unset = MaterialShading(*imported->scene.CreateMaterial());
+    EXPECT_EQ(MaterialShading(*imported->material(0)), c.shading == -1 ? unset : c.shading)
+        << c.shader;
   }
 }
 
@@ -96,7 +95,7 @@ TEST(ImportMaterial, ReadsShaderAndFacetWordsInAnyCase) {
                           "alpha 0  ka 0.1  ks 0.5  exp 0  ior 1"});
   auto imported = Import(file.end().text());
   HostMaterial* material = imported->material(0);
-  EXPECT_EQ(material->GetProperty(kMatShading, nullptr, 0), 2);
+  EXPECT_EQ(MaterialShading(*material), 2);
   EXPECT_FLOAT_EQ(MaterialFloat(*material, kMatFacetAngle).value_or(0), 0.7853982f);
 }
 
@@ -291,7 +290,7 @@ TEST_P(MaterialForms, MakesAMidGreyPhongMaterialWhenTheSceneHasNone) {
   ASSERT_NE(fallback, nullptr);
   EXPECT_EQ(FaceMaterialOf(mesh, 1), fallback);
   EXPECT_EQ(MaterialColourOf(*fallback, kMatColour).value_or(MaterialColour{})[1], 0.5f);
-  EXPECT_EQ(fallback->GetProperty(kMatShading, nullptr, 0), 2);
+  EXPECT_EQ(MaterialShading(*fallback), 2);
 }
 
 TEST(ImportMaterial, MakesNoMaterialForAGroupWithoutFaces) {

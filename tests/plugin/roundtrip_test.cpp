@@ -104,7 +104,7 @@ ExpectedMaterial AfterExport(const HostMaterial* m, HostScene& scene,
     e.ambient[i] = c[i] * ka;
     e.specular[i] = c[i] * ks;
   }
-  const intptr_t shading = m->GetProperty(kMatShading, nullptr, 0);
+  const intptr_t shading = MaterialShading(*m);
   e.shading = shading == 0 ? unsetShading : shading == 3 ? 3 : 2;
   e.alpha = MaterialFloat(*m, kMatAlpha).value_or(0);
   // The record keeps the angle's low 8 bits, read back as 0 to 255 degrees.
@@ -159,7 +159,7 @@ void ExpectMaterial(const HostMaterial* m, const ExpectedMaterial& e,
   ExpectColour(m, kMatColour, e.colour, what);
   ExpectColour(m, kMatAmbient, e.ambient, what);
   ExpectColour(m, kMatSpecular, e.specular, what);
-  EXPECT_EQ(m->GetProperty(kMatShading, nullptr, 0), e.shading) << what;
+  EXPECT_EQ(MaterialShading(*m), e.shading) << what;
   ExpectFloat(m, kMatAlpha, e.alpha, what);
   ExpectFloat(m, kMatFacetAngle, e.facetAngle, what);
   EXPECT_EQ(MaterialText(*m, kMatTextureFile, kTestTextCapacity).value_or("<none>"), e.texture)
@@ -219,8 +219,7 @@ void ExpectSameMesh(ImportedScene& first, HostObject* a, HostObject* b,
 void ExpectSameScene(ImportedScene& first, ImportedScene& second) {
   EXPECT_TRUE(second.messages().empty());
   RefScene fresh;
-  const intptr_t unsetShading =
-      fresh.CreateMaterial()->GetProperty(kMatShading, nullptr, 0);
+  const intptr_t unsetShading = MaterialShading(*fresh.CreateMaterial());
   const std::vector<HostObject*> a = Polyhedra(first);
   const std::vector<HostObject*> b = Polyhedra(second);
   ASSERT_EQ(a.size(), b.size());

@@ -30,8 +30,7 @@ TEST(GltfMaterials, ColourAlphaAndSpecularAsMetallicRoughness) {
     RefScene scene;
     HostMaterial* material = AddMaterial(scene, {1, 0.5f, 0});
     SetMaterialFloat(*material, kMatAlpha, c.alpha);
-    if (c.specular)
-      material->SetProperty(kMatSpecular, reinterpret_cast<intptr_t>(c.specular->data()));
+    if (c.specular) SetMaterialColour(*material, kMatSpecular, *c.specular);
     UseOnTriangle(scene, material);
     const tinygltf::Model model = WriteAndRead(scene);
     ASSERT_EQ(model.materials.size(), 1u);
