@@ -28,9 +28,9 @@ void ExpectSameMaterial(const HostMaterial* a, const HostMaterial* b, const std:
 
 // Every face flag alike, and each face takes the material of the same
 // place in the scene's list.
-void ExpectSameMesh(ImportedScene& ascii, ImportedScene& binary, HostMesh* a, HostMesh* b,
-                    const std::string& what) {
-  ::ExpectSameMesh(*a, *b, {kAsPrinted, ~0u}, what, [&](int32_t f, const std::string& face) {
+void ExpectSameMeshInBothForms(ImportedScene& ascii, ImportedScene& binary, HostMesh* a,
+                               HostMesh* b, const std::string& what) {
+  ExpectSameMesh(*a, *b, {kAsPrinted, ~0u}, what, [&](int32_t f, const std::string& face) {
     HostMaterial* ma = FaceMaterialOf(a, f);
     HostMaterial* mb = FaceMaterialOf(b, f);
     ASSERT_NE(ma, nullptr) << face;
@@ -68,7 +68,8 @@ TEST_P(Samples, ImportInBothFormsToTheSameScene) {
     for (int e = 0; e < 16; ++e) {
       EXPECT_TRUE(CloseAsPrinted(a->Transform().m[e], b->Transform().m[e])) << what << " transform " << e;
     }
-    if (a->Mesh() != nullptr) ExpectSameMesh(*ascii, *binary, a->Mesh(), b->Mesh(), what);
+    if (a->Mesh() != nullptr)
+      ExpectSameMeshInBothForms(*ascii, *binary, a->Mesh(), b->Mesh(), what);
   }
   ASSERT_EQ(ascii->materialCount(), binary->materialCount());
   for (int i = 0; i < ascii->materialCount(); ++i) {

@@ -191,13 +191,13 @@ std::vector<HostObject*> Polyhedra(ImportedScene& scene) {
   return objects;
 }
 
-void ExpectSameMesh(ImportedScene& first, HostObject* a, HostObject* b,
-                    intptr_t unsetShading, const std::string& what) {
+void ExpectSameMeshAfterExport(ImportedScene& first, HostObject* a, HostObject* b,
+                               intptr_t unsetShading, const std::string& what) {
   HostMesh* ma = a->Mesh();
   HostMesh* mb = b->Mesh();
   HostList* materialsA = ma->GetMaterialList(0);
   HostList* materialsB = mb->GetMaterialList(0);
-  ::ExpectSameMesh(*ma, *mb, {kAsPrinted}, what, [&](int32_t f, const std::string& face) {
+  ExpectSameMesh(*ma, *mb, {kAsPrinted}, what, [&](int32_t f, const std::string& face) {
     HostMaterial* fa = FaceMaterialOf(ma, f);
     HostMaterial* fb = FaceMaterialOf(mb, f);
     ASSERT_EQ(fa == nullptr, fb == nullptr) << face;
@@ -234,7 +234,7 @@ void ExpectSameScene(ImportedScene& first, ImportedScene& second) {
       EXPECT_EQ(a[i]->GetProperty(property, -1), b[i]->GetProperty(property, -1))
           << what << " property " << property;
     }
-    ExpectSameMesh(first, a[i], b[i], unsetShading, what);
+    ExpectSameMeshAfterExport(first, a[i], b[i], unsetShading, what);
   }
 }
 
