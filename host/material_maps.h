@@ -2,6 +2,8 @@
 // file name and placement.
 #pragma once
 
+#include <array>
+
 #include "host/object.h"
 
 struct MaterialMapProperties {
@@ -16,3 +18,9 @@ inline constexpr MaterialMapProperties kTextureMapProperties = {
 inline constexpr MaterialMapProperties kBumpMapProperties = {kMatBumpFile,    kMatBumpOffsetS,
                                                              kMatBumpOffsetT, kMatBumpRepeatS,
                                                              kMatBumpRepeatT, kMatBumpAmplitude};
+
+// The placement properties in the shaders' order: repeats s, repeats t,
+// offset s, offset t.
+constexpr std::array<int, 4> RepeatsThenOffsets(const MaterialMapProperties& map) {
+  return {map.repeatS, map.repeatT, map.offsetS, map.offsetT};
+}

@@ -2,6 +2,7 @@
 // name a texture map only there, so its file name (when the material chunk
 // had no texture record) and its placement are taken from it; every other
 // shader and parameter is skipped, and a damaged box changes nothing.
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -37,9 +38,7 @@ struct TextureShader {
 };
 
 constexpr const char* kPlacementNames[4] = {"S repeat", "T repeat", "S offset", "T offset"};
-constexpr int kPlacementProperties[4] = {
-    kTextureMapProperties.repeatS, kTextureMapProperties.repeatT, kTextureMapProperties.offsetS,
-    kTextureMapProperties.offsetT};
+constexpr std::array<int, 4> kPlacementProperties = RepeatsThenOffsets(kTextureMapProperties);
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);

@@ -2,12 +2,15 @@
 // shader of a material's ShBx chunk, in both forms.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "base/module.h"
+#include "host/material_maps.h"
 #include "plugin/operations.h"
 #include "tests/support/cob_builder.h"
+#include "tests/support/file_forms.h"
 #include "tests/support/import_support.h"
 
 namespace {
@@ -76,15 +79,13 @@ struct Placement {
 };
 Placement PlacementOf(const HostMaterial* material) {
   Placement p{};
-  const int properties[4] = {kMatTextureRepeatS, kMatTextureRepeatT, kMatTextureOffsetS,
-                             kMatTextureOffsetT};
+  constexpr std::array<int, 4> properties = RepeatsThenOffsets(kTextureMapProperties);
   for (int i = 0; i < 4; ++i) p.values[i] = MaterialFloat(*material, properties[i]).value_or(0);
   return p;
 }
 
 class ShaderBoxForms : public ::testing::TestWithParam<bool> {};
-INSTANTIATE_TEST_SUITE_P(Forms, ShaderBoxForms, ::testing::Values(true, false),
-                         [](const auto& form) { return form.param ? "Ascii" : "Binary"; });
+INSTANTIATE_TEST_SUITE_P(Forms, ShaderBoxForms, ::testing::Values(true, false), FormName);
 
 TEST_P(ShaderBoxForms, TakesTheTextureAndItsPlacementFromTheColourShader) {
   for (const char* asciiName : {"\"dwarf.jpg\"", "dwarf.jpg"}) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "base/module.h"
+#include "host/material_maps.h"
 #include "plugin/operations.h"
 #include "tests/support/cob_builder.h"
 #include "tests/support/import_support.h"
@@ -57,8 +59,7 @@ struct ExpectedMaterial {
   float amplitude;
 };
 
-constexpr int kBumpPlacement[4] = {kMatBumpRepeatS, kMatBumpRepeatT, kMatBumpOffsetS,
-                                   kMatBumpOffsetT};
+constexpr std::array<int, 4> kBumpPlacement = RepeatsThenOffsets(kBumpMapProperties);
 
 // The whole degrees the mesh's smoothing angle (or else the scene's) stands
 // for: a facet angle read from a file comes back as it was, not a degree
@@ -119,8 +120,7 @@ ExpectedMaterial AfterExport(const HostMaterial* m, HostScene& scene,
   if ((texture && texture->inUse) || textureText != "<none>") {
     e.texture = texture && texture->file ? texture->file->fileName : textureText;
   }
-  const int placement[4] = {kMatTextureRepeatS, kMatTextureRepeatT, kMatTextureOffsetS,
-                            kMatTextureOffsetT};
+  constexpr std::array<int, 4> placement = RepeatsThenOffsets(kTextureMapProperties);
   const float plain[4] = {1, 1, 0, 0};
   for (int i = 0; i < 4; ++i) {
     e.texturePlacement[i] = MaterialFloat(*m, placement[i]).value_or(plain[i]);
