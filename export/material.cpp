@@ -2,10 +2,13 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "export/writer.h"
 #include "format/counted_string.h"
+#include "host/material_maps.h"
+#include "host/material_properties.h"
 #include "host/object.h"
 #include "host/scene.h"
 #include "host/services.h"
@@ -55,26 +58,15 @@ int32_t WholeDegrees(double degrees) {
   return Truncate(degrees + std::copysign(kWholeDegreeTolerance, degrees));
 }
 
-float FloatProperty(const HostMaterial& material, int property, float fallback = 0) {
-  float value = fallback;
-  if (material.GetProperty(property, &value, sizeof value) == 0) value = fallback;
-  return value;
-}
-
 // A map's placement in the record's order: offset s, offset t, repeats s,
 // repeats t; a part the material does not have is the plain placement's
 // (no offset, one repeat). Written as the material holds it, since the
 // reader takes the placement from this record and nowhere else.
-struct PlacementProperties {
-  int offsetS, offsetT, repeatS, repeatT;
-};
-constexpr PlacementProperties kTexturePlacement = {kMatTextureOffsetS, kMatTextureOffsetT,
-                                                   kMatTextureRepeatS, kMatTextureRepeatT};
-constexpr PlacementProperties kBumpPlacement = {kMatBumpOffsetS, kMatBumpOffsetT,
-                                                kMatBumpRepeatS, kMatBumpRepeatT};
-std::array<float, 4> MapPlacement(const HostMaterial& material, const PlacementProperties& ids) {
-  return {FloatProperty(material, ids.offsetS), FloatProperty(material, ids.offsetT),
-          FloatProperty(material, ids.repeatS, 1), FloatProperty(material, ids.repeatT, 1)};
+std::array<float, 4> MapPlacement(const HostMaterial& material, const MaterialMapProperties& ids) {
+  return {MaterialFloat(material, ids.offsetS).value_or(0),
+          MaterialFloat(material, ids.offsetT).value_or(0),
+          MaterialFloat(material, ids.repeatS).value_or(1),
+          MaterialFloat(material, ids.repeatT).value_or(1)};
 }
 
 // A colour component as the files of trueSpace write it: "%g", with ".0"
@@ -86,13 +78,12 @@ std::string ColourComponent(float value) {
   return written;
 }
 
-void ColourProperty(const HostMaterial& material, int property, float colour[3]) {
-  if (material.GetProperty(property, colour, 3 * sizeof(float)) == 0) {
-    colour[0] = colour[1] = colour[2] = 0;
-  }
+// Black where the material has no such colour.
+MaterialColour ColourOrBlack(const HostMaterial& material, int property) {
+  return MaterialColourOf(material, property).value_or(MaterialColour{});
 }
 
-float Mean(const float colour[3]) { return (colour[0] + colour[1] + colour[2]) * kOneThird; }
+float Mean(const MaterialColour& colour) { return (colour[0] + colour[1] + colour[2]) * kOneThird; }
 
 float ClampUnit(float value) {
   if (!(value >= 0)) return 0;
@@ -113,19 +104,10 @@ const char* ShadingWord(intptr_t shading) {
 // The low 8 bits of the component times 255, as the ASCII box shows it.
 int ColourByte(float component) { return static_cast<int>(Truncate(component * 255.0f) & 0xFF); }
 
-// A text property, or no text. The buffer ends up terminated whatever the
-// host copied.
-bool TextProperty(const HostMaterial& material, int property, char (&text)[kMaterialTextCapacity]) {
-  text[0] = '\0';
-  const bool present = material.GetProperty(property, text, sizeof text) != 0;
-  text[sizeof text - 1] = '\0';
-  return present;
-}
-
 // The map's own file name wins over the material's text property.
-std::string MapFileName(const HostMaterialMap* map, bool hasProperty, const char* propertyText) {
+std::string MapFileName(const HostMaterialMap* map, const std::optional<std::string>& property) {
   if (map && map->file) return map->file->fileName ? map->file->fileName : "";
-  return hasProperty ? propertyText : "";
+  return property.value_or("");
 }
 
 enum class ParameterKind { kFloat, kBool, kColour, kString };
@@ -155,7 +137,7 @@ void CobWriter::WriteMaterial(int32_t number, HostMaterial* material, HostMesh* 
   ChunkHeader header;
   BeginChunk(&header, "Mat1", kMaterialMajor, kMaterialMinor, id, polyhedronId);
 
-  const char* shading = ShadingWord(material->GetProperty(kMatShading, nullptr, 0));
+  const char* shading = ShadingWord(MaterialShading(*material));
 
   float sceneAngle = 0;
   int32_t angle = scene_.GetProperty(kSceneSmoothingAngle, &sceneAngle, sizeof sceneAngle)
@@ -167,10 +149,9 @@ void CobWriter::WriteMaterial(int32_t number, HostMaterial* material, HostMesh* 
   }
   const bool smooth = angle == kSmoothAngle;
 
-  float ambient[3], colour[3], specular[3];
-  ColourProperty(*material, kMatAmbient, ambient);
-  ColourProperty(*material, kMatColour, colour);
-  ColourProperty(*material, kMatSpecular, specular);
+  const MaterialColour ambient = ColourOrBlack(*material, kMatAmbient);
+  MaterialColour colour = ColourOrBlack(*material, kMatColour);
+  const MaterialColour specular = ColourOrBlack(*material, kMatSpecular);
   for (float& c : colour) c *= kColourBoost;
   float largest = colour[0];
   if (colour[1] > largest) largest = colour[1];
@@ -178,7 +159,7 @@ void CobWriter::WriteMaterial(int32_t number, HostMaterial* material, HostMesh* 
   if (largest > 1) {
     for (float& c : colour) c /= largest;
   }
-  services_.ClampVector(colour, 0, 1);
+  services_.ClampVector(colour.data(), 0, 1);
 
   float ka = kDefaultFactor, ks = kDefaultFactor;
   const float mean = Mean(colour);
@@ -188,7 +169,7 @@ void CobWriter::WriteMaterial(int32_t number, HostMaterial* material, HostMesh* 
   }
   ks = ClampUnit(ks);
   ka = ClampUnit(ka);
-  const float alpha = FloatProperty(*material, kMatAlpha);
+  const float alpha = MaterialFloat(*material, kMatAlpha).value_or(0);
 
   if (ascii_) {
     WriteLine(line_.Format("mat# %d", static_cast<int>(number)));
@@ -205,7 +186,7 @@ void CobWriter::WriteMaterial(int32_t number, HostMaterial* material, HostMesh* 
     PutByte(static_cast<uint8_t>(shading[0]));
     PutByte(smooth ? 's' : 'a');
     PutByte(static_cast<uint8_t>(angle & 0xFF));
-    PutFloats(colour, 3);
+    PutFloats(colour.data(), 3);
     const float factors[5] = {alpha, ka, ks, 0, 1};
     PutFloats(factors, 5);
   }
@@ -219,12 +200,12 @@ void CobWriter::WriteMaterial(int32_t number, HostMaterial* material, HostMesh* 
 }
 
 bool CobWriter::WriteTextureRecord(HostMaterial* material, std::string* name) {
-  char text[kMaterialTextCapacity];
-  const bool hasProperty = TextProperty(*material, kMatTextureFile, text);
+  const std::optional<std::string> text =
+      MaterialText(*material, kTextureMapProperties.file, kMaterialTextCapacity);
   const HostMaterialMap* map = material->GetMap(0);
-  if (!(map && map->inUse) && !hasProperty) return false;
-  *name = MapFileName(map, hasProperty, text);
-  const std::array<float, 4> placement = MapPlacement(*material, kTexturePlacement);
+  if (!(map && map->inUse) && !text) return false;
+  *name = MapFileName(map, text);
+  const std::array<float, 4> placement = MapPlacement(*material, kTextureMapProperties);
   if (ascii_) {
     WriteLine(line_.Format("texture: %s", name->c_str()));
     WriteLine(line_.Format("offset %g,%g  repeats %g,%g  flags %hd", placement[0], placement[1],
@@ -239,13 +220,13 @@ bool CobWriter::WriteTextureRecord(HostMaterial* material, std::string* name) {
 }
 
 void CobWriter::WriteBumpRecord(HostMaterial* material) {
-  char text[kMaterialTextCapacity];
-  const bool hasProperty = TextProperty(*material, kMatBumpFile, text);
+  const std::optional<std::string> text =
+      MaterialText(*material, kBumpMapProperties.file, kMaterialTextCapacity);
   const HostMaterialMap* map = material->GetMap(1);
-  if (!hasProperty && !(map && map->file)) return;
-  const std::string name = MapFileName(map, hasProperty, text);
-  const float amplitude = FloatProperty(*material, kMatBumpAmplitude);
-  const std::array<float, 4> placement = MapPlacement(*material, kBumpPlacement);
+  if (!text && !(map && map->file)) return;
+  const std::string name = MapFileName(map, text);
+  const float amplitude = MaterialFloat(*material, kBumpMapProperties.amplitude).value_or(0);
+  const std::array<float, 4> placement = MapPlacement(*material, kBumpMapProperties);
   if (ascii_) {
     WriteLine(line_.Format("bump: %s", name.c_str()));
     WriteLine(line_.Format("offset %g,%g  repeats %g,%g amp %g flags %hd", placement[0],
@@ -265,10 +246,9 @@ void CobWriter::WriteShaderBox(HostMaterial* material, int32_t materialId,
   BeginChunk(&header, "ShBx", kShaderBoxMajor, kShaderBoxMinor, materialId + 1, materialId);
 
   // The colours as the host holds them, without the brightening of Mat1.
-  float colour[3], specular[3];
-  ColourProperty(*material, kMatColour, colour);
-  ColourProperty(*material, kMatSpecular, specular);
-  auto value = [material](int property) { return FloatProperty(*material, property); };
+  const MaterialColour colour = ColourOrBlack(*material, kMatColour);
+  const MaterialColour specular = ColourOrBlack(*material, kMatSpecular);
+  auto value = [material](int property) { return MaterialFloat(*material, property).value_or(0); };
 
   const ShaderParameter textureColour[] = {
       {"file name", ParameterKind::kString, 0, nullptr, textureName},
@@ -280,7 +260,7 @@ void CobWriter::WriteShaderBox(HostMaterial* material, int32_t materialId,
       {"filter", ParameterKind::kBool, 1},
   };
   const ShaderParameter plainColour[] = {
-      {"colour", ParameterKind::kColour, 0, colour},
+      {"colour", ParameterKind::kColour, 0, colour.data()},
   };
   const ShaderParameter transparency[] = {
       {"alpha", ParameterKind::kFloat, value(kMatAlpha)},
@@ -290,7 +270,7 @@ void CobWriter::WriteShaderBox(HostMaterial* material, int32_t materialId,
       {"diffuse factor", ParameterKind::kFloat, 0.75f},
       {"specular factor", ParameterKind::kFloat, 0.5f},
       {"exponent", ParameterKind::kFloat, value(kMatExponent)},
-      {"specular colour", ParameterKind::kColour, 0, specular},
+      {"specular colour", ParameterKind::kColour, 0, specular.data()},
       {"transmission factor", ParameterKind::kFloat, 0},
       {"mirror factor", ParameterKind::kFloat, value(kMatMirror)},
       {"refraction", ParameterKind::kFloat, value(kMatRefraction)},

@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "format/chunk.h"
 #include "common/little_endian.h"
+#include "format/chunk.h"
 #include "format/text.h"
+#include "host/material_maps.h"
+#include "host/material_properties.h"
 #include "host/object.h"
 #include "host/scene.h"
 #include "host/stream.h"
@@ -87,28 +89,25 @@ float ClampFactor(float value) {
   return std::min(value, kMaxFactor);
 }
 
-void SetFloat(HostMaterial* material, int property, float value) {
-  material->SetProperty(property, reinterpret_cast<intptr_t>(&value));
-}
-
-void SetColour(HostMaterial* material, int property, const float (&rgb)[3], float factor) {
+void SetScaledColour(HostMaterial& material, int property, const float (&rgb)[3], float factor) {
   const float scaled[3] = {rgb[0] * factor, rgb[1] * factor, rgb[2] * factor};
-  material->SetProperty(property, reinterpret_cast<intptr_t>(scaled));
+  SetMaterialColour(material, property, scaled);
 }
 
 HostMaterial* MakeMaterial(HostScene& scene, MaterialRecord record) {
   HostMaterial* material = scene.CreateMaterial();
   if (material == nullptr) return nullptr;
   material->SetId(record.number);
-  SetFloat(material, kMatAlpha, record.alpha);
-  SetFloat(material, kMatFacetAngle, static_cast<float>(record.facetAngle * kDegreesToRadians));
-  if (record.shader == 'p') material->SetProperty(kMatShading, kShadingPhong);
-  if (record.shader == 'm') material->SetProperty(kMatShading, kShadingMetal);
+  SetMaterialFloat(*material, kMatAlpha, record.alpha);
+  SetMaterialFloat(*material, kMatFacetAngle,
+                   static_cast<float>(record.facetAngle * kDegreesToRadians));
+  if (record.shader == 'p') SetMaterialShading(*material, kShadingPhong);
+  if (record.shader == 'm') SetMaterialShading(*material, kShadingMetal);
   record.ka = ClampFactor(record.ka);
   record.ks = ClampFactor(record.ks);
-  material->SetProperty(kMatColour, reinterpret_cast<intptr_t>(record.colour));
-  SetColour(material, kMatAmbient, record.colour, record.ka);
-  SetColour(material, kMatSpecular, record.colour, record.ks);
+  SetMaterialColour(*material, kMatColour, record.colour);
+  SetScaledColour(*material, kMatAmbient, record.colour, record.ka);
+  SetScaledColour(*material, kMatSpecular, record.colour, record.ks);
   return material;
 }
 
@@ -122,8 +121,7 @@ void SetAsciiMapName(HostMaterial* material, int property, const char* rest, int
       name.remove_prefix(1);
     }
   }
-  const std::string text(name);
-  material->SetProperty(property, reinterpret_cast<intptr_t>(text.c_str()));
+  SetMaterialText(*material, property, std::string(name));
 }
 
 struct MapPlacement {
@@ -133,19 +131,12 @@ struct MapPlacement {
   float repeatsT = 0;
 };
 
-void SetTexturePlacement(HostMaterial* material, const MapPlacement& at) {
-  SetFloat(material, kMatTextureRepeatS, at.repeatsS);
-  SetFloat(material, kMatTextureRepeatT, at.repeatsT);
-  SetFloat(material, kMatTextureOffsetS, at.offsetS);
-  SetFloat(material, kMatTextureOffsetT, at.offsetT);
-}
-
-void SetBumpPlacement(HostMaterial* material, const MapPlacement& at, float amplitude) {
-  SetFloat(material, kMatBumpRepeatS, at.repeatsS);
-  SetFloat(material, kMatBumpRepeatT, at.repeatsT);
-  SetFloat(material, kMatBumpOffsetS, at.offsetS);
-  SetFloat(material, kMatBumpOffsetT, at.offsetT);
-  SetFloat(material, kMatBumpAmplitude, amplitude);
+void SetPlacement(HostMaterial* material, const MaterialMapProperties& map,
+                  const MapPlacement& at) {
+  SetMaterialFloat(*material, map.repeatS, at.repeatsS);
+  SetMaterialFloat(*material, map.repeatT, at.repeatsT);
+  SetMaterialFloat(*material, map.offsetS, at.offsetS);
+  SetMaterialFloat(*material, map.offsetT, at.offsetT);
 }
 
 MapPlacement ReadBinaryPlacement(HostStream& stream) {
@@ -184,16 +175,17 @@ void ReadBinaryMap(HostStream& stream, HostMaterial* material, int16_t tag) {
     char name[kMapNameCapacity];
     const int32_t got = stream.Read(name, static_cast<int32_t>(length));
     name[std::max(got, 0)] = '\0';
-    if (tag == kTextureTag)
-      material->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(name));
-    if (tag == kBumpTag) material->SetProperty(kMatBumpFile, reinterpret_cast<intptr_t>(name));
+    if (tag == kTextureTag) SetMaterialText(*material, kTextureMapProperties.file, name);
+    if (tag == kBumpTag) SetMaterialText(*material, kBumpMapProperties.file, name);
   }
-  if (tag == kTextureTag) SetTexturePlacement(material, ReadBinaryPlacement(stream));
+  if (tag == kTextureTag)
+    SetPlacement(material, kTextureMapProperties, ReadBinaryPlacement(stream));
   if (tag == kBumpTag) {
     const MapPlacement placement = ReadBinaryPlacement(stream);
     float amplitude = 0;
     stream.Read(&amplitude, sizeof amplitude);
-    SetBumpPlacement(material, placement, amplitude);
+    SetPlacement(material, kBumpMapProperties, placement);
+    SetMaterialFloat(*material, kBumpMapProperties.amplitude, amplitude);
   }
 }
 
@@ -245,22 +237,23 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
     if (!ReadLine()) break;
     if (StartsWithNoCase(line(), "texture:")) {
       textureRecord = true;
-      SetAsciiMapName(material, kMatTextureFile, line() + 8, header.minor);
+      SetAsciiMapName(material, kTextureMapProperties.file, line() + 8, header.minor);
       MapPlacement at;
       short flags = 0;
       if (ReadLine() && ScanLine(line(), "offset %g,%g  repeats %g,%g  flags %hd", &at.offsetS,
                                  &at.offsetT, &at.repeatsS, &at.repeatsT, &flags) == 5) {
-        SetTexturePlacement(material, at);
+        SetPlacement(material, kTextureMapProperties, at);
       }
     } else if (StartsWithNoCase(line(), "bump:")) {
-      SetAsciiMapName(material, kMatBumpFile, line() + 5, header.minor);
+      SetAsciiMapName(material, kBumpMapProperties.file, line() + 5, header.minor);
       MapPlacement at;
       float amplitude = 0;
       short flags = 0;
       if (ReadLine() &&
           ScanLine(line(), "offset %g,%g  repeats %g,%g  amp %g  flags %hd", &at.offsetS,
                    &at.offsetT, &at.repeatsS, &at.repeatsT, &amplitude, &flags) == 6) {
-        SetBumpPlacement(material, at, amplitude);
+        SetPlacement(material, kBumpMapProperties, at);
+        SetMaterialFloat(*material, kBumpMapProperties.amplitude, amplitude);
       }
     }
   }

@@ -2,6 +2,7 @@
 // name a texture map only there, so its file name (when the material chunk
 // had no texture record) and its placement are taken from it; every other
 // shader and parameter is skipped, and a damaged box changes nothing.
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include "format/chunk.h"
 #include "format/counted_string.h"
 #include "format/text.h"
+#include "host/material_maps.h"
+#include "host/material_properties.h"
 #include "host/object.h"
 #include "host/stream.h"
 #include "import/reader.h"
@@ -35,8 +38,7 @@ struct TextureShader {
 };
 
 constexpr const char* kPlacementNames[4] = {"S repeat", "T repeat", "S offset", "T offset"};
-constexpr int kPlacementProperties[4] = {kMatTextureRepeatS, kMatTextureRepeatT, kMatTextureOffsetS,
-                                         kMatTextureOffsetT};
+constexpr std::array<int, 4> kPlacementProperties = RepeatsThenOffsets(kTextureMapProperties);
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -149,12 +151,11 @@ int CobReader::ReadShaderBox(const ChunkHeader& header) {
   if (!read) return 0;
   HostMaterial* material = owner->second.material;
   if (shader.fileName && !owner->second.textureRecord) {
-    material->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(shader.fileName->c_str()));
+    SetMaterialText(*material, kTextureMapProperties.file, *shader.fileName);
   }
   for (int i = 0; i < 4; ++i) {
     if (!shader.placement[i]) continue;
-    const float value = *shader.placement[i];
-    material->SetProperty(kPlacementProperties[i], reinterpret_cast<intptr_t>(&value));
+    SetMaterialFloat(*material, kPlacementProperties[i], *shader.placement[i]);
   }
   return 1;
 }

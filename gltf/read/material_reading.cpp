@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/windows1252_text.h"
+#include "host/material_properties.h"
 #include "refhost/ref_scene.h"
 
 namespace {
@@ -22,14 +23,6 @@ constexpr size_t kLongestImageName = 64;
 float Screen(double linear) {
   const double c = std::isfinite(linear) ? std::clamp(linear, 0.0, 1.0) : 0.0;
   return static_cast<float>(c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055);
-}
-
-void SetFloat(HostMaterial* material, int property, float value) {
-  material->SetProperty(property, reinterpret_cast<intptr_t>(&value));
-}
-
-void SetColour(HostMaterial* material, int property, const float (&colour)[3]) {
-  material->SetProperty(property, reinterpret_cast<intptr_t>(colour));
 }
 
 double Finite(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
@@ -183,10 +176,10 @@ HostMaterial* MaterialReader::Made(int index, float facetAngle) {
   factor.resize(4, 1.0);
   float colour[3] = {Screen(factor[0]), Screen(factor[1]), Screen(factor[2])};
   if (pbr.baseColorTexture.index >= 0) KeptColour(material, colour);
-  SetColour(made, kMatColour, colour);
+  SetMaterialColour(*made, kMatColour, colour);
   const float ambient[3] = {colour[0] * kAmbientFactor, colour[1] * kAmbientFactor,
                             colour[2] * kAmbientFactor};
-  SetColour(made, kMatAmbient, ambient);
+  SetMaterialColour(*made, kMatAmbient, ambient);
   // The writer's roughness is 1 - s / 2 for the specular colour's largest
   // component s; the files scale the colour by their specular factor.
   const double roughness = std::clamp(Finite(pbr.roughnessFactor, 1), 0.0, 1.0);
@@ -196,31 +189,31 @@ HostMaterial* MaterialReader::Made(int index, float facetAngle) {
   for (int c = 0; c < 3; ++c) {
     specular[c] = static_cast<float>(largest > 0 ? colour[c] * strongest / largest : strongest);
   }
-  SetColour(made, kMatSpecular, specular);
+  SetMaterialColour(*made, kMatSpecular, specular);
   const bool metal = Finite(pbr.metallicFactor, 1) >= 0.5;
-  made->SetProperty(kMatShading, metal ? kShadingMetal : kShadingPhong);
+  SetMaterialShading(*made, metal ? kShadingMetal : kShadingPhong);
   float alpha = 1;
   if (material.alphaMode == "BLEND")
     alpha = static_cast<float>(std::clamp(Finite(factor[3], 1), 0.0, 1.0));
   if (material.alphaMode == "MASK") notes_.Say("alpha masks (alphaMode MASK) are read as opaque");
-  SetFloat(made, kMatAlpha, alpha);
-  SetFloat(made, kMatFacetAngle, facetAngle);
+  SetMaterialFloat(*made, kMatAlpha, alpha);
+  SetMaterialFloat(*made, kMatFacetAngle, facetAngle);
   SayLeftOut(material);
 
   if (pbr.baseColorTexture.index < 0 || !withImages_) return made;
   const std::string file = TextureFileOf(pbr.baseColorTexture.index);
   if (file.empty()) return made;
-  made->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(file.c_str()));
+  SetMaterialText(*made, kMatTextureFile, file);
   auto transform = pbr.baseColorTexture.extensions.find(kTextureTransform);
   if (transform == pbr.baseColorTexture.extensions.end()) return made;
   // The writer's scale is (repeats s, repeats t) and its offset
   // (offset s, 1 - repeats t - offset t).
   const auto [repeatS, repeatT] = Pair(transform->second, "scale", {1, 1});
   const auto [offsetU, offsetV] = Pair(transform->second, "offset", {0, 0});
-  SetFloat(made, kMatTextureRepeatS, static_cast<float>(repeatS));
-  SetFloat(made, kMatTextureRepeatT, static_cast<float>(repeatT));
-  SetFloat(made, kMatTextureOffsetS, static_cast<float>(offsetU));
-  SetFloat(made, kMatTextureOffsetT, static_cast<float>(1 - repeatT - offsetV));
+  SetMaterialFloat(*made, kMatTextureRepeatS, static_cast<float>(repeatS));
+  SetMaterialFloat(*made, kMatTextureRepeatT, static_cast<float>(repeatT));
+  SetMaterialFloat(*made, kMatTextureOffsetS, static_cast<float>(offsetU));
+  SetMaterialFloat(*made, kMatTextureOffsetT, static_cast<float>(1 - repeatT - offsetV));
   const tinygltf::Value& rotation = transform->second.Get("rotation");
   if (rotation.IsNumber() && rotation.GetNumberAsDouble() != 0) {
     notes_.Say("texture rotations (KHR_texture_transform rotation) are left out");

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "host/material_properties.h"
 #include "refhost/ref_scene.h"
 
 namespace {
@@ -11,6 +13,7 @@ namespace {
 constexpr char kTextureTransform[] = "KHR_texture_transform";
 // The member of a textured material's extras that holds its own colour.
 constexpr char kKeptColour[] = "materialColour";
+constexpr size_t kFileNameCapacity = 4096;
 
 float Clamped(float value, float low, float high) {
   return std::isfinite(value) ? std::clamp(value, low, high) : low;
@@ -22,25 +25,19 @@ double Linear(float screen) {
   return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-float FloatProperty(const HostMaterial& material, int property, float fallback) {
-  float value = fallback;
-  if (!material.GetProperty(property, &value, sizeof value) || !std::isfinite(value)) {
-    return fallback;
-  }
-  return value;
-}
-
-bool ColourProperty(const HostMaterial& material, int property, float colour[3]) {
-  return material.GetProperty(property, colour, 3 * sizeof(float)) != 0;
+// The property's value, or fallback where the material has none or no number.
+float FiniteFloat(const HostMaterial& material, int property, float fallback) {
+  const std::optional<float> value = MaterialFloat(material, property);
+  return value && std::isfinite(*value) ? *value : fallback;
 }
 
 // A specular factor of 0 is a matte surface, 2 (the most the files hold)
 // a polished one.
 double RoughnessOf(const HostMaterial& material) {
-  float specular[3];
-  if (!ColourProperty(material, kMatSpecular, specular)) return 1;
-  const float strongest = std::max(
-      {Clamped(specular[0], 0, 2), Clamped(specular[1], 0, 2), Clamped(specular[2], 0, 2)});
+  const std::optional<MaterialColour> specular = MaterialColourOf(material, kMatSpecular);
+  if (!specular) return 1;
+  const float strongest = std::max({Clamped((*specular)[0], 0, 2), Clamped((*specular)[1], 0, 2),
+                                    Clamped((*specular)[2], 0, 2)});
   return 1 - strongest / 2;
 }
 
@@ -69,18 +66,19 @@ tinygltf::Material ModelMaterials::Made(const HostMaterial& material) {
   tinygltf::Material made;
   made.name = "Material " + std::to_string(model_.materials.size());
   made.doubleSided = true;  // the files' faces show both sides
-  float colour[3] = {1, 1, 1};
-  ColourProperty(material, kMatColour, colour);
-  const float alpha = Clamped(FloatProperty(material, kMatAlpha, 1), 0, 1);
+  const MaterialColour colour =
+      MaterialColourOf(material, kMatColour).value_or(MaterialColour{1, 1, 1});
+  const float alpha = Clamped(FiniteFloat(material, kMatAlpha, 1), 0, 1);
   tinygltf::PbrMetallicRoughness& pbr = made.pbrMetallicRoughness;
   pbr.baseColorFactor = {Linear(colour[0]), Linear(colour[1]), Linear(colour[2]), alpha};
   if (alpha < 1) made.alphaMode = "BLEND";
   pbr.metallicFactor = 0;
   pbr.roughnessFactor = RoughnessOf(material);
 
-  char file[4096] = {};
-  if (material.GetProperty(kMatTextureFile, file, sizeof file) == 0) return made;
-  pbr.baseColorTexture.index = images_.TextureOf(file);
+  const std::optional<std::string> file =
+      MaterialText(material, kMatTextureFile, kFileNameCapacity);
+  if (!file) return made;
+  pbr.baseColorTexture.index = images_.TextureOf(*file);
   if (pbr.baseColorTexture.index < 0) return made;
   // The files' texture map is the surface's colour in place of the
   // material's, not a tint of it; the alpha stays. The colour itself is
@@ -91,10 +89,10 @@ tinygltf::Material ModelMaterials::Made(const HostMaterial& material) {
   made.extras = tinygltf::Value(tinygltf::Value::Object{{kKeptColour, tinygltf::Value(kept)}});
   // The files place a map at s' = s * repeats + offset, t likewise, with t
   // measured from the bottom; glTF's v runs from the top.
-  const float repeatS = FloatProperty(material, kMatTextureRepeatS, 1);
-  const float repeatT = FloatProperty(material, kMatTextureRepeatT, 1);
-  const float offsetS = FloatProperty(material, kMatTextureOffsetS, 0);
-  const float offsetT = FloatProperty(material, kMatTextureOffsetT, 0);
+  const float repeatS = FiniteFloat(material, kMatTextureRepeatS, 1);
+  const float repeatT = FiniteFloat(material, kMatTextureRepeatT, 1);
+  const float offsetS = FiniteFloat(material, kMatTextureOffsetS, 0);
+  const float offsetT = FiniteFloat(material, kMatTextureOffsetT, 0);
   if (repeatS == 1 && repeatT == 1 && offsetS == 0 && offsetT == 0) return made;
   tinygltf::Value::Object transform;
   transform["scale"] = Pair(repeatS, repeatT);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "common/worker_threads.h"
+#include "host/material_properties.h"
 #include "refhost/ref_mesh.h"
 #include "refhost/ref_scene.h"
 
@@ -47,10 +48,9 @@ std::vector<float> FacetAngles(RefScene& scene, HostMesh& mesh,
   std::vector<float> angles;
   for (const MaterialSlot slot : materials) {
     const HostMaterial* material = scene.FindMaterial(slot);
-    float angle = 0;
-    if (material == nullptr || !material->GetProperty(kMatFacetAngle, &angle, sizeof angle)) {
-      angle = meshAngle;
-    }
+    const float angle = material == nullptr
+                            ? meshAngle
+                            : MaterialFloat(*material, kMatFacetAngle).value_or(meshAngle);
     angles.push_back(std::isfinite(angle) ? angle : 0);
   }
   return angles;

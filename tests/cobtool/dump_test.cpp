@@ -4,6 +4,7 @@
 
 #include "tests/support/cob_builder.h"
 #include "tests/support/cobtool_test_support.h"
+#include "tests/support/file_forms.h"
 #include "refhost/memory_stream.h"
 #include "refhost/ref_services.h"
 #include "tools/cobtool/command_line.h"
@@ -104,8 +105,7 @@ TEST_P(CobtoolDumpForms, StopsAtANegativeSizeInsteadOfGoingBack) {
   EXPECT_EQ(listing.stopOffset, static_cast<int64_t>(file.chunkOffset(1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, CobtoolDumpForms, ::testing::Bool(),
-                         [](const auto& form) { return form.param ? "Ascii" : "Binary"; });
+INSTANTIATE_TEST_SUITE_P(BothForms, CobtoolDumpForms, ::testing::Bool(), FormName);
 
 // A chunk whose body was edited without its size: the size ends inside a
 // line, and the next chunk header starts at the line after.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/material_properties.h"
 #include "tests/support/cob_builder.h"
 #include "tests/support/cobtool_test_support.h"
 #include "refhost/ref_scene.h"
@@ -50,15 +51,11 @@ class HandBuiltScene {
 
     HostMaterial* material = scene_.CreateMaterial();
     material->SetId(0);
-    material->SetProperty(kMatShading, 2);
-    const float colour[3] = {0.8f, 0.2f, 0.1f};
-    material->SetProperty(kMatColour, reinterpret_cast<intptr_t>(colour));
-    const float alpha = 1.0f;
-    material->SetProperty(kMatAlpha, reinterpret_cast<intptr_t>(&alpha));
-    const char* file = "wood.bmp";
-    material->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(file));
-    const float repeats = 2.0f;
-    material->SetProperty(kMatTextureRepeatS, reinterpret_cast<intptr_t>(&repeats));
+    SetMaterialShading(*material, 2);
+    SetMaterialColour(*material, kMatColour, MaterialColour{0.8f, 0.2f, 0.1f});
+    SetMaterialFloat(*material, kMatAlpha, 1.0f);
+    SetMaterialText(*material, kMatTextureFile, "wood.bmp");
+    SetMaterialFloat(*material, kMatTextureRepeatS, 2.0f);
 
     HostMesh& mesh = *cube->Mesh();
     mesh.SetVertexCount(3, 1);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/material_properties.h"
 #include "tests/support/cob_builder.h"
 #include "tests/support/export_fixture.h"
 
@@ -110,7 +111,7 @@ TEST(ExportMaterial, WritesTheBinaryRecord) {
       AddMaterial(host.scene, {0.9f, 0.9f, 0.9f}, {0.3f, 0.3f, 0.3f},
                   {0.6f, 0.6f, 0.6f}, 2);
   const float alpha = 0.25f;
-  material->SetProperty(kMatAlpha, reinterpret_cast<intptr_t>(&alpha));
+  SetMaterialFloat(*material, kMatAlpha, alpha);
   HostObject* object = AddMesh(host.scene, {}, {}, {});
   const std::string written = MaterialChunks(host, material, object, false, 0x10002);
 
@@ -144,11 +145,10 @@ TEST(ExportMaterial, WritesThePlainShaderBoxInBothForms) {
     ExportHost host;
     HostMaterial* material =
         AddMaterial(host.scene, {0.5f, 1, 0.9f}, {}, {0.2f, 0.4f, 0.6f});
-    const float alpha = 0.5f, exponent = 12, mirror = 0.25f, refraction = 1.5f;
-    material->SetProperty(kMatAlpha, reinterpret_cast<intptr_t>(&alpha));
-    material->SetProperty(kMatExponent, reinterpret_cast<intptr_t>(&exponent));
-    material->SetProperty(kMatMirror, reinterpret_cast<intptr_t>(&mirror));
-    material->SetProperty(kMatRefraction, reinterpret_cast<intptr_t>(&refraction));
+    SetMaterialFloat(*material, kMatAlpha, 0.5f);
+    SetMaterialFloat(*material, kMatExponent, 12);
+    SetMaterialFloat(*material, kMatMirror, 0.25f);
+    SetMaterialFloat(*material, kMatRefraction, 1.5f);
     HostObject* object = AddMesh(host.scene, {}, {}, {});
     const int32_t id = material->GetId();
 
@@ -207,12 +207,11 @@ TEST(ExportMaterial, WritesThePlainShaderBoxInBothForms) {
 TEST(ExportMaterial, WritesTheTextureSubRecordAndTheTextureShader) {
   ExportHost host;
   HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
-  material->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>("wood.bmp"));
-  const float repeatS = 2, repeatT = 3, offsetS = 0.25f, offsetT = 0.5f;
-  material->SetProperty(kMatTextureRepeatS, reinterpret_cast<intptr_t>(&repeatS));
-  material->SetProperty(kMatTextureRepeatT, reinterpret_cast<intptr_t>(&repeatT));
-  material->SetProperty(kMatTextureOffsetS, reinterpret_cast<intptr_t>(&offsetS));
-  material->SetProperty(kMatTextureOffsetT, reinterpret_cast<intptr_t>(&offsetT));
+  SetMaterialText(*material, kMatTextureFile, "wood.bmp");
+  SetMaterialFloat(*material, kMatTextureRepeatS, 2);
+  SetMaterialFloat(*material, kMatTextureRepeatT, 3);
+  SetMaterialFloat(*material, kMatTextureOffsetS, 0.25f);
+  SetMaterialFloat(*material, kMatTextureOffsetT, 0.5f);
   HostObject* object = AddMesh(host.scene, {}, {}, {});
   const std::vector<std::string> lines =
       Lines(MaterialChunks(host, material, object, true));
@@ -266,7 +265,7 @@ TEST(ExportMaterial, ChoosesTheTextureNameAndWhetherToWriteIt) {
     ExportHost host;
     HostMaterial* properties = AddMaterial(host.scene, {1, 1, 1});
     if (c.property) {
-      properties->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(c.property));
+      SetMaterialText(*properties, kMatTextureFile, c.property);
     }
     MappedMaterial material(*properties);
     if (c.mapName) material.SetMap(0, c.mapName, c.inUse);
@@ -287,9 +286,8 @@ TEST(ExportMaterial, ChoosesTheTextureNameAndWhetherToWriteIt) {
 TEST(ExportMaterial, WritesTheBumpSubRecordWithThePlainShader) {
   ExportHost host;
   HostMaterial* material = AddMaterial(host.scene, {1, 1, 1});
-  material->SetProperty(kMatBumpFile, reinterpret_cast<intptr_t>("bumps.bmp"));
-  const float amplitude = 0.75f;
-  material->SetProperty(kMatBumpAmplitude, reinterpret_cast<intptr_t>(&amplitude));
+  SetMaterialText(*material, kMatBumpFile, "bumps.bmp");
+  SetMaterialFloat(*material, kMatBumpAmplitude, 0.75f);
   HostObject* object = AddMesh(host.scene, {}, {}, {});
   const std::vector<std::string> lines =
       Lines(MaterialChunks(host, material, object, true));
@@ -321,7 +319,7 @@ TEST(ExportMaterial, ChoosesTheBumpNameAndWhetherToWriteIt) {
     ExportHost host;
     HostMaterial* properties = AddMaterial(host.scene, {1, 1, 1});
     if (c.property) {
-      properties->SetProperty(kMatBumpFile, reinterpret_cast<intptr_t>(c.property));
+      SetMaterialText(*properties, kMatBumpFile, c.property);
     }
     MappedMaterial material(*properties);
     if (c.map) material.SetMap(1, c.mapName, true);
@@ -363,8 +361,7 @@ TEST(ExportMaterial, WritesLongMapNamesWhole) {
     HostMaterial* properties = AddMaterial(host.scene, {1, 1, 1});
     MappedMaterial material(*properties);
     if (c.fromProperty) {
-      properties->SetProperty(c.map == 0 ? kMatTextureFile : kMatBumpFile,
-                              reinterpret_cast<intptr_t>(c.name->c_str()));
+      SetMaterialText(*properties, c.map == 0 ? kMatTextureFile : kMatBumpFile, *c.name);
     } else {
       material.SetMap(c.map, c.name->c_str(), true);
     }

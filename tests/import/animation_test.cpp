@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "base/module.h"
+#include "format/text.h"
 #include "refhost/matrix_math.h"
 #include "tests/support/cob_builder.h"
-#include "format/text.h"
+#include "tests/support/file_forms.h"
 #include "tests/support/import_support.h"
+#include "tests/support/scene_comparison.h"
 
 namespace {
 
@@ -87,9 +89,6 @@ void ExpectOneRestKey(const RefObjectTracks* tracks, int subTrack, std::vector<f
 }
 
 class AnimationForms : public ::testing::TestWithParam<bool> {};
-std::string FormName(const ::testing::TestParamInfo<bool>& form) {
-  return form.param ? "Ascii" : "Binary";
-}
 INSTANTIATE_TEST_SUITE_P(Forms, AnimationForms, ::testing::Values(true, false), FormName);
 
 TEST_P(AnimationForms, EveryKindOfChannelBecomesKeysOnTheAxisObject) {

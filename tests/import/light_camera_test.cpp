@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "tests/support/cob_builder.h"
+#include "tests/support/file_forms.h"
 #include "tests/support/import_support.h"
 
 namespace {
 
 class LightCameraForms : public ::testing::TestWithParam<bool> {};
-std::string FormName(const ::testing::TestParamInfo<bool>& form) {
-  return form.param ? "Ascii" : "Binary";
-}
 INSTANTIATE_TEST_SUITE_P(Forms, LightCameraForms, ::testing::Values(true, false), FormName);
 
 CobBuilder Form(bool ascii) {

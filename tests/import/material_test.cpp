@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/cob_builder.h"
+#include "tests/support/file_forms.h"
 #include "tests/support/import_support.h"
 
 namespace {
@@ -35,9 +36,6 @@ CobBuilder& AsciiMaterialLines(CobBuilder& file, int minor, std::vector<std::str
 }
 
 class MaterialForms : public ::testing::TestWithParam<bool> {};
-std::string FormName(const ::testing::TestParamInfo<bool>& form) {
-  return form.param ? "Ascii" : "Binary";
-}
 INSTANTIATE_TEST_SUITE_P(Forms, MaterialForms, ::testing::Values(true, false), FormName);
 
 TEST_P(MaterialForms, SetsTheRecordsPropertiesWithClampedFactors) {
@@ -48,12 +46,12 @@ TEST_P(MaterialForms, SetsTheRecordsPropertiesWithClampedFactors) {
   ASSERT_EQ(imported->materialCount(), 1);
   HostMaterial* material = imported->material(0);
   EXPECT_EQ(material->GetId(), 2);
-  EXPECT_EQ(FloatOf(material, kMatAlpha).value, 0.0f);
-  EXPECT_FLOAT_EQ(FloatOf(material, kMatFacetAngle).value, 0.5235988f);
-  EXPECT_EQ(material->GetProperty(kMatShading, nullptr, 0), 2);
-  EXPECT_EQ(ColourOf(material, kMatColour).rgb[2], 0.5f);
-  EXPECT_EQ(ColourOf(material, kMatAmbient).rgb[0], 0.125f);
-  EXPECT_EQ(ColourOf(material, kMatSpecular).rgb[1], 1.0f);
+  EXPECT_EQ(MaterialFloat(*material, kMatAlpha).value_or(0), 0.0f);
+  EXPECT_FLOAT_EQ(MaterialFloat(*material, kMatFacetAngle).value_or(0), 0.5235988f);
+  EXPECT_EQ(MaterialShading(*material), 2);
+  EXPECT_EQ(MaterialColourOf(*material, kMatColour).value_or(MaterialColour{})[2], 0.5f);
+  EXPECT_EQ(MaterialColourOf(*material, kMatAmbient).value_or(MaterialColour{})[0], 0.125f);
+  EXPECT_EQ(MaterialColourOf(*material, kMatSpecular).value_or(MaterialColour{})[1], 1.0f);
 }
 
 TEST_P(MaterialForms, TakesShadingFromTheShaderLetter) {
@@ -66,10 +64,9 @@ TEST_P(MaterialForms, TakesShadingFromTheShaderLetter) {
     auto imported =
         Import(InForm(file, GetParam()).material(1, 0, CobMaterial{.shader = c.shader}).end().text());
     // A material never given a shading answers what the host starts with.
-    const intptr_t unset =
-        imported->scene.CreateMaterial()->GetProperty(kMatShading, nullptr, 0);
-    EXPECT_EQ(imported->material(0)->GetProperty(kMatShading, nullptr, 0),
-              c.shading == -1 ? unset : c.shading) << c.shader;
+    const intptr_t unset = MaterialShading(*imported->scene.CreateMaterial());
+    EXPECT_EQ(MaterialShading(*imported->material(0)), c.shading == -1 ? unset : c.shading)
+        << c.shader;
   }
 }
 
@@ -86,7 +83,7 @@ TEST_P(MaterialForms, ReadsFacetAnglesUnsignedAndSmoothAsHalfATurn) {
     CobBuilder file;
     CobMaterial m{.facet = c.facet, .facetAngle = c.angle};
     auto imported = Import(InForm(file, GetParam()).material(1, 0, m).end().text());
-    EXPECT_FLOAT_EQ(FloatOf(imported->material(0), kMatFacetAngle).value, c.radians)
+    EXPECT_FLOAT_EQ(MaterialFloat(*imported->material(0), kMatFacetAngle).value_or(0), c.radians)
         << c.facet << int(c.angle);
   }
 }
@@ -98,17 +95,18 @@ TEST(ImportMaterial, ReadsShaderAndFacetWordsInAnyCase) {
                           "alpha 0  ka 0.1  ks 0.5  exp 0  ior 1"});
   auto imported = Import(file.end().text());
   HostMaterial* material = imported->material(0);
-  EXPECT_EQ(material->GetProperty(kMatShading, nullptr, 0), 2);
-  EXPECT_FLOAT_EQ(FloatOf(material, kMatFacetAngle).value, 0.7853982f);
+  EXPECT_EQ(MaterialShading(*material), 2);
+  EXPECT_FLOAT_EQ(MaterialFloat(*material, kMatFacetAngle).value_or(0), 0.7853982f);
 }
 
 TEST_P(MaterialForms, ClampsANegativeAmbientFactorToZero) {
   CobBuilder file;
   CobMaterial m{.colour = {1, 1, 1}, .ka = -1};
   auto imported = Import(InForm(file, GetParam()).material(1, 0, m).end().text());
-  const ColourProperty ambient = ColourOf(imported->material(0), kMatAmbient);
-  EXPECT_EQ(ambient.rgb[0], 0.0f);
-  EXPECT_EQ(ambient.rgb[2], 0.0f);
+  const MaterialColour ambient =
+      MaterialColourOf(*imported->material(0), kMatAmbient).value_or(MaterialColour{});
+  EXPECT_EQ(ambient[0], 0.0f);
+  EXPECT_EQ(ambient[2], 0.0f);
 }
 
 TEST(ImportMaterial, MakesNoMaterialFromACutAsciiRecord) {
@@ -127,17 +125,17 @@ TEST_P(MaterialForms, ReadsTextureAndBumpMaps) {
   CobBuilder file;
   auto imported = Import(InForm(file, GetParam()).material(1, 0, m).end().text());
   HostMaterial* material = imported->material(0);
-  EXPECT_EQ(TextOf(material, kMatTextureFile), "wood.bmp");
-  EXPECT_EQ(FloatOf(material, kMatTextureRepeatS).value, 2.0f);
-  EXPECT_EQ(FloatOf(material, kMatTextureRepeatT).value, 3.0f);
-  EXPECT_EQ(FloatOf(material, kMatTextureOffsetS).value, 0.5f);
-  EXPECT_EQ(FloatOf(material, kMatTextureOffsetT).value, 0.25f);
-  EXPECT_EQ(TextOf(material, kMatBumpFile), "bump.bmp");
-  EXPECT_EQ(FloatOf(material, kMatBumpRepeatS).value, 4.0f);
-  EXPECT_EQ(FloatOf(material, kMatBumpRepeatT).value, 5.0f);
-  EXPECT_EQ(FloatOf(material, kMatBumpOffsetS).value, 0.125f);
-  EXPECT_EQ(FloatOf(material, kMatBumpOffsetT).value, 0.75f);
-  EXPECT_EQ(FloatOf(material, kMatBumpAmplitude).value, 0.5f);
+  EXPECT_EQ(MaterialText(*material, kMatTextureFile, kTestTextCapacity), "wood.bmp");
+  EXPECT_EQ(MaterialFloat(*material, kMatTextureRepeatS).value_or(0), 2.0f);
+  EXPECT_EQ(MaterialFloat(*material, kMatTextureRepeatT).value_or(0), 3.0f);
+  EXPECT_EQ(MaterialFloat(*material, kMatTextureOffsetS).value_or(0), 0.5f);
+  EXPECT_EQ(MaterialFloat(*material, kMatTextureOffsetT).value_or(0), 0.25f);
+  EXPECT_EQ(MaterialText(*material, kMatBumpFile, kTestTextCapacity), "bump.bmp");
+  EXPECT_EQ(MaterialFloat(*material, kMatBumpRepeatS).value_or(0), 4.0f);
+  EXPECT_EQ(MaterialFloat(*material, kMatBumpRepeatT).value_or(0), 5.0f);
+  EXPECT_EQ(MaterialFloat(*material, kMatBumpOffsetS).value_or(0), 0.125f);
+  EXPECT_EQ(MaterialFloat(*material, kMatBumpOffsetT).value_or(0), 0.75f);
+  EXPECT_EQ(MaterialFloat(*material, kMatBumpAmplitude).value_or(0), 0.5f);
 }
 
 TEST_P(MaterialForms, ReadsVersionEightMapsWithAndWithoutADiffuseFactor) {
@@ -149,9 +147,11 @@ TEST_P(MaterialForms, ReadsVersionEightMapsWithAndWithoutADiffuseFactor) {
     CobBuilder file;
     auto imported = Import(InForm(file, GetParam()).material(1, 0, m, 8).end().text());
     HostMaterial* material = imported->material(0);
-    EXPECT_EQ(TextOf(material, kMatTextureFile), "wood.bmp") << diffuse.has_value();
-    EXPECT_EQ(FloatOf(material, kMatTextureRepeatT).value, 3.0f) << diffuse.has_value();
-    EXPECT_EQ(FloatOf(material, kMatBumpAmplitude).value, 0.5f) << diffuse.has_value();
+    EXPECT_EQ(MaterialText(*material, kMatTextureFile, kTestTextCapacity), "wood.bmp")
+        << diffuse.has_value();
+    EXPECT_EQ(MaterialFloat(*material, kMatTextureRepeatT).value_or(0), 3.0f)
+        << diffuse.has_value();
+    EXPECT_EQ(MaterialFloat(*material, kMatBumpAmplitude).value_or(0), 0.5f) << diffuse.has_value();
     EXPECT_TRUE(imported->messages().empty());
   }
 }
@@ -170,8 +170,10 @@ TEST(ImportMaterial, TrimsAsciiMapNamesAndTheirNumberFromVersionSix) {
     AsciiMaterialLines(file, c.minor, {c.line, "offset 0,0  repeats 2,2  flags 2"});
     auto imported = Import(file.end().text());
     HostMaterial* material = imported->material(0);
-    EXPECT_EQ(TextOf(material, kMatTextureFile), c.name) << c.line;
-    EXPECT_EQ(FloatOf(material, kMatTextureRepeatS).value, 2.0f) << c.line;
+    EXPECT_EQ(MaterialText(*material, kMatTextureFile, kTestTextCapacity).value_or("<none>"),
+              c.name)
+        << c.line;
+    EXPECT_EQ(MaterialFloat(*material, kMatTextureRepeatS).value_or(0), 2.0f) << c.line;
   }
 }
 
@@ -180,25 +182,26 @@ TEST(ImportMaterial, ReadsAnOverlongMapLineWholeAndThePlacementAfterIt) {
   // 259 characters: the longest file name a host keeps.
   AsciiMaterialLines(file, 5, {"texture: " + std::string(259, 'x'), "offset 0,0  repeats 2,3  flags 2"});
   auto imported = Import(file.end().text());
-  EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), std::string(259, 'x'));
-  EXPECT_EQ(FloatOf(imported->material(0), kMatTextureRepeatT).value, 3.0f);
+  EXPECT_EQ(MaterialText(*imported->material(0), kMatTextureFile, kTestTextCapacity),
+            std::string(259, 'x'));
+  EXPECT_EQ(MaterialFloat(*imported->material(0), kMatTextureRepeatT).value_or(0), 3.0f);
 }
 
 TEST(ImportMaterial, SetsNoPlacementFromAnIncompletePlacementLine) {
   CobBuilder file;
   AsciiMaterialLines(file, 5, {"texture: a.bmp", "offset 0,0  repeats 2,2"});
   auto imported = Import(file.end().text());
-  EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), "a.bmp");
-  EXPECT_FALSE(FloatOf(imported->material(0), kMatTextureRepeatS).present);
+  EXPECT_EQ(MaterialText(*imported->material(0), kMatTextureFile, kTestTextCapacity), "a.bmp");
+  EXPECT_FALSE(MaterialFloat(*imported->material(0), kMatTextureRepeatS).has_value());
 }
 
 TEST(ImportMaterial, SkipsOverlongBinaryNamesButReadsTheirPlacement) {
   CobMaterial m;
   m.maps = {CobMap{.kind = 't', .name = std::string(300, 'x'), .repeats = {6, 7}}};
   auto imported = Import(CobBuilder().material(1, 0, m).end().text());
-  EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), "<none>");
-  EXPECT_EQ(FloatOf(imported->material(0), kMatTextureRepeatS).value, 6.0f);
-  EXPECT_EQ(FloatOf(imported->material(0), kMatTextureRepeatT).value, 7.0f);
+  EXPECT_FALSE(MaterialText(*imported->material(0), kMatTextureFile, kTestTextCapacity));
+  EXPECT_EQ(MaterialFloat(*imported->material(0), kMatTextureRepeatS).value_or(0), 6.0f);
+  EXPECT_EQ(MaterialFloat(*imported->material(0), kMatTextureRepeatT).value_or(0), 7.0f);
 }
 
 TEST(ImportMaterial, EndsBinarySubRecordsAtAnUnknownTag) {
@@ -209,7 +212,7 @@ TEST(ImportMaterial, EndsBinarySubRecordsAtAnUnknownTag) {
     b.raw("t:").u8(2).counted("late.bmp").f32(0).f32(0).f32(1).f32(1);
   });
   auto imported = Import(file.end().text());
-  EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), "<none>");
+  EXPECT_FALSE(MaterialText(*imported->material(0), kMatTextureFile, kTestTextCapacity));
   EXPECT_TRUE(imported->messages().empty());
 }
 
@@ -222,8 +225,10 @@ TEST_P(MaterialForms, GivesFacesTheMaterialOfTheirNumber) {
   file.material(12, 7, CobMaterial{.number = 1, .colour = {0, 0, 1}});
   auto imported = Import(file.end().text());
   HostMesh* mesh = imported->mesh(0);
-  EXPECT_EQ(ColourOf(FaceMaterialOf(mesh, 0), kMatColour).rgb[1], 1.0f);
-  EXPECT_EQ(ColourOf(FaceMaterialOf(mesh, 1), kMatColour).rgb[0], 1.0f);
+  EXPECT_EQ(MaterialColourOf(*FaceMaterialOf(mesh, 0), kMatColour).value_or(MaterialColour{})[1],
+            1.0f);
+  EXPECT_EQ(MaterialColourOf(*FaceMaterialOf(mesh, 1), kMatColour).value_or(MaterialColour{})[0],
+            1.0f);
   EXPECT_EQ(FaceMaterialOf(mesh, 2), FaceMaterialOf(mesh, 0));
 }
 
@@ -240,8 +245,10 @@ TEST_P(MaterialForms, GivesEachPolyhedronItsOwnMaterialsWhateverTheOrderOfTheChu
   auto imported = Import(file.end().text());
   auto colour = [&](int mesh, int32_t face) {
     const HostMaterial* material = FaceMaterialOf(imported->mesh(mesh), face);
-    const ColourProperty rgb = material ? ColourOf(material, kMatColour) : ColourProperty{};
-    return std::vector<float>(rgb.rgb, rgb.rgb + 3);
+    const MaterialColour rgb =
+        material ? MaterialColourOf(*material, kMatColour).value_or(MaterialColour{})
+                 : MaterialColour{};
+    return std::vector<float>(rgb.begin(), rgb.end());
   };
   using Rgb = std::vector<float>;
   EXPECT_EQ(colour(0, 0), (Rgb{1, 0, 0}));
@@ -259,8 +266,10 @@ TEST_P(MaterialForms, GivesUnclaimedNumbersTheMaterialNumberedZero) {
   file.material(10, 0, CobMaterial{.number = 0, .colour = {1, 0, 0}});
   auto imported = Import(file.end().text());
   HostMesh* mesh = imported->mesh(0);
-  EXPECT_EQ(ColourOf(FaceMaterialOf(mesh, 0), kMatColour).rgb[0], 1.0f);
-  EXPECT_EQ(ColourOf(FaceMaterialOf(mesh, 1), kMatColour).rgb[1], 1.0f);
+  EXPECT_EQ(MaterialColourOf(*FaceMaterialOf(mesh, 0), kMatColour).value_or(MaterialColour{})[0],
+            1.0f);
+  EXPECT_EQ(MaterialColourOf(*FaceMaterialOf(mesh, 1), kMatColour).value_or(MaterialColour{})[1],
+            1.0f);
 }
 
 TEST_P(MaterialForms, GivesFacesTheFirstMaterialWhenNoneIsNumberedZero) {
@@ -280,8 +289,8 @@ TEST_P(MaterialForms, MakesAMidGreyPhongMaterialWhenTheSceneHasNone) {
   HostMaterial* fallback = FaceMaterialOf(mesh, 0);
   ASSERT_NE(fallback, nullptr);
   EXPECT_EQ(FaceMaterialOf(mesh, 1), fallback);
-  EXPECT_EQ(ColourOf(fallback, kMatColour).rgb[1], 0.5f);
-  EXPECT_EQ(fallback->GetProperty(kMatShading, nullptr, 0), 2);
+  EXPECT_EQ(MaterialColourOf(*fallback, kMatColour).value_or(MaterialColour{})[1], 0.5f);
+  EXPECT_EQ(MaterialShading(*fallback), 2);
 }
 
 TEST(ImportMaterial, MakesNoMaterialForAGroupWithoutFaces) {

@@ -123,7 +123,7 @@ TEST(ImportNumberRange, FlagsAndNumbersKeepTheirLowBits) {
   HostMaterial* material = imported->material(0);
   EXPECT_EQ(material->GetId(), 1);
   // auto 2^32 + 30: thirty degrees.
-  EXPECT_FLOAT_EQ(FloatOf(material, kMatFacetAngle).value, 0.5235988f);
+  EXPECT_FLOAT_EQ(MaterialFloat(*material, kMatFacetAngle).value_or(0), 0.5235988f);
   EXPECT_EQ(FaceMaterialOf(imported->mesh(0), 0), material);
   // Hidden 2^32 + 0x808: the record bit 0x800 and bit 8.
   EXPECT_EQ(imported->object(0)->GetProperty(223, 0), 1);

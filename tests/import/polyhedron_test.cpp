@@ -6,6 +6,7 @@
 
 #include "export/writer.h"
 #include "tests/support/cob_builder.h"
+#include "tests/support/file_forms.h"
 #include "tests/support/import_support.h"
 
 namespace {
@@ -43,9 +44,6 @@ CobBuilder& AsciiFaceLines(CobBuilder& file, long faceCount, std::vector<std::st
 }
 
 class PolyhedronForms : public ::testing::TestWithParam<bool> {};
-std::string FormName(const ::testing::TestParamInfo<bool>& form) {
-  return form.param ? "Ascii" : "Binary";
-}
 INSTANTIATE_TEST_SUITE_P(Forms, PolyhedronForms, ::testing::Values(true, false), FormName);
 
 TEST_P(PolyhedronForms, ReadsVerticesFacesAndReversedCorners) {
@@ -275,8 +273,10 @@ TEST(ImportPolyhedron, KeepsTheMaterialOfAFlaggedHoleOnly) {
   auto imported = Import(file.end().text());
   HostMesh* mesh = imported->mesh(0);
   // Number 0 is green, number 3 white.
-  EXPECT_EQ(ColourOf(FaceMaterialOf(mesh, 0), kMatColour).rgb[0], 0.0f);
-  EXPECT_EQ(ColourOf(FaceMaterialOf(mesh, 1), kMatColour).rgb[0], 1.0f);
+  EXPECT_EQ(MaterialColourOf(*FaceMaterialOf(mesh, 0), kMatColour).value_or(MaterialColour{})[0],
+            0.0f);
+  EXPECT_EQ(MaterialColourOf(*FaceMaterialOf(mesh, 1), kMatColour).value_or(MaterialColour{})[0],
+            1.0f);
 }
 
 TEST(ImportPolyhedron, GivesBinaryHolesAThreeByteHead) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/import_support.h"
+#include "tests/support/scene_comparison.h"
 
 namespace {
 
@@ -18,61 +19,24 @@ std::string ReadSample(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-
-void ExpectSameFloats(const float* a, const float* b, int count, const std::string& what) {
-  for (int i = 0; i < count; ++i) {
-    ASSERT_TRUE(CloseAsPrinted(a[i], b[i])) << what << "[" << i << "]: " << a[i] << " vs " << b[i];
-  }
-}
-
 void ExpectBothFormsGiveTheMaterial(const HostMaterial* a, const HostMaterial* b,
                                     const std::string& what) {
   ASSERT_NE(a, nullptr) << what;
   ASSERT_NE(b, nullptr) << what;
   EXPECT_EQ(a->GetId(), b->GetId()) << what;
-  EXPECT_EQ(a->GetProperty(kMatShading, nullptr, 0), b->GetProperty(kMatShading, nullptr, 0)) << what;
-  for (int property : {kMatAmbient, kMatColour, kMatSpecular}) {
-    const ColourProperty ca = ColourOf(a, property);
-    const ColourProperty cb = ColourOf(b, property);
-    ASSERT_EQ(ca.present, cb.present) << what << " " << property;
-    ExpectSameFloats(ca.rgb, cb.rgb, 3, what + " property " + std::to_string(property));
-  }
-  for (int property : {kMatAlpha, kMatFacetAngle, kMatTextureRepeatS, kMatTextureRepeatT,
-                       kMatTextureOffsetS, kMatTextureOffsetT, kMatBumpRepeatS,
-                       kMatBumpRepeatT, kMatBumpOffsetS, kMatBumpOffsetT, kMatBumpAmplitude}) {
-    const FloatProperty fa = FloatOf(a, property);
-    const FloatProperty fb = FloatOf(b, property);
-    ASSERT_EQ(fa.present, fb.present) << what << " " << property;
-    EXPECT_TRUE(CloseAsPrinted(fa.value, fb.value)) << what << " " << property << ": " << fa.value
-                                           << " vs " << fb.value;
-  }
-  EXPECT_EQ(TextOf(a, kMatTextureFile), TextOf(b, kMatTextureFile)) << what;
-  EXPECT_EQ(TextOf(a, kMatBumpFile), TextOf(b, kMatBumpFile)) << what;
+  ExpectSameMaterialProperties(*a, *b, kAsPrinted, what);
 }
 
-void ExpectBothFormsGiveTheMesh(ImportedScene& ascii, ImportedScene& binary, HostMesh* a,
-                                HostMesh* b, const std::string& what) {
-  ASSERT_EQ(a->VertexCount(), b->VertexCount()) << what;
-  ASSERT_EQ(a->TextureVertexCount(), b->TextureVertexCount()) << what;
-  ASSERT_EQ(a->FaceCount(), b->FaceCount()) << what;
-  if (a->VertexCount() > 0) {
-    ExpectSameFloats(&a->Vertices()->x, &b->Vertices()->x, 3 * a->VertexCount(),
-                     what + " vertices");
-  }
-  if (a->TextureVertexCount() > 0) {
-    ExpectSameFloats(a->TextureVertices(), b->TextureVertices(), 2 * a->TextureVertexCount(),
-                     what + " texture vertices");
-  }
-  for (int32_t f = 0; f < a->FaceCount(); ++f) {
-    const std::string face = what + " face " + std::to_string(f);
-    ASSERT_EQ(a->FaceFlags(f), b->FaceFlags(f)) << face;
-    ASSERT_EQ(FaceVerticesOf(a, f), FaceVerticesOf(b, f)) << face;
-    ASSERT_EQ(FaceTexturesOf(a, f), FaceTexturesOf(b, f)) << face;
+// Every face flag alike, and each face takes the material of the same
+// place in the scene's list.
+void ExpectSameMeshInBothForms(ImportedScene& ascii, ImportedScene& binary, HostMesh* a,
+                               HostMesh* b, const std::string& what) {
+  ExpectSameMesh(*a, *b, {kAsPrinted, ~0u}, what, [&](int32_t f, const std::string& face) {
     HostMaterial* ma = FaceMaterialOf(a, f);
     HostMaterial* mb = FaceMaterialOf(b, f);
     ASSERT_NE(ma, nullptr) << face;
     ASSERT_EQ(ascii.scene.Materials()->IndexOf(ma), binary.scene.Materials()->IndexOf(mb)) << face;
-  }
+  });
 }
 
 class Samples : public ::testing::TestWithParam<const char*> {};
@@ -105,9 +69,8 @@ TEST_P(Samples, ImportInBothFormsToTheSameScene) {
     for (int e = 0; e < 16; ++e) {
       EXPECT_TRUE(CloseAsPrinted(a->Transform().m[e], b->Transform().m[e])) << what << " transform " << e;
     }
-    if (a->Mesh() != nullptr) {
-      ExpectBothFormsGiveTheMesh(*ascii, *binary, a->Mesh(), b->Mesh(), what);
-    }
+    if (a->Mesh() != nullptr)
+      ExpectSameMeshInBothForms(*ascii, *binary, a->Mesh(), b->Mesh(), what);
   }
   ASSERT_EQ(ascii->materialCount(), binary->materialCount());
   for (int i = 0; i < ascii->materialCount(); ++i) {

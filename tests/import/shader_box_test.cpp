@@ -2,12 +2,15 @@
 // shader of a material's ShBx chunk, in both forms.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "base/module.h"
+#include "host/material_maps.h"
 #include "plugin/operations.h"
 #include "tests/support/cob_builder.h"
+#include "tests/support/file_forms.h"
 #include "tests/support/import_support.h"
 
 namespace {
@@ -76,15 +79,13 @@ struct Placement {
 };
 Placement PlacementOf(const HostMaterial* material) {
   Placement p{};
-  const int properties[4] = {kMatTextureRepeatS, kMatTextureRepeatT, kMatTextureOffsetS,
-                             kMatTextureOffsetT};
-  for (int i = 0; i < 4; ++i) p.values[i] = FloatOf(material, properties[i]).value;
+  constexpr std::array<int, 4> properties = RepeatsThenOffsets(kTextureMapProperties);
+  for (int i = 0; i < 4; ++i) p.values[i] = MaterialFloat(*material, properties[i]).value_or(0);
   return p;
 }
 
 class ShaderBoxForms : public ::testing::TestWithParam<bool> {};
-INSTANTIATE_TEST_SUITE_P(Forms, ShaderBoxForms, ::testing::Values(true, false),
-                         [](const auto& form) { return form.param ? "Ascii" : "Binary"; });
+INSTANTIATE_TEST_SUITE_P(Forms, ShaderBoxForms, ::testing::Values(true, false), FormName);
 
 TEST_P(ShaderBoxForms, TakesTheTextureAndItsPlacementFromTheColourShader) {
   for (const char* asciiName : {"\"dwarf.jpg\"", "dwarf.jpg"}) {
@@ -95,7 +96,8 @@ TEST_P(ShaderBoxForms, TakesTheTextureAndItsPlacementFromTheColourShader) {
     auto imported = Import(file.text());
     EXPECT_TRUE(imported->messages().empty());
     ASSERT_EQ(imported->materialCount(), 1);
-    EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), "dwarf.jpg") << asciiName;
+    EXPECT_EQ(MaterialText(*imported->material(0), kMatTextureFile, kTestTextCapacity), "dwarf.jpg")
+        << asciiName;
     EXPECT_EQ(PlacementOf(imported->material(0)), (Placement{{2, 3, 0.25f, 0.5f}}));
   }
 }
@@ -111,7 +113,7 @@ TEST_P(ShaderBoxForms, KeepsTheTextureRecordsNameButTakesTheBoxsPlacement) {
   ShaderBox(file, 3, 2, "caligari texture", TextureParameters("dwarf.jpg")).end();
   auto imported = Import(file.text());
   ASSERT_EQ(imported->materialCount(), 1);
-  EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), "wood.bmp");
+  EXPECT_EQ(MaterialText(*imported->material(0), kMatTextureFile, kTestTextCapacity), "wood.bmp");
   EXPECT_EQ(PlacementOf(imported->material(0)), (Placement{{2, 3, 0.25f, 0.5f}}));
 }
 
@@ -136,8 +138,9 @@ TEST_P(ShaderBoxForms, ChangesNothingForOtherShadersOrADamagedBox) {
     auto imported = Import(file.text());
     EXPECT_TRUE(imported->messages().empty()) << c.what;
     ASSERT_EQ(imported->materialCount(), 1) << c.what;
-    EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), "<none>") << c.what;
-    EXPECT_FALSE(FloatOf(imported->material(0), kMatTextureRepeatS).present) << c.what;
+    EXPECT_FALSE(MaterialText(*imported->material(0), kMatTextureFile, kTestTextCapacity))
+        << c.what;
+    EXPECT_FALSE(MaterialFloat(*imported->material(0), kMatTextureRepeatS).has_value()) << c.what;
   }
 }
 
@@ -150,7 +153,7 @@ TEST_P(ShaderBoxForms, IgnoresABoxOfNoMaterial) {
   auto imported = Import(file.text());
   EXPECT_TRUE(imported->messages().empty());
   ASSERT_EQ(imported->materialCount(), 1);
-  EXPECT_EQ(TextOf(imported->material(0), kMatTextureFile), "<none>");
+  EXPECT_FALSE(MaterialText(*imported->material(0), kMatTextureFile, kTestTextCapacity));
 }
 
 // A file converted to the other form and back keeps where its texture sits.
@@ -166,7 +169,8 @@ TEST_P(ShaderBoxForms, AConvertedFileKeepsItsTexturePlacement) {
     ASSERT_EQ(ExportFile(first->services, first->scene, out, ascii), 1);
     auto again = Import(out.text());
     ASSERT_EQ(again->materialCount(), 1);
-    EXPECT_EQ(TextOf(again->material(0), kMatTextureFile), "dwarf.jpg") << ascii;
+    EXPECT_EQ(MaterialText(*again->material(0), kMatTextureFile, kTestTextCapacity), "dwarf.jpg")
+        << ascii;
     EXPECT_EQ(PlacementOf(again->material(0)), (Placement{{2, 3, 0.25f, 0.5f}})) << ascii;
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,9 +16,11 @@
 #include <vector>
 
 #include "base/module.h"
+#include "host/material_maps.h"
 #include "plugin/operations.h"
 #include "tests/support/cob_builder.h"
 #include "tests/support/import_support.h"
+#include "tests/support/scene_comparison.h"
 #include "tests/support/small_stack.h"
 #include "tests/support/user_scene.h"
 
@@ -57,8 +60,7 @@ struct ExpectedMaterial {
   float amplitude;
 };
 
-constexpr int kBumpPlacement[4] = {kMatBumpRepeatS, kMatBumpRepeatT, kMatBumpOffsetS,
-                                   kMatBumpOffsetT};
+constexpr std::array<int, 4> kBumpPlacement = RepeatsThenOffsets(kBumpMapProperties);
 
 // The whole degrees the mesh's smoothing angle (or else the scene's) stands
 // for: a facet angle read from a file comes back as it was, not a degree
@@ -78,13 +80,13 @@ int32_t ExportedFacetAngle(HostScene& scene, HostMesh* mesh) {
 ExpectedMaterial AfterExport(const HostMaterial* m, HostScene& scene,
                              HostMesh* mesh, intptr_t unsetShading) {
   ExpectedMaterial e{};
-  const ColourProperty colour = ColourOf(m, kMatColour);
-  const ColourProperty ambient = ColourOf(m, kMatAmbient);
-  const ColourProperty specular = ColourOf(m, kMatSpecular);
+  const MaterialColour colour = MaterialColourOf(*m, kMatColour).value_or(MaterialColour{});
+  const MaterialColour ambient = MaterialColourOf(*m, kMatAmbient).value_or(MaterialColour{});
+  const MaterialColour specular = MaterialColourOf(*m, kMatSpecular).value_or(MaterialColour{});
   float c[3];
   float largest = 0;
   for (int i = 0; i < 3; ++i) {
-    c[i] = colour.rgb[i];
+    c[i] = colour[i];
     if (i == 0 || c[i] > largest) largest = c[i];
   }
   for (float& v : c) {
@@ -94,8 +96,8 @@ ExpectedMaterial AfterExport(const HostMaterial* m, HostScene& scene,
   auto mean = [](const float* v) { return (v[0] + v[1] + v[2]) * 0.33333334f; };
   float ka = 0.1f, ks = 0.1f;
   if (mean(c) != 0) {
-    ka = mean(ambient.rgb) / mean(c);
-    ks = mean(specular.rgb) / mean(c);
+    ka = mean(ambient.data()) / mean(c);
+    ks = mean(specular.data()) / mean(c);
   }
   ka = std::clamp(ka, 0.0f, 1.0f);
   ks = std::clamp(ks, 0.0f, 1.0f);
@@ -104,56 +106,53 @@ ExpectedMaterial AfterExport(const HostMaterial* m, HostScene& scene,
     e.ambient[i] = c[i] * ka;
     e.specular[i] = c[i] * ks;
   }
-  const intptr_t shading = m->GetProperty(kMatShading, nullptr, 0);
+  const intptr_t shading = MaterialShading(*m);
   e.shading = shading == 0 ? unsetShading : shading == 3 ? 3 : 2;
-  e.alpha = FloatOf(m, kMatAlpha).value;
+  e.alpha = MaterialFloat(*m, kMatAlpha).value_or(0);
   // The record keeps the angle's low 8 bits, read back as 0 to 255 degrees.
   const auto degrees =
       static_cast<uint8_t>(ExportedFacetAngle(scene, mesh) & 0xFF);
   e.facetAngle = static_cast<float>(degrees * 0.017453292519943295);
 
   const HostMaterialMap* texture = m->GetMap(0);
-  const std::string textureText = TextOf(m, kMatTextureFile);
+  const std::string textureText =
+      MaterialText(*m, kMatTextureFile, kTestTextCapacity).value_or("<none>");
   e.texture = "<none>";
   if ((texture && texture->inUse) || textureText != "<none>") {
     e.texture = texture && texture->file ? texture->file->fileName : textureText;
   }
-  const int placement[4] = {kMatTextureRepeatS, kMatTextureRepeatT, kMatTextureOffsetS,
-                            kMatTextureOffsetT};
+  constexpr std::array<int, 4> placement = RepeatsThenOffsets(kTextureMapProperties);
   const float plain[4] = {1, 1, 0, 0};
   for (int i = 0; i < 4; ++i) {
-    const FloatProperty texturePart = FloatOf(m, placement[i]);
-    e.texturePlacement[i] = texturePart.present ? texturePart.value : plain[i];
-    const FloatProperty bumpPart = FloatOf(m, kBumpPlacement[i]);
-    e.bumpPlacement[i] = bumpPart.present ? bumpPart.value : plain[i];
+    e.texturePlacement[i] = MaterialFloat(*m, placement[i]).value_or(plain[i]);
+    e.bumpPlacement[i] = MaterialFloat(*m, kBumpPlacement[i]).value_or(plain[i]);
   }
   const HostMaterialMap* bump = m->GetMap(1);
-  const std::string bumpText = TextOf(m, kMatBumpFile);
+  const std::string bumpText = MaterialText(*m, kMatBumpFile, kTestTextCapacity).value_or("<none>");
   e.bump = "<none>";
   if (bumpText != "<none>" || (bump && bump->file)) {
     e.bump = bump && bump->file ? bump->file->fileName : bumpText;
   }
-  e.amplitude = FloatOf(m, kMatBumpAmplitude).value;
+  e.amplitude = MaterialFloat(*m, kMatBumpAmplitude).value_or(0);
   return e;
 }
 
 void ExpectColour(const HostMaterial* m, int property, const float* expected,
                   const std::string& what) {
-  const ColourProperty got = ColourOf(m, property);
-  ASSERT_TRUE(got.present) << what << " " << property;
+  const std::optional<MaterialColour> got = MaterialColourOf(*m, property);
+  ASSERT_TRUE(got) << what << " " << property;
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(CloseAsPrinted(got.rgb[i], expected[i]))
-        << what << " " << property << "[" << i << "]: " << got.rgb[i] << " vs "
-        << expected[i];
+    EXPECT_TRUE(CloseAsPrinted((*got)[i], expected[i]))
+        << what << " " << property << "[" << i << "]: " << (*got)[i] << " vs " << expected[i];
   }
 }
 
 void ExpectFloat(const HostMaterial* m, int property, float expected,
                  const std::string& what) {
-  const FloatProperty got = FloatOf(m, property);
-  ASSERT_TRUE(got.present) << what << " " << property;
-  EXPECT_TRUE(CloseAsPrinted(got.value, expected))
-      << what << " " << property << ": " << got.value << " vs " << expected;
+  const std::optional<float> got = MaterialFloat(*m, property);
+  ASSERT_TRUE(got) << what << " " << property;
+  EXPECT_TRUE(CloseAsPrinted(*got, expected))
+      << what << " " << property << ": " << *got << " vs " << expected;
 }
 
 void ExpectMaterial(const HostMaterial* m, const ExpectedMaterial& e,
@@ -161,17 +160,18 @@ void ExpectMaterial(const HostMaterial* m, const ExpectedMaterial& e,
   ExpectColour(m, kMatColour, e.colour, what);
   ExpectColour(m, kMatAmbient, e.ambient, what);
   ExpectColour(m, kMatSpecular, e.specular, what);
-  EXPECT_EQ(m->GetProperty(kMatShading, nullptr, 0), e.shading) << what;
+  EXPECT_EQ(MaterialShading(*m), e.shading) << what;
   ExpectFloat(m, kMatAlpha, e.alpha, what);
   ExpectFloat(m, kMatFacetAngle, e.facetAngle, what);
-  EXPECT_EQ(TextOf(m, kMatTextureFile), e.texture) << what;
+  EXPECT_EQ(MaterialText(*m, kMatTextureFile, kTestTextCapacity).value_or("<none>"), e.texture)
+      << what;
   if (e.texture != "<none>") {
     ExpectFloat(m, kMatTextureRepeatS, e.texturePlacement[0], what);
     ExpectFloat(m, kMatTextureRepeatT, e.texturePlacement[1], what);
     ExpectFloat(m, kMatTextureOffsetS, e.texturePlacement[2], what);
     ExpectFloat(m, kMatTextureOffsetT, e.texturePlacement[3], what);
   }
-  EXPECT_EQ(TextOf(m, kMatBumpFile), e.bump) << what;
+  EXPECT_EQ(MaterialText(*m, kMatBumpFile, kTestTextCapacity).value_or("<none>"), e.bump) << what;
   if (e.bump != "<none>") {
     for (int i = 0; i < 4; ++i) ExpectFloat(m, kBumpPlacement[i], e.bumpPlacement[i], what);
     ExpectFloat(m, kMatBumpAmplitude, e.amplitude, what);
@@ -192,40 +192,22 @@ std::vector<HostObject*> Polyhedra(ImportedScene& scene) {
   return objects;
 }
 
-void ExpectMeshReadBackAsExported(ImportedScene& first, HostObject* a, HostObject* b,
-                                  intptr_t unsetShading, const std::string& what) {
+void ExpectSameMeshAfterExport(ImportedScene& first, HostObject* a, HostObject* b,
+                               intptr_t unsetShading, const std::string& what) {
   HostMesh* ma = a->Mesh();
   HostMesh* mb = b->Mesh();
-  ASSERT_EQ(ma->VertexCount(), mb->VertexCount()) << what;
-  ASSERT_EQ(ma->TextureVertexCount(), mb->TextureVertexCount()) << what;
-  ASSERT_EQ(ma->FaceCount(), mb->FaceCount()) << what;
-  for (int32_t i = 0; i < ma->VertexCount(); ++i) {
-    const Vec3f& va = ma->Vertices()[i];
-    const Vec3f& vb = mb->Vertices()[i];
-    ASSERT_TRUE(CloseAsPrinted(va.x, vb.x) && CloseAsPrinted(va.y, vb.y) && CloseAsPrinted(va.z, vb.z))
-        << what << " vertex " << i;
-  }
-  for (int32_t i = 0; i < ma->TextureVertexCount(); ++i) {
-    const float* ta = ma->TextureVertices() + 2 * i;
-    const float* tb = mb->TextureVertices() + 2 * i;
-    ASSERT_TRUE(CloseAsPrinted(ta[0], tb[0]) && CloseAsPrinted(ta[1], tb[1]))
-        << what << " texture vertex " << i;
-  }
   HostList* materialsA = ma->GetMaterialList(0);
   HostList* materialsB = mb->GetMaterialList(0);
-  for (int32_t f = 0; f < ma->FaceCount(); ++f) {
-    const std::string face = what + " face " + std::to_string(f);
-    ASSERT_EQ(ma->FaceFlags(f) & kFaceHoleFlag, mb->FaceFlags(f) & kFaceHoleFlag) << face;
-    ASSERT_EQ(FaceVerticesOf(ma, f), FaceVerticesOf(mb, f)) << face;
-    ASSERT_EQ(FaceTexturesOf(ma, f), FaceTexturesOf(mb, f)) << face;
+  ExpectSameMesh(*ma, *mb, {kAsPrinted}, what, [&](int32_t f, const std::string& face) {
     HostMaterial* fa = FaceMaterialOf(ma, f);
     HostMaterial* fb = FaceMaterialOf(mb, f);
     ASSERT_EQ(fa == nullptr, fb == nullptr) << face;
-    if (!fa) continue;
+    if (!fa) return;
     ASSERT_TRUE(materialsA && materialsB) << face;
     ASSERT_EQ(materialsA->IndexOf(fa), materialsB->IndexOf(fb)) << face;
-  }
-  for (int i = 0; materialsA && i < materialsA->Count(); ++i) {
+  });
+  for (int i = 0; !::testing::Test::HasFatalFailure() && materialsA && i < materialsA->Count();
+       ++i) {
     ExpectMaterial(ListItem<HostMaterial>(materialsB, i),
                    AfterExport(ListItem<HostMaterial>(materialsA, i),
                                first.scene, ma, unsetShading),
@@ -238,8 +220,7 @@ void ExpectMeshReadBackAsExported(ImportedScene& first, HostObject* a, HostObjec
 void ExpectSameScene(ImportedScene& first, ImportedScene& second) {
   EXPECT_TRUE(second.messages().empty());
   RefScene fresh;
-  const intptr_t unsetShading =
-      fresh.CreateMaterial()->GetProperty(kMatShading, nullptr, 0);
+  const intptr_t unsetShading = MaterialShading(*fresh.CreateMaterial());
   const std::vector<HostObject*> a = Polyhedra(first);
   const std::vector<HostObject*> b = Polyhedra(second);
   ASSERT_EQ(a.size(), b.size());
@@ -254,7 +235,7 @@ void ExpectSameScene(ImportedScene& first, ImportedScene& second) {
       EXPECT_EQ(a[i]->GetProperty(property, -1), b[i]->GetProperty(property, -1))
           << what << " property " << property;
     }
-    ExpectMeshReadBackAsExported(first, a[i], b[i], unsetShading, what);
+    ExpectSameMeshAfterExport(first, a[i], b[i], unsetShading, what);
   }
 }
 
@@ -365,7 +346,8 @@ TEST(RoundTrip, AsciiFormKeepsEveryRecordAfterALineEndInANameOrFileName) {
   EXPECT_EQ(again->mesh(0)->VertexCount(), 3);
   EXPECT_EQ(again->mesh(0)->FaceCount(), 1);
   ASSERT_EQ(again->materialCount(), 1);
-  EXPECT_EQ(TextOf(again->material(0), kMatTextureFile), "wood  stone.bmp");
+  EXPECT_EQ(MaterialText(*again->material(0), kMatTextureFile, kTestTextCapacity),
+            "wood  stone.bmp");
 }
 
 TEST(RoundTrip, MovingTheAxesKeepsEveryVertexInPlace) {

@@ -14,6 +14,7 @@
 #include "refhost/scaffolding.h"
 #include "tests/support/cob_builder.h"
 #include "tests/support/import_support.h"
+#include "tests/support/scene_comparison.h"
 
 namespace {
 
@@ -187,12 +188,14 @@ TEST(SavedColours, ASaveWritesTheMaterialAsHeldAndASecondSaveChangesNothing) {
     ASSERT_EQ(read->materialCount(), original->materialCount());
     for (int m = 0; m < read->materialCount(); ++m) {
       for (int property : {kMatColour, kMatAmbient, kMatSpecular}) {
-        const ColourProperty held = ColourOf(original->material(m), property);
-        const ColourProperty back = ColourOf(read->material(m), property);
+        const MaterialColour held =
+            MaterialColourOf(*original->material(m), property).value_or(MaterialColour{});
+        const MaterialColour back =
+            MaterialColourOf(*read->material(m), property).value_or(MaterialColour{});
         for (int c = 0; c < 3; ++c) {
-          EXPECT_TRUE(CloseAsPrinted(held.rgb[c], back.rgb[c]))
-              << "material " << m << " property " << property << ": " << held.rgb[c] << " vs "
-              << back.rgb[c];
+          EXPECT_TRUE(CloseAsPrinted(held[c], back[c]))
+              << "material " << m << " property " << property << ": " << held[c] << " vs "
+              << back[c];
         }
       }
     }

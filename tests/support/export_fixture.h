@@ -22,6 +22,7 @@
 #include "base/module.h"
 #include "export/writer.h"
 #include "host/animation.h"
+#include "host/material_properties.h"
 #include "refhost/refhost.h"
 #include "tests/support/cob_builder.h"
 
@@ -307,10 +308,10 @@ inline HostMaterial* AddMaterial(HostScene& scene, Vec3f colour,
                                  Vec3f specular = {0, 0, 0},
                                  intptr_t shading = 2) {
   HostMaterial* material = scene.CreateMaterial();
-  material->SetProperty(kMatColour, reinterpret_cast<intptr_t>(&colour));
-  material->SetProperty(kMatAmbient, reinterpret_cast<intptr_t>(&ambient));
-  material->SetProperty(kMatSpecular, reinterpret_cast<intptr_t>(&specular));
-  material->SetProperty(kMatShading, shading);
+  SetMaterialColour(*material, kMatColour, MaterialColour{colour.x, colour.y, colour.z});
+  SetMaterialColour(*material, kMatAmbient, MaterialColour{ambient.x, ambient.y, ambient.z});
+  SetMaterialColour(*material, kMatSpecular, MaterialColour{specular.x, specular.y, specular.z});
+  SetMaterialShading(*material, shading);
   return material;
 }
 

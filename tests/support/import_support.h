@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/list.h"
+#include "host/material_properties.h"
 #include "host/object.h"
 #include "import/reader.h"
 #include "refhost/refhost.h"
@@ -64,29 +65,9 @@ inline std::vector<int32_t> FaceTexturesOf(HostMesh* mesh, int32_t face) {
   return std::vector<int32_t>(at, at + mesh->FaceVertexCount(face));
 }
 
-struct FloatProperty {
-  bool present = false;
-  float value = 0;
-};
-inline FloatProperty FloatOf(const HostMaterial* material, int property) {
-  FloatProperty result;
-  result.present = material->GetProperty(property, &result.value, sizeof result.value) != 0;
-  return result;
-}
-struct ColourProperty {
-  bool present = false;
-  float rgb[3] = {};
-};
-inline ColourProperty ColourOf(const HostMaterial* material, int property) {
-  ColourProperty result;
-  result.present = material->GetProperty(property, result.rgb, sizeof result.rgb) != 0;
-  return result;
-}
-inline std::string TextOf(const HostMaterial* material, int property) {
-  char text[300] = {};
-  if (material->GetProperty(property, text, sizeof text) == 0) return "<none>";
-  return text;
-}
+// Longer than any text the reference host keeps, so a test sees a text cut
+// short by the import, not by its own buffer.
+constexpr size_t kTestTextCapacity = 300;
 
 inline std::string NameOf(const HostObject* object) {
   char name[512] = {};
@@ -103,10 +84,4 @@ inline std::string FirstDifference(const std::string& a, const std::string& b) {
   while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
   return "differ at byte " + std::to_string(at) + " (sizes " + std::to_string(a.size()) + " and " +
          std::to_string(b.size()) + ")";
-}
-
-// Equal as far as the ASCII form prints: six decimals (%f) or six
-// significant digits (%g).
-inline bool CloseAsPrinted(double a, double b) {
-  return std::fabs(a - b) <= 1e-6 + 1e-5 * std::max(std::fabs(a), std::fabs(b));
 }

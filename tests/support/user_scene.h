@@ -14,11 +14,7 @@
 #include "refhost/ref_scene.h"
 #include "refhost/scaffolding.h"
 #include "tests/support/import_support.h"
-
-// Close as printed, and NaN is NaN.
-inline bool SameAsPrinted(double a, double b) {
-  return (std::isnan(a) && std::isnan(b)) || CloseAsPrinted(a, b);
-}
+#include "tests/support/scene_comparison.h"
 
 struct UserObject {
   RefObject* object = nullptr;
@@ -99,11 +95,11 @@ inline void ExpectSameMotion(RefScene& first, RefScene& second) {
         EXPECT_EQ(RefKeyframes::NearestFrame(x->time()) / RefKeyframes::kFramesPerSecond,
                   y->time())
             << key;
-        EXPECT_TRUE(SameAsPrinted(x->tension(), y->tension())) << key;
-        EXPECT_TRUE(SameAsPrinted(x->continuity(), y->continuity())) << key;
-        EXPECT_TRUE(SameAsPrinted(x->bias(), y->bias())) << key;
+        EXPECT_TRUE(NumbersMatch(x->tension(), y->tension(), kAsPrintedNanAlike)) << key;
+        EXPECT_TRUE(NumbersMatch(x->continuity(), y->continuity(), kAsPrintedNanAlike)) << key;
+        EXPECT_TRUE(NumbersMatch(x->bias(), y->bias(), kAsPrintedNanAlike)) << key;
         for (int v = 0; v < (track == kSubTrackRotation ? 4 : 3); ++v) {
-          EXPECT_TRUE(SameAsPrinted(x->value()[v], y->value()[v]))
+          EXPECT_TRUE(NumbersMatch(x->value()[v], y->value()[v], kAsPrintedNanAlike))
               << key << " value " << v << ": " << x->value()[v] << " vs " << y->value()[v];
         }
       }
@@ -119,66 +115,11 @@ inline bool IsMoved(RefScene& scene, const UserObject& user) {
   return false;
 }
 
-inline void ExpectSameColour(const HostMaterial* a, const HostMaterial* b, int property,
-                             const std::string& what) {
-  const ColourProperty x = ColourOf(a, property);
-  const ColourProperty y = ColourOf(b, property);
-  ASSERT_EQ(x.present, y.present) << what << " " << property;
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(SameAsPrinted(x.rgb[i], y.rgb[i]))
-        << what << " " << property << "[" << i << "]: " << x.rgb[i] << " vs " << y.rgb[i];
-  }
-}
-
-inline void ExpectSameMaterial(const HostMaterial* a, const HostMaterial* b,
-                               const std::string& what) {
+// A user's material: null alike, else the same properties.
+inline void ExpectSameUserMaterial(const HostMaterial* a, const HostMaterial* b,
+                                   const std::string& what) {
   ASSERT_EQ(a == nullptr, b == nullptr) << what;
-  if (a == nullptr) return;
-  ExpectSameColour(a, b, kMatColour, what);
-  // The file keeps ambient and specular as factors of the colour, which a
-  // colour that is no number cannot give.
-  const ColourProperty colour = ColourOf(a, kMatColour);
-  if (std::isfinite(colour.rgb[0] + colour.rgb[1] + colour.rgb[2])) {
-    ExpectSameColour(a, b, kMatAmbient, what);
-    ExpectSameColour(a, b, kMatSpecular, what);
-  }
-  EXPECT_EQ(a->GetProperty(kMatShading, nullptr, 0), b->GetProperty(kMatShading, nullptr, 0))
-      << what;
-  for (int property : {kMatAlpha, kMatFacetAngle, kMatTextureRepeatS, kMatTextureRepeatT,
-                       kMatTextureOffsetS, kMatTextureOffsetT, kMatBumpRepeatS, kMatBumpRepeatT,
-                       kMatBumpOffsetS, kMatBumpOffsetT, kMatBumpAmplitude}) {
-    const FloatProperty x = FloatOf(a, property);
-    const FloatProperty y = FloatOf(b, property);
-    EXPECT_EQ(x.present, y.present) << what << " " << property;
-    EXPECT_TRUE(SameAsPrinted(x.value, y.value))
-        << what << " " << property << ": " << x.value << " vs " << y.value;
-  }
-  EXPECT_EQ(TextOf(a, kMatTextureFile), TextOf(b, kMatTextureFile)) << what;
-  EXPECT_EQ(TextOf(a, kMatBumpFile), TextOf(b, kMatBumpFile)) << what;
-}
-
-inline void ExpectSameMesh(HostMesh* a, HostMesh* b, const std::string& what) {
-  ASSERT_EQ(a->VertexCount(), b->VertexCount()) << what;
-  ASSERT_EQ(a->TextureVertexCount(), b->TextureVertexCount()) << what;
-  ASSERT_EQ(a->FaceCount(), b->FaceCount()) << what;
-  for (int32_t i = 0; i < a->VertexCount(); ++i) {
-    const Vec3f& x = a->Vertices()[i];
-    const Vec3f& y = b->Vertices()[i];
-    ASSERT_TRUE(SameAsPrinted(x.x, y.x) && SameAsPrinted(x.y, y.y) && SameAsPrinted(x.z, y.z))
-        << what << " vertex " << i;
-  }
-  for (int32_t i = 0; i < 2 * a->TextureVertexCount(); ++i) {
-    ASSERT_TRUE(SameAsPrinted(a->TextureVertices()[i], b->TextureVertices()[i]))
-        << what << " texture vertex " << i / 2;
-  }
-  for (int32_t f = 0; f < a->FaceCount(); ++f) {
-    const std::string face = what + " face " + std::to_string(f);
-    ASSERT_EQ(a->FaceFlags(f) & kFaceHoleFlag, b->FaceFlags(f) & kFaceHoleFlag) << face;
-    ASSERT_EQ(FaceVerticesOf(a, f), FaceVerticesOf(b, f)) << face;
-    ASSERT_EQ(FaceTexturesOf(a, f), FaceTexturesOf(b, f)) << face;
-    if (a->FaceFlags(f) & kFaceHoleFlag) continue;  // the binary form keeps no hole material
-    ExpectSameMaterial(FaceMaterialOf(a, f), FaceMaterialOf(b, f), face);
-  }
+  if (a != nullptr) ExpectSameMaterialProperties(*a, *b, kAsPrintedNanAlike, what);
 }
 
 // The scene of second is the scene of first as an object file holds it:
@@ -207,12 +148,21 @@ inline void ExpectSameUserScene(RefScene& first, RefScene& second) {
     }
     if (!moved) {
       for (int e = 0; e < 16; ++e) {
-        EXPECT_TRUE(SameAsPrinted(x->Transform().m[e], y->Transform().m[e]))
+        EXPECT_TRUE(NumbersMatch(x->Transform().m[e], y->Transform().m[e], kAsPrintedNanAlike))
             << path << " transform " << e << ": " << x->Transform().m[e] << " vs "
             << y->Transform().m[e];
       }
     }
-    if (rolesA.Of(x) == ObjectRole::kPolyhedron) ExpectSameMesh(x->Mesh(), y->Mesh(), path);
+    if (rolesA.Of(x) == ObjectRole::kPolyhedron) {
+      HostMesh* meshA = x->Mesh();
+      HostMesh* meshB = y->Mesh();
+      ExpectSameMesh(
+          *meshA, *meshB, {kAsPrintedNanAlike}, path, [&](int32_t f, const std::string& face) {
+            // The binary form keeps no hole material.
+            if (meshA->FaceFlags(f) & kFaceHoleFlag) return;
+            ExpectSameUserMaterial(FaceMaterialOf(meshA, f), FaceMaterialOf(meshB, f), face);
+          });
+    }
   }
   ExpectSameMotion(first, second);
 }

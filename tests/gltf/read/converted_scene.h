@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/material_properties.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_scene.h"
 #include "refhost/scaffolding.h"
@@ -108,8 +109,8 @@ inline std::map<std::array<long, 3>, double> AreaByMaterial(RefScene& scene, Ref
     if (mesh.FaceFlags(f) & kFaceHoleFlag) continue;
     std::array<long, 3> key = {-1, -1, -1};
     if (const HostMaterial* material = scene.FindMaterial(mesh.FaceMaterial(f))) {
-      float colour[3] = {};
-      material->GetProperty(kMatColour, colour, sizeof colour);
+      const MaterialColour colour =
+          MaterialColourOf(*material, kMatColour).value_or(MaterialColour{});
       for (int c = 0; c < 3; ++c) key[c] = std::lround(colour[c] * 1000);
     }
     const int32_t* corners = mesh.FaceVertices(f);

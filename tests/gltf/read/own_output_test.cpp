@@ -8,6 +8,7 @@
 #include <set>
 #include <tuple>
 
+#include "host/material_properties.h"
 #include "tests/gltf/read/converted_scene.h"
 #include "tests/gltf/read/gltf_motion.h"
 #include "tools/cobtool/command_line.h"
@@ -46,19 +47,18 @@ std::set<MaterialLook> MaterialsInUse(RefScene& scene) {
     for (int32_t f = 0; f < mesh->FaceCount(); ++f) {
       const HostMaterial* material = scene.FindMaterial(mesh->FaceMaterial(f));
       if (material == nullptr) continue;
-      float colour[3] = {}, specular[3] = {}, alpha = 1;
-      char texture[256] = {};
-      material->GetProperty(kMatColour, colour, sizeof colour);
-      material->GetProperty(kMatSpecular, specular, sizeof specular);
-      material->GetProperty(kMatAlpha, &alpha, sizeof alpha);
-      material->GetProperty(kMatTextureFile, texture, sizeof texture);
+      const MaterialColour colour =
+          MaterialColourOf(*material, kMatColour).value_or(MaterialColour{});
+      const MaterialColour specular =
+          MaterialColourOf(*material, kMatSpecular).value_or(MaterialColour{});
+      const float alpha = MaterialFloat(*material, kMatAlpha).value_or(1);
+      const std::string name = MaterialText(*material, kMatTextureFile, 256).value_or("");
       MaterialLook look;
       for (int c = 0; c < 3; ++c) {
         look.colour[c] = std::lround(std::clamp(colour[c], 0.0f, 1.0f) * 1000);
         look.specular[c] = std::lround(specular[c] * 1000);
       }
       look.alpha = std::lround(alpha * 1000);
-      const std::string name = texture;
       look.texture = name.substr(name.find_last_of("/\\") + 1);
       looks.insert(look);
     }

@@ -103,10 +103,10 @@ TEST(GltfReaderInverse, GivesBackWhatTheWriterWroteOfAScene) {
   float specular[3] = {0.4f, 0.2f, 0.1f};
   material->SetProperty(kMatSpecular, reinterpret_cast<intptr_t>(specular));
   material->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>("wood.png"));
-  SetFloat(material, kMatTextureRepeatS, 2);
-  SetFloat(material, kMatTextureRepeatT, 3);
-  SetFloat(material, kMatTextureOffsetS, 0.25f);
-  SetFloat(material, kMatTextureOffsetT, 0.5f);
+  SetMaterialFloat(*material, kMatTextureRepeatS, 2);
+  SetMaterialFloat(*material, kMatTextureRepeatT, 3);
+  SetMaterialFloat(*material, kMatTextureOffsetS, 0.25f);
+  SetMaterialFloat(*material, kMatTextureOffsetT, 0.5f);
   TestMesh quad;
   quad.vertices = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}};
   quad.textureVertices = {{0, -1}, {1, -1}, {1, -0.25f}, {0, -0.25f}};

@@ -14,6 +14,7 @@
 
 #include "gltf/common/affine.h"
 #include "gltf/write/gltf_writer.h"
+#include "host/material_properties.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_scene.h"
 #include "tests/support/motion_reference.h"
@@ -83,16 +84,10 @@ inline RefObject* AddStretchedGroup(RefScene& scene) {
 inline HostMaterial* AddMaterial(RefScene& scene, std::array<float, 3> colour,
                                  float facetDegrees = 30) {
   HostMaterial* material = scene.CreateMaterial();
-  material->SetProperty(kMatColour, reinterpret_cast<intptr_t>(colour.data()));
-  const float alpha = 1;
-  material->SetProperty(kMatAlpha, reinterpret_cast<intptr_t>(&alpha));
-  const float facet = facetDegrees * 0.017453292f;
-  material->SetProperty(kMatFacetAngle, reinterpret_cast<intptr_t>(&facet));
+  SetMaterialColour(*material, kMatColour, colour);
+  SetMaterialFloat(*material, kMatAlpha, 1);
+  SetMaterialFloat(*material, kMatFacetAngle, facetDegrees * 0.017453292f);
   return material;
-}
-
-inline void SetFloat(HostMaterial* material, int property, float value) {
-  material->SetProperty(property, reinterpret_cast<intptr_t>(&value));
 }
 
 // A transform that scales, turns about z and moves, in the host's form.

@@ -35,11 +35,10 @@ inline void BuildShowcase(RefScene& scene, const std::string& textureName) {
   table->SetTransform(Placement(1, 20, {0, 0, 0}));
 
   HostMaterial* wood = AddMaterial(scene, {0.8f, 0.6f, 0.4f}, 30);
-  wood->SetProperty(kMatTextureFile, reinterpret_cast<intptr_t>(textureName.c_str()));
-  SetFloat(wood, kMatTextureRepeatS, 2);
-  SetFloat(wood, kMatTextureRepeatT, 2);
-  const float shine[3] = {0.4f, 0.4f, 0.4f};
-  wood->SetProperty(kMatSpecular, reinterpret_cast<intptr_t>(shine));
+  SetMaterialText(*wood, kMatTextureFile, textureName);
+  SetMaterialFloat(*wood, kMatTextureRepeatS, 2);
+  SetMaterialFloat(*wood, kMatTextureRepeatT, 2);
+  SetMaterialColour(*wood, kMatSpecular, MaterialColour{0.4f, 0.4f, 0.4f});
   TestMesh top;
   top.vertices = {{-2, -2, 2}, {2, -2, 2}, {2, 2, 2}, {-2, 2, 2},
                   {-1, -1, 2}, {1, -1, 2}, {1, 1, 2}, {-1, 1, 2}};
@@ -50,7 +49,7 @@ inline void BuildShowcase(RefScene& scene, const std::string& textureName) {
 
   HostMaterial* metal = AddMaterial(scene, {0.3f, 0.3f, 0.35f}, 50);
   HostMaterial* glass = AddMaterial(scene, {0.5f, 0.8f, 1}, 0);
-  SetFloat(glass, kMatAlpha, 0.4f);
+  SetMaterialFloat(*glass, kMatAlpha, 0.4f);
   RefObject* leg = AddPolyhedron(scene, "Leg", Prism(metal), table);
   Matrix4d thin = refmath::Identity();
   thin.at(0, 0) = thin.at(1, 1) = 0.2f;

@@ -17,10 +17,6 @@ void UseOnTriangle(RefScene& scene, HostMaterial* material, const char* name = "
   AddPolyhedron(scene, name, mesh);
 }
 
-void SetText(HostMaterial* material, int property, const std::string& text) {
-  material->SetProperty(property, reinterpret_cast<intptr_t>(text.c_str()));
-}
-
 TEST(GltfMaterials, ColourAlphaAndSpecularAsMetallicRoughness) {
   struct Case {
     float alpha;
@@ -33,9 +29,8 @@ TEST(GltfMaterials, ColourAlphaAndSpecularAsMetallicRoughness) {
     SCOPED_TRACE(c.roughness);
     RefScene scene;
     HostMaterial* material = AddMaterial(scene, {1, 0.5f, 0});
-    SetFloat(material, kMatAlpha, c.alpha);
-    if (c.specular)
-      material->SetProperty(kMatSpecular, reinterpret_cast<intptr_t>(c.specular->data()));
+    SetMaterialFloat(*material, kMatAlpha, c.alpha);
+    if (c.specular) SetMaterialColour(*material, kMatSpecular, *c.specular);
     UseOnTriangle(scene, material);
     const tinygltf::Model model = WriteAndRead(scene);
     ASSERT_EQ(model.materials.size(), 1u);
@@ -57,13 +52,13 @@ TEST(GltfMaterials, ColourAlphaAndSpecularAsMetallicRoughness) {
 TEST(GltfMaterials, TextureIsReferencedByItsFileNameWithItsPlacement) {
   RefScene scene;
   HostMaterial* placed = AddMaterial(scene, {1, 1, 1});
-  SetText(placed, kMatTextureFile, "C:\\maps\\Wood Grain.png");
-  SetFloat(placed, kMatTextureRepeatS, 2);
-  SetFloat(placed, kMatTextureRepeatT, 3);
-  SetFloat(placed, kMatTextureOffsetS, 0.25f);
-  SetFloat(placed, kMatTextureOffsetT, 0.5f);
+  SetMaterialText(*placed, kMatTextureFile, "C:\\maps\\Wood Grain.png");
+  SetMaterialFloat(*placed, kMatTextureRepeatS, 2);
+  SetMaterialFloat(*placed, kMatTextureRepeatT, 3);
+  SetMaterialFloat(*placed, kMatTextureOffsetS, 0.25f);
+  SetMaterialFloat(*placed, kMatTextureOffsetT, 0.5f);
   HostMaterial* plain = AddMaterial(scene, {0, 1, 0});
-  SetText(plain, kMatTextureFile, "textures/Wood Grain.png");
+  SetMaterialText(*plain, kMatTextureFile, "textures/Wood Grain.png");
   UseOnTriangle(scene, placed, "Placed");
   UseOnTriangle(scene, plain, "Plain");
   GltfOptions options;
@@ -118,8 +113,8 @@ TEST(GltfMaterials, ATexturedMaterialShowsItsImageUntintedAndKeepsItsColourAside
   RefScene scene;
   for (const char* name : {"wood.png", "missing.png"}) {
     HostMaterial* material = AddMaterial(scene, {0.8f, 0.4f, 0.2f});
-    SetFloat(material, kMatAlpha, 0.5f);
-    SetText(material, kMatTextureFile, name);
+    SetMaterialFloat(*material, kMatAlpha, 0.5f);
+    SetMaterialText(*material, kMatTextureFile, name);
     UseOnTriangle(scene, material);
   }
   GltfOptions options;
@@ -152,7 +147,7 @@ TEST(GltfMaterials, ImagesFoundInTheFolderAreEmbeddedAndAMissingOneIsToldOnce) {
   const char* names[] = {"WOOD.PNG", "grain.bmp", "missing.tga", "C:\\old\\missing.tga"};
   for (const char* name : names) {
     HostMaterial* material = AddMaterial(scene, {1, 1, 1});
-    SetText(material, kMatTextureFile, name);
+    SetMaterialText(*material, kMatTextureFile, name);
     UseOnTriangle(scene, material);
   }
   GltfOptions options;

@@ -1,6 +1,8 @@
 #include "tools/cobtool/hosting/scene_view.h"
 
 #include "host/list.h"
+#include "host/material_maps.h"
+#include "host/material_properties.h"
 #include "host/scene.h"
 #include "refhost/ref_object.h"
 #include "refhost/ref_scene.h"
@@ -16,42 +18,14 @@ std::string ObjectName(const HostObject& object) {
   return name;
 }
 
-std::optional<float> FloatProperty(const HostMaterial& material, int property) {
-  float value = 0;
-  if (!material.GetProperty(property, &value, sizeof value)) return std::nullopt;
-  return value;
-}
-
-std::optional<Colour> ColourProperty(const HostMaterial& material, int property) {
-  Colour value = {};
-  if (!material.GetProperty(property, value.data(), sizeof value)) return std::nullopt;
-  return value;
-}
-
-std::optional<std::string> TextProperty(const HostMaterial& material, int property) {
-  char text[kTextCapacity] = {};
-  if (!material.GetProperty(property, text, sizeof text)) return std::nullopt;
-  return std::string(text);
-}
-
-struct MapProperties {
-  int file, offsetS, offsetT, repeatS, repeatT, amplitude;  // 0: none
-};
-
-constexpr MapProperties kTextureProperties = {kMatTextureFile,    kMatTextureOffsetS,
-                                              kMatTextureOffsetT, kMatTextureRepeatS,
-                                              kMatTextureRepeatT, 0};
-constexpr MapProperties kBumpProperties = {kMatBumpFile,    kMatBumpOffsetS, kMatBumpOffsetT,
-                                           kMatBumpRepeatS, kMatBumpRepeatT, kMatBumpAmplitude};
-
-std::optional<MapView> ViewMap(const HostMaterial& material, const MapProperties& ids) {
+std::optional<MapView> ViewMap(const HostMaterial& material, const MaterialMapProperties& ids) {
   MapView map;
-  map.file = TextProperty(material, ids.file);
-  map.offset[0] = FloatProperty(material, ids.offsetS);
-  map.offset[1] = FloatProperty(material, ids.offsetT);
-  map.repeats[0] = FloatProperty(material, ids.repeatS);
-  map.repeats[1] = FloatProperty(material, ids.repeatT);
-  if (ids.amplitude) map.amplitude = FloatProperty(material, ids.amplitude);
+  map.file = MaterialText(material, ids.file, kTextCapacity);
+  map.offset[0] = MaterialFloat(material, ids.offsetS);
+  map.offset[1] = MaterialFloat(material, ids.offsetT);
+  map.repeats[0] = MaterialFloat(material, ids.repeatS);
+  map.repeats[1] = MaterialFloat(material, ids.repeatT);
+  if (ids.amplitude) map.amplitude = MaterialFloat(material, ids.amplitude);
   const bool any = map.file || map.offset[0] || map.offset[1] || map.repeats[0] || map.repeats[1] ||
                    map.amplitude;
   if (!any) return std::nullopt;
@@ -154,17 +128,17 @@ std::vector<MaterialView> ViewMaterials(HostScene& scene) {
     const auto* material = ListItem<HostMaterial>(list, i);
     MaterialView view;
     view.id = material->GetId();
-    view.shading = material->GetProperty(kMatShading, nullptr, 0);
-    view.colour = ColourProperty(*material, kMatColour);
-    view.ambient = ColourProperty(*material, kMatAmbient);
-    view.specular = ColourProperty(*material, kMatSpecular);
-    view.alpha = FloatProperty(*material, kMatAlpha);
-    view.facetAngle = FloatProperty(*material, kMatFacetAngle);
-    view.mirror = FloatProperty(*material, kMatMirror);
-    view.exponent = FloatProperty(*material, kMatExponent);
-    view.refraction = FloatProperty(*material, kMatRefraction);
-    view.texture = ViewMap(*material, kTextureProperties);
-    view.bump = ViewMap(*material, kBumpProperties);
+    view.shading = MaterialShading(*material);
+    view.colour = MaterialColourOf(*material, kMatColour);
+    view.ambient = MaterialColourOf(*material, kMatAmbient);
+    view.specular = MaterialColourOf(*material, kMatSpecular);
+    view.alpha = MaterialFloat(*material, kMatAlpha);
+    view.facetAngle = MaterialFloat(*material, kMatFacetAngle);
+    view.mirror = MaterialFloat(*material, kMatMirror);
+    view.exponent = MaterialFloat(*material, kMatExponent);
+    view.refraction = MaterialFloat(*material, kMatRefraction);
+    view.texture = ViewMap(*material, kTextureMapProperties);
+    view.bump = ViewMap(*material, kBumpMapProperties);
     views.push_back(std::move(view));
   }
   return views;
