@@ -1,6 +1,7 @@
 // The reference host's lists and the id bookkeeping of the items they hold.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -21,6 +22,8 @@ class ItemLinks {
   virtual ~ItemLinks();
 
   int32_t id() const { return id_; }
+  // How many lists hold the item (a list that is gone holds it no more).
+  size_t ListCount() const { return lists_.size(); }
   void ChangeId(int32_t id);
   // Takes the item out of every list that holds it.
   void LeaveAllLists();

@@ -100,12 +100,23 @@ TEST(RefListTest, ManyItemsAreFoundById) {
   }
 }
 
+// A list that is gone holds its items no more: a handed-out list's Release
+// deletes it, the scene's own lists outlive it.
 TEST(RefListTest, HandedOutListDeletesItselfOnRelease) {
   TestItem item;
-  auto* list = new RefList(/*handedOut=*/true);
-  list->Add(&item);
-  list->Release();  // a leak or a double free here shows under the sanitizers
+  RefList kept;
+  kept.Add(&item);
+  auto* handedOut = new RefList(/*handedOut=*/true);
+  handedOut->Add(&item);
+  ASSERT_EQ(item.ListCount(), 2u);
+  handedOut->Release();
+  EXPECT_EQ(item.ListCount(), 1u);
+  kept.Release();
+  EXPECT_EQ(item.ListCount(), 1u);
+  EXPECT_EQ(kept.Count(), 1);
+  // The kept list still follows the item's id.
   item.SetId(1);
+  EXPECT_EQ(kept.FindById(1), &item);
 }
 
 }  // namespace
