@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/utf8_path.h"
 #include "refhost/little_endian.h"
 #include "refhost/new_file.h"
 
@@ -55,7 +56,7 @@ bool SeekTo(std::FILE* file, int64_t at) {
 std::unique_ptr<FileStream> FileStream::Open(const std::string& path, Mode mode,
                                              std::string* error) {
   std::FILE* file = mode == Mode::kCreateNew
-                        ? CreateNewFile(path)
+                        ? CreateNewFile(PathOfUtf8(path))
                         : std::fopen(path.c_str(), mode == Mode::kRead ? "rb" : "wb");
   if (file == nullptr) {
     *error = Failure(path, "cannot open");

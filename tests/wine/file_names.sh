@@ -65,13 +65,14 @@ for side in native windows; do
       done
       ;;
     walk)
-      cobtool "$side" convert -r données --to glb --out-dir sortie/résultats
+      # One job: a batch prints each file's lines as it is done.
+      cobtool "$side" convert -r données --to glb --out-dir sortie/résultats --jobs 1
       ;;
     wildcard)
       if [[ $side == native ]]; then
-        (cd "$work/native" && cobtool native convert données/*.cob --to glb --out-dir sortie)
+        (cd "$work/native" && cobtool native convert données/*.cob --to glb --out-dir sortie --jobs 1)
       else
-        cobtool windows convert 'données\*.cob' --to glb --out-dir sortie
+        cobtool windows convert 'données\*.cob' --to glb --out-dir sortie --jobs 1
       fi
       ;;
     textures)

@@ -20,14 +20,15 @@ if ((${#inputs[@]} == 0)); then
   exit 1
 fi
 # Each run starts in a folder of its own where "in" is DIR, so that both
-# name the same files alike.
+# name the same files alike. One job each: a batch prints each file's lines
+# as it is done, so only then is their order the order given.
 mkdir "$work/native" "$work/windows"
 ln -s "$dir" "$work/native/in"
 ln -s "$dir" "$work/windows/in"
-(cd "$work/native" && "$native" convert in/*.cob --to glb --out-dir out) \
+(cd "$work/native" && "$native" convert in/*.cob --to glb --out-dir out --jobs 1) \
   >"$work/native.out" 2>"$work/native.err"
 native_status=$?
-(cd "$work/windows" && "$runner" "$windows" convert 'in\*.cob' --to glb --out-dir out) \
+(cd "$work/windows" && "$runner" "$windows" convert 'in\*.cob' --to glb --out-dir out --jobs 1) \
   >"$work/windows.out" 2>"$work/windows.err"
 windows_status=$?
 
