@@ -9,6 +9,9 @@
 namespace {
 
 constexpr const char* kPaths[3] = {"translation", "rotation", "scale"};
+constexpr char kOtherProperties[] =
+    "animation channels of other properties than a node's translation, rotation, scale and "
+    "weights (KHR_animation_pointer) are left out";
 
 std::array<double, 4> Normalised(std::array<double, 4> q) {
   const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
@@ -86,6 +89,11 @@ bool AnimationChannels::ReadOne(const tinygltf::Model& model, int index, ReadNot
                                 std::string* error) {
   const tinygltf::Animation& animation = model.animations[index];
   const std::string name = "animation " + std::to_string(index);
+  // The library keeps no channel without a node, which is how pointers
+  // to other properties come: their samplers are left over.
+  std::vector<bool> used(animation.samplers.size(), false);
+  for (const tinygltf::AnimationChannel& channel : animation.channels) used[channel.sampler] = true;
+  if (std::find(used.begin(), used.end(), false) != used.end()) notes.Say(kOtherProperties);
   for (const tinygltf::AnimationChannel& channel : animation.channels) {
     if (channel.target_path == "weights") {
       notes.Say("morph target weights are not animated");
@@ -93,8 +101,7 @@ bool AnimationChannels::ReadOne(const tinygltf::Model& model, int index, ReadNot
     }
     const auto path = std::find(std::begin(kPaths), std::end(kPaths), channel.target_path);
     if (channel.target_node < 0 || path == std::end(kPaths)) {
-      notes.Say("animation channels of other properties than a node's translation, rotation, "
-                "scale and weights (KHR_animation_pointer) are left out");
+      notes.Say(kOtherProperties);
       continue;
     }
     const auto slot = static_cast<size_t>(path - kPaths);
