@@ -107,11 +107,15 @@ bool AnimationChannels::ReadOne(const tinygltf::Model& model, int index, ReadNot
     const auto slot = static_cast<size_t>(path - kPaths);
     const auto before = drivenBy_.find(channel.target_node);
     if (before != drivenBy_.end() && before->second.animation[slot] >= 0) {
-      const std::string first = std::to_string(before->second.animation[slot]);
+      const int first = before->second.animation[slot];
       const std::string node = model.nodes[channel.target_node].name;
-      notes.Say("animations " + first + " and " + std::to_string(index) + " both drive the " +
-                channel.target_path + " of node " + std::to_string(channel.target_node) +
-                (node.empty() ? "" : " (" + node + ")") + "; animation " + first + "'s is read");
+      const std::string what = channel.target_path + " of node " +
+                               std::to_string(channel.target_node) +
+                               (node.empty() ? "" : " (" + node + ")");
+      notes.Say(first == index ? name + " drives the " + what + " twice; its first channel is read"
+                               : "animations " + std::to_string(first) + " and " +
+                                     std::to_string(index) + " both drive the " + what +
+                                     "; animation " + std::to_string(first) + "'s is read");
       continue;
     }
     const tinygltf::AnimationSampler& sampler = animation.samplers[channel.sampler];

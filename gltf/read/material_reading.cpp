@@ -52,8 +52,7 @@ std::vector<double> Numbers(const tinygltf::Value& object, const char* member,
 
 const tinygltf::Value* SpecularGlossinessOf(const tinygltf::Material& material) {
   const auto found = material.extensions.find(kSpecularGlossiness);
-  return found != material.extensions.end() && found->second.IsObject() ? &found->second
-                                                                          : nullptr;
+  return found != material.extensions.end() && found->second.IsObject() ? &found->second : nullptr;
 }
 
 // What a material's model gives the host: the colour's linear factor, how

@@ -222,8 +222,8 @@ class Checker {
   // a value being one element of a translation, rotation or scale, one
   // number per morph target of weights, and whole elements of a property
   // another extension points to.
-  bool Values(const tinygltf::AnimationChannel& channel,
-              const tinygltf::AnimationSampler& sampler, const std::string& name) {
+  bool Values(const tinygltf::AnimationChannel& channel, const tinygltf::AnimationSampler& sampler,
+              const std::string& name) {
     const uint64_t times = model_.accessors[sampler.input].count;
     const uint64_t values = model_.accessors[sampler.output].count;
     const uint64_t perTime = sampler.interpolation == "CUBICSPLINE" ? 3 : 1;
@@ -233,8 +233,8 @@ class Checker {
     const uint64_t each = weights ? MorphTargetsOf(channel.target_node) : 1;
     const uint64_t needed = times * perTime * each;
     if (known ? values == needed : (needed == 0 ? values == 0 : values % needed == 0)) return true;
-    return Fail(name + " has " + std::to_string(values) + " values for " +
-                std::to_string(times) + " times" +
+    return Fail(name + " has " + std::to_string(values) + " values for " + std::to_string(times) +
+                " times" +
                 (weights ? " of " + std::to_string(each) + " morph target weights" : ""));
   }
 

@@ -112,8 +112,7 @@ TEST(GltfValidFiles, EveryAnimationIsReadAndATextureWithoutTransformLiesOnceAcro
   EXPECT_EQ(run.err.find("not read"), std::string::npos) << run.err;
   const CobtoolRun info = RunHere({"info", out});
   ASSERT_EQ(info.status, kExitDone) << info.err;
-  EXPECT_NE(info.out.find("texture \"keys_tiles.png\", offset 0 0, repeats 1 1"),
-            std::string::npos)
+  EXPECT_NE(info.out.find("texture \"keys_tiles.png\", offset 0 0, repeats 1 1"), std::string::npos)
       << info.out;
   SceneImport import = ImportedThroughPlugin(out);
   const RefAnimation* animation = import.scene->animation();
@@ -146,8 +145,8 @@ TEST(GltfValidFiles, ARequiredMaterialExtensionIsRefusedWithStrict) {
             std::string::npos)
       << run.err;
   EXPECT_EQ(folder.Names(), std::vector<std::string>{});
-  const CobtoolRun cob = RunHere({"convert", COB_FIXTURES_DIR "/demo_cube.cob",
-                                  folder.File("cube.glb"), "--strict"});
+  const CobtoolRun cob =
+      RunHere({"convert", COB_FIXTURES_DIR "/demo_cube.cob", folder.File("cube.glb"), "--strict"});
   EXPECT_EQ(cob.status, kExitUsage);
   EXPECT_NE(cob.err.find("--strict applies to glTF input only"), std::string::npos) << cob.err;
 }
@@ -199,11 +198,13 @@ std::string AnimatedTriangle(const std::string& animations, const std::string& e
                   {"buffer": 0, "byteOffset": 44, "byteLength": 8},
                   {"buffer": 0, "byteOffset": 52, "byteLength": 24},
                   {"buffer": 0, "byteOffset": 76, "byteLength": 16}],
-  "animations": )" + animations + ",");
+  "animations": )" + animations +
+                      ",");
   return Replaced(json, R"("scene": 0,)", R"("scene": 0,)" + extensions);
 }
 
-constexpr char kMove[] = R"({"channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}}],
+constexpr char kMove[] =
+    R"({"channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}}],
     "samplers": [{"input": 2, "output": 3}]})";
 // Two numbers a time, for a property of another extension.
 constexpr char kPointer[] = R"({"channels": [{"sampler": 0, "target": {"path": "pointer",
@@ -216,11 +217,18 @@ TEST(GltfValidFiles, ChannelsTheFilesCannotHoldAreLeftOutAndClashesSaid) {
     std::string file;
     std::vector<std::string> notes;
   } cases[] = {
-      {"pointer", AnimatedTriangle(std::string("[") + kPointer + "," + kMove + "]"),
+      {"pointer",
+       AnimatedTriangle(std::string("[") + kPointer + "," + kMove + "]"),
        {"animation channels of other properties than a node's translation, rotation, scale and "
         "weights (KHR_animation_pointer) are left out"}},
-      {"clash", AnimatedTriangle(std::string("[") + kMove + "," + kMove + "]"),
+      {"clash",
+       AnimatedTriangle(std::string("[") + kMove + "," + kMove + "]"),
        {"animations 0 and 1 both drive the translation of node 0 (T); animation 0's is read"}},
+      {"twice",
+       AnimatedTriangle(Replaced(
+           std::string("[") + kMove + "]", R"("channels": [)",
+           R"("channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}}, )")),
+       {"animation 0 drives the translation of node 0 (T) twice; its first channel is read"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,8 +248,8 @@ TEST(GltfValidFiles, ARequiredGeometryExtensionStaysRefused) {
     SCOPED_TRACE(extension);
     RefScene scene;
     const GltfReading reading = ReadGltf(
-        AnimatedTriangle("[]", std::string(R"("extensionsRequired": [")") + extension + "\"],"),
-        {}, scene);
+        AnimatedTriangle("[]", std::string(R"("extensionsRequired": [")") + extension + "\"],"), {},
+        scene);
     EXPECT_FALSE(reading.read);
     EXPECT_EQ(reading.error, std::string("the file needs the extension ") + extension +
                                  ", which this reader does not read");
