@@ -242,17 +242,36 @@ TEST(GltfValidFiles, ChannelsTheFilesCannotHoldAreLeftOutAndClashesSaid) {
   }
 }
 
-// An extension that changes geometry or buffers is refused, strict or not.
-TEST(GltfValidFiles, ARequiredGeometryExtensionStaysRefused) {
-  for (const char* extension : {"KHR_draco_mesh_compression", "EXT_meshopt_compression"}) {
-    SCOPED_TRACE(extension);
-    RefScene scene;
-    const GltfReading reading = ReadGltf(
-        AnimatedTriangle("[]", std::string(R"("extensionsRequired": [")") + extension + "\"],"), {},
-        scene);
-    EXPECT_FALSE(reading.read);
-    EXPECT_EQ(reading.error, std::string("the file needs the extension ") + extension +
-                                 ", which this reader does not read");
+// A required extension that only refines a material is read without it
+// (refused with strict); one that changes geometry or buffers is refused.
+TEST(GltfValidFiles, RequiredExtensionsAreReadWithoutOrRefusedByWhatTheyChange) {
+  const struct {
+    const char* extension;
+    bool read;
+  } cases[] = {{"KHR_materials_variants", true},
+               {"KHR_materials_volume", true},
+               {"KHR_draco_mesh_compression", false},
+               {"EXT_meshopt_compression", false}};
+  for (const auto& c : cases) {
+    for (const bool strict : {false, true}) {
+      SCOPED_TRACE(std::string(c.extension) + (strict ? " strict" : ""));
+      RefScene scene;
+      GltfReadOptions options;
+      options.strict = strict;
+      const GltfReading reading = ReadGltf(
+          AnimatedTriangle("[]", std::string(R"("extensionsRequired": [")") + c.extension + "\"],"),
+          options, scene);
+      EXPECT_EQ(reading.read, c.read && !strict);
+      if (reading.read) {
+        EXPECT_EQ(reading.notes,
+                  std::vector<std::string>{"the material extension " + std::string(c.extension) +
+                                           " is left out: its materials are read "
+                                           "without it"});
+      } else {
+        EXPECT_EQ(reading.error, std::string("the file needs the extension ") + c.extension +
+                                     ", which this reader does not read");
+      }
+    }
   }
 }
 
