@@ -9,6 +9,9 @@
 namespace {
 
 constexpr const char* kPaths[3] = {"translation", "rotation", "scale"};
+constexpr char kOtherProperties[] =
+    "animation channels of other properties than a node's translation, rotation, scale and "
+    "weights (KHR_animation_pointer) are left out";
 
 std::array<double, 4> Normalised(std::array<double, 4> q) {
   const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
@@ -38,16 +41,17 @@ std::array<double, 4> Slerp(std::array<double, 4> a, std::array<double, 4> b, do
 
 }  // namespace
 
-bool ChooseAnimation(const tinygltf::Model& model, const std::string& wanted, int* index,
-                     std::string* error) {
+bool ChooseAnimations(const tinygltf::Model& model, const std::string& wanted,
+                      std::vector<int>* chosen, std::string* error) {
   const int count = static_cast<int>(model.animations.size());
+  chosen->clear();
   if (wanted.empty()) {
-    *index = count > 0 ? 0 : -1;
+    for (int a = 0; a < count; ++a) chosen->push_back(a);
     return true;
   }
   for (int a = 0; a < count; ++a) {
     if (model.animations[a].name == wanted) {
-      *index = a;
+      chosen->push_back(a);
       return true;
     }
   }
@@ -55,7 +59,7 @@ bool ChooseAnimation(const tinygltf::Model& model, const std::string& wanted, in
   const auto [end, failed] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
   if (failed == std::errc() && end == wanted.data() + wanted.size() && number >= 0 &&
       number < count) {
-    *index = number;
+    chosen->push_back(number);
     return true;
   }
   *error = "the file has no animation '" + wanted + "' (it has " + std::to_string(count) +
@@ -63,21 +67,59 @@ bool ChooseAnimation(const tinygltf::Model& model, const std::string& wanted, in
   return false;
 }
 
-bool AnimationChannels::Read(const tinygltf::Model& model, int index, ReadNotes& notes,
-                             std::string* error) {
+bool AnimationChannels::Read(const tinygltf::Model& model, const std::vector<int>& animations,
+                             ReadNotes& notes, std::string* error) {
+  size_t channels = 0;
+  for (int animation : animations) channels += model.animations[animation].channels.size();
+  // The curves are pointed to once all are read.
+  curves_.reserve(channels);
+  for (int animation : animations) {
+    if (!ReadOne(model, animation, notes, error)) return false;
+  }
+  for (const auto& [node, driven] : drivenBy_) {
+    std::array<const Curve*, 3>& made = channels_[node];
+    for (int p = 0; p < 3; ++p) {
+      made[p] = driven.curve[p] < 0 ? nullptr : &curves_[driven.curve[p]];
+    }
+  }
+  return true;
+}
+
+bool AnimationChannels::ReadOne(const tinygltf::Model& model, int index, ReadNotes& notes,
+                                std::string* error) {
   const tinygltf::Animation& animation = model.animations[index];
   const std::string name = "animation " + std::to_string(index);
-  curves_.reserve(animation.channels.size());
-  std::map<int, std::array<int, 3>> curveOf;
+  // The library keeps no channel without a node, which is how pointers
+  // to other properties come: their samplers are left over.
+  std::vector<bool> used(animation.samplers.size(), false);
+  for (const tinygltf::AnimationChannel& channel : animation.channels) used[channel.sampler] = true;
+  if (std::find(used.begin(), used.end(), false) != used.end()) notes.Say(kOtherProperties);
   for (const tinygltf::AnimationChannel& channel : animation.channels) {
-    if (channel.target_node < 0) continue;
-    const auto path = std::find(std::begin(kPaths), std::end(kPaths), channel.target_path);
-    if (path == std::end(kPaths)) {
+    if (channel.target_path == "weights") {
       notes.Say("morph target weights are not animated");
       continue;
     }
+    const auto path = std::find(std::begin(kPaths), std::end(kPaths), channel.target_path);
+    if (channel.target_node < 0 || path == std::end(kPaths)) {
+      notes.Say(kOtherProperties);
+      continue;
+    }
+    const auto slot = static_cast<size_t>(path - kPaths);
+    const auto before = drivenBy_.find(channel.target_node);
+    if (before != drivenBy_.end() && before->second.animation[slot] >= 0) {
+      const int first = before->second.animation[slot];
+      const std::string node = model.nodes[channel.target_node].name;
+      const std::string what = channel.target_path + " of node " +
+                               std::to_string(channel.target_node) +
+                               (node.empty() ? "" : " (" + node + ")");
+      notes.Say(first == index ? name + " drives the " + what + " twice; its first channel is read"
+                               : "animations " + std::to_string(first) + " and " +
+                                     std::to_string(index) + " both drive the " + what +
+                                     "; animation " + std::to_string(first) + "'s is read");
+      continue;
+    }
     const tinygltf::AnimationSampler& sampler = animation.samplers[channel.sampler];
-    const int components = path == kPaths + 1 ? 4 : 3;
+    const int components = slot == 1 ? 4 : 3;
     if (model.accessors[sampler.output].type !=
         (components == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3)) {
       *error = name + ": the values of its " + channel.target_path + " channel are of another type";
@@ -103,12 +145,9 @@ bool AnimationChannels::Read(const tinygltf::Model& model, int index, ReadNotes&
     if (curve.times.empty()) continue;
     endTime_ = std::max(endTime_, static_cast<double>(curve.times.back()));
     curves_.push_back(std::move(curve));
-    auto [at, added] = curveOf.emplace(channel.target_node, std::array<int, 3>{-1, -1, -1});
-    at->second[path - kPaths] = static_cast<int>(curves_.size() - 1);
-  }
-  for (const auto& [node, curves] : curveOf) {
-    std::array<const Curve*, 3>& made = channels_[node];
-    for (int p = 0; p < 3; ++p) made[p] = curves[p] < 0 ? nullptr : &curves_[curves[p]];
+    Driven& driven = drivenBy_[channel.target_node];
+    driven.curve[slot] = static_cast<int>(curves_.size() - 1);
+    driven.animation[slot] = index;
   }
   return true;
 }

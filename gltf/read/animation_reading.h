@@ -1,6 +1,7 @@
-// One glTF animation's translation, rotation and scale channels, evaluated
-// at any time as glTF defines STEP, LINEAR (spherical for rotations) and
-// CUBICSPLINE interpolation. Weights (morph targets) are left out.
+// The translation, rotation and scale channels of glTF animations, merged
+// on one timeline and evaluated at any time as glTF defines STEP, LINEAR
+// (spherical for rotations) and CUBICSPLINE interpolation. Weights (morph
+// targets) and channels that point to other properties are left out.
 #pragma once
 
 #include <array>
@@ -13,17 +14,20 @@
 #include "gltf/common/affine.h"
 #include "gltf/read/read_notes.h"
 
-// The animation that wanted names: its index or its name; the first when
-// wanted is empty. -1 when the file has none (and wanted is empty); false,
-// with *error, when wanted names none of them.
-bool ChooseAnimation(const tinygltf::Model& model, const std::string& wanted, int* index,
-                     std::string* error);
+// The animation that wanted names (its index or its name), or every one
+// of the file's when wanted is empty; false, with *error, when wanted
+// names none of them.
+bool ChooseAnimations(const tinygltf::Model& model, const std::string& wanted,
+                      std::vector<int>* chosen, std::string* error);
 
 class AnimationChannels {
  public:
-  // False, with *error, when a sampler's times do not rise or a value is
-  // not a finite number.
-  bool Read(const tinygltf::Model& model, int animation, ReadNotes& notes, std::string* error);
+  // Reads the animations' channels; where two drive the same path of one
+  // node, the earlier animation's is read and the clash said. False, with
+  // *error, when a sampler's times do not rise or a value is not a finite
+  // number.
+  bool Read(const tinygltf::Model& model, const std::vector<int>& animations, ReadNotes& notes,
+            std::string* error);
 
   bool Animates(int node) const { return channels_.count(node) != 0; }
   // Which of translation, rotation and scale (0, 1, 2) the node's channels drive.
@@ -41,6 +45,14 @@ class AnimationChannels {
     std::string interpolation;
   };
   std::array<double, 4> Evaluate(const Curve& curve, double time) const;
+  bool ReadOne(const tinygltf::Model& model, int animation, ReadNotes& notes, std::string* error);
+
+  // Of each node, the curve (index into curves_) and the animation of each path.
+  struct Driven {
+    std::array<int, 3> curve = {-1, -1, -1};
+    std::array<int, 3> animation = {-1, -1, -1};
+  };
+  std::map<int, Driven> drivenBy_;
 
   std::map<int, std::array<const Curve*, 3>> channels_;
   std::vector<Curve> curves_;

@@ -25,17 +25,28 @@ constexpr uint64_t kTrianglesBeyondSize = 1u << 16;
 constexpr uint64_t kTrianglesPerByte = 4;
 constexpr uint64_t kKeysBeyondSize = 1u << 16;
 
-// Extensions the reader knows: a file that needs any other is refused.
+// Extensions the reader knows: a file that needs any other is refused,
+// but for those that only refine a material (transmission, variants,
+// volume, clearcoat and the like), without which the material is read
+// unless strict says otherwise.
 constexpr const char* kUnderstood[] = {"KHR_lights_punctual", "KHR_texture_transform",
-                                       "KHR_mesh_quantization", "KHR_materials_unlit"};
+                                       "KHR_mesh_quantization", "KHR_materials_unlit",
+                                       "KHR_materials_pbrSpecularGlossiness"};
+constexpr std::string_view kMaterialRefinements = "KHR_materials_";
 
-bool NeedsUnknownExtension(const tinygltf::Model& model, std::string* error) {
+bool NeedsUnknownExtension(const tinygltf::Model& model, bool strict, ReadNotes& notes,
+                           std::string* error) {
   for (const std::string& needed : model.extensionsRequired) {
-    if (std::find(std::begin(kUnderstood), std::end(kUnderstood), needed) ==
+    if (std::find(std::begin(kUnderstood), std::end(kUnderstood), needed) !=
         std::end(kUnderstood)) {
-      *error = "the file needs the extension " + needed + ", which this reader does not read";
-      return true;
+      continue;
     }
+    if (!strict && needed.starts_with(kMaterialRefinements)) {
+      notes.Say(MaterialExtensionLeftOut(needed) + ": its materials are read without it");
+      continue;
+    }
+    *error = "the file needs the extension " + needed + ", which this reader does not read";
+    return true;
   }
   return false;
 }
@@ -157,23 +168,19 @@ GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, Ref
   tinygltf::Model model;
   ModelFiles files;
   if (!LoadModel(bytes, options.folder, options.images, &model, &files, &reading.error) ||
-      !CheckModel(model, bytes.size(), &reading.error) ||
-      NeedsUnknownExtension(model, &reading.error)) {
+      !CheckModel(model, bytes.size(), &reading.error)) {
     return reading;
   }
   ReadNotes notes;
+  if (NeedsUnknownExtension(model, options.strict, notes, &reading.error)) return reading;
   for (const std::string& unread : files.unread) notes.Say(unread);
-  int animation = -1;
+  std::vector<int> animations;
   if (options.animation &&
-      !ChooseAnimation(model, options.animationName, &animation, &reading.error)) {
+      !ChooseAnimations(model, options.animationName, &animations, &reading.error)) {
     return reading;
   }
   AnimationChannels channels;
-  if (animation >= 0 && !channels.Read(model, animation, notes, &reading.error)) return reading;
-  if (model.animations.size() > 1 && options.animation) {
-    notes.Say(std::to_string(model.animations.size() - 1) +
-              " other animation(s) are not read (--animation NAME|INDEX picks one)");
-  }
+  if (!channels.Read(model, animations, notes, &reading.error)) return reading;
   const uint64_t size = bytes.size();
   MaterialReader materials(model, files.imageOwners, size + files.bytesRead, scene,
                            options.imageStem, options.images, notes);

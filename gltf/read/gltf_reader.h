@@ -1,7 +1,7 @@
 // A glTF 2.0 file read into a reference-host scene, as a trueSpace
 // import would leave it for the plug-in's export: the default scene's
 // nodes as objects (Z up again), meshes as polyhedra, materials with their
-// textures, lights, cameras, and one animation's keys sampled at every
+// textures, lights, cameras, and the animations' keys sampled at every
 // frame. A file that breaks glTF's rules is refused whole.
 #pragma once
 
@@ -22,8 +22,11 @@ struct GltfReadOptions {
   // False: no material shows an image, and none is handed over.
   bool images = true;
   bool animation = true;
-  // The animation to read, by name or index; empty: the first.
+  // The animation to read, by name or index; empty: all of them, merged.
   std::string animationName;
+  // True: a file that needs an extension refining its materials, which
+  // the reader would read as the materials without it, is refused.
+  bool strict = false;
 };
 
 struct GltfReading {

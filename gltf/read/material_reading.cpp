@@ -11,6 +11,7 @@
 namespace {
 
 constexpr char kTextureTransform[] = "KHR_texture_transform";
+constexpr char kSpecularGlossiness[] = "KHR_materials_pbrSpecularGlossiness";
 constexpr char kKeptColour[] = "materialColour";
 constexpr intptr_t kShadingPhong = 2, kShadingMetal = 3;
 // The files' ambient factor a material gets when nothing says otherwise.
@@ -27,10 +28,63 @@ float Screen(double linear) {
 
 double Finite(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
+// An object's member; a null value when it is no object or lacks one.
+const tinygltf::Value& Member(const tinygltf::Value& object, const char* member) {
+  static const tinygltf::Value kNone;
+  return object.IsObject() ? object.Get(member) : kNone;
+}
+
+double NumberOr(const tinygltf::Value& value, double fallback) {
+  return value.IsNumber() ? Finite(value.GetNumberAsDouble(), fallback) : fallback;
+}
+
+// The numbers of an extension's array member, fallback where it holds
+// fewer or other things.
+std::vector<double> Numbers(const tinygltf::Value& object, const char* member,
+                            std::vector<double> fallback) {
+  const tinygltf::Value& value = Member(object, member);
+  if (!value.IsArray() || value.ArrayLen() != fallback.size()) return fallback;
+  for (size_t c = 0; c < fallback.size(); ++c) {
+    fallback[c] = NumberOr(value.Get(static_cast<int>(c)), fallback[c]);
+  }
+  return fallback;
+}
+
+const tinygltf::Value* SpecularGlossinessOf(const tinygltf::Material& material) {
+  const auto found = material.extensions.find(kSpecularGlossiness);
+  return found != material.extensions.end() && found->second.IsObject() ? &found->second : nullptr;
+}
+
+// What a material's model gives the host: the colour's linear factor, how
+// glossy it is (1 - roughness) and the hue of its highlight (empty: the
+// colour's).
+struct Reflectance {
+  std::vector<double> factor;
+  double glossiness = 0;
+  std::vector<double> specular;
+  bool metal = false;
+};
+
+Reflectance ReflectanceOf(const tinygltf::Material& material) {
+  Reflectance made;
+  if (const tinygltf::Value* glossy = SpecularGlossinessOf(material)) {
+    made.factor = Numbers(*glossy, "diffuseFactor", {1, 1, 1, 1});
+    made.glossiness = std::clamp(NumberOr(Member(*glossy, "glossinessFactor"), 1), 0.0, 1.0);
+    made.specular = Numbers(*glossy, "specularFactor", {1, 1, 1});
+    return made;
+  }
+  const tinygltf::PbrMetallicRoughness& pbr = material.pbrMetallicRoughness;
+  made.factor = pbr.baseColorFactor;
+  made.factor.resize(4, 1.0);
+  made.glossiness = 1 - std::clamp(Finite(pbr.roughnessFactor, 1), 0.0, 1.0);
+  made.metal = Finite(pbr.metallicFactor, 1) >= 0.5;
+  return made;
+}
+
 // The number pair of an extension's member; fallback when it holds none.
 std::pair<double, double> Pair(const tinygltf::Value& object, const char* member,
                                std::pair<double, double> fallback) {
-  const tinygltf::Value& value = object.Get(member);
+  const tinygltf::Value& value = Member(object, member);
   if (!value.IsArray() || value.ArrayLen() != 2 || !value.Get(0).IsNumber() ||
       !value.Get(1).IsNumber()) {
     return fallback;
@@ -124,6 +178,33 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
+std::string MaterialExtensionLeftOut(const std::string& extension) {
+  return "the material extension " + extension + " is left out";
+}
+
+ColourTexture ColourTextureOf(const tinygltf::Material& material) {
+  ColourTexture texture;
+  if (const tinygltf::Value* glossy = SpecularGlossinessOf(material)) {
+    const tinygltf::Value& diffuse = Member(*glossy, "diffuseTexture");
+    if (!Member(diffuse, "index").IsInt()) return texture;
+    texture.index = Member(diffuse, "index").GetNumberAsInt();
+    if (Member(diffuse, "texCoord").IsInt()) {
+      texture.texCoord = Member(diffuse, "texCoord").GetNumberAsInt();
+    }
+    const tinygltf::Value& transform = Member(Member(diffuse, "extensions"), kTextureTransform);
+    if (transform.IsObject()) texture.transform = &transform;
+    return texture;
+  }
+  const tinygltf::TextureInfo& base = material.pbrMetallicRoughness.baseColorTexture;
+  texture.index = base.index;
+  texture.texCoord = base.texCoord;
+  if (auto transform = base.extensions.find(kTextureTransform);
+      transform != base.extensions.end()) {
+    texture.transform = &transform->second;
+  }
+  return texture;
+}
+
 std::string TextureNameOf(const std::string& fileName) {
   const Windows1252Text text = Windows1252FromUtf8(fileName);
   return text.approximated ? fileName : text.text;
@@ -150,19 +231,16 @@ MaterialSlot MaterialReader::SlotFor(int material, float facetAngle) {
 
 int MaterialReader::TextureCoordinateSet(int material) const {
   if (material < 0) return 0;
-  const tinygltf::TextureInfo& texture =
-      model_.materials[material].pbrMetallicRoughness.baseColorTexture;
+  const ColourTexture texture = ColourTextureOf(model_.materials[material]);
   if (texture.index < 0) return 0;
-  if (auto transform = texture.extensions.find(kTextureTransform);
-      transform != texture.extensions.end() && transform->second.Get("texCoord").IsInt()) {
-    return transform->second.Get("texCoord").GetNumberAsInt();
+  if (texture.transform != nullptr && Member(*texture.transform, "texCoord").IsInt()) {
+    return Member(*texture.transform, "texCoord").GetNumberAsInt();
   }
   return texture.texCoord;
 }
 
 bool MaterialReader::Textured(int material) const {
-  return material >= 0 &&
-         model_.materials[material].pbrMetallicRoughness.baseColorTexture.index >= 0;
+  return material >= 0 && ColourTextureOf(model_.materials[material]).index >= 0;
 }
 
 HostMaterial* MaterialReader::Made(int index, float facetAngle) {
@@ -170,28 +248,30 @@ HostMaterial* MaterialReader::Made(int index, float facetAngle) {
   // is made here too, to carry the polyhedron's facet angle.
   static const tinygltf::Material kDefault;
   const tinygltf::Material& material = index < 0 ? kDefault : model_.materials[index];
-  const tinygltf::PbrMetallicRoughness& pbr = material.pbrMetallicRoughness;
+  const Reflectance reflectance = ReflectanceOf(material);
+  const ColourTexture texture = ColourTextureOf(material);
   HostMaterial* made = scene_.CreateMaterial();
-  std::vector<double> factor = pbr.baseColorFactor;
-  factor.resize(4, 1.0);
+  const std::vector<double>& factor = reflectance.factor;
   float colour[3] = {Screen(factor[0]), Screen(factor[1]), Screen(factor[2])};
-  if (pbr.baseColorTexture.index >= 0) KeptColour(material, colour);
+  if (texture.index >= 0) KeptColour(material, colour);
   SetMaterialColour(*made, kMatColour, colour);
   const float ambient[3] = {colour[0] * kAmbientFactor, colour[1] * kAmbientFactor,
                             colour[2] * kAmbientFactor};
   SetMaterialColour(*made, kMatAmbient, ambient);
   // The writer's roughness is 1 - s / 2 for the specular colour's largest
   // component s; the files scale the colour by their specular factor.
-  const double roughness = std::clamp(Finite(pbr.roughnessFactor, 1), 0.0, 1.0);
-  const double strongest = kMostSpecular * (1 - roughness);
-  const float largest = std::max({colour[0], colour[1], colour[2]});
+  const double strongest = kMostSpecular * reflectance.glossiness;
+  float hue[3] = {colour[0], colour[1], colour[2]};
+  if (!reflectance.specular.empty()) {
+    for (int c = 0; c < 3; ++c) hue[c] = Screen(reflectance.specular[c]);
+  }
+  const float largest = std::max({hue[0], hue[1], hue[2]});
   float specular[3];
   for (int c = 0; c < 3; ++c) {
-    specular[c] = static_cast<float>(largest > 0 ? colour[c] * strongest / largest : strongest);
+    specular[c] = static_cast<float>(largest > 0 ? hue[c] * strongest / largest : strongest);
   }
   SetMaterialColour(*made, kMatSpecular, specular);
-  const bool metal = Finite(pbr.metallicFactor, 1) >= 0.5;
-  SetMaterialShading(*made, metal ? kShadingMetal : kShadingPhong);
+  SetMaterialShading(*made, reflectance.metal ? kShadingMetal : kShadingPhong);
   float alpha = 1;
   if (material.alphaMode == "BLEND")
     alpha = static_cast<float>(std::clamp(Finite(factor[3], 1), 0.0, 1.0));
@@ -200,22 +280,22 @@ HostMaterial* MaterialReader::Made(int index, float facetAngle) {
   SetMaterialFloat(*made, kMatFacetAngle, facetAngle);
   SayLeftOut(material);
 
-  if (pbr.baseColorTexture.index < 0 || !withImages_) return made;
-  const std::string file = TextureFileOf(pbr.baseColorTexture.index);
+  if (texture.index < 0 || !withImages_) return made;
+  const std::string file = TextureFileOf(texture.index);
   if (file.empty()) return made;
   SetMaterialText(*made, kMatTextureFile, file);
-  auto transform = pbr.baseColorTexture.extensions.find(kTextureTransform);
-  if (transform == pbr.baseColorTexture.extensions.end()) return made;
   // The writer's scale is (repeats s, repeats t) and its offset
-  // (offset s, 1 - repeats t - offset t).
-  const auto [repeatS, repeatT] = Pair(transform->second, "scale", {1, 1});
-  const auto [offsetU, offsetV] = Pair(transform->second, "offset", {0, 0});
+  // (offset s, 1 - repeats t - offset t); without a transform the image
+  // lies once across the texture coordinates.
+  static const tinygltf::Value kNoTransform;
+  const tinygltf::Value& transform = texture.transform ? *texture.transform : kNoTransform;
+  const auto [repeatS, repeatT] = Pair(transform, "scale", {1, 1});
+  const auto [offsetU, offsetV] = Pair(transform, "offset", {0, 0});
   SetMaterialFloat(*made, kMatTextureRepeatS, static_cast<float>(repeatS));
   SetMaterialFloat(*made, kMatTextureRepeatT, static_cast<float>(repeatT));
   SetMaterialFloat(*made, kMatTextureOffsetS, static_cast<float>(offsetU));
   SetMaterialFloat(*made, kMatTextureOffsetT, static_cast<float>(1 - repeatT - offsetV));
-  const tinygltf::Value& rotation = transform->second.Get("rotation");
-  if (rotation.IsNumber() && rotation.GetNumberAsDouble() != 0) {
+  if (NumberOr(Member(transform, "rotation"), 0) != 0) {
     notes_.Say("texture rotations (KHR_texture_transform rotation) are left out");
   }
   return made;
@@ -233,7 +313,7 @@ void MaterialReader::SayLeftOut(const tinygltf::Material& material) {
     notes_.Say("emissive colours are left out");
   }
   for (const auto& [name, value] : material.extensions) {
-    notes_.Say("the material extension " + name + " is left out");
+    if (name != kSpecularGlossiness) notes_.Say(MaterialExtensionLeftOut(name));
   }
 }
 

@@ -1,6 +1,7 @@
 // glTF materials as the host's: colour, alpha, specular and shading from
-// the metallic-roughness model, the base colour texture with its
-// placement, and the facet angle each polyhedron's normals call for.
+// the metallic-roughness model (or the specular-glossiness extension's),
+// the base colour (or diffuse) texture with its placement, and the facet
+// angle each polyhedron's normals call for.
 // Images the file holds become image files named to stand beside the
 // output.
 #pragma once
@@ -27,6 +28,18 @@ struct ImageFile {
 // The name a material gives an image file: in the files' Windows-1252
 // where that has each of its characters, else its UTF-8 as it is.
 std::string TextureNameOf(const std::string& fileName);
+
+// The sentence that says a material extension is not read.
+std::string MaterialExtensionLeftOut(const std::string& extension);
+
+// The texture that gives a material's colour: the base colour texture, or
+// the specular-glossiness extension's diffuse texture.
+struct ColourTexture {
+  int index = -1;  // -1: none
+  int texCoord = 0;
+  const tinygltf::Value* transform = nullptr;  // its KHR_texture_transform, if any
+};
+ColourTexture ColourTextureOf(const tinygltf::Material& material);
 
 class MaterialReader {
  public:

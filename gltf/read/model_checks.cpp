@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gltf/read/accessor_data.h"
+#include "gltf/read/material_reading.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ class Checker {
 
   bool Materials() {
     for (size_t m = 0; m < model_.materials.size(); ++m) {
-      const int texture = model_.materials[m].pbrMetallicRoughness.baseColorTexture.index;
+      const int texture = ColourTextureOf(model_.materials[m]).index;
       if (texture >= 0 &&
           !Index(texture, model_.textures.size(), "material " + std::to_string(m), "texture")) {
         return false;
@@ -172,6 +173,9 @@ class Checker {
     for (size_t a = 0; a < model_.animations.size(); ++a) {
       const tinygltf::Animation& animation = model_.animations[a];
       const std::string name = "animation " + std::to_string(a);
+      for (size_t s = 0; s < animation.samplers.size(); ++s) {
+        if (!Sampler(animation.samplers[s], name + " sampler " + std::to_string(s))) return false;
+      }
       for (const tinygltf::AnimationChannel& channel : animation.channels) {
         if (!Index(channel.sampler, animation.samplers.size(), name + " channel", "sampler")) {
           return false;
@@ -180,9 +184,10 @@ class Checker {
             !Index(channel.target_node, model_.nodes.size(), name + " channel", "node")) {
           return false;
         }
-      }
-      for (size_t s = 0; s < animation.samplers.size(); ++s) {
-        if (!Sampler(animation.samplers[s], name + " sampler " + std::to_string(s))) return false;
+        if (!Values(channel, animation.samplers[channel.sampler],
+                    name + " sampler " + std::to_string(channel.sampler))) {
+          return false;
+        }
       }
     }
     return true;
@@ -194,22 +199,43 @@ class Checker {
       return false;
     }
     const tinygltf::Accessor& input = model_.accessors[sampler.input];
-    const tinygltf::Accessor& output = model_.accessors[sampler.output];
     if (input.type != TINYGLTF_TYPE_SCALAR ||
         input.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT) {
       return Fail(name + "'s times are not floats");
     }
-    const bool cubic = sampler.interpolation == "CUBICSPLINE";
-    if (!cubic && sampler.interpolation != "LINEAR" && sampler.interpolation != "STEP") {
+    if (sampler.interpolation != "CUBICSPLINE" && sampler.interpolation != "LINEAR" &&
+        sampler.interpolation != "STEP") {
       return Fail(name + " has interpolation '" + sampler.interpolation +
                   "', which glTF does not define");
     }
-    const uint64_t needed = static_cast<uint64_t>(input.count) * (cubic ? 3 : 1);
-    if (output.count != needed) {
-      return Fail(name + " has " + std::to_string(output.count) + " values for " +
-                  std::to_string(input.count) + " times");
-    }
     return true;
+  }
+
+  // The morph targets of the node's mesh, which its weights follow.
+  size_t MorphTargetsOf(int node) const {
+    const int mesh = node >= 0 ? model_.nodes[node].mesh : -1;
+    if (mesh < 0 || model_.meshes[mesh].primitives.empty()) return 0;
+    return model_.meshes[mesh].primitives[0].targets.size();
+  }
+
+  // A channel's sampler holds one value per time (three for CUBICSPLINE),
+  // a value being one element of a translation, rotation or scale, one
+  // number per morph target of weights, and whole elements of a property
+  // another extension points to.
+  bool Values(const tinygltf::AnimationChannel& channel, const tinygltf::AnimationSampler& sampler,
+              const std::string& name) {
+    const uint64_t times = model_.accessors[sampler.input].count;
+    const uint64_t values = model_.accessors[sampler.output].count;
+    const uint64_t perTime = sampler.interpolation == "CUBICSPLINE" ? 3 : 1;
+    const bool weights = channel.target_path == "weights";
+    const bool known = weights || channel.target_path == "translation" ||
+                       channel.target_path == "rotation" || channel.target_path == "scale";
+    const uint64_t each = weights ? MorphTargetsOf(channel.target_node) : 1;
+    const uint64_t needed = times * perTime * each;
+    if (known ? values == needed : (needed == 0 ? values == 0 : values % needed == 0)) return true;
+    return Fail(name + " has " + std::to_string(values) + " values for " + std::to_string(times) +
+                " times" +
+                (weights ? " of " + std::to_string(each) + " morph target weights" : ""));
   }
 
   const tinygltf::Model& model_;

@@ -1,7 +1,8 @@
 // The rules a glTF file sets itself, checked before anything is read from
 // it: every index names something that exists, every accessor and buffer
-// view lies inside its buffer, the nodes form trees, and the animation's
-// samplers hold as many values as their times need.
+// view lies inside its buffer, the nodes form trees, and the animations'
+// samplers hold as many values as their times need for the channels that
+// use them.
 #pragma once
 
 #include <cstdint>

@@ -198,6 +198,7 @@ class Parser {
       if (!Value(option, &line_.animationName)) return false;
       return !line_.animationName.empty() || Fail("--animation takes a name or an index");
     }
+    if (option == "--strict" && converts) return Set(&line_.strict);
     if (option == "--to" && converts) return To(option);
     if (option == "--out-dir" && converts) return Value(option, &line_.outDir);
     if (option == "--embed-textures" && converts) return Set(&line_.embedTextures);
@@ -280,6 +281,7 @@ class Parser {
     if (!line_.animationName.empty() && !gltfInputs) {
       return Fail("--animation applies to glTF input only");
     }
+    if (line_.strict && !gltfInputs) return Fail("--strict applies to glTF input only");
     return true;
   }
 
@@ -366,7 +368,7 @@ const char* UsageText() {
          "                       [--no-textures] [--hidden] [--views]\n"
          "                       [--no-join-materials] [--no-animation] [--cubic-spline]\n"
          "                       [--force] [--verbose]\n"
-         "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
+         "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] [--strict] ...\n"
          "       cobtool convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r]\n"
          "                       [--jobs N] ...\n"
          "       cobtool settings [KEY=VALUE... | --reset]\n"
@@ -401,7 +403,9 @@ const char* UsageText() {
          "                  subfolders\n"
          "  --jobs N        run N threads (default: one per core)\n"
          "  --animation A   of a glTF IN, read the animation named A (or of index A)\n"
-         "                  instead of the first\n"
+         "                  instead of all of them merged\n"
+         "  --strict        refuse a glTF IN that needs a material extension the\n"
+         "                  reader leaves out\n"
          "  --texture-path DIR  look for texture images in DIR too, after IN's folder\n"
          "                  (repeatable; then in the stored TexturePath)\n"
          "  --embed-textures  put the images found into a .gltf too (a .glb holds\n"

@@ -62,8 +62,11 @@ struct CommandLine {
   // convert: read and write the animation keys.
   bool animation = true;
   // convert from glTF: the animation to read, by name or index (--animation);
-  // empty: the first.
+  // empty: every one, merged.
   std::string animationName;
+  // convert from glTF: refuse a file that needs a material extension the
+  // reader would leave out (--strict).
+  bool strict = false;
   bool force = false;
   // settings: KEY=VALUE texts to store, or --reset; options: "export" or
   // "import".

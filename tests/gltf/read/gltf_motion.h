@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,8 @@ inline std::array<double, 4> ChannelAt(const tinygltf::Model& model,
   return out;
 }
 
-// Row-vector matrix of a node at time t of the first animation.
+// Row-vector matrix of a node at time t of the animations merged (where
+// two drive one path, the earlier one).
 inline Matrix4d LocalAt(const tinygltf::Model& model, int node, double t) {
   const tinygltf::Node& n = model.nodes[node];
   if (n.matrix.size() == 16) {
@@ -83,10 +85,10 @@ inline Matrix4d LocalAt(const tinygltf::Model& model, int node, double t) {
   std::copy(n.translation.begin(), n.translation.end(), trs.translation.begin());
   std::copy(n.rotation.begin(), n.rotation.end(), trs.rotation.begin());
   std::copy(n.scale.begin(), n.scale.end(), trs.scale.begin());
-  if (!model.animations.empty()) {
-    const tinygltf::Animation& animation = model.animations[0];
+  std::set<std::string> driven;
+  for (const tinygltf::Animation& animation : model.animations) {
     for (const tinygltf::AnimationChannel& channel : animation.channels) {
-      if (channel.target_node != node) continue;
+      if (channel.target_node != node || !driven.insert(channel.target_path).second) continue;
       const tinygltf::AnimationSampler& sampler = animation.samplers[channel.sampler];
       if (channel.target_path == "translation") {
         const auto v = ChannelAt(model, sampler, 3, t);
@@ -102,12 +104,13 @@ inline Matrix4d LocalAt(const tinygltf::Model& model, int node, double t) {
   return reference::TrsMatrix(trs.translation, trs.rotation, trs.scale);
 }
 
-// The last frame (at 30 per second) of the first animation; 0 without one.
+// The last frame (at 30 per second) of the animations; 0 without one.
 inline int LastFrame(const tinygltf::Model& model) {
   double end = 0;
-  if (model.animations.empty()) return 0;
-  for (const tinygltf::AnimationSampler& sampler : model.animations[0].samplers) {
-    end = std::max(end, double(model.accessors[sampler.input].maxValues.at(0)));
+  for (const tinygltf::Animation& animation : model.animations) {
+    for (const tinygltf::AnimationSampler& sampler : animation.samplers) {
+      end = std::max(end, double(model.accessors[sampler.input].maxValues.at(0)));
+    }
   }
   return static_cast<int>(std::ceil(end * 30 - 1e-6));
 }

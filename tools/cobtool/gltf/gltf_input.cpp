@@ -75,6 +75,7 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   options.imageStem = PathOfUtf8(output == "-" ? input : output).stem().string();
   options.animation = line.animation;
   options.animationName = line.animationName;
+  options.strict = line.strict;
   options.images = !line.noTextures;
   import->scene = std::make_unique<RefScene>();
   const GltfReading reading = ReadGltf(bytes, options, *import->scene);
