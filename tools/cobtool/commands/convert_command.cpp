@@ -50,9 +50,7 @@ constexpr OptionDescriptor kOptions[] = {
      .value = "A",
      .help = "of a glTF IN, read the animation named A (or of index A) instead of the first"},
     {.name = "--jobs", .value = "N", .help = "convert with N threads (default: one per core)"},
-    {.name = "--verbose",
-     .help = "on a file that is no trueSpace file, every message of the plug-in's header "
-             "test, not one line"},
+    kVerboseOption,
 };
 
 constexpr ExampleDescriptor kExamples[] = {

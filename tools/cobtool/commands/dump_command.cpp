@@ -7,9 +7,7 @@ constexpr const char* kUsage[] = {"dump [--json] [--verbose] FILE"};
 
 constexpr OptionDescriptor kOptions[] = {
     {.name = "--json", .help = "one JSON document instead of the table"},
-    {.name = "--verbose",
-     .help = "on a file that is no trueSpace file, every message of the plug-in's header "
-             "test, not one line"},
+    kVerboseOption,
 };
 
 constexpr ExampleDescriptor kExamples[] = {

@@ -20,9 +20,7 @@ constexpr OptionDescriptor kOptions[] = {
      .help = "walk folders for .cob and .scn files (any letter case)",
      .alias = "--recursive"},
     {.name = "--jobs", .value = "N", .help = "read with N threads (default: one per core)"},
-    {.name = "--verbose",
-     .help = "on a file that is no trueSpace file, every message of the plug-in's header "
-             "test, not one line"},
+    kVerboseOption,
 };
 
 constexpr ExampleDescriptor kExamples[] = {
