@@ -3,6 +3,7 @@
 // options and examples, and the manual's synopsis is cobtool help's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,33 @@ TEST(CobtoolDescriptors, TheManualsSynopsisIsCobtoolHelps) {
     line = next;
   }
   EXPECT_EQ(manual.substr(start + 4, end - start - 4), synopsis);
+}
+
+// The README's quick start is made of the commands' examples.
+TEST(CobtoolDescriptors, TheReadmesQuickStartIsMadeOfTheExamples) {
+  const std::string readme = ReadBytes(std::string(COB_DOCS_DIR) + "/../README.md");
+  const size_t section = readme.find("## Quick start\n");
+  ASSERT_NE(section, std::string::npos);
+  const size_t start = readme.find("```sh\n", section);
+  const size_t end = readme.find("```\n", start + 6);
+  ASSERT_NE(end, std::string::npos);
+  std::vector<std::string> examples;
+  for (const CommandDescriptor* command : AllCommands()) {
+    for (const ExampleDescriptor& example : command->examples) {
+      examples.push_back(std::string("cobtool ") + example.line);
+    }
+  }
+  size_t shown = 0;
+  for (size_t line = start + 6; line < end;) {
+    const size_t next = readme.find('\n', line) + 1;
+    std::string text = readme.substr(line, next - line - 1);
+    text = text.substr(0, text.find(" #"));
+    text.erase(text.find_last_not_of(' ') + 1);
+    EXPECT_NE(std::find(examples.begin(), examples.end(), text), examples.end()) << text;
+    ++shown;
+    line = next;
+  }
+  EXPECT_GE(shown, 3u);
 }
 
 }  // namespace
