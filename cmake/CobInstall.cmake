@@ -22,24 +22,22 @@ install(TARGETS cobfilter LIBRARY DESTINATION lib/cobfilter)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/cobfilter)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs DESTINATION share/doc/cobfilter)
 
-# The man page is cobtool's own --help and --version, made by help2man
-# (deps.sh) when cobtool is built; compressed as Debian wants it.
-find_program(COB_HELP2MAN help2man)
+# The man page comes from the commands' descriptors, as cobtool's help does,
+# written by cobtool_man_page when cobtool is built; compressed as Debian
+# wants it, without a time stamp, so that every build makes the same bytes.
 find_program(COB_GZIP gzip)
-if(COB_HELP2MAN AND COB_GZIP)
+if(COB_GZIP)
   set(man_page ${CMAKE_BINARY_DIR}/man/cobtool.1)
   add_custom_command(
     OUTPUT ${man_page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND ${COB_HELP2MAN} --no-info --no-discard-stderr
-            --name "inspect and convert trueSpace object and scene files"
-            --output ${man_page} $<TARGET_FILE:cobtool>
+    COMMAND cobtool_man_page ${man_page}
     COMMAND ${COB_GZIP} -9nf ${man_page}
-    DEPENDS cobtool cobfilter
-    COMMENT "Making the man page of cobtool from its help text"
+    DEPENDS cobtool_man_page
+    COMMENT "Making the man page of cobtool from its commands' descriptors"
     VERBATIM)
-  add_custom_target(cobtool_man_page ALL DEPENDS ${man_page}.gz)
+  add_custom_target(cobtool_man_page_gz ALL DEPENDS ${man_page}.gz)
   install(FILES ${man_page}.gz DESTINATION share/man/man1)
 else()
-  message(STATUS "help2man or gzip missing: no man page for cobtool (scripts/deps.sh installs them)")
+  message(STATUS "gzip missing: no man page for cobtool (scripts/deps.sh installs it)")
 endif()

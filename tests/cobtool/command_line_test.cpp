@@ -5,6 +5,7 @@
 
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/cobtool.h"
+#include "tools/cobtool/help_text.h"
 
 namespace {
 

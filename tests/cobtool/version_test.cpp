@@ -8,6 +8,7 @@
 
 #include "tests/support/cobtool_test_support.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/help_text.h"
 #include "tools/cobtool/hosting/plugin_host.h"
 
 namespace {

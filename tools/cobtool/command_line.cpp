@@ -4,12 +4,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <utility>
 
 #include "common/utf8_path.h"
+#include "tools/cobtool/command_descriptor.h"
 
 namespace {
 
@@ -18,22 +18,8 @@ namespace {
 constexpr float kMinRescalePercent = 1.0f;
 constexpr float kMaxRescalePercent = 200.0f;
 
-struct CommandName {
-  std::string_view name;
-  CobtoolCommand command;
-  size_t files;  // positional arguments it takes
-};
-
-constexpr size_t kAnyCount = SIZE_MAX;
-
 // More threads than this only wait for the plug-in's one import at a time.
 constexpr unsigned kMostJobs = 1024;
-
-constexpr CommandName kCommands[] = {
-    {"dump", CobtoolCommand::kDump, 1},       {"info", CobtoolCommand::kInfo, 1},
-    {"convert", CobtoolCommand::kConvert, 2}, {"settings", CobtoolCommand::kSettings, kAnyCount},
-    {"options", CobtoolCommand::kOptions, 1}, {"--version", CobtoolCommand::kVersion, 0},
-};
 
 bool ParsePercent(const std::string& text, float* value) {
   const char* end = text.data() + text.size();
@@ -53,14 +39,16 @@ class Parser {
     if (first == "--help" || first == "-h" || first == "help") {
       line_.command = CobtoolCommand::kHelp;
       if (arguments_.size() == 1) return true;
-      const CommandName* topic = Find(arguments_[1]);
-      if (arguments_.size() > 2 || !topic) return Fail("help takes no argument or one command");
+      const CommandDescriptor* topic = FindCommand(arguments_[1]);
+      if (arguments_.size() > 2 || !topic || topic->command == CobtoolCommand::kHelp) {
+        return Fail("help takes no argument or one command");
+      }
       line_.helpTopic = topic->command;
       return true;
     }
-    const CommandName* command = Find(first);
-    if (!command) return Fail("unknown command '" + first + "'");
-    line_.command = command->command;
+    command_ = FindCommand(first);
+    if (!command_) return Fail("unknown command '" + first + "'");
+    line_.command = command_->command;
 
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -71,34 +59,33 @@ class Parser {
       } else if (argument == "--") {
         optionsEnded = true;
       } else if (IsHelp(argument)) {
-        return Help(command->command);
+        return Help(line_.command);
       } else if (!Option(argument)) {
         // Help asked for later still wins over a mistake before it.
-        return HelpAfter(index_ + 1) ? Help(command->command) : false;
+        return HelpAfter(index_ + 1) ? Help(line_.command) : false;
       }
     }
-    if (command->command == CobtoolCommand::kSettings) return Assignments(files);
-    if (command->command == CobtoolCommand::kOptions) return Page(files);
-    if (command->command == CobtoolCommand::kConvert) return Conversion(files);
-    if (command->command == CobtoolCommand::kVersion) {
-      return files.empty() || Fail("--version takes no files");
+    switch (line_.command) {
+      case CobtoolCommand::kSettings:
+        return Assignments(files);
+      case CobtoolCommand::kOptions:
+        return Page(files);
+      case CobtoolCommand::kConvert:
+        return Conversion(files);
+      case CobtoolCommand::kVersion:
+        return files.empty() || Fail("--version takes no files");
+      case CobtoolCommand::kInfo:
+        return Reading(files);
+      case CobtoolCommand::kDump:
+      case CobtoolCommand::kHelp:
+        break;
     }
-    if (command->command == CobtoolCommand::kInfo) return Reading(files);
-    if (files.size() != command->files) {
-      return Fail(std::string(command->name) + " takes one file");
-    }
+    if (files.size() != 1) return Fail("dump takes one file");
     line_.input = files[0];
     return true;
   }
 
  private:
-  static const CommandName* Find(std::string_view name) {
-    for (const CommandName& c : kCommands) {
-      if (c.name == name) return &c;
-    }
-    return nullptr;
-  }
-
   static bool IsHelp(const std::string& argument) {
     return argument == "--help" || argument == "-h";
   }
@@ -141,31 +128,29 @@ class Parser {
     return true;
   }
 
+  // Which options a command takes its descriptor says; what each sets is
+  // here, whichever command it belongs to.
   bool Option(const std::string& option) {
-    const CobtoolCommand command = line_.command;
-    const bool reads = command == CobtoolCommand::kDump || command == CobtoolCommand::kInfo;
-    const bool converts = command == CobtoolCommand::kConvert;
-    if (option == "--plugin") return Value(option, &line_.pluginPath);
-    if (option == "--json" && reads) return Set(&line_.json);
-    if (option == "--verbose" && (reads || converts)) return Set(&line_.verbose);
-    if (option == "--detail" && command == CobtoolCommand::kInfo) {
-      return Set(&line_.detail);
+    if (!FindOption(*command_, option)) {
+      return Fail("unknown option '" + option + "' for " + arguments_[0]);
     }
-    if (option == "--jsonl" && command == CobtoolCommand::kInfo) return Set(&line_.jsonLines);
-    const bool many = command == CobtoolCommand::kInfo || converts;
-    if ((option == "-r" || option == "--recursive") && many) return Set(&line_.recursive);
-    if (option == "--jobs" && many) return Jobs(option);
-    if (option == "--parents" && converts) return Set(&line_.parents);
-    if (converts && (option == "--ascii" || option == "--binary" || option == "--rescale" ||
-                     option == "--move-axis")) {
+    if (option == "--ascii" || option == "--binary" || option == "--rescale" ||
+        option == "--move-axis") {
       cobOnly_ = option;
     }
-    if (converts && (option == "--embed-textures" || option == "--external-textures" ||
-                     option == "--copy-textures" || option == "--texture-path" ||
-                     option == "--no-textures")) {
+    if (option == "--embed-textures" || option == "--external-textures" ||
+        option == "--copy-textures" || option == "--texture-path" || option == "--no-textures") {
       textureOption_ = option;
     }
-    if ((option == "--ascii" || option == "--binary") && converts) {
+    if (option == "--plugin") return Value(option, &line_.pluginPath);
+    if (option == "--json") return Set(&line_.json);
+    if (option == "--verbose") return Set(&line_.verbose);
+    if (option == "--detail") return Set(&line_.detail);
+    if (option == "--jsonl") return Set(&line_.jsonLines);
+    if (option == "-r" || option == "--recursive") return Set(&line_.recursive);
+    if (option == "--jobs") return Jobs(option);
+    if (option == "--parents") return Set(&line_.parents);
+    if (option == "--ascii" || option == "--binary") {
       const bool ascii = option == "--ascii";
       if (line_.ascii && *line_.ascii != ascii) {
         return Fail("--ascii and --binary exclude each other");
@@ -173,44 +158,40 @@ class Parser {
       line_.ascii = ascii;
       return true;
     }
-    if (option == "--rescale" && converts) {
-      std::string text;
-      if (!Value(option, &text)) return false;
-      float percent = 0;
-      if (!ParsePercent(text, &percent) || percent < kMinRescalePercent ||
-          percent > kMaxRescalePercent) {
-        return Fail("--rescale takes a percentage from 1 to 200, not '" + text + "'");
-      }
-      line_.rescalePercent = percent;
-      return true;
-    }
-    if (option == "--move-axis" && converts) return Set(&line_.moveAxis);
-    if (option == "--no-join-materials" && converts) {
-      line_.joinMaterials = false;
-      return true;
-    }
-    if (option == "--no-animation" && converts) {
-      line_.animation = false;
-      return true;
-    }
-    if (option == "--force" && converts) return Set(&line_.force);
-    if (option == "--animation" && converts) {
+    if (option == "--rescale") return Rescale(option);
+    if (option == "--move-axis") return Set(&line_.moveAxis);
+    if (option == "--no-join-materials") return Clear(&line_.joinMaterials);
+    if (option == "--no-animation") return Clear(&line_.animation);
+    if (option == "--force") return Set(&line_.force);
+    if (option == "--animation") {
       if (!Value(option, &line_.animationName)) return false;
       return !line_.animationName.empty() || Fail("--animation takes a name or an index");
     }
-    if (option == "--strict" && converts) return Set(&line_.strict);
-    if (option == "--to" && converts) return To(option);
-    if (option == "--out-dir" && converts) return Value(option, &line_.outDir);
-    if (option == "--embed-textures" && converts) return Set(&line_.embedTextures);
-    if (option == "--external-textures" && converts) return Set(&line_.externalTextures);
-    if (option == "--copy-textures" && converts) return Set(&line_.copyTextures);
-    if (option == "--no-textures" && converts) return Set(&line_.noTextures);
-    if (option == "--texture-path" && converts) return TexturePath(option);
-    if (option == "--hidden" && converts) return Set(&line_.hidden);
-    if (option == "--views" && converts) return Set(&line_.views);
-    if (option == "--cubic-spline" && converts) return Set(&line_.cubicSpline);
-    if (option == "--reset" && command == CobtoolCommand::kSettings) return Set(&line_.reset);
-    return Fail("unknown option '" + option + "' for " + arguments_[0]);
+    if (option == "--strict") return Set(&line_.strict);
+    if (option == "--to") return To(option);
+    if (option == "--out-dir") return Value(option, &line_.outDir);
+    if (option == "--embed-textures") return Set(&line_.embedTextures);
+    if (option == "--external-textures") return Set(&line_.externalTextures);
+    if (option == "--copy-textures") return Set(&line_.copyTextures);
+    if (option == "--no-textures") return Set(&line_.noTextures);
+    if (option == "--texture-path") return TexturePath(option);
+    if (option == "--hidden") return Set(&line_.hidden);
+    if (option == "--views") return Set(&line_.views);
+    if (option == "--cubic-spline") return Set(&line_.cubicSpline);
+    if (option == "--reset") return Set(&line_.reset);
+    return Fail("option '" + option + "' of " + arguments_[0] + " is described but not read");
+  }
+
+  bool Rescale(const std::string& option) {
+    std::string text;
+    if (!Value(option, &text)) return false;
+    float percent = 0;
+    if (!ParsePercent(text, &percent) || percent < kMinRescalePercent ||
+        percent > kMaxRescalePercent) {
+      return Fail("--rescale takes a percentage from 1 to 200, not '" + text + "'");
+    }
+    line_.rescalePercent = percent;
+    return true;
   }
 
   bool Assignments(const std::vector<std::string>& assignments) {
@@ -334,6 +315,11 @@ class Parser {
     return true;
   }
 
+  bool Clear(bool* flag) {
+    *flag = false;
+    return true;
+  }
+
   bool Value(const std::string& option, std::string* value) {
     if (index_ + 1 >= arguments_.size()) return Fail(option + " needs a value");
     *value = arguments_[++index_];
@@ -349,84 +335,13 @@ class Parser {
   CommandLine& line_;
   std::string& error_;
   size_t index_ = 0;
+  const CommandDescriptor* command_ = nullptr;
   std::optional<OutputFormat> to_;
   std::string cobOnly_;  // an option that shapes the plug-in's export
   std::string textureOption_;  // an option about glTF's images
 };
 
 }  // namespace
-
-const char* UsageText() {
-  return "usage: cobtool dump [--json] [--verbose] FILE\n"
-         "       cobtool info [--json] [--detail] [--verbose] FILE\n"
-         "       cobtool info [--json | --jsonl] [-r] [--jobs N] FILE|FOLDER...\n"
-         "       cobtool convert IN OUT [--ascii | --binary] [--rescale PERCENT]\n"
-         "                       [--move-axis] [--no-join-materials] [--no-animation]\n"
-         "                       [--force] [--parents] [--verbose]\n"
-         "       cobtool convert IN OUT.gltf|OUT.glb [--texture-path DIR]...\n"
-         "                       [--embed-textures | --external-textures] [--copy-textures]\n"
-         "                       [--no-textures] [--hidden] [--views]\n"
-         "                       [--no-join-materials] [--no-animation] [--cubic-spline]\n"
-         "                       [--force] [--verbose]\n"
-         "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] [--strict] ...\n"
-         "       cobtool convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r]\n"
-         "                       [--jobs N] ...\n"
-         "       cobtool settings [KEY=VALUE... | --reset]\n"
-         "       cobtool options export|import\n"
-         "       cobtool help [COMMAND], cobtool COMMAND --help\n"
-         "       cobtool --version [--plugin PATH]\n"
-         "\n"
-         "  dump      list the chunks of FILE without importing it\n"
-         "  info      import FILE through the plug-in and show the result\n"
-         "  convert   import IN and export it to OUT (in IN's form unless told), or\n"
-         "            write it as glTF 2.0: the form by OUT's extension or --to\n"
-         "  settings  list the plug-in's settings cobtool keeps, store values, or\n"
-         "            forget them all (--reset)\n"
-         "  options   set them on the plug-in's own export or import page (Windows)\n"
-         "\n"
-         "  --version       the versions of cobtool, of the plug-in and of the\n"
-         "                  libraries built in\n"
-         "  --plugin PATH   load the plug-in from PATH instead of beside cobtool (or,\n"
-         "                  installed, in ../lib/cobfilter/ from it)\n"
-         "  --rescale P     scale the largest extent to P percent (1 to 200) of the\n"
-         "                  workplace; without it sizes are kept\n"
-         "  --no-animation  neither read nor write animation keys; without it a\n"
-         "                  scene with keys is written with them, and then\n"
-         "                  --rescale and --move-axis have no effect\n"
-         "  --force         convert even when the import reported a read error, or\n"
-         "                  when OUT is IN\n"
-         "  --verbose       on a file that is no trueSpace file, every message of the\n"
-         "                  plug-in's header test, not one line\n"
-         "  --out-dir DIR   convert every IN into DIR, several at once\n"
-         "  -r              take the model files (.cob and .scn; for convert also\n"
-         "                  .gltf and .glb) of named folders and their\n"
-         "                  subfolders\n"
-         "  --jobs N        run N threads (default: one per core)\n"
-         "  --animation A   of a glTF IN, read the animation named A (or of index A)\n"
-         "                  instead of all of them merged\n"
-         "  --strict        refuse a glTF IN that needs a material extension the\n"
-         "                  reader leaves out\n"
-         "  --texture-path DIR  look for texture images in DIR too, after IN's folder\n"
-         "                  (repeatable; then in the stored TexturePath)\n"
-         "  --embed-textures  put the images found into a .gltf too (a .glb holds\n"
-         "                  them unless --external-textures)\n"
-         "  --external-textures  a .glb refers to its images where they are, as a\n"
-         "                  .gltf does\n"
-         "  --copy-textures  copy the images found beside OUT and refer to the copies\n"
-         "  --no-textures   write no images: every material keeps its colour (with\n"
-         "                  glTF input, for .cob and .scn output too)\n"
-         "  --hidden        write hidden objects too\n"
-         "  --views         write the cameras of a scene's saved views too\n"
-         "  --cubic-spline  position and scale keys as their exact cubic splines\n"
-         "                  and rotations sampled where they need it, not linear\n"
-         "                  samples at the frames\n"
-         "\n"
-         "info and convert use the stored settings; their options override them.\n"
-         "The settings file is COBTOOL_SETTINGS if set, else cobtool/settings.ini\n"
-         "in $XDG_CONFIG_HOME (~/.config without it), or in %APPDATA% on Windows.\n"
-         "\n"
-         "exit status: 0 done, 1 a file could not be read or written, 2 usage error\n";
-}
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* commandLine,
                       std::string* error) {

@@ -75,9 +75,6 @@ struct CommandLine {
   std::string page;
 };
 
-// The usage text, ending in a line feed.
-const char* UsageText();
-
 // Parses the arguments after the program name. On a usage error returns
 // false and sets *error to one line saying what is wrong.
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* commandLine,
