@@ -235,6 +235,9 @@ class Parser {
     if (!line_.outDir.empty()) {
       if (files.empty()) return Fail("convert --out-dir takes one or more files or folders");
       if (!to_) return Fail("convert --out-dir needs --to cob, scn, gltf or glb");
+      if (std::find(files.begin(), files.end(), "-") != files.end()) {
+        return Fail("IN - (standard input) takes OUT, not --out-dir");
+      }
       line_.inputs = files;
     } else {
       if (line_.recursive) return Fail("convert -r needs --out-dir DIR");

@@ -70,15 +70,33 @@ void Deliver(const std::vector<Job>& jobs, const CobtoolOutput& seen, CobtoolOut
 
 int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* output) {
   Inputs inputs;
-  const bool allTaken =
-      CollectInputs(line.inputs, line.recursive, kConvertInputExtensions, &inputs, &output->err);
-  const std::vector<std::string> outputs = OutputPaths(inputs.files, line.outDir, line.toExtension);
-  std::vector<Job> jobs(inputs.files.size());
+  const FolderTaking taking =
+      line.recursive ? FolderTaking::kWithSubfolders : FolderTaking::kOwnFiles;
+  const size_t refused = CollectInputs(line.inputs, taking, kConvertInputExtensions, &inputs,
+                                       &output->err, line.outDir);
+  // A file already in the format asked for would only be copied.
+  size_t alreadyThere = 0;
+  std::vector<InputFile> converted;
+  for (InputFile& input : inputs.files) {
+    if (!HasExtension(input.path, line.toExtension)) {
+      converted.push_back(std::move(input));
+      continue;
+    }
+    ++alreadyThere;
+    output->out += "skipped " + EscapedName(input.path) + ": already a " + line.toExtension +
+                   " file\n";
+  }
+  const std::vector<std::string> outputs = OutputPaths(converted, line.outDir, line.toExtension);
+  std::vector<Job> jobs(converted.size());
   for (size_t i = 0; i < jobs.size(); ++i) {
-    jobs[i].input = inputs.files[i];
+    jobs[i].input = converted[i];
     jobs[i].output = outputs[i];
   }
-  if (!MakeOutDir(line.outDir, &output->err)) return kExitFileError;
+  if (jobs.empty()) {
+    output->err += "cobtool: warning: no file to convert; nothing written\n";
+  } else if (!MakeOutDir(line.outDir, &output->err)) {
+    return kExitFileError;
+  }
 
   std::atomic<size_t> next = 0;
   size_t done = 0, failed = 0;
@@ -114,10 +132,17 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
   RunOnThreads(BatchThreadCount(line.jobs, jobs.size()), work);
 
   Deliver(jobs, *output, output);
-  output->out += "converted " + std::to_string(jobs.size() - failed) + " of " +
-                 std::to_string(jobs.size()) + " files into " + EscapedName(line.outDir) + ": " +
-                 std::to_string(jobs.size() - failed) + " written, " + std::to_string(failed) +
+  // A name that gave no file (a folder that cannot be walked) failed too.
+  failed += refused;
+  const size_t total = jobs.size() + refused;
+  output->out += "converted " + std::to_string(total - failed) + " of " + std::to_string(total) +
+                 " files into " + EscapedName(line.outDir) + ": " +
+                 std::to_string(total - failed) + " written, " + std::to_string(failed) +
                  " failed, " + std::to_string(inputs.skipped) + " skipped (not " +
-                 ExtensionsText(kConvertInputExtensions) + ")\n";
-  return failed > 0 || !allTaken ? kExitFileError : kExitDone;
+                 ExtensionsText(kConvertInputExtensions) + ")" +
+                 (alreadyThere > 0 ? ", " + std::to_string(alreadyThere) + " already " +
+                                         line.toExtension
+                                   : std::string()) +
+                 "\n";
+  return failed > 0 ? kExitFileError : kExitDone;
 }

@@ -129,7 +129,7 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
 // on Windows).
 bool IsSameFile(const std::string& input, const std::string& output) {
   std::error_code absent;
-  return output != "-" &&
+  return input != kStandardInput && output != "-" &&
          std::filesystem::equivalent(PathOfUtf8(input), PathOfUtf8(output), absent);
 }
 
@@ -170,7 +170,7 @@ int ImportAndExport(const CommandLine& line, const std::string& input, const std
   }
   // Nothing is written beside a trueSpace file's output.
   namingTurn.Pass();
-  std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err, kind);
+  InputStream stream = OpenInputFile(input, &report->err, kind);
   if (!stream) return kExitFileError;
   {
     const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);

@@ -26,7 +26,7 @@ int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolO
   if (!host) return kExitFileError;
   LoadStoredSettings(*host, &output->err);
   if (WantsInfoBatch(line)) return RunInfoBatch(line, *host, output);
-  std::unique_ptr<FileStream> stream = OpenInputFile(line.input, &output->err);
+  InputStream stream = OpenInputFile(line.input, &output->err);
   if (!stream) return kExitFileError;
   SceneImport import;
   ImportStream(*host, *stream, &import);

@@ -38,7 +38,7 @@ std::string StatusOf(const std::string& path, const std::string& report) {
 void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, InputKind kind,
           Reading* reading) {
   FileSummary& summary = reading->summary;
-  std::unique_ptr<FileStream> stream = OpenInputFile(summary.file, &reading->errors, kind);
+  InputStream stream = OpenInputFile(summary.file, &reading->errors, kind);
   if (!stream) {
     summary.status = StatusOf(summary.file, reading->errors);
     return;
@@ -111,8 +111,10 @@ bool WantsInfoBatch(const CommandLine& line) {
 
 int RunInfoBatch(const CommandLine& line, PluginHost& host, CobtoolOutput* output) {
   Inputs inputs;
+  const FolderTaking taking =
+      line.recursive ? FolderTaking::kWithSubfolders : FolderTaking::kRefused;
   const bool allTaken =
-      CollectInputs(line.inputs, line.recursive, kInfoInputExtensions, &inputs, &output->err);
+      CollectInputs(line.inputs, taking, kInfoInputExtensions, &inputs, &output->err) == 0;
   std::vector<Reading> readings(inputs.files.size());
   for (size_t i = 0; i < readings.size(); ++i) readings[i].summary.file = inputs.files[i].path;
 

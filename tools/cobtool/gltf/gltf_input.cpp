@@ -38,7 +38,7 @@ bool TooLarge(const std::string& path, std::string* errors) {
 }
 
 bool ReadWhole(const std::string& path, InputKind kind, std::string* bytes, std::string* errors) {
-  std::unique_ptr<FileStream> stream = OpenInputFile(path, errors, kind);
+  InputStream stream = OpenInputFile(path, errors, kind);
   if (!stream) return false;
   // A file is measured first; a pipe, as it is read.
   std::error_code unmeasured;
