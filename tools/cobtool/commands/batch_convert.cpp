@@ -33,9 +33,11 @@ void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock,
   const fs::path folder = PathOfUtf8(job->output).parent_path();
   std::error_code unmade;
   fs::create_directories(folder, unmade);
-  if (!fs::is_directory(folder, unmade)) {
-    job->report.err += "cobtool: " + EscapedName(folder.string()) +
-                       ": no folder can be made there; " + EscapedName(job->input.path) +
+  std::error_code unknown;
+  if (!fs::is_directory(folder, unknown)) {
+    job->report.err += "cobtool: " + EscapedName(folder.string()) + ": no folder can be made there" +
+                       (unmade ? ": " + unmade.message() : std::string()) + "; " +
+                       EscapedName(job->input.path) +
                        " is not converted\n";
     job->status = kExitFileError;
     return;

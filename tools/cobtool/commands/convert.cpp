@@ -194,8 +194,14 @@ int ImportAndExport(const CommandLine& line, const std::string& input, const std
                    "was read)\n";
     return kExitFileError;
   }
-  if (!unread.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + unread + "\n";
-  return ExportScene(line, input, output, import, host, pluginLock, images, report);
+  // Said where the export's own words begin, and only once there is an output
+  // to leave them out of: a failure's reason is then the last line.
+  const size_t exportSaid = report->err.size();
+  const int status = ExportScene(line, input, output, import, host, pluginLock, images, report);
+  if (status == kExitDone && !unread.empty()) {
+    report->err.insert(exportSaid, "cobtool: " + EscapedName(input) + ": " + unread + "\n");
+  }
+  return status;
 }
 
 }  // namespace

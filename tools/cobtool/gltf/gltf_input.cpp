@@ -88,6 +88,10 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
     // The notes quote the file's own names.
     report->err += "cobtool: " + EscapedName(input) + ": warning: " + EscapedName(note) + "\n";
   }
+  if (import->scene->Objects()->Count() == 0) {
+    report->err += "cobtool: " + EscapedName(input) +
+                   ": warning: the file holds no object; what is written is empty\n";
+  }
   if (line.joinMaterials) import->scene->JoinEqualMaterials();
   import->result = kImportDone;
   if (reading.images.empty()) return true;

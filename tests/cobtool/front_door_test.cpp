@@ -1,0 +1,138 @@
+// convert as a new user meets it: folders with and without -r, an output
+// folder inside the inputs, inputs already in the format asked for,
+// standard input, and failures that say the system's reason.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/cobtool_test_support.h"
+#include "tools/cobtool/command_line.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kCube[] = COB_FIXTURES_DIR "/demo_cube.cob";
+constexpr char kCubeCounts[] = " (ascii form): 1 object, 1 material, 0 keys\n";
+constexpr char kSkippedNone[] = "0 skipped (not .cob, .scn, .gltf or .glb)";
+
+std::string Under(const std::string& folder, const std::string& name) {
+  return (fs::path(folder) / name).string();
+}
+
+// in/a.cob, in/b.cob and in/sub/c.cob.
+struct Models {
+  explicit Models(const ScratchFolder& scratch) : root(scratch.File("in")) {
+    fs::create_directories(fs::path(root) / "sub");
+    for (const char* name : {"a.cob", "b.cob", "sub/c.cob"}) {
+      ScratchFolder::WriteAt(Under(root, name), ReadBytes(kCube));
+    }
+  }
+  std::string root;
+};
+
+TEST(CobtoolFrontDoor, AFolderGivesItsOwnFilesAndWithRItsSubfoldersToo) {
+  ScratchFolder scratch;
+  const Models models(scratch);
+  struct Case {
+    bool recursive;
+    std::vector<std::string> written;
+  } cases[] = {{false, {"a.cob", "b.cob"}}, {true, {"a.cob", "b.cob", "sub/c.cob"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recursive);
+    const std::string dir = scratch.File(c.recursive ? "deep" : "flat");
+    std::vector<std::string> arguments = {"convert", models.root, "--to", "scn", "--out-dir", dir};
+    if (c.recursive) arguments.push_back("-r");
+    const CobtoolRun run = RunHere(arguments);
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    std::string expected;
+    for (const std::string& name : c.written) {
+      const std::string out = fs::path(Under(dir, name)).replace_extension(".scn").string();
+      expected += "wrote " + out + kCubeCounts;
+    }
+    const std::string count = std::to_string(c.written.size());
+    expected += "converted " + count + " of " + count + " files into " + dir + ": " + count +
+                " written, 0 failed, " + kSkippedNone + "\n";
+    EXPECT_EQ(run.out, expected);
+  }
+}
+
+TEST(CobtoolFrontDoor, TheOutputFolderIsNeverWalked) {
+  ScratchFolder scratch;
+  const Models models(scratch);
+  const std::string dir = Under(models.root, "out");
+  const std::vector<std::string> arguments = {"convert", models.root, "-r",      "--to",
+                                              "scn",     "--out-dir", dir};
+  const CobtoolRun first = RunHere(arguments);
+  ASSERT_EQ(first.status, kExitDone) << first.err;
+  // The second run finds the first one's outputs in DIR and leaves them be.
+  const CobtoolRun second = RunHere(arguments);
+  EXPECT_EQ(second.status, kExitDone) << second.err;
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_FALSE(fs::exists(Under(dir, "out")));
+
+  // DIR named as an input gives nothing, and says so.
+  const CobtoolRun named = RunHere({"convert", dir, Under(models.root, "a.cob"), "--to", "scn",
+                                    "--out-dir", dir});
+  EXPECT_EQ(named.status, kExitFileError);
+  EXPECT_EQ(named.out, "wrote " + Under(dir, "a.scn") + kCubeCounts + "converted 1 of 2 files into " +
+                           dir + ": 1 written, 1 failed, " + kSkippedNone + "\n");
+  EXPECT_EQ(named.err, "cobtool: " + dir + ": is the output folder; nothing in it is converted\n");
+}
+
+TEST(CobtoolFrontDoor, InputsAlreadyInTheFormatAskedForAreSkippedWithALine) {
+  ScratchFolder scratch;
+  const Models models(scratch);
+  const std::string dir = scratch.File("out");
+  const CobtoolRun run = RunHere({"convert", models.root, "--to", "cob", "--out-dir", dir});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out, "skipped " + Under(models.root, "a.cob") + ": already a .cob file\nskipped " +
+                         Under(models.root, "b.cob") + ": already a .cob file\nconverted 0 of 0 "
+                         "files into " + dir + ": 0 written, 0 failed, " + kSkippedNone +
+                         ", 2 already .cob\n");
+  EXPECT_EQ(run.err, "cobtool: warning: no file to convert; nothing written\n");
+  EXPECT_FALSE(fs::exists(dir));
+}
+
+TEST(CobtoolFrontDoor, DashReadsStandardInput) {
+  ScratchFolder scratch;
+  const std::string out = scratch.File("cube.cob");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string said;
+  } cases[] = {
+      {{"convert", "-", out}, "wrote " + out + kCubeCounts},
+      {{"info", "-"}, "-: ascii form, document \"Caligari Object\", import result 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    ASSERT_NE(std::freopen(kCube, "rb", stdin), nullptr);
+    const CobtoolRun run = RunHere(c.arguments);
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(run.out.substr(0, c.said.size()), c.said);
+  }
+  EXPECT_EQ(ReadBytes(out).substr(0, 9), ReadBytes(kCube).substr(0, 9));
+}
+
+TEST(CobtoolFrontDoor, AnOutputThatIsAFolderSaysSoAndTheUnreadChunksAreNotSaid) {
+  ScratchFolder scratch;
+  // A sample with chunks the import does not read.
+  const std::string in = COB_SAMPLES_DIR "/molecule.cob";
+  const std::string out = scratch.File("out.cob");
+  fs::create_directory(out);
+  const CobtoolRun run = RunHere({"convert", in, out});
+  EXPECT_EQ(run.status, kExitFileError);
+  EXPECT_EQ(run.err, "cobtool: " + out + ": is a folder, not a file; " + out +
+                         " is left as it was\n");
+  // Written, the file says what it left out.
+  const CobtoolRun written = RunHere({"convert", in, scratch.File("written.cob")});
+  EXPECT_EQ(written.status, kExitDone);
+  EXPECT_NE(written.err.find("chunks are not written: the import does not read them"),
+            std::string::npos)
+      << written.err;
+}
+
+}  // namespace
