@@ -173,7 +173,9 @@ bool LoadModel(std::string_view bytes, const std::string& folder, bool images,
     failure = thrown.what();
     loaded = false;
   }
-  failure = OwnWords(JsonTextOf(bytes), failure);
+  failure = bytes.find_first_not_of(" \t\r\n") == std::string_view::npos
+                ? "the file is empty"
+                : OwnWords(JsonTextOf(bytes), failure);
   if (loaded) {
     files->imageOwners = ImageOwners(*model, loading.sharedImages);
     files->unread = std::move(loading.unread);

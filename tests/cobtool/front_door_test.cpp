@@ -83,18 +83,30 @@ TEST(CobtoolFrontDoor, TheOutputFolderIsNeverWalked) {
   EXPECT_EQ(named.err, "cobtool: " + dir + ": is the output folder; nothing in it is converted\n");
 }
 
-TEST(CobtoolFrontDoor, InputsAlreadyInTheFormatAskedForAreSkippedWithALine) {
+TEST(CobtoolFrontDoor, GltfInputsAlreadyInTheFormAskedForAreSkippedWithALine) {
   ScratchFolder scratch;
-  const Models models(scratch);
+  const std::string in = scratch.File("in");
+  fs::create_directory(in);
+  const std::string cube = Under(in, "cube.cob");
+  ScratchFolder::WriteAt(cube, ReadBytes(kCube));
+  const std::string glb = Under(in, "made.glb");
+  ASSERT_EQ(RunHere({"convert", cube, glb}).status, kExitDone);
   const std::string dir = scratch.File("out");
-  const CobtoolRun run = RunHere({"convert", models.root, "--to", "cob", "--out-dir", dir});
+  const CobtoolRun run = RunHere({"convert", in, "--to", "glb", "--out-dir", dir});
   EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.out, "skipped " + Under(models.root, "a.cob") + ": already a .cob file\nskipped " +
-                         Under(models.root, "b.cob") + ": already a .cob file\nconverted 0 of 0 "
-                         "files into " + dir + ": 0 written, 0 failed, " + kSkippedNone +
-                         ", 2 already .cob\n");
-  EXPECT_EQ(run.err, "cobtool: warning: no file to convert; nothing written\n");
-  EXPECT_FALSE(fs::exists(dir));
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
+            "skipped " + glb + ": already a .glb file\n");
+  EXPECT_NE(run.out.find("converted 1 of 1 files into " + dir + ": 1 written, 0 failed, " +
+                         kSkippedNone + ", 1 already .glb\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(fs::exists(Under(dir, "made.glb")));
+
+  // Nothing left to convert: DIR is not made, and that is said.
+  const CobtoolRun none = RunHere({"convert", glb, "--to", "glb", "--out-dir", scratch.File("none")});
+  EXPECT_EQ(none.status, kExitDone);
+  EXPECT_EQ(none.err, "cobtool: warning: no file to convert; nothing written\n");
+  EXPECT_FALSE(fs::exists(scratch.File("none")));
 }
 
 TEST(CobtoolFrontDoor, DashReadsStandardInput) {

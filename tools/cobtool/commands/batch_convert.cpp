@@ -76,11 +76,13 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
       line.recursive ? FolderTaking::kWithSubfolders : FolderTaking::kOwnFiles;
   const size_t refused = CollectInputs(line.inputs, taking, kConvertInputExtensions, &inputs,
                                        &output->err, line.outDir);
-  // A file already in the format asked for would only be copied.
+  // A glTF file already in the form asked for would only be copied; the
+  // plug-in's export of a trueSpace file sets its form, size and axes anew.
+  const bool gltf = line.format != OutputFormat::kCob;
   size_t alreadyThere = 0;
   std::vector<InputFile> converted;
   for (InputFile& input : inputs.files) {
-    if (!HasExtension(input.path, line.toExtension)) {
+    if (!gltf || !HasExtension(input.path, line.toExtension)) {
       converted.push_back(std::move(input));
       continue;
     }
