@@ -32,10 +32,6 @@
 
 namespace {
 
-std::string Counted(int64_t count, const char* singular, const char* plural) {
-  return std::to_string(count) + " " + (count == 1 ? singular : plural);
-}
-
 // What the export leaves out of the scene, said in one sentence; empty when
 // it leaves nothing out.
 std::string LightsAndCamerasLeftOut(HostScene& scene) {
