@@ -10,6 +10,7 @@
 
 #include "tests/support/cobtool_test_support.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/output/json_writer.h"
 
 namespace {
 
@@ -145,6 +146,43 @@ TEST(CobtoolFrontDoor, AnOutputThatIsAFolderSaysSoAndTheUnreadChunksAreNotSaid) 
   EXPECT_NE(written.err.find("chunks are not written: the import does not read them"),
             std::string::npos)
       << written.err;
+}
+
+TEST(CobtoolFrontDoor, ConvertJsonSaysWhatBecameOfEveryInput) {
+  ScratchFolder scratch;
+  const std::string in = scratch.File("in");
+  fs::create_directory(in);
+  const std::string cube = Under(in, "cube.cob");
+  ScratchFolder::WriteAt(cube, ReadBytes(kCube));
+  const std::string glb = Under(in, "made.glb");
+  ASSERT_EQ(RunHere({"convert", cube, glb}).status, kExitDone);
+  const std::string broken = Under(in, "broken.cob");
+  ScratchFolder::WriteAt(broken, "not a model");
+  ScratchFolder::WriteAt(Under(in, "notes.txt"), "");
+
+  const std::string dir = scratch.File("out");
+  const CobtoolRun batch = RunHere({"convert", in, "--to", "glb", "--out-dir", dir, "--json"});
+  EXPECT_EQ(batch.status, kExitFileError);
+  EXPECT_EQ(batch.out,
+            "{\"files\": [{\"input\": " + JsonQuoted(glb) +
+                ", \"output\": null, \"status\": \"skipped\", \"reason\": \"already a .glb "
+                "file\", \"contents\": null}, {\"input\": " +
+                JsonQuoted(broken) + ", \"output\": " + JsonQuoted(Under(dir, "broken.glb")) +
+                ", \"status\": \"failed\", \"reason\": \"not a trueSpace file (the header test "
+                "failed: Caligari header NOT found!)\", \"contents\": null}, {\"input\": " +
+                JsonQuoted(cube) + ", \"output\": " + JsonQuoted(Under(dir, "cube.glb")) +
+                ", \"status\": \"written\", \"reason\": null, \"contents\": {\"nodes\": 2, "
+                "\"meshes\": 1, \"materials\": 1, \"animations\": 0}}], \"summary\": "
+                "{\"files\": 3, \"written\": 1, \"failed\": 1, \"skipped\": 2}}\n");
+
+  const std::string out = scratch.File("one.cob");
+  const CobtoolRun one = RunHere({"convert", cube, out, "--json"});
+  EXPECT_EQ(one.status, kExitDone) << one.err;
+  EXPECT_EQ(one.out, "{\"files\": [{\"input\": " + JsonQuoted(cube) + ", \"output\": " +
+                         JsonQuoted(out) +
+                         ", \"status\": \"written\", \"reason\": null, \"contents\": "
+                         "{\"objects\": 1, \"materials\": 1, \"keys\": 0}}], \"summary\": "
+                         "{\"files\": 1, \"written\": 1, \"failed\": 0, \"skipped\": 0}}\n");
 }
 
 }  // namespace

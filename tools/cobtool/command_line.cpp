@@ -146,7 +146,7 @@ class Parser {
     const bool reads = command == CobtoolCommand::kDump || command == CobtoolCommand::kInfo;
     const bool converts = command == CobtoolCommand::kConvert;
     if (option == "--plugin") return Value(option, &line_.pluginPath);
-    if (option == "--json" && reads) return Set(&line_.json);
+    if (option == "--json" && (reads || converts)) return Set(&line_.json);
     if (option == "--verbose" && (reads || converts)) return Set(&line_.verbose);
     if (option == "--detail" && command == CobtoolCommand::kInfo) {
       return Set(&line_.detail);
@@ -249,6 +249,7 @@ class Parser {
       if (standardOutput && to_ && *to_ != OutputFormat::kCob) {
         return Fail("OUT - writes trueSpace files only");
       }
+      if (standardOutput && line_.json) return Fail("--json and OUT - both take standard output");
       if (!to_ && !standardOutput && !FormatOfName(line_.output, &line_.format)) {
         return Fail(
             "OUT names no format cobtool writes: end it in .cob, .scn, .gltf or .glb, "
@@ -363,7 +364,7 @@ const char* UsageText() {
          "       cobtool info [--json | --jsonl] [-r] [--jobs N] FILE|FOLDER...\n"
          "       cobtool convert IN OUT [--ascii | --binary] [--rescale PERCENT]\n"
          "                       [--move-axis] [--no-join-materials] [--no-animation]\n"
-         "                       [--force] [--parents] [--verbose]\n"
+         "                       [--force] [--parents] [--verbose] [--json]\n"
          "       cobtool convert IN OUT.gltf|OUT.glb [--texture-path DIR]...\n"
          "                       [--embed-textures | --external-textures] [--copy-textures]\n"
          "                       [--no-textures] [--hidden] [--views]\n"

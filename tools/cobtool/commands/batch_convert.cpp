@@ -14,6 +14,7 @@
 #include "tools/cobtool/commands/convert.h"
 #include "tools/cobtool/files/inputs.h"
 #include "tools/cobtool/files/output_names.h"
+#include "tools/cobtool/output/convert_json.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {
@@ -58,12 +59,14 @@ bool MakeOutDir(const std::string& outDir, std::string* errors) {
   return false;
 }
 
-// Each file's lines, in the order given, but for those handed over as the
-// files were done (and errors already shown).
-void Deliver(const std::vector<Job>& jobs, const CobtoolOutput& seen, CobtoolOutput* output) {
+// Each file's lines (on standard output only with lines), in the order
+// given, but for those handed over as the files were done (and errors
+// already shown).
+void Deliver(const std::vector<Job>& jobs, bool lines, const CobtoolOutput& seen,
+             CobtoolOutput* output) {
   if (seen.fileDone) return;
   for (const Job& job : jobs) {
-    output->out += job.report.out;
+    if (lines) output->out += job.report.out;
     if (!seen.notice) output->err += job.report.err;
   }
 }
@@ -81,15 +84,25 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
   const bool gltf = line.format != OutputFormat::kCob;
   size_t alreadyThere = 0;
   std::vector<InputFile> converted;
+  std::vector<ConvertedFile> skipped;
+  std::string skipLines;
   for (InputFile& input : inputs.files) {
     if (!gltf || !HasExtension(input.path, line.toExtension)) {
       converted.push_back(std::move(input));
       continue;
     }
     ++alreadyThere;
-    output->out += "skipped " + EscapedName(input.path) + ": already a " + line.toExtension +
-                   " file\n";
+    const std::string reason = "already a " + line.toExtension + " file";
+    skipLines += "skipped " + EscapedName(input.path) + ": " + reason + "\n";
+    skipped.push_back({input.path, {}, ConvertResult::kSkipped, gltf, reason});
   }
+  if (line.json) {
+    skipLines.clear();
+  } else if (output->fileDone && !skipLines.empty()) {
+    output->fileDone(skipLines, {});
+    skipLines.clear();
+  }
+  output->out += skipLines;
   const std::vector<std::string> outputs = OutputPaths(converted, line.outDir, line.toExtension);
   std::vector<Job> jobs(converted.size());
   for (size_t i = 0; i < jobs.size(); ++i) {
@@ -123,7 +136,7 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
       ++done;
       if (jobs[i].status != kExitDone) ++failed;
       if (output->fileDone) {
-        output->fileDone(jobs[i].report.out, jobs[i].report.err);
+        output->fileDone(line.json ? std::string() : jobs[i].report.out, jobs[i].report.err);
       } else if (output->notice && !jobs[i].report.err.empty()) {
         output->notice(jobs[i].report.err);
       }
@@ -135,7 +148,16 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
   };
   RunOnThreads(BatchThreadCount(line.jobs, jobs.size()), work);
 
-  Deliver(jobs, *output, output);
+  Deliver(jobs, !line.json, *output, output);
+  if (line.json) {
+    std::vector<ConvertedFile> files = std::move(skipped);
+    for (const Job& job : jobs) {
+      files.push_back(
+          ConvertedEntry(job.input.path, job.output, gltf, job.status, job.report.err));
+    }
+    output->out += ConvertJson(files, inputs.skipped, refused);
+    return failed + refused > 0 ? kExitFileError : kExitDone;
+  }
   // A name that gave no file (a folder that cannot be walked) failed too.
   failed += refused;
   const size_t total = jobs.size() + refused;

@@ -17,6 +17,7 @@
 #include "tools/cobtool/gltf/gltf_output.h"
 #include "tools/cobtool/files/input_file.h"
 #include "tools/cobtool/hosting/key_rounding.h"
+#include "tools/cobtool/output/convert_json.h"
 #include "tools/cobtool/output/number_text.h"
 #include "tools/cobtool/files/output_folder.h"
 #include "tools/cobtool/hosting/plugin_host.h"
@@ -277,5 +278,13 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
   ApplyImportSettings(settled, *host);
   if (!settled.outDir.empty()) return RunBatchConvert(settled, *host, output);
   if (!PrepareOutputFolder(settled.output, settled.parents, &output->err)) return kExitFileError;
-  return ConvertFile(settled, settled.input, settled.output, *host, nullptr, {}, output);
+  if (!settled.json) return ConvertFile(settled, settled.input, settled.output, *host, nullptr, {}, output);
+  CobtoolOutput report;
+  const int status =
+      ConvertFile(settled, settled.input, settled.output, *host, nullptr, {}, &report);
+  output->err += report.err;
+  const bool gltf = settled.format != OutputFormat::kCob;
+  output->out += ConvertJson(
+      {ConvertedEntry(settled.input, settled.output, gltf, status, report.err)}, 0, 0);
+  return status;
 }

@@ -24,23 +24,12 @@ struct Reading {
   std::string errors;  // for standard error
 };
 
-// The last line of a report about path, without "cobtool: PATH: ".
-std::string StatusOf(const std::string& path, const std::string& report) {
-  std::string line = report;
-  while (!line.empty() && line.back() == '\n') line.pop_back();
-  line = line.substr(line.rfind('\n') == std::string::npos ? 0 : line.rfind('\n') + 1);
-  const std::string prefix = "cobtool: " + EscapedName(path) + ": ";
-  if (line.starts_with(prefix)) return line.substr(prefix.size());
-  if (line.starts_with("cobtool: ")) return line.substr(9);
-  return line;
-}
-
 void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, InputKind kind,
           Reading* reading) {
   FileSummary& summary = reading->summary;
   InputStream stream = OpenInputFile(summary.file, &reading->errors, kind);
   if (!stream) {
-    summary.status = StatusOf(summary.file, reading->errors);
+    summary.status = LastLineAbout(summary.file, reading->errors);
     return;
   }
   SceneImport import;
@@ -56,7 +45,7 @@ void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Inp
   }
   if (import.HeaderFailed()) {
     ReportHeaderFailure(summary.file, import.messages, line.verbose, &reading->errors);
-    summary.status = StatusOf(summary.file, reading->errors);
+    summary.status = LastLineAbout(summary.file, reading->errors);
     return;
   }
   SummariseScene(*import.scene, &summary);
