@@ -185,4 +185,22 @@ TEST(CobtoolFrontDoor, ConvertJsonSaysWhatBecameOfEveryInput) {
                          "{\"files\": 1, \"written\": 1, \"failed\": 0, \"skipped\": 0}}\n");
 }
 
+TEST(CobtoolFrontDoor, InfoReadsGltfAsConvertDoes) {
+  ScratchFolder scratch;
+  const std::string glb = scratch.File("cube.glb");
+  const std::string gltf = scratch.File("cube.gltf");
+  ASSERT_EQ(RunHere({"convert", kCube, glb}).status, kExitDone);
+  ASSERT_EQ(RunHere({"convert", kCube, gltf}).status, kExitDone);
+  const CobtoolRun one = RunHere({"info", glb});
+  EXPECT_EQ(one.status, kExitDone) << one.err;
+  EXPECT_EQ(one.out.substr(0, one.out.find('\n') + 1),
+            glb + ": binary form, document \"\", import result 1\n");
+  const CobtoolRun many = RunHere({"info", glb, gltf});
+  EXPECT_EQ(many.status, kExitDone) << many.err;
+  const std::string counts =
+      " glTF, 1 object, 12 faces, 1 material, 0 keys, 0 messages, box -1 -1 -1 to 1 1 1: ok\n";
+  EXPECT_EQ(many.out.substr(0, many.out.find("total")),
+            glb + ": binary" + counts + gltf + ": ascii" + counts);
+}
+
 }  // namespace

@@ -27,8 +27,9 @@ constexpr CommandText kTexts[] = {
     {CobtoolCommand::kInfo, "info",
      "usage: cobtool info [--json | --jsonl] [--detail] [--verbose] FILE\n"
      "       cobtool info [--json | --jsonl] [-r] [--jobs N] FILE|FOLDER...\n",
-     "Import FILE through the plug-in and show what came of it: messages, form,\n"
-     "objects in tree order, materials.\n"
+     "Import FILE through the plug-in (glTF, .gltf or .glb, through the glTF\n"
+     "reader; - reads a trueSpace file from standard input) and show what came\n"
+     "of it: messages, form, objects in tree order, materials.\n"
      "\n"
      "Given several files, or folders with -r, one line per file (form, kind,\n"
      "objects, faces, materials, keys, messages, world bounding box, status) in\n"
@@ -40,7 +41,8 @@ constexpr CommandText kTexts[] = {
      "  --jsonl      over many files, one JSON line per file, then the summary\n"
      "  --detail     one file: every object's transform and keys and each\n"
      "               mesh's vertices, texture vertices and faces\n"
-     "  -r           walk folders for .cob and .scn files (any letter case)\n"
+     "  -r           walk folders for .cob, .scn, .gltf and .glb files (any\n"
+     "               letter case)\n"
      "  --jobs N     read with N threads (default: one per core)\n"
      "  --verbose    on a file that is no trueSpace file, every message of the\n"
      "               plug-in's header test, not one line\n"},

@@ -13,6 +13,7 @@
 #include "tools/cobtool/commands/info.h"
 #include "tools/cobtool/files/input_file.h"
 #include "tools/cobtool/files/inputs.h"
+#include "tools/cobtool/gltf/gltf_input.h"
 #include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/hosting/scene_import.h"
 #include "tools/cobtool/output/text_escape.h"
@@ -27,13 +28,19 @@ struct Reading {
 void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, InputKind kind,
           Reading* reading) {
   FileSummary& summary = reading->summary;
-  InputStream stream = OpenInputFile(summary.file, &reading->errors, kind);
-  if (!stream) {
-    summary.status = LastLineAbout(summary.file, reading->errors);
-    return;
-  }
   SceneImport import;
-  {
+  InputStream stream;
+  if (IsGltfInput(summary.file)) {
+    if (!ReadGltfToLookAt(summary.file, &import, &reading->errors, kind)) {
+      summary.status = LastLineAbout(summary.file, reading->errors);
+      return;
+    }
+  } else {
+    stream = OpenInputFile(summary.file, &reading->errors, kind);
+    if (!stream) {
+      summary.status = LastLineAbout(summary.file, reading->errors);
+      return;
+    }
     const std::lock_guard<std::mutex> turn(pluginLock);
     ImportStream(host, *stream, &import);
   }
@@ -49,6 +56,10 @@ void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Inp
     return;
   }
   SummariseScene(*import.scene, &summary);
+  if (IsGltfInput(summary.file)) {
+    summary.ascii = !HasExtension(summary.file, ".glb");
+    summary.kind = "glTF";
+  }
   if (import.ReadError()) {
     const ImportStop stop = WhereImportStopped(*stream);
     summary.status = "import " + ListingEndSentence(stop.end, stop.offset);

@@ -14,8 +14,8 @@ inline constexpr std::string_view kTrueSpaceExtensions[] = {".cob", ".scn"};
 inline constexpr std::string_view kConvertibleExtensions[] = {".cob", ".scn", ".gltf", ".glb"};
 inline constexpr std::span<const std::string_view> kConvertInputExtensions =
     kConvertibleExtensions;
-// What info reads.
-inline constexpr std::span<const std::string_view> kInfoInputExtensions = kTrueSpaceExtensions;
+// What info reads: the same.
+inline constexpr std::span<const std::string_view> kInfoInputExtensions = kConvertibleExtensions;
 
 // Where an input came from: a file named on the command line may be a
 // pipe; one a folder's walk found must still be a regular file (a FIFO put
