@@ -35,6 +35,18 @@ struct Models {
   std::string root;
 };
 
+// in/cube.cob and in/made.glb, the cube converted.
+struct CubeAndGlb {
+  explicit CubeAndGlb(const ScratchFolder& scratch)
+      : root(scratch.File("in")), cube(Under(root, "cube.cob")), glb(Under(root, "made.glb")) {
+    fs::create_directory(root);
+    ScratchFolder::WriteAt(cube, ReadBytes(kCube));
+    made = RunHere({"convert", cube, glb}).status == kExitDone;
+  }
+  std::string root, cube, glb;
+  bool made = false;
+};
+
 TEST(CobtoolFrontDoor, AFolderGivesItsOwnFilesAndWithRItsSubfoldersToo) {
   ScratchFolder scratch;
   const Models models(scratch);
@@ -65,7 +77,7 @@ TEST(CobtoolFrontDoor, TheOutputFolderIsNeverWalked) {
   ScratchFolder scratch;
   const Models models(scratch);
   const std::string dir = Under(models.root, "out");
-  const std::vector<std::string> arguments = {"convert", models.root, "-r",      "--to",
+  const std::vector<std::string> arguments = {"convert", models.root, "-r", "--to",
                                               "scn",     "--out-dir", dir};
   const CobtoolRun first = RunHere(arguments);
   ASSERT_EQ(first.status, kExitDone) << first.err;
@@ -76,27 +88,24 @@ TEST(CobtoolFrontDoor, TheOutputFolderIsNeverWalked) {
   EXPECT_FALSE(fs::exists(Under(dir, "out")));
 
   // DIR named as an input gives nothing, and says so.
-  const CobtoolRun named = RunHere({"convert", dir, Under(models.root, "a.cob"), "--to", "scn",
-                                    "--out-dir", dir});
+  const CobtoolRun named =
+      RunHere({"convert", dir, Under(models.root, "a.cob"), "--to", "scn", "--out-dir", dir});
   EXPECT_EQ(named.status, kExitFileError);
-  EXPECT_EQ(named.out, "wrote " + Under(dir, "a.scn") + kCubeCounts + "converted 1 of 2 files into " +
-                           dir + ": 1 written, 1 failed, " + kSkippedNone + "\n");
+  EXPECT_EQ(named.out, "wrote " + Under(dir, "a.scn") + kCubeCounts +
+                           "converted 1 of 2 files into " + dir + ": 1 written, 1 failed, " +
+                           kSkippedNone + "\n");
   EXPECT_EQ(named.err, "cobtool: " + dir + ": is the output folder; nothing in it is converted\n");
 }
 
 TEST(CobtoolFrontDoor, GltfInputsAlreadyInTheFormAskedForAreSkippedWithALine) {
   ScratchFolder scratch;
-  const std::string in = scratch.File("in");
-  fs::create_directory(in);
-  const std::string cube = Under(in, "cube.cob");
-  ScratchFolder::WriteAt(cube, ReadBytes(kCube));
-  const std::string glb = Under(in, "made.glb");
-  ASSERT_EQ(RunHere({"convert", cube, glb}).status, kExitDone);
+  const CubeAndGlb models(scratch);
+  ASSERT_TRUE(models.made);
   const std::string dir = scratch.File("out");
-  const CobtoolRun run = RunHere({"convert", in, "--to", "glb", "--out-dir", dir});
+  const CobtoolRun run = RunHere({"convert", models.root, "--to", "glb", "--out-dir", dir});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
-            "skipped " + glb + ": already a .glb file\n");
+            "skipped " + models.glb + ": already a .glb file\n");
   EXPECT_NE(run.out.find("converted 1 of 1 files into " + dir + ": 1 written, 0 failed, " +
                          kSkippedNone + ", 1 already .glb\n"),
             std::string::npos)
@@ -104,7 +113,8 @@ TEST(CobtoolFrontDoor, GltfInputsAlreadyInTheFormAskedForAreSkippedWithALine) {
   EXPECT_FALSE(fs::exists(Under(dir, "made.glb")));
 
   // Nothing left to convert: DIR is not made, and that is said.
-  const CobtoolRun none = RunHere({"convert", glb, "--to", "glb", "--out-dir", scratch.File("none")});
+  const CobtoolRun none =
+      RunHere({"convert", models.glb, "--to", "glb", "--out-dir", scratch.File("none")});
   EXPECT_EQ(none.status, kExitDone);
   EXPECT_EQ(none.err, "cobtool: warning: no file to convert; nothing written\n");
   EXPECT_FALSE(fs::exists(scratch.File("none")));
@@ -138,8 +148,8 @@ TEST(CobtoolFrontDoor, AnOutputThatIsAFolderSaysSoAndTheUnreadChunksAreNotSaid) 
   fs::create_directory(out);
   const CobtoolRun run = RunHere({"convert", in, out});
   EXPECT_EQ(run.status, kExitFileError);
-  EXPECT_EQ(run.err, "cobtool: " + out + ": is a folder, not a file; " + out +
-                         " is left as it was\n");
+  EXPECT_EQ(run.err,
+            "cobtool: " + out + ": is a folder, not a file; " + out + " is left as it was\n");
   // Written, the file says what it left out.
   const CobtoolRun written = RunHere({"convert", in, scratch.File("written.cob")});
   EXPECT_EQ(written.status, kExitDone);
@@ -150,36 +160,33 @@ TEST(CobtoolFrontDoor, AnOutputThatIsAFolderSaysSoAndTheUnreadChunksAreNotSaid) 
 
 TEST(CobtoolFrontDoor, ConvertJsonSaysWhatBecameOfEveryInput) {
   ScratchFolder scratch;
-  const std::string in = scratch.File("in");
-  fs::create_directory(in);
-  const std::string cube = Under(in, "cube.cob");
-  ScratchFolder::WriteAt(cube, ReadBytes(kCube));
-  const std::string glb = Under(in, "made.glb");
-  ASSERT_EQ(RunHere({"convert", cube, glb}).status, kExitDone);
-  const std::string broken = Under(in, "broken.cob");
+  const CubeAndGlb models(scratch);
+  ASSERT_TRUE(models.made);
+  const std::string broken = Under(models.root, "broken.cob");
   ScratchFolder::WriteAt(broken, "not a model");
-  ScratchFolder::WriteAt(Under(in, "notes.txt"), "");
+  ScratchFolder::WriteAt(Under(models.root, "notes.txt"), "");
 
   const std::string dir = scratch.File("out");
-  const CobtoolRun batch = RunHere({"convert", in, "--to", "glb", "--out-dir", dir, "--json"});
+  const CobtoolRun batch =
+      RunHere({"convert", models.root, "--to", "glb", "--out-dir", dir, "--json"});
   EXPECT_EQ(batch.status, kExitFileError);
   EXPECT_EQ(batch.out,
-            "{\"files\": [{\"input\": " + JsonQuoted(glb) +
+            "{\"files\": [{\"input\": " + JsonQuoted(models.glb) +
                 ", \"output\": null, \"status\": \"skipped\", \"reason\": \"already a .glb "
                 "file\", \"contents\": null}, {\"input\": " +
                 JsonQuoted(broken) + ", \"output\": " + JsonQuoted(Under(dir, "broken.glb")) +
                 ", \"status\": \"failed\", \"reason\": \"not a trueSpace file (the header test "
                 "failed: Caligari header NOT found!)\", \"contents\": null}, {\"input\": " +
-                JsonQuoted(cube) + ", \"output\": " + JsonQuoted(Under(dir, "cube.glb")) +
+                JsonQuoted(models.cube) + ", \"output\": " + JsonQuoted(Under(dir, "cube.glb")) +
                 ", \"status\": \"written\", \"reason\": null, \"contents\": {\"nodes\": 2, "
                 "\"meshes\": 1, \"materials\": 1, \"animations\": 0}}], \"summary\": "
                 "{\"files\": 3, \"written\": 1, \"failed\": 1, \"skipped\": 2}}\n");
 
   const std::string out = scratch.File("one.cob");
-  const CobtoolRun one = RunHere({"convert", cube, out, "--json"});
+  const CobtoolRun one = RunHere({"convert", models.cube, out, "--json"});
   EXPECT_EQ(one.status, kExitDone) << one.err;
-  EXPECT_EQ(one.out, "{\"files\": [{\"input\": " + JsonQuoted(cube) + ", \"output\": " +
-                         JsonQuoted(out) +
+  EXPECT_EQ(one.out, "{\"files\": [{\"input\": " + JsonQuoted(models.cube) +
+                         ", \"output\": " + JsonQuoted(out) +
                          ", \"status\": \"written\", \"reason\": null, \"contents\": "
                          "{\"objects\": 1, \"materials\": 1, \"keys\": 0}}], \"summary\": "
                          "{\"files\": 1, \"written\": 1, \"failed\": 0, \"skipped\": 0}}\n");
