@@ -36,10 +36,10 @@ void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock,
   fs::create_directories(folder, unmade);
   std::error_code unknown;
   if (!fs::is_directory(folder, unknown)) {
-    job->report.err += "cobtool: " + EscapedName(folder.string()) + ": no folder can be made there" +
+    job->report.err += "cobtool: " + EscapedName(folder.string()) +
+                       ": no folder can be made there" +
                        (unmade ? ": " + unmade.message() : std::string()) + "; " +
-                       EscapedName(job->input.path) +
-                       " is not converted\n";
+                       EscapedName(job->input.path) + " is not converted\n";
     job->status = kExitFileError;
     return;
   }

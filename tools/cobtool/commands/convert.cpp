@@ -278,7 +278,9 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
   ApplyImportSettings(settled, *host);
   if (!settled.outDir.empty()) return RunBatchConvert(settled, *host, output);
   if (!PrepareOutputFolder(settled.output, settled.parents, &output->err)) return kExitFileError;
-  if (!settled.json) return ConvertFile(settled, settled.input, settled.output, *host, nullptr, {}, output);
+  if (!settled.json) {
+    return ConvertFile(settled, settled.input, settled.output, *host, nullptr, {}, output);
+  }
   CobtoolOutput report;
   const int status =
       ConvertFile(settled, settled.input, settled.output, *host, nullptr, {}, &report);

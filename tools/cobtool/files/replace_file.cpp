@@ -103,7 +103,8 @@ bool WriteNewFile(const fs::path& temporary, FileStream::Mode mode, const fs::pa
   std::string openError;
   std::unique_ptr<FileStream> stream = FileStream::Open(temporary.string(), mode, &openError);
   if (!stream) {
-    *error = shownPath.string() + ": no new file can be made in its folder" + SystemReason(openError);
+    *error =
+        shownPath.string() + ": no new file can be made in its folder" + SystemReason(openError);
     return false;
   }
   const bool written = fill(*stream, error);
