@@ -63,8 +63,9 @@ TEST(CobtoolFrontDoor, AFolderGivesItsOwnFilesAndWithRItsSubfoldersToo) {
     EXPECT_EQ(run.status, kExitDone) << run.err;
     std::string expected;
     for (const std::string& name : c.written) {
-      const std::string out = fs::path(Under(dir, name)).replace_extension(".scn").string();
-      expected += "wrote " + out + kCubeCounts;
+      fs::path out = fs::path(dir) / fs::path(name).make_preferred();
+      out.replace_extension(".scn");
+      expected += "wrote " + out.string() + kCubeCounts;
     }
     const std::string count = std::to_string(c.written.size());
     expected += "converted " + count + " of " + count + " files into " + dir + ": " + count +
