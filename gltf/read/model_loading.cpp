@@ -1,6 +1,7 @@
 #include "gltf/read/model_loading.h"
 
 #include <map>
+#include <new>
 #include <set>
 #include <tuple>
 
@@ -123,6 +124,25 @@ std::vector<int> ImageOwners(const tinygltf::Model& model, const std::map<int, i
   return owners;
 }
 
+// The JSON library's exception text ("[json.exception.parse_error.101]
+// parse error at line 1, column 1: ...") said in words of the reader's own;
+// any other failure as it is.
+std::string OwnWords(std::string_view json, const std::string& failure) {
+  if (!failure.starts_with("[json.exception.")) return failure;
+  const size_t first = json.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || json[first] != '{') {
+    return "not a glTF file: it begins neither with the binary form's \"glTF\" nor with a JSON "
+           "object";
+  }
+  if (!failure.starts_with("[json.exception.parse_error.")) {
+    return "a value of the JSON text has a type glTF does not allow there";
+  }
+  std::string where;
+  const size_t at = failure.find(" at line ");
+  if (at != std::string::npos) where = failure.substr(at, failure.find(':', at) - at);
+  return "the JSON text is malformed" + where;
+}
+
 }  // namespace
 
 bool LoadModel(std::string_view bytes, const std::string& folder, bool images,
@@ -146,10 +166,16 @@ bool LoadModel(std::string_view bytes, const std::string& folder, bool images,
     } else {
       loaded = loader.LoadASCIIFromString(model, &failure, &warning, bytes.data(), size, "");
     }
+  } catch (const std::bad_alloc&) {
+    failure = "there is not memory enough to read it";
+    loaded = false;
   } catch (const std::exception& thrown) {
     failure = thrown.what();
     loaded = false;
   }
+  failure = bytes.find_first_not_of(" \t\r\n") == std::string_view::npos
+                ? "the file is empty"
+                : OwnWords(JsonTextOf(bytes), failure);
   if (loaded) {
     files->imageOwners = ImageOwners(*model, loading.sharedImages);
     files->unread = std::move(loading.unread);

@@ -107,7 +107,7 @@ TEST(CobtoolReplaceFile, TargetThatCannotBeReplacedIsLeftAsItWas) {
   ScratchFolder::WriteAt(inside, kOldBytes);
   std::string error;
   EXPECT_FALSE(ReplaceFile(path, Writing("new", true), &error));
-  EXPECT_EQ(error, path + ": cannot be replaced by the new file");
+  EXPECT_EQ(error, path + ": is a folder, not a file");
   EXPECT_EQ(ReadBytes(inside), kOldBytes);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.cob"});
 }
@@ -117,7 +117,10 @@ TEST(CobtoolReplaceFile, FolderThatDoesNotExistSaysSo) {
   std::string error;
   const std::string path = folder.File("no/such/out.cob");
   EXPECT_FALSE(ReplaceFile(path, Writing("new", true), &error));
-  EXPECT_EQ(error, path + ": no new file can be made in its folder");
+  // The system's reason follows, in the system's words.
+  const std::string said = path + ": no new file can be made in its folder: ";
+  EXPECT_EQ(error.substr(0, said.size()), said);
+  EXPECT_GT(error.size(), said.size());
 }
 
 TEST(CobtoolReplaceFile, FolderThatCannotBeLookedIntoSaysSo) {
@@ -126,7 +129,10 @@ TEST(CobtoolReplaceFile, FolderThatCannotBeLookedIntoSaysSo) {
   // No file system takes a name this long, so nothing can be looked up in it.
   const std::string path = folder.File(std::string(300, 'a') + "/out.cob");
   EXPECT_FALSE(ReplaceFile(path, Writing("new", true), &error));
-  EXPECT_EQ(error, path + ": no new file can be made in its folder");
+  // The system's reason follows, in the system's words.
+  const std::string said = path + ": no new file can be made in its folder: ";
+  EXPECT_EQ(error.substr(0, said.size()), said);
+  EXPECT_GT(error.size(), said.size());
 }
 
 TEST(CobtoolConvert, FailedHeaderTestWritesNothing) {

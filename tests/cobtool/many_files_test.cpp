@@ -115,8 +115,8 @@ TEST(CobtoolInfoMany, WalksFoldersForModelsInAnyLetterCaseOnlyWithR) {
                               "total: 1 file, 0 failed; 1 object, 6 faces, 1 material, 0 keys, 0 "
                               "messages, box -1 -1 -1 to 1 1 1\n");
   EXPECT_EQ(unwalked.err, "cobtool: " + models.root +
-                              ": is a folder (-r takes the .cob or .scn files in it and its "
-                              "subfolders)\n");
+                              ": is a folder (-r takes the .cob, .scn, .gltf or .glb files in it "
+                              "and its subfolders)\n");
 }
 
 TEST(CobtoolInfoMany, JsonIsOneDocumentAndJsonLinesOneLineAFile) {

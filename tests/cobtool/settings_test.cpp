@@ -231,7 +231,7 @@ TEST_F(CobtoolSettings, AnUnreadableFileGivesTheDefaults) {
   EXPECT_EQ(RowOf(listed.out, "Rescale"), "Rescale - 1");
   const CobtoolRun stored = RunHere({"settings", "ascii=1"});
   EXPECT_EQ(stored.status, 1);
-  EXPECT_NE(stored.err.find("cannot be replaced"), std::string::npos) << stored.err;
+  EXPECT_NE(stored.err.find("is a folder, not a file"), std::string::npos) << stored.err;
 
   std::filesystem::remove(path_);
   folder_.Write("settings.ini", std::string(64 * 1024 + 1, '#'));

@@ -40,13 +40,13 @@ TEST(CobtoolWalkedInput, AFifoInAWalkedFilesPlaceIsRefusedAtOnce) {
   const std::string fifo = folder.File("turned.cob");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::string errors;
-  EXPECT_EQ(OpenInputFile(fifo, &errors, InputKind::kWalked), nullptr);
+  EXPECT_FALSE(OpenInputFile(fifo, &errors, InputKind::kWalked));
   EXPECT_EQ(errors, "cobtool: " + fifo + ": is not a regular file\n");
 
   const std::string cube = folder.Write("cube.cob", Cube());
   errors.clear();
-  std::unique_ptr<FileStream> stream = OpenInputFile(cube, &errors, InputKind::kWalked);
-  ASSERT_NE(stream, nullptr) << errors;
+  InputStream stream = OpenInputFile(cube, &errors, InputKind::kWalked);
+  ASSERT_TRUE(stream) << errors;
   std::string read(Cube().size(), '\0');
   EXPECT_EQ(stream->Read(read.data(), static_cast<int32_t>(read.size())),
             static_cast<int32_t>(read.size()));
@@ -63,7 +63,9 @@ TEST(CobtoolWalkedInput, TheWalkTakesRegularFilesAndMarksThemWalked) {
   const std::string named = folder.Write("named.cob", Cube());
   Inputs inputs;
   std::string errors;
-  ASSERT_TRUE(CollectInputs({root, named}, true, kConvertInputExtensions, &inputs, &errors))
+  ASSERT_EQ(CollectInputs({root, named}, FolderTaking::kWithSubfolders, kConvertInputExtensions,
+                          &inputs, &errors),
+            0u)
       << errors;
   ASSERT_EQ(inputs.files.size(), 2u);
   EXPECT_EQ(inputs.files[0].path, cube);

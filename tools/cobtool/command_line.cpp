@@ -217,6 +217,9 @@ class Parser {
     if (!line_.outDir.empty()) {
       if (files.empty()) return Fail("convert --out-dir takes one or more files or folders");
       if (!to_) return Fail("convert --out-dir needs --to cob, scn, gltf or glb");
+      if (std::find(files.begin(), files.end(), "-") != files.end()) {
+        return Fail("IN - (standard input) takes OUT, not --out-dir");
+      }
       line_.inputs = files;
     } else {
       if (line_.recursive) return Fail("convert -r needs --out-dir DIR");
@@ -228,6 +231,7 @@ class Parser {
       if (standardOutput && to_ && *to_ != OutputFormat::kCob) {
         return Fail("OUT - writes trueSpace files only");
       }
+      if (standardOutput && line_.json) return Fail("--json and OUT - both take standard output");
       if (!to_ && !standardOutput && !FormatOfName(line_.output, &line_.format)) {
         return Fail(
             "OUT names no format cobtool writes: end it in .cob, .scn, .gltf or .glb, "

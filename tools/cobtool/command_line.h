@@ -50,7 +50,7 @@ struct CommandLine {
   // convert to glTF: position and scale keys as exact cubic splines.
   bool cubicSpline = false;
   std::string pluginPath;  // empty: the plug-in beside the executable
-  bool json = false;       // dump, info
+  bool json = false;       // dump, info, convert
   bool detail = false;     // info
   // dump, info, convert: every message of a failed header test, not one line.
   bool verbose = false;

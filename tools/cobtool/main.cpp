@@ -84,6 +84,7 @@ bool StandardErrorIsTerminal() {
 int main(int argc, char** argv) {
 #if defined(_WIN32)
   // Line feeds stay line feeds, so output matches the native build's bytes.
+  _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   const Utf8Console console;

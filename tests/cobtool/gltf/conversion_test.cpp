@@ -6,10 +6,14 @@
 #include "tests/support/cobtool_test_support.h"
 #include "tests/gltf/support/gltf_test_support.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/gltf/written_gltf.h"
 
 namespace {
 
 std::string CubeFile() { return ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob"); }
+
+// What the written line says of the cube as glTF: its group and its mesh.
+const std::string kCubeCounts = ": 2 nodes, 1 mesh, 1 material, 0 animations";
 
 TEST(CobtoolGltf, ConvertsToTheFormOutsExtensionOrToNames) {
   ScratchFolder folder;
@@ -19,11 +23,14 @@ TEST(CobtoolGltf, ConvertsToTheFormOutsExtensionOrToNames) {
     std::string out, said;
     bool binary;
   } cases[] = {
-      {{"convert", in, folder.File("a.glb")}, folder.File("a.glb"), "(glb)", true},
-      {{"convert", in, folder.File("a.GLTF")}, folder.File("a.GLTF"), "(gltf)", false},
+      {{"convert", in, folder.File("a.glb")}, folder.File("a.glb"), "(glb)" + kCubeCounts, true},
+      {{"convert", in, folder.File("a.GLTF")},
+       folder.File("a.GLTF"),
+       "(gltf)" + kCubeCounts,
+       false},
       {{"convert", in, folder.File("a.model"), "--to", "glb"},
        folder.File("a.model"),
-       "(glb)",
+       "(glb)" + kCubeCounts,
        true},
   };
   for (const Case& c : cases) {
@@ -79,7 +86,8 @@ TEST(CobtoolGltf, ConvertsABatchReportingTheFileThatFailsWhileTheOthersAreWritte
   for (const std::string& input : inputs) {
     if (input == damaged) continue;
     const std::string name = std::filesystem::path(input).stem().string() + ".glb";
-    expected += "wrote " + (std::filesystem::path(dir) / name).string() + " (glb)\n";
+    const std::string out = (std::filesystem::path(dir) / name).string();
+    expected += "wrote " + out + " (glb)" + WrittenGltfCounts(out) + "\n";
     EXPECT_EQ(ReadBytes((std::filesystem::path(dir) / name).string()).substr(0, 4), "glTF");
   }
   expected += "converted " + std::to_string(converted) + " of " + std::to_string(inputs.size()) +
@@ -102,8 +110,8 @@ TEST(CobtoolGltf, BatchInputsOfOneNameEachTakeTheirExtensionIntoTheirName) {
   EXPECT_EQ(run.status, kExitDone) << run.err;
   const std::string outFirst = (std::filesystem::path(dir) / "cube_cob.gltf").string();
   const std::string outSecond = (std::filesystem::path(dir) / "cube_scn.gltf").string();
-  EXPECT_EQ(run.out, "wrote " + outFirst + " (gltf)\nwrote " + outSecond +
-                         " (gltf)\nconverted 2 of 2 files into " + dir +
+  EXPECT_EQ(run.out, "wrote " + outFirst + " (gltf)" + kCubeCounts + "\nwrote " + outSecond +
+                         " (gltf)" + kCubeCounts + "\nconverted 2 of 2 files into " + dir +
                          ": 2 written, 0 failed, 0 skipped (not .cob, .scn, .gltf or .glb)\n");
   EXPECT_EQ(ReadBytes(outFirst), ReadBytes(outSecond));
 }
@@ -124,9 +132,13 @@ TEST(CobtoolGltf, ConvertsAWalkedFolderToBothFormsKeepingFoldersAndNames) {
         RunHere({"convert", "-r", folder.File("models"), "--to", form, "--out-dir", dir});
     EXPECT_EQ(run.status, kExitFileError);
     std::string expected;
-    for (const char* name : {"scene_a_cob", "scene_a_scn", "sub/HAND"}) {
+    const std::pair<const char*, const char*> written[] = {
+        {"scene_a_cob", kCubeCounts.c_str()},
+        {"scene_a_scn", ": 9 nodes, 1 mesh, 1 material, 0 animations"},
+        {"sub/HAND", ": 4 nodes, 1 mesh, 1 material, 1 animation"}};
+    for (const auto& [name, counts] : written) {
       const std::string out = dir + "/" + name + "." + form;
-      expected += "wrote " + out + " (" + form + ")\n";
+      expected += "wrote " + out + " (" + form + ")" + counts + "\n";
       const std::string bytes = ReadBytes(out);
       EXPECT_EQ(form == "glb" ? bytes.substr(0, 4) : bytes.substr(0, 1),
                 form == "glb" ? "glTF" : "{")

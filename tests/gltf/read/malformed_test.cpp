@@ -56,7 +56,7 @@ TEST(MalformedGltf, IsRefusedSayingWhatIsWrongAndNothingIsWritten) {
        Replaced(valid, R"("scene": 0,)",
                 R"("scene": 0, "extensionsRequired": ["KHR_draco_mesh_compression"],)"),
        "needs the extension KHR_draco_mesh_compression"},
-      {"text.gltf", "this is not glTF", "parse error"},
+      {"text.gltf", "this is not glTF", "not a glTF file"},
       {"emptybin.glb", Glb(TriangleJson(R"("buffers": [{"byteLength": 44}])"), "", 0),
        "Chunk1(BIN data)"},
       {"shortbin.glb",

@@ -14,6 +14,7 @@
 #include "tools/cobtool/commands/convert.h"
 #include "tools/cobtool/files/inputs.h"
 #include "tools/cobtool/files/output_names.h"
+#include "tools/cobtool/output/convert_json.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {
@@ -33,10 +34,12 @@ void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock,
   const fs::path folder = PathOfUtf8(job->output).parent_path();
   std::error_code unmade;
   fs::create_directories(folder, unmade);
-  if (!fs::is_directory(folder, unmade)) {
+  std::error_code unknown;
+  if (!fs::is_directory(folder, unknown)) {
     job->report.err += "cobtool: " + EscapedName(folder.string()) +
-                       ": no folder can be made there; " + EscapedName(job->input.path) +
-                       " is not converted\n";
+                       ": no folder can be made there" +
+                       (unmade ? ": " + unmade.message() : std::string()) + "; " +
+                       EscapedName(job->input.path) + " is not converted\n";
     job->status = kExitFileError;
     return;
   }
@@ -56,12 +59,14 @@ bool MakeOutDir(const std::string& outDir, std::string* errors) {
   return false;
 }
 
-// Each file's lines, in the order given, but for those handed over as the
-// files were done (and errors already shown).
-void Deliver(const std::vector<Job>& jobs, const CobtoolOutput& seen, CobtoolOutput* output) {
+// Each file's lines (on standard output only with lines), in the order
+// given, but for those handed over as the files were done (and errors
+// already shown).
+void Deliver(const std::vector<Job>& jobs, bool lines, const CobtoolOutput& seen,
+             CobtoolOutput* output) {
   if (seen.fileDone) return;
   for (const Job& job : jobs) {
-    output->out += job.report.out;
+    if (lines) output->out += job.report.out;
     if (!seen.notice) output->err += job.report.err;
   }
 }
@@ -70,15 +75,45 @@ void Deliver(const std::vector<Job>& jobs, const CobtoolOutput& seen, CobtoolOut
 
 int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* output) {
   Inputs inputs;
-  const bool allTaken =
-      CollectInputs(line.inputs, line.recursive, kConvertInputExtensions, &inputs, &output->err);
-  const std::vector<std::string> outputs = OutputPaths(inputs.files, line.outDir, line.toExtension);
-  std::vector<Job> jobs(inputs.files.size());
+  const FolderTaking taking =
+      line.recursive ? FolderTaking::kWithSubfolders : FolderTaking::kOwnFiles;
+  const size_t refused = CollectInputs(line.inputs, taking, kConvertInputExtensions, &inputs,
+                                       &output->err, line.outDir);
+  // A glTF file already in the form asked for would only be copied; the
+  // plug-in's export of a trueSpace file sets its form, size and axes anew.
+  const bool gltf = line.format != OutputFormat::kCob;
+  size_t alreadyThere = 0;
+  std::vector<InputFile> converted;
+  std::vector<ConvertedFile> skipped;
+  std::string skipLines;
+  for (InputFile& input : inputs.files) {
+    if (!gltf || !HasExtension(input.path, line.toExtension)) {
+      converted.push_back(std::move(input));
+      continue;
+    }
+    ++alreadyThere;
+    const std::string reason = "already a " + line.toExtension + " file";
+    skipLines += "skipped " + EscapedName(input.path) + ": " + reason + "\n";
+    skipped.push_back({input.path, {}, ConvertResult::kSkipped, gltf, reason});
+  }
+  if (line.json) {
+    skipLines.clear();
+  } else if (output->fileDone && !skipLines.empty()) {
+    output->fileDone(skipLines, {});
+    skipLines.clear();
+  }
+  output->out += skipLines;
+  const std::vector<std::string> outputs = OutputPaths(converted, line.outDir, line.toExtension);
+  std::vector<Job> jobs(converted.size());
   for (size_t i = 0; i < jobs.size(); ++i) {
-    jobs[i].input = inputs.files[i];
+    jobs[i].input = converted[i];
     jobs[i].output = outputs[i];
   }
-  if (!MakeOutDir(line.outDir, &output->err)) return kExitFileError;
+  if (jobs.empty()) {
+    output->err += "cobtool: warning: no file to convert; nothing written\n";
+  } else if (!MakeOutDir(line.outDir, &output->err)) {
+    return kExitFileError;
+  }
 
   std::atomic<size_t> next = 0;
   size_t done = 0, failed = 0;
@@ -101,7 +136,7 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
       ++done;
       if (jobs[i].status != kExitDone) ++failed;
       if (output->fileDone) {
-        output->fileDone(jobs[i].report.out, jobs[i].report.err);
+        output->fileDone(line.json ? std::string() : jobs[i].report.out, jobs[i].report.err);
       } else if (output->notice && !jobs[i].report.err.empty()) {
         output->notice(jobs[i].report.err);
       }
@@ -113,11 +148,27 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
   };
   RunOnThreads(BatchThreadCount(line.jobs, jobs.size()), work);
 
-  Deliver(jobs, *output, output);
-  output->out += "converted " + std::to_string(jobs.size() - failed) + " of " +
-                 std::to_string(jobs.size()) + " files into " + EscapedName(line.outDir) + ": " +
-                 std::to_string(jobs.size() - failed) + " written, " + std::to_string(failed) +
+  Deliver(jobs, !line.json, *output, output);
+  if (line.json) {
+    std::vector<ConvertedFile> files = std::move(skipped);
+    for (const Job& job : jobs) {
+      files.push_back(
+          ConvertedEntry(job.input.path, job.output, gltf, job.status, job.report.err));
+    }
+    output->out += ConvertJson(files, inputs.skipped, refused);
+    return failed + refused > 0 ? kExitFileError : kExitDone;
+  }
+  // A name that gave no file (a folder that cannot be walked) failed too.
+  failed += refused;
+  const size_t total = jobs.size() + refused;
+  output->out += "converted " + std::to_string(total - failed) + " of " + std::to_string(total) +
+                 " files into " + EscapedName(line.outDir) + ": " +
+                 std::to_string(total - failed) + " written, " + std::to_string(failed) +
                  " failed, " + std::to_string(inputs.skipped) + " skipped (not " +
-                 ExtensionsText(kConvertInputExtensions) + ")\n";
-  return failed > 0 || !allTaken ? kExitFileError : kExitDone;
+                 ExtensionsText(kConvertInputExtensions) + ")" +
+                 (alreadyThere > 0 ? ", " + std::to_string(alreadyThere) + " already " +
+                                         line.toExtension
+                                   : std::string()) +
+                 "\n";
+  return failed > 0 ? kExitFileError : kExitDone;
 }

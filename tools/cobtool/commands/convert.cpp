@@ -17,6 +17,7 @@
 #include "tools/cobtool/gltf/gltf_output.h"
 #include "tools/cobtool/files/input_file.h"
 #include "tools/cobtool/hosting/key_rounding.h"
+#include "tools/cobtool/output/convert_json.h"
 #include "tools/cobtool/output/number_text.h"
 #include "tools/cobtool/files/output_folder.h"
 #include "tools/cobtool/hosting/plugin_host.h"
@@ -31,10 +32,6 @@
 #include "tools/cobtool/gltf/images_beside.h"
 
 namespace {
-
-std::string Counted(int64_t count, const char* singular, const char* plural) {
-  return std::to_string(count) + " " + (count == 1 ? singular : plural);
-}
 
 // What the export leaves out of the scene, said in one sentence; empty when
 // it leaves nothing out.
@@ -129,7 +126,7 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
 // on Windows).
 bool IsSameFile(const std::string& input, const std::string& output) {
   std::error_code absent;
-  return output != "-" &&
+  return input != kStandardInput && output != "-" &&
          std::filesystem::equivalent(PathOfUtf8(input), PathOfUtf8(output), absent);
 }
 
@@ -170,7 +167,7 @@ int ImportAndExport(const CommandLine& line, const std::string& input, const std
   }
   // Nothing is written beside a trueSpace file's output.
   namingTurn.Pass();
-  std::unique_ptr<FileStream> stream = OpenInputFile(input, &report->err, kind);
+  InputStream stream = OpenInputFile(input, &report->err, kind);
   if (!stream) return kExitFileError;
   {
     const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
@@ -194,8 +191,14 @@ int ImportAndExport(const CommandLine& line, const std::string& input, const std
                    "was read)\n";
     return kExitFileError;
   }
-  if (!unread.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + unread + "\n";
-  return ExportScene(line, input, output, import, host, pluginLock, images, report);
+  // Said where the export's own words begin, and only once there is an output
+  // to leave them out of: a failure's reason is then the last line.
+  const size_t exportSaid = report->err.size();
+  const int status = ExportScene(line, input, output, import, host, pluginLock, images, report);
+  if (status == kExitDone && !unread.empty()) {
+    report->err.insert(exportSaid, "cobtool: " + EscapedName(input) + ": " + unread + "\n");
+  }
+  return status;
 }
 
 }  // namespace
@@ -275,5 +278,15 @@ int RunConvert(const CommandLine& line, const std::string& executablePath, Cobto
   ApplyImportSettings(settled, *host);
   if (!settled.outDir.empty()) return RunBatchConvert(settled, *host, output);
   if (!PrepareOutputFolder(settled.output, settled.parents, &output->err)) return kExitFileError;
-  return ConvertFile(settled, settled.input, settled.output, *host, nullptr, {}, output);
+  if (!settled.json) {
+    return ConvertFile(settled, settled.input, settled.output, *host, nullptr, {}, output);
+  }
+  CobtoolOutput report;
+  const int status =
+      ConvertFile(settled, settled.input, settled.output, *host, nullptr, {}, &report);
+  output->err += report.err;
+  const bool gltf = settled.format != OutputFormat::kCob;
+  output->out += ConvertJson(
+      {ConvertedEntry(settled.input, settled.output, gltf, status, report.err)}, 0, 0);
+  return status;
 }

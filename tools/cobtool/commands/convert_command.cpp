@@ -4,7 +4,7 @@
 namespace {
 
 constexpr const char* kUsage[] = {
-    "convert IN OUT [--to cob|scn|gltf|glb] [--ascii | --binary] [--parents]",
+    "convert IN OUT [--to cob|scn|gltf|glb] [--ascii | --binary] [--parents] [--json]",
     "convert IN OUT.gltf|OUT.glb [--texture-path DIR]... [--copy-textures] [--views]",
     "convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r] [--jobs N]",
 };
@@ -44,7 +44,8 @@ constexpr OptionDescriptor kOptions[] = {
     {.name = "--parents", .help = "make OUT's folder when it is missing"},
     {.name = "--out-dir", .value = "DIR", .help = "write every input into DIR (made when missing)"},
     {.name = "-r",
-     .help = "walk folders for .cob, .scn, .gltf and .glb files (any letter case)",
+     .help = "take the .cob, .scn, .gltf and .glb files (any letter case) of folders' "
+             "subfolders too",
      .alias = "--recursive"},
     {.name = "--animation",
      .value = "A",
@@ -53,6 +54,9 @@ constexpr OptionDescriptor kOptions[] = {
     {.name = "--strict",
      .help = "refuse a glTF IN that needs a material extension the reader leaves out"},
     {.name = "--jobs", .value = "N", .help = "convert with N threads (default: one per core)"},
+    {.name = "--json",
+     .help = "one JSON document on standard output saying what became of every input, instead "
+             "of the lines"},
     kVerboseOption,
 };
 
@@ -75,9 +79,12 @@ const CommandDescriptor kConvertCommand{
                    ".cob and .scn through the plug-in's export (in IN's form unless told),\n"
                    ".gltf and .glb as glTF 2.0. --to chooses the format whatever OUT is called.\n"
                    "\n"
-                   "With --out-dir every input is written into DIR as NAME and the format's\n"
-                   "extension; a file found by -r in a folder keeps its folder below the one\n"
-                   "walked. Inputs that would have one output name all take their own\n"
+                   "IN - reads a trueSpace file from standard input. With --out-dir every\n"
+                   "input is written into DIR as NAME and the format's extension: a folder\n"
+                   "gives its own files, with -r its subfolders' too (DIR itself is never\n"
+                   "walked), each keeping its folder below the one walked; glTF inputs\n"
+                   "already in the form asked for are skipped. Inputs that would have one\n"
+                   "output name all take their own\n"
                    "extension into it (a.cob, a.scn: a_cob.glb, a_scn.glb), and a number\n"
                    "when that is taken too (a_cob-2.glb). A file that fails is named when it\n"
                    "fails and the others go on; the summary says what was written, skipped\n"

@@ -201,7 +201,7 @@ std::string DumpJson(const std::string& fileName, const ChunkListing& listing) {
 }
 
 int RunDump(const CommandLine& line, CobtoolOutput* output) {
-  std::unique_ptr<FileStream> stream = OpenInputFile(line.input, &output->err);
+  InputStream stream = OpenInputFile(line.input, &output->err);
   if (!stream) return kExitFileError;
   RefServices services;
   ChunkListing listing;

@@ -7,6 +7,7 @@
 #include "tools/cobtool/output/import_summary.h"
 #include "tools/cobtool/commands/info_batch.h"
 #include "tools/cobtool/files/input_file.h"
+#include "tools/cobtool/gltf/gltf_input.h"
 #include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/hosting/scene_import.h"
 #include "tools/cobtool/files/settings_file.h"
@@ -26,10 +27,15 @@ int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolO
   if (!host) return kExitFileError;
   LoadStoredSettings(*host, &output->err);
   if (WantsInfoBatch(line)) return RunInfoBatch(line, *host, output);
-  std::unique_ptr<FileStream> stream = OpenInputFile(line.input, &output->err);
-  if (!stream) return kExitFileError;
   SceneImport import;
-  ImportStream(*host, *stream, &import);
+  InputStream stream;
+  if (IsGltfInput(line.input)) {
+    if (!ReadGltfToLookAt(line.input, &import, &output->err)) return kExitFileError;
+  } else {
+    stream = OpenInputFile(line.input, &output->err);
+    if (!stream) return kExitFileError;
+    ImportStream(*host, *stream, &import);
+  }
   if (import.RanOutOfMemory()) {
     output->err += "cobtool: " + EscapedName(line.input) + ": " + kImportOutOfMemory + "\n";
     return kExitFileError;
@@ -42,7 +48,9 @@ int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolO
   const MaterialIndex materials(scene);
   ImportSummary summary;
   summary.file = line.input;
-  summary.ascii = DocumentAscii(scene);
+  // glTF has no document: its form is the file's.
+  summary.ascii = IsGltfInput(line.input) ? std::optional<bool>(!HasExtension(line.input, ".glb"))
+                                          : DocumentAscii(scene);
   summary.document = DocumentName(scene);
   summary.result = import.result;
   if (const RefAnimation* animation = scene.animation()) summary.frameRate = animation->frameRate();

@@ -13,6 +13,7 @@
 #include "tools/cobtool/commands/info.h"
 #include "tools/cobtool/files/input_file.h"
 #include "tools/cobtool/files/inputs.h"
+#include "tools/cobtool/gltf/gltf_input.h"
 #include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/hosting/scene_import.h"
 #include "tools/cobtool/output/text_escape.h"
@@ -24,27 +25,22 @@ struct Reading {
   std::string errors;  // for standard error
 };
 
-// The last line of a report about path, without "cobtool: PATH: ".
-std::string StatusOf(const std::string& path, const std::string& report) {
-  std::string line = report;
-  while (!line.empty() && line.back() == '\n') line.pop_back();
-  line = line.substr(line.rfind('\n') == std::string::npos ? 0 : line.rfind('\n') + 1);
-  const std::string prefix = "cobtool: " + EscapedName(path) + ": ";
-  if (line.starts_with(prefix)) return line.substr(prefix.size());
-  if (line.starts_with("cobtool: ")) return line.substr(9);
-  return line;
-}
-
 void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, InputKind kind,
           Reading* reading) {
   FileSummary& summary = reading->summary;
-  std::unique_ptr<FileStream> stream = OpenInputFile(summary.file, &reading->errors, kind);
-  if (!stream) {
-    summary.status = StatusOf(summary.file, reading->errors);
-    return;
-  }
   SceneImport import;
-  {
+  InputStream stream;
+  if (IsGltfInput(summary.file)) {
+    if (!ReadGltfToLookAt(summary.file, &import, &reading->errors, kind)) {
+      summary.status = LastLineAbout(summary.file, reading->errors);
+      return;
+    }
+  } else {
+    stream = OpenInputFile(summary.file, &reading->errors, kind);
+    if (!stream) {
+      summary.status = LastLineAbout(summary.file, reading->errors);
+      return;
+    }
     const std::lock_guard<std::mutex> turn(pluginLock);
     ImportStream(host, *stream, &import);
   }
@@ -56,10 +52,14 @@ void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Inp
   }
   if (import.HeaderFailed()) {
     ReportHeaderFailure(summary.file, import.messages, line.verbose, &reading->errors);
-    summary.status = StatusOf(summary.file, reading->errors);
+    summary.status = LastLineAbout(summary.file, reading->errors);
     return;
   }
   SummariseScene(*import.scene, &summary);
+  if (IsGltfInput(summary.file)) {
+    summary.ascii = !HasExtension(summary.file, ".glb");
+    summary.kind = "glTF";
+  }
   if (import.ReadError()) {
     const ImportStop stop = WhereImportStopped(*stream);
     summary.status = "import " + ListingEndSentence(stop.end, stop.offset);
@@ -111,8 +111,10 @@ bool WantsInfoBatch(const CommandLine& line) {
 
 int RunInfoBatch(const CommandLine& line, PluginHost& host, CobtoolOutput* output) {
   Inputs inputs;
+  const FolderTaking taking =
+      line.recursive ? FolderTaking::kWithSubfolders : FolderTaking::kRefused;
   const bool allTaken =
-      CollectInputs(line.inputs, line.recursive, kInfoInputExtensions, &inputs, &output->err);
+      CollectInputs(line.inputs, taking, kInfoInputExtensions, &inputs, &output->err) == 0;
   std::vector<Reading> readings(inputs.files.size());
   for (size_t i = 0; i < readings.size(); ++i) readings[i].summary.file = inputs.files[i].path;
 

@@ -17,7 +17,7 @@ constexpr OptionDescriptor kOptions[] = {
      .help = "one file: every object's transform and keys and each mesh's vertices, texture "
              "vertices and faces"},
     {.name = "-r",
-     .help = "walk folders for .cob and .scn files (any letter case)",
+     .help = "walk folders for .cob, .scn, .gltf and .glb files (any letter case)",
      .alias = "--recursive"},
     {.name = "--jobs", .value = "N", .help = "read with N threads (default: one per core)"},
     kVerboseOption,
@@ -36,8 +36,9 @@ const CommandDescriptor kInfoCommand{
     .name = "info",
     .usage = kUsage,
     .summary = "import FILE through the plug-in and show the result",
-    .description = "Import FILE through the plug-in and show what came of it: messages, form,\n"
-                   "objects in tree order, materials.\n"
+    .description = "Import FILE through the plug-in (glTF, .gltf or .glb, through the glTF\n"
+                   "reader; - reads a trueSpace file from standard input) and show what came\n"
+                   "of it: messages, form, objects in tree order, materials.\n"
                    "\n"
                    "Given several files, or folders with -r, one line per file (form, kind,\n"
                    "objects, faces, materials, keys, messages, world bounding box, status) in\n"

@@ -1,26 +1,59 @@
 #include "tools/cobtool/files/input_file.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "common/utf8_path.h"
 #include "host/types.h"
 #include "tools/cobtool/output/text_escape.h"
 
-std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* errors,
-                                          InputKind kind) {
+namespace {
+
+// Standard input read whole: the import seeks, which a pipe cannot.
+InputStream ReadStandardInput(std::string* errors) {
+  std::vector<uint8_t> bytes;
+  constexpr size_t kPiece = size_t{1} << 20;
+  errno = 0;
+  for (;;) {
+    const size_t at = bytes.size();
+    if (at >= kLargestStandardInput) {
+      *errors += "cobtool: -: standard input holds " + std::to_string(kLargestStandardInput >> 20) +
+                 " MiB or more, beyond what cobtool reads from it\n";
+      return {};
+    }
+    bytes.resize(at + kPiece);
+    const size_t read = std::fread(bytes.data() + at, 1, kPiece, stdin);
+    bytes.resize(at + read);
+    if (read == kPiece) continue;
+    if (std::ferror(stdin)) {
+      *errors += std::string("cobtool: -: standard input cannot be read: ") +
+                 std::strerror(errno) + "\n";
+      return {};
+    }
+    return InputStream(std::make_unique<MemoryStream>(std::move(bytes)));
+  }
+}
+
+}  // namespace
+
+InputStream OpenInputFile(const std::string& path, std::string* errors, InputKind kind) {
+  if (path == kStandardInput && kind == InputKind::kNamed) return ReadStandardInput(errors);
   // Said here because the platforms' C libraries disagree on directories.
   namespace fs = std::filesystem;
   std::error_code ignored;
   const fs::file_status status = fs::status(PathOfUtf8(path), ignored);
   if (fs::is_directory(status)) {
     *errors += "cobtool: " + EscapedName(path) + ": is a directory, not a file\n";
-    return nullptr;
+    return {};
   }
   // A device such as /dev/zero never ends; a pipe does and is read.
   if (fs::is_character_file(status) || fs::is_block_file(status) || fs::is_socket(status)) {
     *errors += "cobtool: " + EscapedName(path) + ": is a device, not a file\n";
-    return nullptr;
+    return {};
   }
   std::string error;
   std::unique_ptr<FileStream> stream =
@@ -31,7 +64,7 @@ std::unique_ptr<FileStream> OpenInputFile(const std::string& path, std::string* 
     const bool named = error.starts_with(path);
     *errors += "cobtool: " + (named ? EscapedName(path) + error.substr(path.size()) : error) + "\n";
   }
-  return stream;
+  return InputStream(std::move(stream));
 }
 
 const char* SeverityWord(int severity) {

@@ -1,5 +1,5 @@
-// The files a command runs on: named files, and with -r the model files of
-// named folders, in the order given (a folder's files sorted by path).
+// The files a command runs on: named files, and the model files of named
+// folders, in the order given (a folder's files sorted by path).
 #pragma once
 
 #include <span>
@@ -14,8 +14,8 @@ inline constexpr std::string_view kTrueSpaceExtensions[] = {".cob", ".scn"};
 inline constexpr std::string_view kConvertibleExtensions[] = {".cob", ".scn", ".gltf", ".glb"};
 inline constexpr std::span<const std::string_view> kConvertInputExtensions =
     kConvertibleExtensions;
-// What info reads.
-inline constexpr std::span<const std::string_view> kInfoInputExtensions = kTrueSpaceExtensions;
+// What info reads: the same.
+inline constexpr std::span<const std::string_view> kInfoInputExtensions = kConvertibleExtensions;
 
 // Where an input came from: a file named on the command line may be a
 // pipe; one a folder's walk found must still be a regular file (a FIFO put
@@ -36,13 +36,21 @@ struct Inputs {
   size_t skipped = 0;
 };
 
-// Every input of names: a file as it is, a folder (only with recursive)
-// walked for files with one of the extensions. A folder without recursive,
-// or one that cannot be walked, is an error line in *errors; the other
-// inputs are still taken. False when any name gave an error.
-bool CollectInputs(const std::vector<std::string>& names, bool recursive,
-                   std::span<const std::string_view> extensions, Inputs* inputs,
-                   std::string* errors);
+// What a named folder gives: nothing (an error), the files directly in it,
+// or those of its subfolders too.
+enum class FolderTaking { kRefused, kOwnFiles, kWithSubfolders };
+
+// Every input of names: a file as it is, a folder walked as taking says for
+// files with one of the extensions. The folder skipFolder names (when not
+// empty), where the outputs go, is never walked. A refused folder, or one
+// that cannot be walked, is an error line in *errors; the other inputs are
+// still taken. The count of names that gave an error.
+size_t CollectInputs(const std::vector<std::string>& names, FolderTaking taking,
+                     std::span<const std::string_view> extensions, Inputs* inputs,
+                     std::string* errors, const std::string& skipFolder = {});
+
+// Whether path ends in extension (lower case), in any letter case.
+bool HasExtension(const std::string& path, std::string_view extension);
 
 // "a .cob or .scn file" for the extensions.
 std::string ExtensionsText(std::span<const std::string_view> extensions);

@@ -89,6 +89,13 @@ bool WriteBytes(HostStream& stream, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
+// ": Permission denied", the system's reason a stream's failure ends in
+// ("PATH: cannot open: Permission denied").
+std::string SystemReason(const std::string& failure) {
+  const size_t at = failure.rfind(": ");
+  return at == std::string::npos ? std::string() : failure.substr(at);
+}
+
 // Runs fill on a new file at temporary (opened as mode says), closed with
 // its bytes on the disk.
 bool WriteNewFile(const fs::path& temporary, FileStream::Mode mode, const fs::path& shownPath,
@@ -96,13 +103,17 @@ bool WriteNewFile(const fs::path& temporary, FileStream::Mode mode, const fs::pa
   std::string openError;
   std::unique_ptr<FileStream> stream = FileStream::Open(temporary.string(), mode, &openError);
   if (!stream) {
-    *error = shownPath.string() + ": no new file can be made in its folder";
+    *error =
+        shownPath.string() + ": no new file can be made in its folder" + SystemReason(openError);
     return false;
   }
   const bool written = fill(*stream, error);
   std::string closeError;
   const bool closed = stream->Close(&closeError);
-  if (written && !closed) *error = shownPath.string() + ": the new file could not be written whole";
+  if (written && !closed) {
+    *error = shownPath.string() + ": the new file could not be written whole" +
+             SystemReason(closeError);
+  }
   // A file this run made is its own to take away again.
   if (!(written && closed) && mode == FileStream::Mode::kCreateNew) RemoveQuietly(temporary);
   return written && closed;
@@ -120,7 +131,7 @@ bool PlaceOver(const fs::path& temporary, const fs::path& target, const std::str
   fs::rename(temporary, target, renameError);
   if (!renameError) return true;
   RemoveQuietly(temporary);
-  *error = shownPath + ": cannot be replaced by the new file";
+  *error = shownPath + ": cannot be replaced by the new file: " + renameError.message();
   return false;
 }
 
@@ -144,10 +155,11 @@ bool ReplaceThroughUnnamedFile(const fs::path& target, const std::string& shownP
   const fs::path temporary = TemporaryPathIn(folder);
   const bool linked = written && linkat(AT_FDCWD, name.c_str(), AT_FDCWD, temporary.c_str(),
                                         AT_SYMLINK_FOLLOW) == 0;
+  const std::error_code linkError(linked ? 0 : errno, std::generic_category());
   close(descriptor);
   if (!written) return false;
   if (!linked) {
-    *error = shownPath + ": cannot be replaced by the new file";
+    *error = shownPath + ": cannot be replaced by the new file: " + linkError.message();
     return false;
   }
   return PlaceOver(temporary, target, shownPath, beforePlacing, error);
@@ -186,6 +198,10 @@ bool ReplaceFile(const std::string& path, const StreamWriter& write, std::string
   if (fs::is_character_file(status) || fs::is_block_file(status) || fs::is_fifo(status) ||
       fs::is_socket(status)) {
     *error = path + ": is a device or pipe, not a file (- writes to standard output)";
+    return false;
+  }
+  if (fs::is_directory(status)) {
+    *error = path + ": is a folder, not a file";
     return false;
   }
   if (fs::exists(status) && !fs::is_regular_file(status)) {

@@ -9,6 +9,7 @@
 #include "common/utf8_path.h"
 #include "gltf/read/gltf_reader.h"
 #include "host/stream.h"
+#include "host/types.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/gltf/images_beside.h"
@@ -38,7 +39,7 @@ bool TooLarge(const std::string& path, std::string* errors) {
 }
 
 bool ReadWhole(const std::string& path, InputKind kind, std::string* bytes, std::string* errors) {
-  std::unique_ptr<FileStream> stream = OpenInputFile(path, errors, kind);
+  InputStream stream = OpenInputFile(path, errors, kind);
   if (!stream) return false;
   // A file is measured first; a pipe, as it is read.
   std::error_code unmeasured;
@@ -57,7 +58,36 @@ bool ReadWhole(const std::string& path, InputKind kind, std::string* bytes, std:
   }
 }
 
+// The reading's refusal as a line for standard error, naming input and
+// ending in outcome.
+std::string RefusalLine(const std::string& input, const GltfReading& reading,
+                        const char* outcome) {
+  return "cobtool: " + EscapedName(input) + ": error: " + EscapedName(reading.error) + outcome +
+         "\n";
+}
+
 }  // namespace
+
+bool ReadGltfToLookAt(const std::string& input, SceneImport* import, std::string* errors,
+                      InputKind kind) {
+  std::string bytes;
+  if (!ReadWhole(input, kind, &bytes, errors)) return false;
+  GltfReadOptions options;
+  options.folder = FolderOf(input).string();
+  options.imageStem = PathOfUtf8(input).stem().string();
+  options.images = false;
+  import->scene = std::make_unique<RefScene>();
+  const GltfReading reading = ReadGltf(bytes, options, *import->scene);
+  if (!reading.read) {
+    *errors += RefusalLine(input, reading, "");
+    return false;
+  }
+  for (const std::string& note : reading.notes) {
+    import->messages.push_back({kSeverityWarning, EscapedName(note)});
+  }
+  import->result = kImportDone;
+  return true;
+}
 
 bool IsGltfInput(const std::string& path) {
   std::string extension = PathOfUtf8(path).extension().string();
@@ -81,13 +111,16 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   const GltfReading reading = ReadGltf(bytes, options, *import->scene);
   if (reading.images.empty() || output == "-") namingTurn.Pass();
   if (!reading.read) {
-    report->err += "cobtool: " + EscapedName(input) + ": error: " + EscapedName(reading.error) +
-                   "; nothing written\n";
+    report->err += RefusalLine(input, reading, "; nothing written");
     return false;
   }
   for (const std::string& note : reading.notes) {
     // The notes quote the file's own names.
     report->err += "cobtool: " + EscapedName(input) + ": warning: " + EscapedName(note) + "\n";
+  }
+  if (import->scene->Objects()->Count() == 0) {
+    report->err += "cobtool: " + EscapedName(input) +
+                   ": warning: the file holds no object; what is written is empty\n";
   }
   if (line.joinMaterials) import->scene->JoinEqualMaterials();
   import->result = kImportDone;

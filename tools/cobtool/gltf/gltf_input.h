@@ -15,6 +15,12 @@ struct SceneImport;
 // IN ends in .gltf or .glb, in any letter case.
 bool IsGltfInput(const std::string& path);
 
+// Reads input into import's scene to be looked at (info): no image is
+// read, and what the reader left out or changed is the import's warnings.
+// False, with the reason in *errors, when the file is refused.
+bool ReadGltfToLookAt(const std::string& input, SceneImport* import, std::string* errors,
+                      InputKind kind = InputKind::kNamed);
+
 // Reads input into import's scene as the line says (no image with
 // --no-textures), the names of the images the file holds chosen beside
 // output into *images in namingTurn, for them to be

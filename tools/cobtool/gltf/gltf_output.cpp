@@ -12,6 +12,7 @@
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/gltf/images_beside.h"
+#include "tools/cobtool/gltf/written_gltf.h"
 #include "tools/cobtool/files/replace_file.h"
 #include "tools/cobtool/output/text_escape.h"
 
@@ -104,6 +105,7 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
     report->err += "cobtool: " + error + "; " + output + " is left as it was\n";
     return kExitFileError;
   }
-  report->out += "wrote " + EscapedName(output) + (options.binary ? " (glb)\n" : " (gltf)\n");
+  report->out += "wrote " + EscapedName(output) + (options.binary ? " (glb)" : " (gltf)") +
+                 WrittenGltfCounts(output) + "\n";
   return kExitDone;
 }

@@ -20,7 +20,7 @@ bool SceneImport::ReadError() const {
 
 bool ImportFile(PluginHost& host, const std::string& path, SceneImport* import,
                 std::string* errors) {
-  std::unique_ptr<FileStream> stream = OpenInputFile(path, errors);
+  InputStream stream = OpenInputFile(path, errors);
   if (!stream) return false;
   ImportStream(host, *stream, import);
   return true;

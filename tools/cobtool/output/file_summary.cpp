@@ -13,10 +13,6 @@
 
 namespace {
 
-std::string Counted(int64_t count, const char* singular, const char* plural) {
-  return std::to_string(count) + " " + (count == 1 ? singular : plural);
-}
-
 int64_t KeysOf(const ObjectView& object) {
   int64_t keys = 0;
   if (!object.tracks) return keys;

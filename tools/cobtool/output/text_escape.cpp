@@ -69,3 +69,13 @@ std::string EscapedName(std::string_view name) {
   }
   return escaped;
 }
+
+std::string LastLineAbout(const std::string& path, const std::string& report) {
+  std::string line = report;
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  line = line.substr(line.rfind('\n') == std::string::npos ? 0 : line.rfind('\n') + 1);
+  const std::string prefix = "cobtool: " + EscapedName(path) + ": ";
+  if (line.starts_with(prefix)) return line.substr(prefix.size());
+  if (line.starts_with("cobtool: ")) return line.substr(9);
+  return line;
+}

@@ -12,3 +12,7 @@ std::string EscapedText(std::string_view text);
 // characters (C0, DEL, and C1 in UTF-8) and bytes that are no UTF-8, each
 // as \xNN, so that a name cannot drive the terminal.
 std::string EscapedName(std::string_view name);
+
+// The last line of a report about path, without "cobtool: PATH: " (or
+// "cobtool: ").
+std::string LastLineAbout(const std::string& path, const std::string& report);
