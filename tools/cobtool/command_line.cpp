@@ -208,6 +208,8 @@ class Parser {
     if (option == "--hidden" && converts) return Set(&line_.hidden);
     if (option == "--views" && converts) return Set(&line_.views);
     if (option == "--cubic-spline" && converts) return Set(&line_.cubicSpline);
+    if (option == "--z-up-root" && converts) return Set(&line_.zUpRoot);
+    if (option == "--root-node" && converts) return Set(&line_.rootNode);
     if (option == "--reset" && command == CobtoolCommand::kSettings) return Set(&line_.reset);
     return Fail("unknown option '" + option + "' for " + arguments_[0]);
   }
@@ -277,6 +279,8 @@ class Parser {
       return Fail("--no-textures and the other texture options exclude each other");
     }
     if (!gltf && line_.cubicSpline) return Fail("--cubic-spline applies to glTF output only");
+    if (!gltf && line_.zUpRoot) return Fail("--z-up-root applies to glTF output only");
+    if (!gltf && line_.rootNode) return Fail("--root-node applies to glTF output only");
     if (!line_.animationName.empty() && !gltfInputs) {
       return Fail("--animation applies to glTF input only");
     }
@@ -365,7 +369,7 @@ const char* UsageText() {
          "                       [--embed-textures | --external-textures] [--copy-textures]\n"
          "                       [--no-textures] [--hidden] [--views]\n"
          "                       [--no-join-materials] [--no-animation] [--cubic-spline]\n"
-         "                       [--force] [--verbose]\n"
+         "                       [--z-up-root] [--root-node] [--force] [--verbose]\n"
          "       cobtool convert IN.gltf|IN.glb OUT [--animation NAME|INDEX] ...\n"
          "       cobtool convert IN|FOLDER... --to cob|scn|gltf|glb --out-dir DIR [-r]\n"
          "                       [--jobs N] ...\n"
@@ -416,6 +420,9 @@ const char* UsageText() {
          "  --cubic-spline  position and scale keys as their exact cubic splines\n"
          "                  and rotations sampled where they need it, not linear\n"
          "                  samples at the frames\n"
+         "  --z-up-root     keep the files' Z-up data under one root node turned\n"
+         "                  to glTF's Y up, as earlier versions wrote glTF\n"
+         "  --root-node     put one root node named after IN above the objects\n"
          "\n"
          "info and convert use the stored settings; their options override them.\n"
          "The settings file is COBTOOL_SETTINGS if set, else cobtool/settings.ini\n"
