@@ -36,8 +36,8 @@ TEST(CobtoolGltf, ConvertsToTheFormOutsExtensionOrToNames) {
     GltfFile file;
     file.bytes = ReadBytes(c.out);
     const tinygltf::Model model = ReadBack(file, c.binary);
-    EXPECT_EQ(model.nodes.at(0).name, "cube");
-    EXPECT_EQ(model.nodes.at(1).name, "Cube");
+    EXPECT_EQ(model.scenes.at(0).name, "cube");
+    EXPECT_EQ(model.nodes.at(0).name, "Cube");
     ASSERT_EQ(model.meshes.size(), 1u);
     EXPECT_EQ(model.accessors.at(model.meshes[0].primitives.at(0).indices).count, 36u);
   }

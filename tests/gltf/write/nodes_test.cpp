@@ -14,14 +14,17 @@ std::vector<std::string> ChildNames(const tinygltf::Model& model, int node) {
   return names;
 }
 
-TEST(GltfNodes, FollowTheObjectTreeUnderARootThatTurnsZUpToYUp) {
+TEST(GltfNodes, WithZUpRootFollowTheObjectTreeUnderARootThatTurnsZUpToYUp) {
   RefScene scene;
   RefObject* group = AddGroup(scene, "Group");
   AddPolyhedron(scene, "Leg", kTriangle, group);
   RefObject* inner = AddGroup(scene, "Inner", group);
   AddPolyhedron(scene, "Foot", kTriangle, inner);
   AddGroup(scene, "Alone");
-  const tinygltf::Model model = WriteAndRead(scene, {false, "spider", {}});
+  GltfOptions options;
+  options.name = "spider";
+  options.zUpRoot = true;
+  const tinygltf::Model model = WriteAndRead(scene, options);
   ASSERT_EQ(model.scenes.size(), 1u);
   EXPECT_EQ(model.scenes[0].nodes, std::vector<int>{0});
   const tinygltf::Node& root = model.nodes.at(0);
@@ -57,16 +60,17 @@ TEST(GltfNodes, TransformsAreRelativeToTheParentAndComposeToTheWorldOnes) {
   flip.at(0, 1) = -flip.at(0, 1);
   mirrored->SetTransform(flip);
   const tinygltf::Model model = WriteAndRead(scene);
-  EXPECT_EQ(model.nodes.size(), 4u);
+  EXPECT_EQ(model.nodes.size(), 3u);
   for (RefObject* object : {body, leg, mirrored}) {
     SCOPED_TRACE(object->name());
-    ExpectMatricesNear(WorldBelowRoot(model, NodeNamed(model, object->name())),
+    ExpectMatricesNear(WorldInFilesAxes(model, NodeNamed(model, object->name())),
                        object->Transform());
   }
   const tinygltf::Node& relative = model.nodes.at(NodeNamed(model, "Leg"));
   ASSERT_EQ(relative.scale.size(), 3u);
   EXPECT_NEAR(relative.scale[0], 0.5, 1e-6);
   EXPECT_NEAR(relative.translation[0], 4, 1e-5);
+  EXPECT_NEAR(relative.translation[1], 1, 1e-5);  // the files' z is glTF's y
 }
 
 TEST(GltfNodes, ShearGoesIntoASecondNodeThatHoldsTheMeshAndTheChildren) {
@@ -78,7 +82,7 @@ TEST(GltfNodes, ShearGoesIntoASecondNodeThatHoldsTheMeshAndTheChildren) {
   RefObject* child = AddGroup(scene, "Child", turned);
   child->SetTransform(Placement(1, 45, {1, 1, 0}));
   const tinygltf::Model model = WriteAndRead(scene);
-  ASSERT_EQ(model.nodes.size(), 5u);
+  ASSERT_EQ(model.nodes.size(), 4u);
   const int outer = NodeNamed(model, "Turned");
   ASSERT_EQ(model.nodes[outer].children.size(), 1u);
   const int inner = model.nodes[outer].children[0];
@@ -86,8 +90,8 @@ TEST(GltfNodes, ShearGoesIntoASecondNodeThatHoldsTheMeshAndTheChildren) {
   EXPECT_GE(model.nodes[inner].mesh, 0);
   EXPECT_EQ(model.nodes[outer].mesh, -1);
   EXPECT_EQ(ChildNames(model, inner), std::vector<std::string>{"Child"});
-  ExpectMatricesNear(WorldBelowRoot(model, inner), turned->Transform());
-  ExpectMatricesNear(WorldBelowRoot(model, NodeNamed(model, "Child")), child->Transform());
+  ExpectMatricesNear(WorldInFilesAxes(model, inner), turned->Transform());
+  ExpectMatricesNear(WorldInFilesAxes(model, NodeNamed(model, "Child")), child->Transform());
 }
 
 TEST(GltfNodes, AChainOfAHundredThousandGroupsIsWrittenWithoutDeepCalls) {
@@ -101,8 +105,8 @@ TEST(GltfNodes, AChainOfAHundredThousandGroupsIsWrittenWithoutDeepCalls) {
   options.name = "deep";
   const GltfFile file = WriteGltfFile(scene, options);
   const tinygltf::Model model = ReadBack(file, true);
-  ASSERT_EQ(model.nodes.size(), kDepth + 2u);
-  for (int i = 0; i <= kDepth; ++i) ASSERT_EQ(model.nodes[i].children, std::vector<int>{i + 1});
+  ASSERT_EQ(model.nodes.size(), kDepth + 1u);
+  for (int i = 0; i < kDepth; ++i) ASSERT_EQ(model.nodes[i].children, std::vector<int>{i + 1});
   EXPECT_EQ(model.nodes.back().name, "Tip");
 }
 
@@ -112,8 +116,8 @@ TEST(GltfNodes, ObjectsInAParentCycleStillFormATree) {
   RefObject* b = AddGroup(scene, "B", a);
   a->SetParent(b);
   const tinygltf::Model model = WriteAndRead(scene);
-  ASSERT_EQ(model.nodes.size(), 3u);
-  EXPECT_EQ(ChildNames(model, 0), std::vector<std::string>{"A"});
+  ASSERT_EQ(model.nodes.size(), 2u);
+  EXPECT_EQ(model.scenes.at(0).nodes, std::vector<int>{NodeNamed(model, "A")});
   EXPECT_EQ(ChildNames(model, NodeNamed(model, "A")), std::vector<std::string>{"B"});
 }
 
@@ -131,7 +135,7 @@ TEST(GltfNodes, NamesAreUtf8AndAnUnreadableTransformIsTheParents) {
   EXPECT_EQ(file.notes, std::vector<std::string>{
                             "1 object(s) without a finite transform placed as their parent"});
   const tinygltf::Model model = ReadBack(file, false);
-  EXPECT_EQ(model.nodes.at(1).name, "Caf\xc3\xa9 \xe2\x82\xac");
+  EXPECT_EQ(model.nodes.at(0).name, "Caf\xc3\xa9 \xe2\x82\xac");
   const tinygltf::Node& placed = model.nodes.at(NodeNamed(model, "Broken"));
   EXPECT_TRUE(placed.translation.empty() && placed.rotation.empty() && placed.scale.empty());
 }
@@ -161,7 +165,7 @@ TEST(GltfNodes, ATransformBeyondFloatRangeRelativeToItsParentIsTheParents) {
       EXPECT_TRUE(placed.translation.empty() && placed.rotation.empty() && placed.scale.empty())
           << name;
     }
-    EXPECT_EQ(model.nodes.size(), 4u);
+    EXPECT_EQ(model.nodes.size(), 3u);
   }
 }
 
