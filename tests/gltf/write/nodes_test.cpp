@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/gltf/support/gltf_test_support.h"
@@ -46,6 +47,70 @@ TEST(GltfNodes, WithZUpRootFollowTheObjectTreeUnderARootThatTurnsZUpToYUp) {
   const Vec3f up = refmath::TransformPoint(turn, {0, 0, 1});
   EXPECT_NEAR(up.y, 1, 1e-6);
   EXPECT_NEAR(up.z, 0, 1e-6);
+}
+
+// The files' (x, y, z) is glTF's (x, z, -y), worked out by hand: a node
+// stretched by (1, 2, 3), turned a quarter about the files' z and moved by
+// (1, 2, 3) is stretched by (1, 3, 2), turned a quarter about glTF's y and
+// moved by (1, 3, -2); the triangle in the files' xy plane lies in glTF's
+// xz plane, facing up, glTF's +y.
+TEST(GltfNodes, InGltfsOwnAxesEveryNodeVertexAndNormalIsTurnedZUpToYUp) {
+  for (const bool rootNode : {false, true}) {
+    SCOPED_TRACE(rootNode ? "--root-node" : "no root");
+    RefScene scene;
+    RefObject* tall = AddPolyhedron(scene, "Tall", kTriangle);
+    Matrix4d stretch = refmath::Identity();
+    stretch.at(1, 1) = 2;
+    stretch.at(2, 2) = 3;
+    tall->SetTransform(refmath::Product(stretch, Placement(1, 90, {1, 2, 3})));
+    GltfOptions options;
+    options.name = "tall scene";
+    options.rootNode = rootNode;
+    const tinygltf::Model model = WriteAndRead(scene, options);
+    ASSERT_EQ(model.nodes.size(), rootNode ? 2u : 1u);
+    const int node = NodeNamed(model, "Tall");
+    if (rootNode) {
+      const tinygltf::Node& root = model.nodes.at(model.scenes.at(0).nodes.at(0));
+      EXPECT_EQ(root.name, "tall scene");
+      EXPECT_TRUE(root.translation.empty() && root.rotation.empty() && root.scale.empty());
+      EXPECT_EQ(root.children, std::vector<int>{node});
+    } else {
+      EXPECT_EQ(model.scenes.at(0).nodes, std::vector<int>{node});
+    }
+    const tinygltf::Node& made = model.nodes.at(node);
+    ASSERT_EQ(made.translation.size(), 3u);
+    EXPECT_NEAR(made.translation[0], 1, 1e-6);
+    EXPECT_NEAR(made.translation[1], 3, 1e-6);
+    EXPECT_NEAR(made.translation[2], -2, 1e-6);
+    ASSERT_EQ(made.scale.size(), 3u);
+    EXPECT_NEAR(made.scale[0], 1, 1e-6);
+    EXPECT_NEAR(made.scale[1], 3, 1e-6);
+    EXPECT_NEAR(made.scale[2], 2, 1e-6);
+    ASSERT_EQ(made.rotation.size(), 4u);
+    const double sign = made.rotation[3] < 0 ? -1 : 1;  // q and -q turn alike
+    const double wanted[4] = {0, std::sqrt(0.5), 0, std::sqrt(0.5)};
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(sign * made.rotation[c], wanted[c], 1e-6) << c;
+    const tinygltf::Primitive& primitive = model.meshes.at(made.mesh).primitives.at(0);
+    const std::vector<float> positions = Floats(model, primitive.attributes.at("POSITION"));
+    const std::vector<float> normals = Floats(model, primitive.attributes.at("NORMAL"));
+    const std::vector<float> corners = {0, 0, 0, 1, 0, 0, 0, 0, -1};
+    ASSERT_EQ(positions.size(), 9u);
+    for (size_t v = 0; v < 3; ++v) {
+      // Whatever order the corners are written in, each is one of the three.
+      bool found = false;
+      for (size_t w = 0; w < 3; ++w) {
+        found = found || std::equal(corners.begin() + 3 * w, corners.begin() + 3 * w + 3,
+                                    positions.begin() + 3 * v);
+      }
+      EXPECT_TRUE(found) << positions[3 * v] << " " << positions[3 * v + 1] << " "
+                         << positions[3 * v + 2];
+      EXPECT_EQ(normals[3 * v + 1], 1);
+    }
+    // A point p of the mesh, glTF's p C, lands where p W C does: where the
+    // one turned root put it.
+    ExpectMatricesNear(refmath::Product(FilesToGltfAxes(), GltfWorld(model, node)),
+                       FilesWorldInGltfAxes(tall->Transform()));
+  }
 }
 
 TEST(GltfNodes, TransformsAreRelativeToTheParentAndComposeToTheWorldOnes) {
