@@ -141,16 +141,15 @@ def test_imports():
         result, objects = import_file(path)
         check(result == {"FINISHED"}, "%s: imported %s" % (name, result))
         held = file_contents(path)
-        # The file's objects under one empty named after it, which turns
-        # its z up to Blender's; a light or camera is an empty with the
-        # lens beneath it.
-        tops = [obj for obj in objects if obj.parent is None]
-        check(len(tops) == 1 and tops[0].type == "EMPTY" and
-              tops[0].name == os.path.splitext(name)[0],
-              "%s: one empty at the top %s" % (name, [obj.name for obj in tops]))
-        wanted = held["objects"] + held["lights"] + held["cameras"] + 1
+        # The file's objects in their own axes, with no empty named after
+        # the file above them; a light or camera is an empty with the lens
+        # beneath it.
+        tops = [obj.name for obj in objects if obj.parent is None]
+        check(os.path.splitext(name)[0] not in tops,
+              "%s: no empty named after the file at the top %s" % (name, tops))
+        wanted = held["objects"] + held["lights"] + held["cameras"]
         check(len(objects) == wanted,
-              "%s: %d objects, the file's %d, their lenses and the top one: %d"
+              "%s: %d objects, the file's %d and their lenses: %d"
               % (name, len(objects), held["objects"], wanted))
         check(triangles(objects) == held["triangles"],
               "%s: %d triangles, the file's %d" % (name, triangles(objects), held["triangles"]))

@@ -7,6 +7,7 @@
 
 #include "gltf/common/affine.h"
 #include "gltf/common/light_intensity.h"
+#include "gltf/common/y_up.h"
 #include "gltf/read/animation_reading.h"
 #include "gltf/read/model_checks.h"
 #include "gltf/read/model_loading.h"
@@ -116,7 +117,8 @@ class KeySampler {
       const Trs turn = HostTrs(moved.above);
       std::array<std::vector<std::array<float, 4>>, 3> values;
       for (double frame = 0; frame <= last; ++frame) {
-        const Trs trs = channels_.At(moved.node, rest, frame / fps);
+        Trs trs = channels_.At(moved.node, rest, frame / fps);
+        if (objects_.zUpNodes()) trs = ZUpOf(trs);
         const Vec3f t =
             refmath::TransformPoint(moved.above, {static_cast<float>(trs.translation[0]),
                                                   static_cast<float>(trs.translation[1]),

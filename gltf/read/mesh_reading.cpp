@@ -7,6 +7,7 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "gltf/common/y_up.h"
 #include "gltf/read/accessor_data.h"
 #include "host/object.h"
 
@@ -175,8 +176,8 @@ std::vector<EdgeShading> EdgesOf(const std::vector<std::array<float, 3>>& positi
 class PrimitiveReader {
  public:
   PrimitiveReader(const tinygltf::Model& model, MaterialReader& materials, ReadNotes& notes,
-                  std::string* error)
-      : model_(model), materials_(materials), notes_(notes), error_(*error) {}
+                  bool zUp, std::string* error)
+      : model_(model), materials_(materials), notes_(notes), zUp_(zUp), error_(*error) {}
 
   bool Add(const tinygltf::Primitive& primitive, const std::string& name, uint64_t* trianglesLeft) {
     const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
@@ -194,7 +195,8 @@ class PrimitiveReader {
     if (model_.accessors[position->second].type != TINYGLTF_TYPE_VEC3) {
       return Fail(name + "'s positions are not 3D vectors");
     }
-    const std::vector<float> positions = AccessorFloats(model_, position->second);
+    std::vector<float> positions = AccessorFloats(model_, position->second);
+    if (zUp_) TurnToZUp(&positions);
     const size_t vertexCount = positions.size() / 3;
     if (!std::all_of(positions.begin(), positions.end(),
                      [](float p) { return std::isfinite(p); })) {
@@ -217,8 +219,8 @@ class PrimitiveReader {
     if (triangles.size() > *trianglesLeft) return Fail(kTooManyTriangles);
     if (triangles.empty()) return true;
 
-    const std::vector<float> normals =
-        Attribute(primitive, "NORMAL", TINYGLTF_TYPE_VEC3, vertexCount);
+    std::vector<float> normals = Attribute(primitive, "NORMAL", TINYGLTF_TYPE_VEC3, vertexCount);
+    if (zUp_) TurnToZUp(&normals);
     const int set = materials_.TextureCoordinateSet(primitive.material);
     const std::vector<float> uvs =
         Attribute(primitive, "TEXCOORD_" + std::to_string(set), TINYGLTF_TYPE_VEC2, vertexCount);
@@ -335,6 +337,7 @@ class PrimitiveReader {
   const tinygltf::Model& model_;
   MaterialReader& materials_;
   ReadNotes& notes_;
+  const bool zUp_;
   std::string& error_;
   Welder<3> positions_;
   Welder<2> textureVertices_;
@@ -375,10 +378,10 @@ MeshReader::MeshReader(const tinygltf::Model& model, MaterialReader& materials, 
 
 MeshReader::~MeshReader() = default;
 
-bool MeshReader::Read(int meshIndex, HostMesh& mesh, std::string* error) {
+bool MeshReader::Read(int meshIndex, bool zUp, HostMesh& mesh, std::string* error) {
   auto [at, added] = read_.emplace(meshIndex, nullptr);
   if (added) {
-    at->second = std::make_unique<PrimitiveReader>(model_, materials_, notes_, error);
+    at->second = std::make_unique<PrimitiveReader>(model_, materials_, notes_, zUp, error);
     const std::vector<tinygltf::Primitive>& primitives = model_.meshes[meshIndex].primitives;
     for (size_t p = 0; p < primitives.size(); ++p) {
       const std::string name =

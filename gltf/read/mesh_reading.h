@@ -29,10 +29,11 @@ class MeshReader {
              uint64_t trianglesLeft);
   ~MeshReader();
 
-  // Fills mesh (empty) from the glTF mesh. False, with *error saying why,
-  // when an index names a vertex the primitive lacks, a position is not
-  // finite or the bound is passed.
-  bool Read(int meshIndex, HostMesh& mesh, std::string* error);
+  // Fills mesh (empty) from the glTF mesh, its positions and normals
+  // turned from glTF's Y up to the files' Z up when zUp. False, with
+  // *error saying why, when an index names a vertex the primitive lacks, a
+  // position is not finite or the bound is passed.
+  bool Read(int meshIndex, bool zUp, HostMesh& mesh, std::string* error);
 
  private:
   const tinygltf::Model& model_;

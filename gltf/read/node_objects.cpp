@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "gltf/common/y_up.h"
 #include "gltf/read/animation_reading.h"
 #include "common/windows1252_text.h"
 #include "refhost/matrix_math.h"
@@ -15,17 +16,6 @@ constexpr char kLightsExtension[] = "KHR_lights_punctual";
 constexpr double kHalfSqrt2 = 0.70710678118654752;
 // How near a lone root's turn must be to the writer's to be taken for it.
 constexpr double kTurnTolerance = 1e-6;
-
-// glTF's Y up to the files' Z up: a quarter turn about x, as a row-vector
-// matrix (y goes to z, z to -y).
-Matrix4d YUpToZUp() {
-  Matrix4d m = refmath::Identity();
-  m.at(1, 1) = 0;
-  m.at(1, 2) = 1;
-  m.at(2, 1) = -1;
-  m.at(2, 2) = 0;
-  return m;
-}
 
 int LightOf(const tinygltf::Node& node) {
   const auto found = node.extensions.find(kLightsExtension);
@@ -117,14 +107,15 @@ bool NodeObjects::LocalOf(int index, Matrix4d* local, std::string* error) const 
     // glTF's column-major column-vector matrix, read in order, is the
     // host's row-vector one.
     for (int i = 0; i < 16; ++i) local->m[i] = node.matrix[i];
-    return true;
+  } else {
+    *local = MatrixOfTrs(RestOf(index));
   }
-  *local = MatrixOfTrs(RestOf(index));
+  if (zUpNodes_) *local = ZUpOf(*local);
   return true;
 }
 
-std::vector<int> NodeObjects::Roots(Matrix4d* above) const {
-  *above = YUpToZUp();
+std::vector<int> NodeObjects::Roots(Matrix4d* above) {
+  *above = refmath::Identity();
   std::vector<int> roots;
   const int scene =
       model_.defaultScene >= 0 ? model_.defaultScene : (model_.scenes.empty() ? -1 : 0);
@@ -145,7 +136,8 @@ std::vector<int> NodeObjects::Roots(Matrix4d* above) const {
   for (int c = 0; c < 4; ++c) {
     if (std::abs(root.rotation[c] - writerTurn[c]) > kTurnTolerance) return roots;
   }
-  *above = refmath::Product(MatrixOfTrs(RestOf(roots[0])), *above);
+  zUpNodes_ = false;
+  *above = refmath::Product(MatrixOfTrs(RestOf(roots[0])), ZUpTurn());
   return root.children;
 }
 
@@ -222,11 +214,14 @@ bool NodeObjects::Place(const Visit& visit, std::vector<Visit>* next, std::strin
   Matrix4d unturn = refmath::Identity();
   refmath::Invert(RigidPart(world), &unturn);
   const Matrix4d pointed = refmath::Product(refmath::Product(pointing, world), unturn);
+  // glTF points them along its -z, +y up: in the files' axes when turned.
+  const Vec3f look = zUpNodes_ ? Vec3f{0, 1, 0} : Vec3f{0, 0, -1};
+  const Vec3f up = zUpNodes_ ? Vec3f{0, 0, 1} : Vec3f{0, 1, 0};
   if (object->Kind() == kKindLight) {
-    object->LightFields()->direction = Along(pointed, {0, 0, -1});
+    object->LightFields()->direction = Along(pointed, look);
   } else if (object->Kind() == kKindCamera) {
-    object->SetLookDirection(Along(pointed, {0, 0, -1}), 0);
-    object->SetUpDirection(Along(pointed, {0, 1, 0}), 0);
+    object->SetLookDirection(Along(pointed, look), 0);
+    object->SetUpDirection(Along(pointed, up), 0);
   }
   object->SetParent(visit.parent);
   object->SetTransform(world);
@@ -259,7 +254,7 @@ RefObject* NodeObjects::Create(const tinygltf::Node& node, std::string* error) {
       notes_.Say("lights and cameras of nodes with a mesh are left out");
     object = static_cast<RefObject*>(scene_.CreateMesh());
     object->SetName(NameOf(node, "Mesh").c_str());
-    if (!meshes_.Read(node.mesh, *object->Mesh(), error)) {
+    if (!meshes_.Read(node.mesh, zUpNodes_, *object->Mesh(), error)) {
       return nullptr;
     }
   } else if (light >= 0) {

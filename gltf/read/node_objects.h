@@ -1,9 +1,11 @@
 // The default scene's node tree as host objects. A node with a mesh is a
 // polyhedron, one with a light or a camera is that, any other a group.
-// The file's Y up becomes the files' Z up by a quarter turn about x above
-// the whole tree; a lone root that is exactly the other quarter turn (as
-// cobtool's writer puts above its nodes) is taken for that turn and makes
-// no object. The two nodes the writer makes of one object (a sheared
+// The file's Y up becomes the files' Z up: every node's transform, vertex
+// and key is seen in the files' axes, so that each object keeps its own
+// axes. A lone root that is exactly the other quarter turn (as cobtool's
+// writer puts above its nodes with --z-up-root) holds Z-up data: it is
+// taken for that turn and makes no object, and the nodes beneath keep
+// their transforms. The two nodes the writer makes of one object (a sheared
 // transform's inner turn, a light's or a camera's pointing) become that
 // one object again: a node without content whose only child bears its
 // name and only a rotation, or whose first child (or that child's one
@@ -27,8 +29,9 @@ class RefObject;
 class RefScene;
 
 // An object whose node an animation moves: its keys are the node's
-// transform relative to the parent object, after above (the turn to Z up
-// for a top-level object, else the identity).
+// transform relative to the parent object (in the files' axes when
+// NodeObjects::zUpNodes()), after above (a Z-up file's turned root for a
+// top-level object, else the identity).
 struct MovedObject {
   RefObject* object;
   int node;
@@ -45,6 +48,9 @@ class NodeObjects {
   bool Build(std::string* error);
 
   const std::vector<MovedObject>& moved() const { return moved_; }
+  // Whether node transforms are turned from glTF's axes to the files' (all
+  // but a Z-up file's); known once built.
+  bool zUpNodes() const { return zUpNodes_; }
   // The rest transform of a node as glTF composes it from TRS or matrix.
   Trs RestOf(int node) const;
 
@@ -55,7 +61,8 @@ class NodeObjects {
     Matrix4d parentWorld;
     bool top;
   };
-  std::vector<int> Roots(Matrix4d* above) const;
+  // The top-level nodes; above and zUpNodes_ set for a Z-up file's root.
+  std::vector<int> Roots(Matrix4d* above);
   // The node carrying the light or camera that outer's child points as
   // the writer points them (the child itself, or its one child for a
   // pointing with shear); -1 when the child is none of that.
@@ -64,6 +71,7 @@ class NodeObjects {
   bool Place(const Visit& visit, std::vector<Visit>* next, std::string* error);
   RefObject* Create(const tinygltf::Node& node, std::string* error);
   std::string NameOf(const tinygltf::Node& node, const char* fallback);
+  // The node's transform, in the files' axes when zUpNodes_.
   bool LocalOf(int node, Matrix4d* local, std::string* error) const;
 
   std::vector<int> parent_;  // of each node; -1 for none
@@ -73,4 +81,5 @@ class NodeObjects {
   ReadNotes& notes_;
   MeshReader meshes_;
   std::vector<MovedObject> moved_;
+  bool zUpNodes_ = true;
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "gltf/common/affine.h"
+#include "gltf/common/y_up.h"
 #include "gltf/write/frame_samples.h"
 #include "gltf/write/motion_tolerance.h"
 #include "gltf/write/tcb_spline.h"
@@ -39,8 +40,19 @@ bool IsFiniteKey(const RefKey& key, int components) {
          std::isfinite(key.continuity()) && std::isfinite(key.bias());
 }
 
+// A key's value in glTF's axes. The splines through the keys turn with
+// them: vector ones are linear in their values, rotation ones are made of
+// products, powers and arcs that a change of axes keeps.
+std::array<double, 4> YUpValue(const std::array<double, 4>& value, int subTrack) {
+  if (subTrack == kSubTrackRotation) return YUpRotationOf(value);
+  const std::array<double, 3> v = {value[0], value[1], value[2]};
+  const std::array<double, 3> turned = subTrack == kSubTrackScale ? YUpScaleOf(v) : YUpOf(v);
+  return {turned[0], turned[1], turned[2], 0};
+}
+
 // The usable keys of a sub-track, in time order, each time once.
-std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, LeftOut* leftOut) {
+std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, bool yUp,
+                               LeftOut* leftOut) {
   const int components = subTrack == kSubTrackRotation ? 4 : 3;
   std::vector<TcbKey> keys;
   for (int i = 0; i < tracks.KeyCount(subTrack); ++i) {
@@ -59,6 +71,7 @@ std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, Left
     } else {
       for (int c = 0; c < 3; ++c) made.value[c] = key.value()[c];
     }
+    if (yUp) made.value = YUpValue(made.value, subTrack);
     // The host keeps a key added at a time already keyed after that key:
     // the last one stands.
     if (!keys.empty() && static_cast<float>(keys.back().time) == key.time()) {
@@ -256,7 +269,7 @@ void NoteClamped(int64_t count, const char* what, std::vector<std::string>* note
 
 void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
                   const std::unordered_map<const RefObject*, int>& nodeOf, const std::string& name,
-                  bool cubicSplines, tinygltf::Model& model, ModelBuffer& buffer,
+                  AnimationForm form, tinygltf::Model& model, ModelBuffer& buffer,
                   std::vector<std::string>* notes) {
   const RefAnimation* animation = scene.animation();
   if (animation == nullptr) return;
@@ -281,12 +294,12 @@ void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
     if (tracks == nullptr) continue;
     const int node = nodeOf.at(object);
     for (const int subTrack : kSubTracks) {
-      std::vector<TcbKey> keys = UsableKeys(*tracks, subTrack, &leftOut);
+      std::vector<TcbKey> keys = UsableKeys(*tracks, subTrack, form.yUp, &leftOut);
       if (keys.empty()) continue;
       const char* path = subTrack == kSubTrackPosition ? "translation"
                          : subTrack == kSubTrackScale  ? "scale"
                                                        : "rotation";
-      if (cubicSplines) {
+      if (form.cubicSplines) {
         if (subTrack == kSubTrackRotation) {
           writer.AddRotation(std::move(keys), node);
         } else {

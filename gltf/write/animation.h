@@ -22,7 +22,11 @@ class RefScene;
 // more between, whatever the frames. Keys before time 0, at a time a later
 // key repeats, or of no finite value are left out; each kind of fault adds
 // a line to *notes. Adds nothing when no object carries keys.
+struct AnimationForm {
+  bool cubicSplines = false;
+  bool yUp = true;  // the keys turned into glTF's axes, as the nodes are
+};
 void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
                   const std::unordered_map<const RefObject*, int>& nodeOf, const std::string& name,
-                  bool cubicSplines, tinygltf::Model& model, ModelBuffer& buffer,
+                  AnimationForm form, tinygltf::Model& model, ModelBuffer& buffer,
                   std::vector<std::string>* notes);

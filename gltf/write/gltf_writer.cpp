@@ -8,6 +8,7 @@
 #include "gltf/common/affine.h"
 #include "gltf/write/animation.h"
 #include "gltf/common/light_intensity.h"
+#include "gltf/common/y_up.h"
 #include "gltf/write/lights_cameras.h"
 #include "gltf/write/materials.h"
 #include "gltf/write/mesh_triangles.h"
@@ -68,7 +69,7 @@ class ModelWriter {
         buffer_(model_),
         images_(model_, buffer_, options.textures, &report->notes),
         materials_(scene, model_, images_),
-        tree_(model_, Utf8Text(options.name)) {
+        tree_(model_, Utf8Text(options.name), options.zUpRoot, options.rootNode) {
     model_.asset.version = "2.0";
     model_.asset.generator = "cobtool";
   }
@@ -77,7 +78,7 @@ class ModelWriter {
     const std::vector<RefObject*> objects = scene_.ObjectsInTreeOrder();
     const SceneSelection selection(scene_, objects, options_.keepHidden, options_.keepViews);
     const SceneBounds bounds = BoundsOf(objects, selection);
-    // A node each, and the root; only sheared transforms, lights and
+    // A node each, and a root; only sheared transforms, lights and
     // cameras take a second.
     model_.nodes.reserve(objects.size() + 1);
     std::vector<RefObject*> placed;  // the objects given nodes: only they take channels
@@ -97,8 +98,8 @@ class ModelWriter {
         model_.nodes[nodes.lens].camera = static_cast<int>(model_.cameras.size() - 1);
       }
     }
-    AddAnimation(scene_, placed, tree_.nodeOf(), Utf8Text(options_.name), options_.cubicSpline,
-                 model_, buffer_, &report_.notes);
+    AddAnimation(scene_, placed, tree_.nodeOf(), Utf8Text(options_.name),
+                 {options_.cubicSpline, !options_.zUpRoot}, model_, buffer_, &report_.notes);
     Note(selection.hiddenLeftOut(), "hidden object(s) left out (--hidden keeps them)");
     Note(tree_.unreadableTransforms(),
          "object(s) without a finite transform placed as their parent");
@@ -157,8 +158,13 @@ class ModelWriter {
     model_.nodes[node].mesh = static_cast<int>(model_.meshes.size() - 1);
   }
 
-  // The primitive's arrays go into the buffer as they are.
+  // The primitive's arrays go into the buffer as they are, in glTF's axes
+  // unless zUpRoot.
   tinygltf::Primitive PrimitiveOf(MaterialTriangles&& part, bool textured) {
+    if (!options_.zUpRoot) {
+      TurnToYUp(&part.positions);
+      TurnToYUp(&part.normals);
+    }
     tinygltf::Primitive primitive;
     primitive.mode = TINYGLTF_MODE_TRIANGLES;
     primitive.material = materials_.IndexOf(part.material);

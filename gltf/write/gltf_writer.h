@@ -34,7 +34,7 @@ struct GltfTextureOptions {
 
 struct GltfOptions {
   bool binary = false;  // .glb rather than .gltf
-  // Of the scene, its root node and its animation (UTF-8, or else read as
+  // Of the scene, its root node (if any) and its animation (UTF-8, or else read as
   // Windows-1252).
   std::string name;
   GltfTextureOptions textures;
@@ -46,6 +46,13 @@ struct GltfOptions {
   // rather than linear samples at the frames (which every client shows
   // alike).
   bool cubicSpline = false;
+  // The files' Z-up data under one root node turned to glTF's Y up, as
+  // earlier versions wrote it, rather than every node, vertex and key in
+  // glTF's own axes.
+  bool zUpRoot = false;
+  // One root node, named name, above every object (always there with
+  // zUpRoot).
+  bool rootNode = false;
 };
 
 struct GltfReport {

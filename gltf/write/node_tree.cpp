@@ -5,19 +5,18 @@
 #include <limits>
 
 #include "gltf/common/affine.h"
+#include "gltf/common/y_up.h"
 #include "gltf/write/lights_cameras.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_object.h"
 
 namespace {
 
-constexpr int kRoot = 0;
-
 // Z-up to Y-up: a quarter turn back about x.
 constexpr double kHalfSqrt2 = 0.70710678118654752;
 const std::array<double, 4> kZUpToYUp = {-kHalfSqrt2, 0, 0, kHalfSqrt2};
 
-void SetTrs(const Trs& trs, tinygltf::Node* node) {
+void SetNodeTrs(const Trs& trs, tinygltf::Node* node) {
   if (trs.translation != std::array<double, 3>{0, 0, 0}) {
     node->translation.assign(trs.translation.begin(), trs.translation.end());
   }
@@ -49,23 +48,32 @@ Matrix4d RelativeTo(const Matrix4d& world, const Matrix4d& parentWorld) {
 
 }  // namespace
 
-NodeTree::NodeTree(tinygltf::Model& model, const std::string& name) : model_(model) {
-  tinygltf::Node root;
-  root.name = name;
-  root.rotation.assign(kZUpToYUp.begin(), kZUpToYUp.end());
-  model_.nodes.push_back(root);
+NodeTree::NodeTree(tinygltf::Model& model, const std::string& name, bool zUpRoot, bool rootNode)
+    : model_(model), zUpRoot_(zUpRoot) {
   tinygltf::Scene scene;
   scene.name = name;
-  scene.nodes = {kRoot};
   model_.scenes.push_back(scene);
   model_.defaultScene = 0;
+  if (!zUpRoot && !rootNode) return;
+  tinygltf::Node root;
+  root.name = name;
+  if (zUpRoot) root.rotation.assign(kZUpToYUp.begin(), kZUpToYUp.end());
+  root_ = AddNode(std::move(root), -1);
 }
 
 int NodeTree::AddNode(tinygltf::Node node, int parent) {
   model_.nodes.push_back(std::move(node));
   const int index = static_cast<int>(model_.nodes.size() - 1);
-  model_.nodes[parent].children.push_back(index);
+  std::vector<int>& siblings =
+      parent < 0 ? model_.scenes[0].nodes : model_.nodes[parent].children;
+  siblings.push_back(index);
   return index;
+}
+
+// Transforms are worked out in the files' axes and turned into glTF's as
+// they are written.
+void NodeTree::SetTrs(const Trs& trs, tinygltf::Node* node) const {
+  SetNodeTrs(zUpRoot_ ? trs : YUpOf(trs), node);
 }
 
 int NodeTree::AddPlaced(const Matrix4d& world, int parent, const Matrix4d& parentWorld,
@@ -103,7 +111,7 @@ int NodeTree::AddPlaced(const Matrix4d& world, int parent, const Matrix4d& paren
 
 const ObjectNodes& NodeTree::Add(RefObject& object, const std::string& name, bool keyed,
                                  bool bare) {
-  int parent = kRoot;
+  int parent = root_;
   Matrix4d parentWorld = refmath::Identity();
   auto found = placed_.find(static_cast<const RefObject*>(object.Parent()));
   if (object.Parent() != nullptr && found != placed_.end()) {
@@ -119,7 +127,10 @@ const ObjectNodes& NodeTree::Add(RefObject& object, const std::string& name, boo
   placed.nodes.content =
       AddPlaced(world, parent, parentWorld, name, keyed, &placed.nodes.node, &placed.contentWorld);
   if (!bare && (object.Kind() == kKindLight || object.Kind() == kKindCamera)) {
-    const Matrix4d pointed = refmath::Product(LensOf(object), RigidPart(world));
+    // The pointing turns glTF's own view to the object's: in glTF's axes,
+    // that view is turned from them before the node's transform is.
+    const Matrix4d lens = zUpRoot_ ? LensOf(object) : refmath::Product(YUpTurn(), LensOf(object));
+    const Matrix4d pointed = refmath::Product(lens, RigidPart(world));
     int outermost = -1;
     Matrix4d lensWorld;
     placed.nodes.lens = AddPlaced(pointed, placed.nodes.content, placed.contentWorld, name, false,

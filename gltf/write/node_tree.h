@@ -1,5 +1,6 @@
-// The object tree as glTF nodes under one root node that turns the files'
-// Z-up into glTF's Y-up.
+// The object tree as glTF nodes: each transform in glTF's Y-up axes, or
+// (zUpRoot) as the files hold it under one root node that turns their Z up
+// into glTF's Y up.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <tiny_gltf.h>
 
+#include "gltf/common/affine.h"
 #include "host/types.h"
 
 class RefObject;
@@ -25,12 +27,13 @@ struct ObjectNodes {
 
 class NodeTree {
  public:
-  // Adds the root node, named name, and the scene that holds it.
-  NodeTree(tinygltf::Model& model, const std::string& name);
+  // Adds the scene, named name, and its root node of that name when
+  // zUpRoot or rootNode asks for one.
+  NodeTree(tinygltf::Model& model, const std::string& name, bool zUpRoot, bool rootNode);
 
   // Adds an object's nodes, named name (UTF-8), beneath its parent's; an
   // object whose parent has none (none, left out, or a parent cycle) goes
-  // beneath the root. An object with keys gets one node, whose transform
+  // beneath the root, or into the scene without one. An object with keys gets one node, whose transform
   // the keys replace. A light or camera gets its pointing node unless bare.
   const ObjectNodes& Add(RefObject& object, const std::string& name, bool keyed, bool bare);
 
@@ -51,9 +54,13 @@ class NodeTree {
   // sets *innermostWorld, and *outermost to the first.
   int AddPlaced(const Matrix4d& world, int parent, const Matrix4d& parentWorld,
                 const std::string& name, bool keyed, int* outermost, Matrix4d* innermostWorld);
+  // parent -1: a node of the scene.
   int AddNode(tinygltf::Node node, int parent);
+  void SetTrs(const Trs& trs, tinygltf::Node* node) const;
 
   tinygltf::Model& model_;
+  const bool zUpRoot_;
+  int root_ = -1;
   std::unordered_map<const RefObject*, Placed> placed_;
   std::unordered_map<const RefObject*, int> nodeOf_;
   int64_t unreadableTransforms_ = 0;

@@ -179,7 +179,7 @@ TEST(CobtoolFrontDoor, ConvertJsonSaysWhatBecameOfEveryInput) {
                 ", \"status\": \"failed\", \"reason\": \"not a trueSpace file (the header test "
                 "failed: Caligari header NOT found!)\", \"contents\": null}, {\"input\": " +
                 JsonQuoted(models.cube) + ", \"output\": " + JsonQuoted(Under(dir, "cube.glb")) +
-                ", \"status\": \"written\", \"reason\": null, \"contents\": {\"nodes\": 2, "
+                ", \"status\": \"written\", \"reason\": null, \"contents\": {\"nodes\": 1, "
                 "\"meshes\": 1, \"materials\": 1, \"animations\": 0}}], \"summary\": "
                 "{\"files\": 3, \"written\": 1, \"failed\": 1, \"skipped\": 2}}\n");
 

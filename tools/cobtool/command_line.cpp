@@ -168,6 +168,8 @@ class Parser {
       return !line_.animationName.empty() || Fail("--animation takes a name or an index");
     }
     if (option == "--strict") return Set(&line_.strict);
+    if (option == "--z-up-root") return Set(&line_.zUpRoot);
+    if (option == "--root-node") return Set(&line_.rootNode);
     if (option == "--to") return To(option);
     if (option == "--out-dir") return Value(option, &line_.outDir);
     if (option == "--embed-textures") return Set(&line_.embedTextures);
@@ -263,6 +265,8 @@ class Parser {
       return Fail("--no-textures and the other texture options exclude each other");
     }
     if (!gltf && line_.cubicSpline) return Fail("--cubic-spline applies to glTF output only");
+    if (!gltf && line_.zUpRoot) return Fail("--z-up-root applies to glTF output only");
+    if (!gltf && line_.rootNode) return Fail("--root-node applies to glTF output only");
     if (!line_.animationName.empty() && !gltfInputs) {
       return Fail("--animation applies to glTF input only");
     }

@@ -49,6 +49,10 @@ struct CommandLine {
   bool views = false;
   // convert to glTF: position and scale keys as exact cubic splines.
   bool cubicSpline = false;
+  // convert to glTF: Z-up data under one turned root node (the earlier
+  // layout), and a root node named after IN.
+  bool zUpRoot = false;
+  bool rootNode = false;
   std::string pluginPath;  // empty: the plug-in beside the executable
   bool json = false;       // dump, info, convert
   bool detail = false;     // info

@@ -13,7 +13,7 @@ namespace {
 std::string CubeFile() { return ReadBytes(COB_FIXTURES_DIR "/demo_cube.cob"); }
 
 // What the written line says of the cube as glTF: its group and its mesh.
-const std::string kCubeCounts = ": 2 nodes, 1 mesh, 1 material, 0 animations";
+const std::string kCubeCounts = ": 1 node, 1 mesh, 1 material, 0 animations";
 
 TEST(CobtoolGltf, ConvertsToTheFormOutsExtensionOrToNames) {
   ScratchFolder folder;
@@ -43,8 +43,8 @@ TEST(CobtoolGltf, ConvertsToTheFormOutsExtensionOrToNames) {
     GltfFile file;
     file.bytes = ReadBytes(c.out);
     const tinygltf::Model model = ReadBack(file, c.binary);
-    EXPECT_EQ(model.nodes.at(0).name, "cube");
-    EXPECT_EQ(model.nodes.at(1).name, "Cube");
+    EXPECT_EQ(model.scenes.at(0).name, "cube");
+    EXPECT_EQ(model.nodes.at(0).name, "Cube");
     ASSERT_EQ(model.meshes.size(), 1u);
     EXPECT_EQ(model.accessors.at(model.meshes[0].primitives.at(0).indices).count, 36u);
   }
@@ -134,8 +134,8 @@ TEST(CobtoolGltf, ConvertsAWalkedFolderToBothFormsKeepingFoldersAndNames) {
     std::string expected;
     const std::pair<const char*, const char*> written[] = {
         {"scene_a_cob", kCubeCounts.c_str()},
-        {"scene_a_scn", ": 9 nodes, 1 mesh, 1 material, 0 animations"},
-        {"sub/HAND", ": 4 nodes, 1 mesh, 1 material, 1 animation"}};
+        {"scene_a_scn", ": 8 nodes, 1 mesh, 1 material, 0 animations"},
+        {"sub/HAND", ": 3 nodes, 1 mesh, 1 material, 1 animation"}};
     for (const auto& [name, counts] : written) {
       const std::string out = dir + "/" + name + "." + form;
       expected += "wrote " + out + " (" + form + ")" + counts + "\n";

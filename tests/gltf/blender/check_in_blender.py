@@ -190,6 +190,30 @@ def check_cameras(case, reference):
           % (case.name, own, len(cameras), strangers))
 
 
+def check_axes(case, reference):
+    """Each shown polyhedron that nothing moves, of a name no other object
+    has, stands in Blender with the rotation, scale and place the file gives
+    it: Blender's Z up is the files'."""
+    names = [o["name"] for o in reference["objects"]]
+    moved = {entry["name"] for entry in reference["motion"]}
+    for entry in reference["objects"]:
+        name = entry["name"]
+        if (entry["role"] != "polyhedron" or entry["hidden"] or name in moved or
+                names.count(name) != 1):
+            continue
+        obj = bpy.data.objects.get(name)
+        if obj is None or obj.type != "MESH":
+            continue
+        # The host's row-vector matrix is Blender's column-vector one turned over.
+        wanted = entry["world"]
+        shown = obj.matrix_world
+        size = max(1.0, max(abs(v) for v in wanted))
+        error = max(abs(shown[column][row] - wanted[4 * row + column])
+                    for row in range(4) for column in range(4))
+        check(error <= 1e-4 * size, "%s: %s stands in the file's own axes (rotation, scale "
+              "and place; largest difference %.3g)" % (case.name, name, error))
+
+
 def check_motion(case, reference):
     moving = reference["motion"]
     if not moving:
@@ -233,6 +257,7 @@ def check_case(case):
         check_left_out(case, reference)
         check_lights(case, reference)
         check_cameras(case, reference)
+        check_axes(case, reference)
         check_motion(case, reference)
     return True
 

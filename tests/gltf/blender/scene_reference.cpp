@@ -6,9 +6,13 @@
 //
 //   {"file": ..., "frameRate": 30, "lastFrame": 90,
 //    "objects": [{"name": "Arm", "role": "polyhedron", "hidden": false,
-//                 "light": {"type": "spot", "intensity": 3}, "viewCamera": false}, ...],
+//                 "light": {"type": "spot", "intensity": 3}, "viewCamera": false,
+//                 "world": [16 numbers]}, ...],
 //    "motion": [{"name": "Arm", "axis": false, "positions": [[x, y, z], ...]}, ...]}
 //
+// "world" is the object's world transform in the files' Z-up axes (the
+// host's row-vector matrix, row by row), which a client in Z-up axes shows
+// as the object's own rotation, scale and place.
 // Names are the glTF node names (UTF-8); positions are in glTF's Y-up world,
 // one per frame from 0 to lastFrame at the file's frame rate. "motion" holds
 // every object that keys move (its own or an ancestor's), but placeholders
@@ -182,6 +186,9 @@ void WriteObjects(const std::vector<RefObject*>& objects, const SceneRoles& role
     }
     // Cameras of Came chunks carry the chunk's id; saved views none.
     if (object->Kind() == kKindCamera) json.Key("viewCamera").Bool(object->GetId() == 0);
+    json.Key("world").BeginArray();
+    for (const double value : object->Transform().m) json.Float(static_cast<float>(value));
+    json.EndArray();
     json.EndObject();
   }
   json.EndArray();

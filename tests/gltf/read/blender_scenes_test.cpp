@@ -128,7 +128,7 @@ TEST_P(BlenderScene, ConvertsWithItsObjectsPlacesMaterialsTexturesAndMotion) {
   ASSERT_EQ(RunHere({"convert", out, back}).status, kExitDone);
   const tinygltf::Model written = ReadGltfFile(back);
   ExpectNodesMoveAlike(NodeOrigins(model, LastFrame(model)),
-                       NodeOrigins(written, LastFrame(model), 0));
+                       NodeOrigins(written, LastFrame(model)));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormsOfBothFiles, BlenderScene,

@@ -117,9 +117,9 @@ inline int LastFrame(const tinygltf::Model& model) {
 
 // Every node's world origin (glTF's Y-up space) at each frame, by name;
 // lights and cameras (their nodes, and the writer's node of the same name
-// above one), and the given root, left out.
+// above one) left out.
 using OriginTracks = std::map<std::string, std::vector<std::vector<Point>>>;
-inline OriginTracks NodeOrigins(const tinygltf::Model& model, int frames, int skipRoot = -1) {
+inline OriginTracks NodeOrigins(const tinygltf::Model& model, int frames) {
   OriginTracks tracks;
   std::vector<int> parent(model.nodes.size(), -1);
   for (size_t n = 0; n < model.nodes.size(); ++n) {
@@ -133,7 +133,7 @@ inline OriginTracks NodeOrigins(const tinygltf::Model& model, int frames, int sk
     const bool pointsOne = std::any_of(node.children.begin(), node.children.end(), [&](int c) {
       return carries(model.nodes[c]) && model.nodes[c].name == node.name;
     });
-    if (static_cast<int>(n) == skipRoot || carries(node) || pointsOne) continue;
+    if (carries(node) || pointsOne) continue;
     std::vector<Point> origins;
     for (int f = 0; f <= frames; ++f) {
       Matrix4d world = refmath::Identity();

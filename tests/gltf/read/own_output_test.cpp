@@ -140,8 +140,8 @@ TEST_P(OwnOutput, ConvertsToBothFormsKeepingTheSceneAndItsMotion) {
     ExpectSameTrueSpaceScene(*before.scene, *after.scene);
     const std::string back = folder.File(std::string("back") + form + ".glb");
     ASSERT_EQ(RunHere({"convert", cob, back}).status, kExitDone);
-    ExpectNodesMoveAlike(NodeOrigins(first, frames, 0),
-                         NodeOrigins(ReadGltfFile(back), frames, 0));
+    ExpectNodesMoveAlike(NodeOrigins(first, frames),
+                         NodeOrigins(ReadGltfFile(back), frames));
   }
 }
 

@@ -18,6 +18,7 @@
 #include "tests/gltf/support/gltf_test_support.h"
 #include "tests/gltf/read/converted_scene.h"
 #include "tests/gltf/read/gltf_motion.h"
+#include "tests/gltf/read/small_gltf.h"
 #include "tools/cobtool/command_line.h"
 
 namespace {
@@ -158,6 +159,59 @@ TEST(GltfReaderInverse, GivesBackWhatTheWriterWroteOfAScene) {
   char texture[64] = {};
   made.GetProperty(kMatTextureFile, texture, sizeof texture);
   EXPECT_STREQ(texture, "wood.png");
+}
+
+// glTF's (x, y, z) is the files' (x, -z, y), worked out by hand: a node
+// stretched by (1, 3, 2), turned a quarter about glTF's y and moved by
+// (1, 3, -2) is one stretched by (1, 2, 3), turned a quarter about the
+// files' z and moved by (1, 2, 3); the triangle's corner (0, 1, 0) is the
+// files' (0, 0, 1).
+TEST(GltfReaderAxes, NodesAndVerticesOfGltfsOwnAxesKeepTheirAxesInTheFiles) {
+  std::string json = TriangleJson(DataUriBuffers(TriangleBuffer()));
+  const std::string plain = R"("nodes": [{"name": "T", "mesh": 0}])";
+  ASSERT_NE(json.find(plain), std::string::npos);
+  json.replace(json.find(plain), plain.size(),
+               R"("nodes": [{"name": "T", "mesh": 0, "translation": [1, 3, -2],
+                  "rotation": [0, 0.70710678118654752, 0, 0.70710678118654752],
+                  "scale": [1, 3, 2]}])");
+  RefScene scene;
+  const GltfReading reading = ReadGltf(json, {}, scene);
+  ASSERT_TRUE(reading.read) << reading.error;
+  ASSERT_EQ(scene.ObjectsInTreeOrder().size(), 1u);
+  RefObject& object = *scene.ObjectsInTreeOrder()[0];
+  Matrix4d stretch = refmath::Identity();
+  stretch.at(1, 1) = 2;
+  stretch.at(2, 2) = 3;
+  ExpectMatricesNear(object.Transform(), refmath::Product(stretch, Placement(1, 90, {1, 2, 3})));
+  RefMesh& mesh = *object.mesh();
+  ASSERT_EQ(mesh.VertexCount(), 3);
+  const Vec3f& top = mesh.Vertices()[2];
+  EXPECT_EQ(top.x, 0);
+  EXPECT_EQ(top.y, 0);
+  EXPECT_EQ(top.z, 1);
+}
+
+// A file of the --z-up-root layout (and of earlier versions): its root
+// only turns, the data beneath it keeps the files' axes.
+TEST(GltfReaderAxes, AZUpRootFileGivesBackWhatTheWriterWrote) {
+  RefScene scene;
+  RefObject* object = AddPolyhedron(scene, "Tri", {{{0, 0, 0}, {1, 0, 0}, {0, 0, 2}}, {}, {{{0, 1, 2}}}});
+  object->SetTransform(Placement(1.5f, 30, {1, 2, 3}));
+  GltfOptions options;
+  options.name = "scene";
+  options.zUpRoot = true;
+  const GltfFile file = WriteGltfFile(scene, options);
+  RefScene read;
+  const GltfReading reading = ReadGltf(file.bytes, {}, read);
+  ASSERT_TRUE(reading.read) << reading.error;
+  ASSERT_EQ(read.ObjectsInTreeOrder().size(), 1u);  // the root makes no object
+  RefObject& again = *read.ObjectsInTreeOrder()[0];
+  ExpectMatricesNear(again.Transform(), object->Transform());
+  bool tall = false;
+  for (int32_t v = 0; v < again.mesh()->VertexCount(); ++v) {
+    tall = tall || again.mesh()->Vertices()[v].z == 2;
+  }
+  EXPECT_TRUE(tall);
 }
 
 std::string ImageGltf(const std::string& imageName, const std::string& uri) {

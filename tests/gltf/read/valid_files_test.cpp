@@ -75,7 +75,7 @@ TEST_P(BlenderFeatureScene, ConvertsWithItsTrianglesAndMotionSayingWhatIsLeftOut
   const CobtoolRun again = RunHere({"convert", out, back});
   ASSERT_EQ(again.status, kExitDone) << again.err;
   ExpectNodesMoveAlike(NodeOrigins(model, LastFrame(model)),
-                       NodeOrigins(ReadGltfFile(back), LastFrame(model), 0));
+                       NodeOrigins(ReadGltfFile(back), LastFrame(model)));
 }
 
 const BlenderFeature kFeatures[] = {

@@ -200,13 +200,58 @@ inline Matrix4d LocalMatrix(const tinygltf::Node& node) {
   return reference::TrsMatrix(trs.translation, trs.rotation, trs.scale);
 }
 
-// The node's world transform in the files' space, below the root node.
-inline Matrix4d WorldBelowRoot(const tinygltf::Model& model, int node) {
+// The files' axes as glTF's, (x, y, z) -> (x, z, -y), and back, typed
+// out by hand as row-vector matrices.
+inline Matrix4d FilesToGltfAxes() {
+  return {{1, 0, 0, 0, /**/ 0, 0, -1, 0, /**/ 0, 1, 0, 0, /**/ 0, 0, 0, 1}};
+}
+inline Matrix4d GltfToFilesAxes() {
+  return {{1, 0, 0, 0, /**/ 0, 0, 1, 0, /**/ 0, -1, 0, 0, /**/ 0, 0, 0, 1}};
+}
+
+// Whether the file is of the --z-up-root layout: one scene node that only
+// turns Z up to Y up, the files' data beneath it.
+inline bool HasZUpRoot(const tinygltf::Model& model) {
+  if (model.scenes.empty() || model.scenes[0].nodes.size() != 1) return false;
+  const tinygltf::Node& root = model.nodes.at(model.scenes[0].nodes[0]);
+  return root.mesh < 0 && root.translation.empty() && root.scale.empty() &&
+         root.rotation.size() == 4 && std::abs(root.rotation[0] + std::sqrt(0.5)) < 1e-12 &&
+         root.rotation[1] == 0 && root.rotation[2] == 0 &&
+         std::abs(root.rotation[3] - std::sqrt(0.5)) < 1e-12;
+}
+
+// A world transform as glTF composes it, in the files' axes: below a
+// --z-up-root root, or turned back from glTF's own axes.
+inline Matrix4d InFilesAxes(const tinygltf::Model& model, const Matrix4d& gltfWorld,
+                            const Matrix4d& belowRoot) {
+  if (HasZUpRoot(model)) return belowRoot;
+  return refmath::Product(refmath::Product(FilesToGltfAxes(), gltfWorld), GltfToFilesAxes());
+}
+
+// The node's world transform as glTF composes it, in glTF's axes.
+inline Matrix4d GltfWorld(const tinygltf::Model& model, int node) {
   Matrix4d world = refmath::Identity();
-  for (int at = node; at > 0; at = ParentOf(model, at)) {
+  for (int at = node; at >= 0; at = ParentOf(model, at)) {
     world = refmath::Product(world, LocalMatrix(model.nodes[at]));
   }
   return world;
+}
+
+// A world transform of the files turned into glTF's axes, as every layout
+// turns the world.
+inline Matrix4d FilesWorldInGltfAxes(const Matrix4d& files) {
+  return refmath::Product(files, FilesToGltfAxes());
+}
+
+// The node's world transform in the files' space (whichever layout).
+inline Matrix4d WorldInFilesAxes(const tinygltf::Model& model, int node) {
+  Matrix4d world = refmath::Identity(), belowRoot = refmath::Identity();
+  const int root = HasZUpRoot(model) ? model.scenes[0].nodes[0] : -1;
+  for (int at = node; at >= 0; at = ParentOf(model, at)) {
+    world = refmath::Product(world, LocalMatrix(model.nodes[at]));
+    if (at != root) belowRoot = world;
+  }
+  return InFilesAxes(model, world, belowRoot);
 }
 
 inline void ExpectMatricesNear(const Matrix4d& a, const Matrix4d& b, double tolerance = 1e-5) {

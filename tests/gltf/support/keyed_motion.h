@@ -101,19 +101,28 @@ inline Value LinearAt(const LinearChannel& channel, double time, Reading reading
   return v;
 }
 
+// A value of the files' axes as a glTF node of glTF's own axes holds it:
+// (x, y, z) is glTF's (x, z, -y); a rotation turns about the axis so
+// turned; scales go with their axes.
+inline Value InGltfAxes(const Value& v, int subTrack) {
+  if (subTrack == kSubTrackScale) return {v[0], v[2], v[1], 0};
+  return {v[0], v[2], -v[1], subTrack == kSubTrackRotation ? v[3] : 0};
+}
+
 inline const char* PathOf(int subTrack) {
   return subTrack == kSubTrackPosition ? "translation"
          : subTrack == kSubTrackScale  ? "scale"
                                        : "rotation";
 }
 
-// A node's world place at a time below the root, its keyed channels given
+// A node's world place at a time in the files' axes, its keyed channels given
 // by channelAt(node, sub-track, &value), which returns false for a channel
 // it does not have.
 template <typename ChannelAt>
 std::array<double, 3> WorldPlaceAt(const tinygltf::Model& model, int node, ChannelAt channelAt) {
-  Matrix4d world = refmath::Identity();
-  for (int at = node; at > 0; at = ParentOf(model, at)) {
+  Matrix4d world = refmath::Identity(), belowRoot = refmath::Identity();
+  const int root = HasZUpRoot(model) ? model.scenes[0].nodes[0] : -1;
+  for (int at = node; at >= 0; at = ParentOf(model, at)) {
     const tinygltf::Node& n = model.nodes[at];
     Trs trs;
     std::copy(n.translation.begin(), n.translation.end(), trs.translation.begin());
@@ -124,8 +133,10 @@ std::array<double, 3> WorldPlaceAt(const tinygltf::Model& model, int node, Chann
     if (channelAt(at, kSubTrackRotation, &v)) trs.rotation = v;
     if (channelAt(at, kSubTrackScale, &v)) std::copy_n(v.begin(), 3, trs.scale.begin());
     world = refmath::Product(world, reference::TrsMatrix(trs.translation, trs.rotation, trs.scale));
+    if (at != root) belowRoot = world;
   }
-  return {world.at(3, 0), world.at(3, 1), world.at(3, 2)};
+  const Matrix4d files = InFilesAxes(model, world, belowRoot);
+  return {files.at(3, 0), files.at(3, 1), files.at(3, 2)};
 }
 
 // Checks the glTF written of the scene, in its default form: every channel
@@ -192,6 +203,7 @@ inline void ExpectFramesFollowTheKeys(RefScene& scene, const tinygltf::Model& mo
       auto keys = keysOf.find({node, subTrack});
       if (keys == keysOf.end()) return false;
       *value = SplineAt(keys->second, subTrack, time);
+      if (!HasZUpRoot(model)) *value = InGltfAxes(*value, subTrack);
       return true;
     };
     for (const auto& [object, node] : nodeOf) {

@@ -45,9 +45,12 @@ HostKey* AddKey(RefScene& scene, HostObject* object, int subTrack, float time,
 }
 
 // The form that keeps position and scale keys as their exact splines.
+// The channels hold the keys as the files do: the splines are checked
+// against the keys' own values.
 GltfOptions CubicSplines() {
   GltfOptions options;
   options.cubicSpline = true;
+  options.zUpRoot = true;
   return options;
 }
 
@@ -397,10 +400,10 @@ TEST(GltfAnimation, EqualDataIsWrittenOnceAndTheAnimationTakesOneView) {
     // moves of A to C, and D's; the scale; the rotation.
     EXPECT_EQ(accessors.size(), 6u);
     EXPECT_EQ(views.size(), 1u);
-    // The second key's y: in a cubic spline after its in-tangent.
-    const size_t y = cubic ? 13 : 4;
-    EXPECT_EQ(ChannelOf(model, NodeNamed(model, "D"), "translation").values.at(y), 2);
-    EXPECT_EQ(ChannelOf(model, NodeNamed(model, "B"), "translation").values.at(y), 1);
+    // The second key's y, glTF's -z: in a cubic spline after its in-tangent.
+    const size_t z = cubic ? 14 : 5;
+    EXPECT_EQ(ChannelOf(model, NodeNamed(model, "D"), "translation").values.at(z), -2);
+    EXPECT_EQ(ChannelOf(model, NodeNamed(model, "B"), "translation").values.at(z), -1);
   }
 }
 
@@ -422,7 +425,7 @@ TEST(GltfAnimation, KeyedObjectsKeepOneNodeAndUnusableKeysAreToldOf) {
                                       "1 animation key(s) at a time a later key repeats left out",
                                       "1 animation key(s) without finite values left out"}));
   const tinygltf::Model model = ReadBack(file, false);
-  EXPECT_EQ(model.nodes.size(), 3u);
+  EXPECT_EQ(model.nodes.size(), 2u);  // no root
   const int node = NodeNamed(model, "Axis.Turned");
   const Channel position = ChannelOf(model, node, "translation");
   EXPECT_EQ(position.interpolation, "LINEAR");

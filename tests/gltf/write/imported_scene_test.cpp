@@ -83,7 +83,9 @@ TEST(GltfImportedScene, LightsAndCamerasOfASceneFile) {
       ASSERT_GE(node, 0) << object->name();
       EXPECT_EQ(model.nodes[node].name,
                 object->Kind() == kKindLight ? object->name() : cameraNames.at(cameras));
-      const Matrix4d world = WorldBelowRoot(model, node);
+      // Where glTF points them, in glTF's world.
+      const Matrix4d world = GltfWorld(model, node);
+      const Matrix4d objectWorld = FilesWorldInGltfAxes(object->Transform());
       if (object->Kind() == kKindLight) {
         const tinygltf::Light& light = model.lights.at(lights++);
         const HostLightFields& fields = *object->LightFields();
@@ -101,17 +103,17 @@ TEST(GltfImportedScene, LightsAndCamerasOfASceneFile) {
           EXPECT_FLOAT_EQ(light.spot.innerConeAngle, fields.innerAngle);
         }
         ExpectSameDirection(DirectionBy(world, {0, 0, -1}),
-                            DirectionBy(object->Transform(), fields.direction));
+                            DirectionBy(objectWorld, fields.direction));
       } else {
         const tinygltf::Camera& camera = model.cameras.at(cameras);
         EXPECT_EQ(camera.name, cameraNames.at(cameras++));
         EXPECT_FLOAT_EQ(camera.perspective.yfov, object->GetViewAngle());
         ExpectSameDirection(DirectionBy(world, {0, 0, -1}),
-                            DirectionBy(object->Transform(), object->lookDirection()));
+                            DirectionBy(objectWorld, object->lookDirection()));
         ExpectSameDirection(DirectionBy(world, {0, 1, 0}),
-                            DirectionBy(object->Transform(), object->upDirection()));
+                            DirectionBy(objectWorld, object->upDirection()));
       }
-      ExpectMatricesNear(WorldBelowRoot(model, ParentOf(model, node)), object->Transform(), 1e-4);
+      ExpectMatricesNear(WorldInFilesAxes(model, ParentOf(model, node)), object->Transform(), 1e-4);
     }
     EXPECT_EQ(lights, 2);
     EXPECT_EQ(cameras, 4);
@@ -161,8 +163,11 @@ TEST(GltfImportedScene, ChannelsHoldTheImportedKeysAtTheirTimes) {
             const auto at = std::find(times.begin(), times.end(), key.time());
             ASSERT_NE(at, times.end()) << "no sample at " << key.time();
             const size_t sample = static_cast<size_t>(at - times.begin());
+            const keyed_motion::Value wanted = keyed_motion::InGltfAxes(
+                {key.value()[0], key.value()[1], key.value()[2], width == 4 ? key.value()[3] : 0},
+                subTrack);
             for (size_t i = 0; i < width; ++i) {
-              EXPECT_NEAR(values[sample * stride + offset + i], key.value()[i], 1e-6);
+              EXPECT_NEAR(values[sample * stride + offset + i], wanted[i], 1e-6);
             }
           }
           if (tracks->KeyCount(subTrack) > 1 && path != "rotation") {

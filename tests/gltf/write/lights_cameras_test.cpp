@@ -146,13 +146,15 @@ TEST(GltfLights, PointWhereTheHostsDoWithoutTheirScale) {
   tilted = refmath::Product(refmath::Product(aboutX, turn), tilted);
   light->SetTransform(tilted);
   const tinygltf::Model model = WriteAndRead(scene);
-  const Matrix4d lens = WorldBelowRoot(model, LensOf(model, "Spot"));
-  ExpectSameDirection(DirectionBy(lens, {0, 0, -1}), DirectionBy(tilted, {0, 0, 1}));
+  // Where glTF points it, in glTF's world.
+  const Matrix4d lens = GltfWorld(model, LensOf(model, "Spot"));
+  ExpectSameDirection(DirectionBy(lens, {0, 0, -1}),
+                      DirectionBy(FilesWorldInGltfAxes(tilted), {0, 0, 1}));
   for (int row = 0; row < 3; ++row) {
     EXPECT_NEAR(std::hypot(lens.at(row, 0), lens.at(row, 1), lens.at(row, 2)), 1, 1e-6);
   }
   EXPECT_NEAR(lens.at(3, 0), 1, 1e-5);
-  EXPECT_NEAR(lens.at(3, 2), 3, 1e-5);
+  EXPECT_NEAR(lens.at(3, 1), 3, 1e-5);  // the files' z is glTF's y
 }
 
 TEST(GltfCameras, PerspectiveFromTheViewAngleLookingAndUpAsTheHostsCamera) {
@@ -183,9 +185,10 @@ TEST(GltfCameras, PerspectiveFromTheViewAngleLookingAndUpAsTheHostsCamera) {
   EXPECT_LT(made.perspective.znear, 0.01);
   const int lensNode = LensOf(model, "View 0,Camera");
   EXPECT_EQ(model.nodes.at(lensNode).camera, 0);
-  const Matrix4d lens = WorldBelowRoot(model, lensNode);
-  ExpectSameDirection(DirectionBy(lens, {0, 0, -1}), DirectionBy(zoomed, {0, 0, 1}));
-  ExpectSameDirection(DirectionBy(lens, {0, 1, 0}), DirectionBy(zoomed, {0, 1, 0}));
+  const Matrix4d lens = GltfWorld(model, lensNode);
+  const Matrix4d world = FilesWorldInGltfAxes(zoomed);
+  ExpectSameDirection(DirectionBy(lens, {0, 0, -1}), DirectionBy(world, {0, 0, 1}));
+  ExpectSameDirection(DirectionBy(lens, {0, 1, 0}), DirectionBy(world, {0, 1, 0}));
   EXPECT_NEAR(std::hypot(lens.at(2, 0), lens.at(2, 1), lens.at(2, 2)), 1, 1e-6);
 }
 

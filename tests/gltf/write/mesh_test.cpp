@@ -166,8 +166,9 @@ TEST(GltfMesh, SplitsNormalsAtASharpEdgeOfOneSmoothSurface) {
     for (size_t v = 0; v < t.vertices(); ++v) {
       if (t.positions[3 * v] != 0) continue;
       const float* n = &t.normals[3 * v];
-      // Halfway between the two faces' normals when smoothed.
-      const float tilt = std::atan2(-n[0], n[2]) / 0.017453292f;
+      // Halfway between the two faces' normals when smoothed (the files' z
+      // is glTF's y).
+      const float tilt = std::atan2(-n[0], n[1]) / 0.017453292f;
       if (facet > 30) {
         EXPECT_NEAR(tilt, 15, 1e-3);
       } else {
@@ -211,7 +212,7 @@ TEST(GltfMesh, TextureCoordinatesCountVFromTheTop) {
   for (size_t v = 0; v < 3; ++v) {
     const float* p = &t.positions[3 * v];
     const float* uv = &t.uvs[2 * v];
-    if (p[1] == 1) {
+    if (p[2] == -1) {  // the files' y = 1
       EXPECT_EQ(uv[0], 0.25f);
       EXPECT_EQ(uv[1], 0.25f);
     } else {

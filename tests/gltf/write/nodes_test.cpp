@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/gltf/support/gltf_test_support.h"
@@ -14,14 +15,17 @@ std::vector<std::string> ChildNames(const tinygltf::Model& model, int node) {
   return names;
 }
 
-TEST(GltfNodes, FollowTheObjectTreeUnderARootThatTurnsZUpToYUp) {
+TEST(GltfNodes, WithZUpRootFollowTheObjectTreeUnderARootThatTurnsZUpToYUp) {
   RefScene scene;
   RefObject* group = AddGroup(scene, "Group");
   AddPolyhedron(scene, "Leg", kTriangle, group);
   RefObject* inner = AddGroup(scene, "Inner", group);
   AddPolyhedron(scene, "Foot", kTriangle, inner);
   AddGroup(scene, "Alone");
-  const tinygltf::Model model = WriteAndRead(scene, {false, "spider", {}});
+  GltfOptions options;
+  options.name = "spider";
+  options.zUpRoot = true;
+  const tinygltf::Model model = WriteAndRead(scene, options);
   ASSERT_EQ(model.scenes.size(), 1u);
   EXPECT_EQ(model.scenes[0].nodes, std::vector<int>{0});
   const tinygltf::Node& root = model.nodes.at(0);
@@ -45,6 +49,70 @@ TEST(GltfNodes, FollowTheObjectTreeUnderARootThatTurnsZUpToYUp) {
   EXPECT_NEAR(up.z, 0, 1e-6);
 }
 
+// The files' (x, y, z) is glTF's (x, z, -y), worked out by hand: a node
+// stretched by (1, 2, 3), turned a quarter about the files' z and moved by
+// (1, 2, 3) is stretched by (1, 3, 2), turned a quarter about glTF's y and
+// moved by (1, 3, -2); the triangle in the files' xy plane lies in glTF's
+// xz plane, facing up, glTF's +y.
+TEST(GltfNodes, InGltfsOwnAxesEveryNodeVertexAndNormalIsTurnedZUpToYUp) {
+  for (const bool rootNode : {false, true}) {
+    SCOPED_TRACE(rootNode ? "--root-node" : "no root");
+    RefScene scene;
+    RefObject* tall = AddPolyhedron(scene, "Tall", kTriangle);
+    Matrix4d stretch = refmath::Identity();
+    stretch.at(1, 1) = 2;
+    stretch.at(2, 2) = 3;
+    tall->SetTransform(refmath::Product(stretch, Placement(1, 90, {1, 2, 3})));
+    GltfOptions options;
+    options.name = "tall scene";
+    options.rootNode = rootNode;
+    const tinygltf::Model model = WriteAndRead(scene, options);
+    ASSERT_EQ(model.nodes.size(), rootNode ? 2u : 1u);
+    const int node = NodeNamed(model, "Tall");
+    if (rootNode) {
+      const tinygltf::Node& root = model.nodes.at(model.scenes.at(0).nodes.at(0));
+      EXPECT_EQ(root.name, "tall scene");
+      EXPECT_TRUE(root.translation.empty() && root.rotation.empty() && root.scale.empty());
+      EXPECT_EQ(root.children, std::vector<int>{node});
+    } else {
+      EXPECT_EQ(model.scenes.at(0).nodes, std::vector<int>{node});
+    }
+    const tinygltf::Node& made = model.nodes.at(node);
+    ASSERT_EQ(made.translation.size(), 3u);
+    EXPECT_NEAR(made.translation[0], 1, 1e-6);
+    EXPECT_NEAR(made.translation[1], 3, 1e-6);
+    EXPECT_NEAR(made.translation[2], -2, 1e-6);
+    ASSERT_EQ(made.scale.size(), 3u);
+    EXPECT_NEAR(made.scale[0], 1, 1e-6);
+    EXPECT_NEAR(made.scale[1], 3, 1e-6);
+    EXPECT_NEAR(made.scale[2], 2, 1e-6);
+    ASSERT_EQ(made.rotation.size(), 4u);
+    const double sign = made.rotation[3] < 0 ? -1 : 1;  // q and -q turn alike
+    const double wanted[4] = {0, std::sqrt(0.5), 0, std::sqrt(0.5)};
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(sign * made.rotation[c], wanted[c], 1e-6) << c;
+    const tinygltf::Primitive& primitive = model.meshes.at(made.mesh).primitives.at(0);
+    const std::vector<float> positions = Floats(model, primitive.attributes.at("POSITION"));
+    const std::vector<float> normals = Floats(model, primitive.attributes.at("NORMAL"));
+    const std::vector<float> corners = {0, 0, 0, 1, 0, 0, 0, 0, -1};
+    ASSERT_EQ(positions.size(), 9u);
+    for (size_t v = 0; v < 3; ++v) {
+      // Whatever order the corners are written in, each is one of the three.
+      bool found = false;
+      for (size_t w = 0; w < 3; ++w) {
+        found = found || std::equal(corners.begin() + 3 * w, corners.begin() + 3 * w + 3,
+                                    positions.begin() + 3 * v);
+      }
+      EXPECT_TRUE(found) << positions[3 * v] << " " << positions[3 * v + 1] << " "
+                         << positions[3 * v + 2];
+      EXPECT_EQ(normals[3 * v + 1], 1);
+    }
+    // A point p of the mesh, glTF's p C, lands where p W C does: where the
+    // one turned root put it.
+    ExpectMatricesNear(refmath::Product(FilesToGltfAxes(), GltfWorld(model, node)),
+                       FilesWorldInGltfAxes(tall->Transform()));
+  }
+}
+
 TEST(GltfNodes, TransformsAreRelativeToTheParentAndComposeToTheWorldOnes) {
   RefScene scene;
   RefObject* body = AddGroup(scene, "Body");
@@ -57,16 +125,17 @@ TEST(GltfNodes, TransformsAreRelativeToTheParentAndComposeToTheWorldOnes) {
   flip.at(0, 1) = -flip.at(0, 1);
   mirrored->SetTransform(flip);
   const tinygltf::Model model = WriteAndRead(scene);
-  EXPECT_EQ(model.nodes.size(), 4u);
+  EXPECT_EQ(model.nodes.size(), 3u);
   for (RefObject* object : {body, leg, mirrored}) {
     SCOPED_TRACE(object->name());
-    ExpectMatricesNear(WorldBelowRoot(model, NodeNamed(model, object->name())),
+    ExpectMatricesNear(WorldInFilesAxes(model, NodeNamed(model, object->name())),
                        object->Transform());
   }
   const tinygltf::Node& relative = model.nodes.at(NodeNamed(model, "Leg"));
   ASSERT_EQ(relative.scale.size(), 3u);
   EXPECT_NEAR(relative.scale[0], 0.5, 1e-6);
   EXPECT_NEAR(relative.translation[0], 4, 1e-5);
+  EXPECT_NEAR(relative.translation[1], 1, 1e-5);  // the files' z is glTF's y
 }
 
 TEST(GltfNodes, ShearGoesIntoASecondNodeThatHoldsTheMeshAndTheChildren) {
@@ -78,7 +147,7 @@ TEST(GltfNodes, ShearGoesIntoASecondNodeThatHoldsTheMeshAndTheChildren) {
   RefObject* child = AddGroup(scene, "Child", turned);
   child->SetTransform(Placement(1, 45, {1, 1, 0}));
   const tinygltf::Model model = WriteAndRead(scene);
-  ASSERT_EQ(model.nodes.size(), 5u);
+  ASSERT_EQ(model.nodes.size(), 4u);
   const int outer = NodeNamed(model, "Turned");
   ASSERT_EQ(model.nodes[outer].children.size(), 1u);
   const int inner = model.nodes[outer].children[0];
@@ -86,8 +155,8 @@ TEST(GltfNodes, ShearGoesIntoASecondNodeThatHoldsTheMeshAndTheChildren) {
   EXPECT_GE(model.nodes[inner].mesh, 0);
   EXPECT_EQ(model.nodes[outer].mesh, -1);
   EXPECT_EQ(ChildNames(model, inner), std::vector<std::string>{"Child"});
-  ExpectMatricesNear(WorldBelowRoot(model, inner), turned->Transform());
-  ExpectMatricesNear(WorldBelowRoot(model, NodeNamed(model, "Child")), child->Transform());
+  ExpectMatricesNear(WorldInFilesAxes(model, inner), turned->Transform());
+  ExpectMatricesNear(WorldInFilesAxes(model, NodeNamed(model, "Child")), child->Transform());
 }
 
 TEST(GltfNodes, AChainOfAHundredThousandGroupsIsWrittenWithoutDeepCalls) {
@@ -101,8 +170,8 @@ TEST(GltfNodes, AChainOfAHundredThousandGroupsIsWrittenWithoutDeepCalls) {
   options.name = "deep";
   const GltfFile file = WriteGltfFile(scene, options);
   const tinygltf::Model model = ReadBack(file, true);
-  ASSERT_EQ(model.nodes.size(), kDepth + 2u);
-  for (int i = 0; i <= kDepth; ++i) ASSERT_EQ(model.nodes[i].children, std::vector<int>{i + 1});
+  ASSERT_EQ(model.nodes.size(), kDepth + 1u);
+  for (int i = 0; i < kDepth; ++i) ASSERT_EQ(model.nodes[i].children, std::vector<int>{i + 1});
   EXPECT_EQ(model.nodes.back().name, "Tip");
 }
 
@@ -112,8 +181,8 @@ TEST(GltfNodes, ObjectsInAParentCycleStillFormATree) {
   RefObject* b = AddGroup(scene, "B", a);
   a->SetParent(b);
   const tinygltf::Model model = WriteAndRead(scene);
-  ASSERT_EQ(model.nodes.size(), 3u);
-  EXPECT_EQ(ChildNames(model, 0), std::vector<std::string>{"A"});
+  ASSERT_EQ(model.nodes.size(), 2u);
+  EXPECT_EQ(model.scenes.at(0).nodes, std::vector<int>{NodeNamed(model, "A")});
   EXPECT_EQ(ChildNames(model, NodeNamed(model, "A")), std::vector<std::string>{"B"});
 }
 
@@ -131,7 +200,7 @@ TEST(GltfNodes, NamesAreUtf8AndAnUnreadableTransformIsTheParents) {
   EXPECT_EQ(file.notes, std::vector<std::string>{
                             "1 object(s) without a finite transform placed as their parent"});
   const tinygltf::Model model = ReadBack(file, false);
-  EXPECT_EQ(model.nodes.at(1).name, "Caf\xc3\xa9 \xe2\x82\xac");
+  EXPECT_EQ(model.nodes.at(0).name, "Caf\xc3\xa9 \xe2\x82\xac");
   const tinygltf::Node& placed = model.nodes.at(NodeNamed(model, "Broken"));
   EXPECT_TRUE(placed.translation.empty() && placed.rotation.empty() && placed.scale.empty());
 }
@@ -161,7 +230,7 @@ TEST(GltfNodes, ATransformBeyondFloatRangeRelativeToItsParentIsTheParents) {
       EXPECT_TRUE(placed.translation.empty() && placed.rotation.empty() && placed.scale.empty())
           << name;
     }
-    EXPECT_EQ(model.nodes.size(), 4u);
+    EXPECT_EQ(model.nodes.size(), 3u);
   }
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 std::set<std::string> NodeNames(const tinygltf::Model& model) {
   std::set<std::string> names;
-  for (size_t i = 1; i < model.nodes.size(); ++i) names.insert(model.nodes[i].name);
+  for (const tinygltf::Node& node : model.nodes) names.insert(node.name);
   return names;
 }
 
@@ -168,9 +168,8 @@ TEST(GltfHiddenObjects, AHiddenObjectKeepsABareNodeOnlyAboveShownOnes) {
                                        " hidden object(s) left out (--hidden keeps them)"};
     EXPECT_EQ(file.notes, notes);
     const tinygltf::Model model = ReadBack(file, false);
-    std::set<std::string> objects;  // a light's or camera's second node has its name too
-    for (size_t i = 1; i < model.nodes.size(); ++i) objects.insert(model.nodes[i].name);
-    EXPECT_EQ(objects, c.nodes);
+    // A light's or camera's second node has its name too.
+    EXPECT_EQ(NodeNames(model), c.nodes);
     for (const std::string& name : c.bare) {
       const tinygltf::Node& node = model.nodes[NodeNamed(model, name)];
       EXPECT_EQ(node.mesh, -1) << name;

@@ -39,6 +39,10 @@ constexpr OptionDescriptor kOptions[] = {
      .help = "glTF: position and scale keys as their exact cubic splines, rotations sampled "
              "where they need it, rather than every channel sampled linearly at the file's "
              "frame rate (what every client shows alike)"},
+    {.name = "--z-up-root",
+     .help = "glTF: the files' Z-up numbers under one root node turned to glTF's Y up, as "
+             "earlier versions wrote them, rather than everything in glTF's own axes"},
+    {.name = "--root-node", .help = "glTF: one root node named after IN above the objects"},
     {.name = "--force",
      .help = "convert even when the import reported a read error, or when OUT is IN"},
     {.name = "--parents", .help = "make OUT's folder when it is missing"},

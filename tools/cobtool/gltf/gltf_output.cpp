@@ -85,6 +85,8 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
   options.keepHidden = line.hidden;
   options.keepViews = line.views;
   options.cubicSpline = line.cubicSpline;
+  options.zUpRoot = line.zUpRoot;
+  options.rootNode = line.rootNode;
   GltfReport written;
   const auto write = [&](HostStream& stream, std::string* failure) {
     HostStreamBuffer buffer(stream);
