@@ -298,7 +298,13 @@ class ExportCob(bpy.types.Operator, ExportHelper):
         """Blender's glTF exporter writes the scene, its lights and cameras too."""
         scene = context.scene
         rate = (scene.render.fps, scene.render.fps_base)
+        bare = _meshes_without_material(scene)
+        plain = _blenders_default_material() if bare else None
         try:
+            # Without a material glTF's default, white metal, would stand for
+            # the grey Blender shows.
+            for mesh in bare:
+                mesh.materials.append(plain)
             # The file holds frame numbers and cobtool writes seconds at its
             # rate: at that rate every key keeps its frame.
             scene.render.fps, scene.render.fps_base = FILE_FRAME_RATE, 1
@@ -313,6 +319,24 @@ class ExportCob(bpy.types.Operator, ExportHelper):
             )
         finally:
             scene.render.fps, scene.render.fps_base = rate
+            for mesh in bare:
+                mesh.materials.clear()
+            if plain:
+                bpy.data.materials.remove(plain)
+
+
+def _meshes_without_material(scene):
+    return {obj.data for obj in scene.objects
+            if obj.type == "MESH" and len(obj.material_slots) == 0}
+
+
+def _blenders_default_material():
+    """A material as Blender shows an object without one: grey, not metal."""
+    material = bpy.data.materials.new("Material")
+    material.diffuse_color = (0.8, 0.8, 0.8, 1)
+    material.roughness = 0.5
+    material.metallic = 0
+    return material
 
 
 def menu_import(self, context):
