@@ -196,15 +196,15 @@ class ImportCob(bpy.types.Operator, ImportHelper):
                     program, import_arguments(path, glb, self.textures, self.animation,
                                               self.hidden, self.views, folders))
             except CobtoolError as error:
-                self.report({"ERROR"}, for_the_user(str(error), glb, path))
+                self.report({"ERROR"}, for_the_user(str(error), glb, "the glTF of " + path))
                 return False
-            _report_warnings(self, warnings, glb, path)
+            _report_warnings(self, warnings, glb, "the glTF of " + path)
             _allow_numpy_bool()
             try:
                 result = bpy.ops.import_scene.gltf(filepath=glb)
             except Exception as error:  # whatever the glTF add-on raises: a report, no traceback
                 self.report({"ERROR"}, "the glTF import of %s failed: %s"
-                            % (path, for_the_user(str(error), glb, path)))
+                            % (path, for_the_user(str(error), glb, "the glTF of " + path)))
                 return False
             _pack_images(work)
         if "FINISHED" not in result:

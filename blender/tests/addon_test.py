@@ -175,7 +175,7 @@ def test_imports():
             check(scene.render.fps == rate and scene.render.fps_base == 1,
                   "%s: the scene plays at %d/%g frames a second, the file's %d"
                   % (name, scene.render.fps, scene.render.fps_base, rate))
-            last = max(action.frame_range[1] for action in bpy.data.actions)
+            last = max((action.frame_range[1] for action in bpy.data.actions), default=0)
             check(scene.frame_end == round(last) and scene.frame_end != 250,
                   "%s: the scene ends on frame %d, its last key's %g" % (name, scene.frame_end, last))
         if name.startswith("lights_cameras"):
@@ -236,7 +236,10 @@ def test_several_files(plain, scene_file):
     empty_scene()
     folder = os.path.dirname(plain)
     names = [os.path.basename(plain), os.path.basename(scene_file)]
-    result = bpy.ops.import_scene.cob(directory=folder, files=[{"name": n} for n in names])
+    try:
+        result = bpy.ops.import_scene.cob(directory=folder, files=[{"name": n} for n in names])
+    except RuntimeError as error:
+        result = str(error).strip()
     tops = sorted(obj.name for obj in bpy.data.objects if obj.parent is None)
     stems = sorted(os.path.splitext(name)[0] for name in names)
     check(result == {"FINISHED"} and tops == stems,
@@ -245,7 +248,10 @@ def test_several_files(plain, scene_file):
 
 def test_scale_and_axes(plain):
     # What the options do to the top object, against a plain import.
-    _, objects = import_file(plain)
+    result, objects = import_file(plain)
+    check(result == {"FINISHED"}, "scale and axes: the plain import %s" % result)
+    if result != {"FINISHED"}:
+        return
     plain_top = next(obj for obj in objects if obj.parent is None).matrix_world.copy()
     turned = mathutils.Matrix(((1, 0, 0, 0), (0, 0, -1, 0), (0, 1, 0, 0), (0, 0, 0, 1)))
     cases = (
@@ -254,7 +260,7 @@ def test_scale_and_axes(plain):
     )
     for options, wanted in cases:
         _, objects = import_file(plain, **options)
-        top = next(obj for obj in objects if obj.parent is None).matrix_world
+        top = next((obj.matrix_world for obj in objects if obj.parent is None), mathutils.Matrix())
         near = all(abs(a - b) < 1e-6 for row, other in zip(top, wanted @ plain_top)
                    for a, b in zip(row, other))
         check(near, "%s: the top object %s" % (options, [list(row) for row in top]))
