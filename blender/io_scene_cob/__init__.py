@@ -175,7 +175,7 @@ class ImportCob(bpy.types.Operator, ImportHelper):
             try:
                 _use_frame_rate(context.scene, frame_rate(program, paths[0]))
             except CobtoolError as error:
-                self.report({"ERROR"}, for_the_user(str(error), paths[0], paths[0]))
+                self.report({"ERROR"}, str(error))
                 return {"CANCELLED"}
         imported = 0
         for path in paths:
@@ -189,6 +189,8 @@ class ImportCob(bpy.types.Operator, ImportHelper):
         """Imports one file; a failure is reported naming it."""
         objects_before = set(bpy.data.objects)
         folders = [bpy.path.abspath(self.texture_folder)] if self.texture_folder else []
+        # What cobtool says of the temporary .glb is said of this.
+        glb_name = "the glTF of " + path
         with tempfile.TemporaryDirectory(prefix="io_scene_cob_") as work:
             glb = os.path.join(work, "scene.glb")
             try:
@@ -196,15 +198,15 @@ class ImportCob(bpy.types.Operator, ImportHelper):
                     program, import_arguments(path, glb, self.textures, self.animation,
                                               self.hidden, self.views, folders))
             except CobtoolError as error:
-                self.report({"ERROR"}, for_the_user(str(error), glb, "the glTF of " + path))
+                self.report({"ERROR"}, for_the_user(str(error), glb, glb_name))
                 return False
-            _report_warnings(self, warnings, glb, "the glTF of " + path)
+            _report_warnings(self, warnings, glb, glb_name)
             _allow_numpy_bool()
             try:
                 result = bpy.ops.import_scene.gltf(filepath=glb)
             except Exception as error:  # whatever the glTF add-on raises: a report, no traceback
                 self.report({"ERROR"}, "the glTF import of %s failed: %s"
-                            % (path, for_the_user(str(error), glb, "the glTF of " + path)))
+                            % (path, for_the_user(str(error), glb, glb_name)))
                 return False
             _pack_images(work)
         if "FINISHED" not in result:
