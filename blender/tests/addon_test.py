@@ -180,6 +180,21 @@ def test_imports():
                   "%s: the scene ends on frame %d, its last key's %g" % (name, scene.frame_end, last))
         if name.startswith("lights_cameras"):
             test_saved_views(path, cameras(objects))
+        if name == "demo_cube.cob":
+            test_plain_colour(objects)
+
+
+def test_plain_colour(objects):
+    # The cube's material has no map: its colour, the screen's 0.8 0.2 0.1,
+    # comes in linear, and not as metal.
+    shaders = [node for obj in objects if obj.type == "MESH" for slot in obj.material_slots
+               for node in slot.material.node_tree.nodes if node.type == "BSDF_PRINCIPLED"]
+    wanted = [((c + 0.055) / 1.055) ** 2.4 for c in (0.8, 0.2, 0.1)]
+    colours = [list(node.inputs["Base Color"].default_value)[:3] for node in shaders]
+    check(len(shaders) == 1 and
+          all(abs(a - b) < 1e-3 for a, b in zip(colours[0], wanted)) and
+          shaders[0].inputs["Metallic"].default_value == 0,
+          "demo_cube.cob: the material's colour %s, not metal" % colours)
 
 
 def cameras(objects):
