@@ -39,7 +39,11 @@ mv -f "$out"/cpack-package-native/*.deb "$out"/cpack-package-win32/*.zip "$out/"
 rm -rf "$out"/cpack-package-*
 
 echo "== Blender add-on" >&2
-bash blender/make_zip.sh "$out/io_scene_cob.zip"
+trees=$(mktemp -d)
+trap 'rm -rf "$trees"' EXIT
+cmake --install build/package-native --prefix "$trees/native" --strip >/dev/null
+cmake --install build/package-win32 --prefix "$trees/win32" --strip >/dev/null
+bash blender/make_zip.sh "$out/io_scene_cob.zip" "$trees/native/bin" "$trees/win32"
 
 echo "== lintian" >&2
 deb=$(ls "$out"/cobfilter_*_amd64.deb)

@@ -8,24 +8,30 @@ which cobtool converts to the trueSpace file.
 bl_info = {
     "name": "trueSpace format (.cob, .scn)",
     "author": "cobfilter developers",
-    "version": (2, 0, 0),
+    "version": (2, 1, 0),
     "blender": (3, 4, 0),
-    "location": "File > Import > trueSpace (.cob, .scn), File > Export > trueSpace (.cob)",
+    "location": "File > Import > trueSpace (.cob, .scn), File > Export > trueSpace (.cob, .scn)",
     "description": "Import and export trueSpace object and scene files through cobtool",
     "category": "Import-Export",
 }
 
+import math
 import os
 import tempfile
 
 import bpy
-from bpy.props import BoolProperty, EnumProperty, StringProperty
-from bpy_extras.io_utils import ExportHelper, ImportHelper
+from bpy.props import (BoolProperty, CollectionProperty, EnumProperty, FloatProperty,
+                       StringProperty)
+from bpy.types import OperatorFileListElement
+from bpy_extras.io_utils import ExportHelper, ImportHelper, axis_conversion, orientation_helper
+from mathutils import Matrix
 
-from .cobtool import (CobtoolError, export_arguments, find_cobtool, frame_rate,
+from .cobtool import (CobtoolError, export_arguments, find_cobtool, for_the_user, frame_rate,
                       import_arguments, run_cobtool)
 
 ADDON_DIR = os.path.dirname(os.path.abspath(__file__))
+# cobtool writes keys on whole frames at this rate, the files' own.
+FILE_FRAME_RATE = 30
 
 
 class CobPreferences(bpy.types.AddonPreferences):
@@ -33,7 +39,7 @@ class CobPreferences(bpy.types.AddonPreferences):
 
     cobtool_path: StringProperty(
         name="cobtool",
-        description="The cobtool program; empty: the one beside the add-on, else on PATH",
+        description="The cobtool program; empty: the first on PATH, else the add-on's own",
         subtype="FILE_PATH",
         default="",
     )
@@ -45,6 +51,12 @@ class CobPreferences(bpy.types.AddonPreferences):
 def _cobtool(context):
     preferences = context.preferences.addons[__package__].preferences
     return find_cobtool(preferences.cobtool_path, ADDON_DIR)
+
+
+def _axes_and_scale(operator):
+    """The matrix that takes the file's axes and units to Blender's."""
+    turn = axis_conversion(from_forward=operator.axis_forward, from_up=operator.axis_up)
+    return Matrix.Scale(operator.global_scale, 4) @ turn.to_4x4()
 
 
 def _allow_numpy_bool():
@@ -64,14 +76,47 @@ def _use_frame_rate(scene, rate):
     scene.render.fps_base = scene.render.fps / rate
 
 
-def _report_warnings(operator, warnings):
-    for line in warnings.splitlines():
+def _use_frame_range(scene, actions):
+    """The scene plays the frames the actions' keys span."""
+    ranges = [action.frame_range for action in actions]
+    if ranges:
+        scene.frame_start = math.floor(min(start for start, _ in ranges))
+        scene.frame_end = max(scene.frame_start + 1, math.ceil(max(end for _, end in ranges)))
+
+
+def _report_warnings(operator, warnings, work_file, user_file):
+    for line in for_the_user(warnings, work_file, user_file).splitlines():
         if line.strip():
             operator.report({"WARNING"}, line)
 
 
+def _one_top(objects, name):
+    """The one object at the top of an imported file's objects: the empty
+    the glTF holds there, else a new empty named after the file above them."""
+    tops = [obj for obj in objects if obj.parent is None]
+    if len(tops) == 1 and tops[0].type == "EMPTY" and tops[0].animation_data is None:
+        return tops[0]
+    top = bpy.data.objects.new(name, None)
+    bpy.context.collection.objects.link(top)
+    for obj in tops:
+        world = obj.matrix_world.copy()
+        obj.parent = top
+        obj.matrix_world = world
+    return top
+
+
+def _pack_images(work):
+    # Images are read while importing; packing keeps them once the
+    # temporary file is gone.
+    for image in bpy.data.images:
+        if image.filepath.startswith(work) or image.filepath == "":
+            if image.has_data and not image.packed_file:
+                image.pack()
+
+
+@orientation_helper(axis_forward="Y", axis_up="Z")
 class ImportCob(bpy.types.Operator, ImportHelper):
-    """Import a trueSpace object or scene file"""
+    """Import trueSpace object or scene files"""
 
     bl_idname = "import_scene.cob"
     bl_label = "Import trueSpace"
@@ -79,11 +124,24 @@ class ImportCob(bpy.types.Operator, ImportHelper):
 
     filename_ext = ".cob"
     filter_glob: StringProperty(default="*.cob;*.scn", options={"HIDDEN"})
+    files: CollectionProperty(type=OperatorFileListElement, options={"HIDDEN", "SKIP_SAVE"})
+    directory: StringProperty(subtype="DIR_PATH", options={"HIDDEN", "SKIP_SAVE"})
 
+    global_scale: FloatProperty(
+        name="Scale",
+        description="Scale the files' objects by this",
+        min=0.0001, max=10000.0, soft_min=0.001, soft_max=1000.0, default=1.0,
+    )
     textures: BoolProperty(
         name="Textures",
-        description="Bring in the texture images found beside the file",
+        description="Bring in the texture images found beside the file or in the texture folder",
         default=True,
+    )
+    texture_folder: StringProperty(
+        name="Texture folder",
+        description="Look for the texture images in this folder too",
+        subtype="DIR_PATH",
+        default="",
     )
     animation: BoolProperty(
         name="Animation",
@@ -101,44 +159,82 @@ class ImportCob(bpy.types.Operator, ImportHelper):
         default=False,
     )
 
+    def chosen_files(self):
+        named = [os.path.join(self.directory, entry.name) for entry in self.files if entry.name]
+        return named or [self.filepath]
+
     def execute(self, context):
         try:
             program = _cobtool(context)
-            with tempfile.TemporaryDirectory(prefix="io_scene_cob_") as work:
-                glb = os.path.join(work, "scene.glb")
-                warnings = run_cobtool(
-                    program, import_arguments(self.filepath, glb, self.textures, self.animation,
-                                              self.hidden, self.views))
-                _report_warnings(self, warnings)
-                if self.animation:
-                    _use_frame_rate(context.scene, frame_rate(program, self.filepath))
-                _allow_numpy_bool()
-                result = bpy.ops.import_scene.gltf(filepath=glb)
-                # Images are read while importing; packing keeps them once
-                # the temporary file is gone.
-                for image in bpy.data.images:
-                    if image.filepath.startswith(work) or image.filepath == "":
-                        if image.has_data and not image.packed_file:
-                            image.pack()
         except CobtoolError as error:
             self.report({"ERROR"}, str(error))
             return {"CANCELLED"}
-        except Exception as error:  # whatever the glTF add-on raises: a report, no traceback
-            self.report({"ERROR"}, "the glTF import of %s failed: %s" % (self.filepath, error))
-            return {"CANCELLED"}
-        return {"FINISHED"} if "FINISHED" in result else {"CANCELLED"}
+        paths = self.chosen_files()
+        actions_before = set(bpy.data.actions)
+        if self.animation:
+            try:
+                _use_frame_rate(context.scene, frame_rate(program, paths[0]))
+            except CobtoolError as error:
+                self.report({"ERROR"}, str(error))
+                return {"CANCELLED"}
+        imported = 0
+        for path in paths:
+            if self.import_one(context, program, path):
+                imported += 1
+        if self.animation:
+            _use_frame_range(context.scene, set(bpy.data.actions) - actions_before)
+        return {"FINISHED"} if imported else {"CANCELLED"}
+
+    def import_one(self, context, program, path):
+        """Imports one file; a failure is reported naming it."""
+        objects_before = set(bpy.data.objects)
+        folders = [bpy.path.abspath(self.texture_folder)] if self.texture_folder else []
+        # What cobtool says of the temporary .glb is said of this.
+        glb_name = "the glTF of " + path
+        with tempfile.TemporaryDirectory(prefix="io_scene_cob_") as work:
+            glb = os.path.join(work, "scene.glb")
+            try:
+                warnings = run_cobtool(
+                    program, import_arguments(path, glb, self.textures, self.animation,
+                                              self.hidden, self.views, folders))
+            except CobtoolError as error:
+                self.report({"ERROR"}, for_the_user(str(error), glb, glb_name))
+                return False
+            _report_warnings(self, warnings, glb, glb_name)
+            _allow_numpy_bool()
+            try:
+                result = bpy.ops.import_scene.gltf(filepath=glb)
+            except Exception as error:  # whatever the glTF add-on raises: a report, no traceback
+                self.report({"ERROR"}, "the glTF import of %s failed: %s"
+                            % (path, for_the_user(str(error), glb, glb_name)))
+                return False
+            _pack_images(work)
+        if "FINISHED" not in result:
+            self.report({"ERROR"}, "the glTF import of %s failed" % path)
+            return False
+        objects = [obj for obj in bpy.data.objects if obj not in objects_before]
+        if objects:
+            top = _one_top(objects, os.path.splitext(os.path.basename(path))[0])
+            top.matrix_world = _axes_and_scale(self) @ top.matrix_world
+        return True
 
 
 class ExportCob(bpy.types.Operator, ExportHelper):
-    """Export the scene as a trueSpace object file"""
+    """Export the scene as a trueSpace object or scene file"""
 
     bl_idname = "export_scene.cob"
     bl_label = "Export trueSpace"
     bl_options = {"PRESET"}
 
     filename_ext = ".cob"
-    filter_glob: StringProperty(default="*.cob", options={"HIDDEN"})
+    filter_glob: StringProperty(default="*.cob;*.scn", options={"HIDDEN"})
 
+    file_type: EnumProperty(
+        name="File",
+        items=((".cob", "Object (.cob)", "A trueSpace object file"),
+               (".scn", "Scene (.scn)", "A trueSpace scene file")),
+        default=".cob",
+    )
     form: EnumProperty(
         name="Form",
         items=(("BINARY", "Binary", "The little-endian binary form"),
@@ -157,36 +253,92 @@ class ExportCob(bpy.types.Operator, ExportHelper):
     )
     animation: BoolProperty(
         name="Animation",
-        description="Export the animation keys",
+        description="Export the animation keys, each on its own frame",
         default=True,
     )
 
+    def target(self):
+        """The file to write: the name as given when it ends in .cob or .scn,
+        else with the chosen file type's ending."""
+        if os.path.splitext(self.filepath)[1].lower() in (".cob", ".scn"):
+            return self.filepath
+        return self.filepath + self.file_type
+
+    def check(self, context):
+        target = self.target()
+        changed = target != self.filepath
+        self.filepath = target
+        return changed
+
     def execute(self, context):
+        target = self.target()
         try:
             program = _cobtool(context)
-            with tempfile.TemporaryDirectory(prefix="io_scene_cob_") as work:
-                glb = os.path.join(work, "scene.glb")
-                result = bpy.ops.export_scene.gltf(
-                    filepath=glb,
-                    export_format="GLB",
-                    use_visible=not self.hidden,
-                    export_animations=self.animation,
-                    export_image_format="AUTO" if self.textures else "NONE",
-                )
-                if "FINISHED" not in result:
-                    self.report({"ERROR"}, "the glTF export for %s failed" % self.filepath)
-                    return {"CANCELLED"}
-                warnings = run_cobtool(
-                    program,
-                    export_arguments(glb, self.filepath, self.form == "ASCII", self.animation))
-                _report_warnings(self, warnings)
         except CobtoolError as error:
             self.report({"ERROR"}, str(error))
             return {"CANCELLED"}
-        except Exception as error:  # whatever the glTF add-on raises: a report, no traceback
-            self.report({"ERROR"}, "the glTF export for %s failed: %s" % (self.filepath, error))
-            return {"CANCELLED"}
+        with tempfile.TemporaryDirectory(prefix="io_scene_cob_") as work:
+            glb = os.path.join(work, "scene.glb")
+            try:
+                result = self.export_gltf(context, glb)
+            except Exception as error:  # whatever the glTF add-on raises: a report, no traceback
+                self.report({"ERROR"}, "the glTF export for %s failed: %s" % (target, error))
+                return {"CANCELLED"}
+            if "FINISHED" not in result:
+                self.report({"ERROR"}, "the glTF export for %s failed" % target)
+                return {"CANCELLED"}
+            try:
+                warnings = run_cobtool(
+                    program, export_arguments(glb, target, self.form == "ASCII", self.animation))
+            except CobtoolError as error:
+                self.report({"ERROR"}, for_the_user(str(error), glb, target))
+                return {"CANCELLED"}
+            _report_warnings(self, warnings, glb, target)
         return {"FINISHED"}
+
+    def export_gltf(self, context, glb):
+        """Blender's glTF exporter writes the scene, its lights and cameras too."""
+        scene = context.scene
+        rate = (scene.render.fps, scene.render.fps_base)
+        bare = _meshes_without_material(scene)
+        plain = _blenders_default_material() if bare else None
+        try:
+            # Without a material glTF's default, white metal, would stand for
+            # the grey Blender shows.
+            for mesh in bare:
+                mesh.materials.append(plain)
+            # The file holds frame numbers and cobtool writes seconds at its
+            # rate: at that rate every key keeps its frame.
+            scene.render.fps, scene.render.fps_base = FILE_FRAME_RATE, 1
+            return bpy.ops.export_scene.gltf(
+                filepath=glb,
+                export_format="GLB",
+                use_visible=not self.hidden,
+                export_animations=self.animation,
+                export_image_format="AUTO" if self.textures else "NONE",
+                export_lights=True,
+                export_cameras=True,
+            )
+        finally:
+            scene.render.fps, scene.render.fps_base = rate
+            for mesh in bare:
+                mesh.materials.clear()
+            if plain:
+                bpy.data.materials.remove(plain)
+
+
+def _meshes_without_material(scene):
+    return {obj.data for obj in scene.objects
+            if obj.type == "MESH" and len(obj.material_slots) == 0}
+
+
+def _blenders_default_material():
+    """A material as Blender shows an object without one: grey, not metal."""
+    material = bpy.data.materials.new("Material")
+    material.diffuse_color = (0.8, 0.8, 0.8, 1)
+    material.roughness = 0.5
+    material.metallic = 0
+    return material
 
 
 def menu_import(self, context):
@@ -194,7 +346,7 @@ def menu_import(self, context):
 
 
 def menu_export(self, context):
-    self.layout.operator(ExportCob.bl_idname, text="trueSpace (.cob)")
+    self.layout.operator(ExportCob.bl_idname, text="trueSpace (.cob, .scn)")
 
 
 CLASSES = (CobPreferences, ImportCob, ExportCob)

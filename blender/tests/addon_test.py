@@ -5,11 +5,15 @@
 Installs and enables the add-on from its zip, imports every FILE through
 import_scene.cob (the objects, triangles and keyed objects cobtool's info
 finds in the file; the image with its pixels for the textured file made
-here), exports Blender's cube through export_scene.cob and reads it back
-(one polyhedron, its corners, sides and colour), and checks that a missing
-cobtool is a clear report. Exits non-zero on failure.
+here, also from a texture folder), several files at once, with scale and
+axes, with the cobtool the zip carries when none is set or on PATH,
+exports Blender's cube through export_scene.cob and reads it back (one
+polyhedron, its corners, sides and colour), exports a 24 fps scene with a
+light, a camera and an object without a material as a .scn, and checks
+that a missing cobtool is a clear report. Exits non-zero on failure.
 """
 
+import contextlib
 import json
 import os
 import shutil
@@ -20,6 +24,7 @@ import traceback
 import zlib
 
 import bpy
+import mathutils
 
 arguments = sys.argv[sys.argv.index("--") + 1:]
 addon_zip, cobtool, work = arguments[:3]
@@ -164,12 +169,31 @@ def test_imports():
         check(len(bpy.data.images) == 0,
               "%s: no images %s" % (name, [image.name for image in bpy.data.images]))
         if "animated" in name:
+            scene = bpy.context.scene
             rate = 25 if "25fps" in name else 30
-            check(bpy.context.scene.render.fps == rate and bpy.context.scene.render.fps_base == 1,
+            check(scene.render.fps == rate and scene.render.fps_base == 1,
                   "%s: the scene plays at %d/%g frames a second, the file's %d"
-                  % (name, bpy.context.scene.render.fps, bpy.context.scene.render.fps_base, rate))
+                  % (name, scene.render.fps, scene.render.fps_base, rate))
+            last = max((action.frame_range[1] for action in bpy.data.actions), default=0)
+            check(scene.frame_end == round(last) and scene.frame_end != 250,
+                  "%s: the scene ends on frame %d, its last key's %g" % (name, scene.frame_end, last))
         if name.startswith("lights_cameras"):
             test_saved_views(path, cameras(objects))
+        if name == "demo_cube.cob":
+            test_plain_colour(objects)
+
+
+def test_plain_colour(objects):
+    # The cube's material has no map: its colour, the screen's 0.8 0.2 0.1,
+    # comes in linear, and not as metal.
+    shaders = [node for obj in objects if obj.type == "MESH" for slot in obj.material_slots
+               for node in slot.material.node_tree.nodes if node.type == "BSDF_PRINCIPLED"]
+    wanted = [((c + 0.055) / 1.055) ** 2.4 for c in (0.8, 0.2, 0.1)]
+    colours = [list(node.inputs["Base Color"].default_value)[:3] for node in shaders]
+    check(len(shaders) == 1 and
+          all(abs(a - b) < 1e-3 for a, b in zip(colours[0], wanted)) and
+          shaders[0].inputs["Metallic"].default_value == 0,
+          "demo_cube.cob: the material's colour %s, not metal" % colours)
 
 
 def cameras(objects):
@@ -203,6 +227,144 @@ def test_textured_import(plain):
     result, _ = import_file(textured_file(plain), textures=False)
     check(result == {"FINISHED"} and len(bpy.data.images) == 0,
           "textured.cob, Textures off: no image %s" % [i.name for i in bpy.data.images])
+
+
+def test_texture_folder(plain):
+    # The image in a folder of its own comes in only when that is the
+    # texture folder.
+    path = textured_file(plain)
+    folder = os.path.join(work, "maps")
+    os.makedirs(folder, exist_ok=True)
+    os.replace(os.path.join(work, "checker.png"), os.path.join(folder, "checker.png"))
+    for texture_folder, wanted in (("", 0), (folder, 1)):
+        for image in list(bpy.data.images):
+            bpy.data.images.remove(image)
+        result, _ = import_file(path, texture_folder=texture_folder)
+        found = [image for image in bpy.data.images if image.size[0] > 0]
+        check(result == {"FINISHED"} and len(found) == wanted,
+              "textured.cob, texture folder '%s': %d images with pixels, wanted %d"
+              % (texture_folder, len(found), wanted))
+
+
+def test_several_files(plain, scene_file):
+    empty_scene()
+    folder = os.path.dirname(plain)
+    names = [os.path.basename(plain), os.path.basename(scene_file)]
+    try:
+        result = bpy.ops.import_scene.cob(directory=folder, files=[{"name": n} for n in names])
+    except RuntimeError as error:
+        result = str(error).strip()
+    tops = sorted(obj.name for obj in bpy.data.objects if obj.parent is None)
+    stems = sorted(os.path.splitext(name)[0] for name in names)
+    check(result == {"FINISHED"} and tops == stems,
+          "several files at once: %s, one top each %s, wanted %s" % (result, tops, stems))
+
+
+def test_scale_and_axes(plain):
+    # What the options do to the top object, against a plain import.
+    result, objects = import_file(plain)
+    check(result == {"FINISHED"}, "scale and axes: the plain import %s" % result)
+    if result != {"FINISHED"}:
+        return
+    plain_top = next(obj for obj in objects if obj.parent is None).matrix_world.copy()
+    turned = mathutils.Matrix(((1, 0, 0, 0), (0, 0, -1, 0), (0, 1, 0, 0), (0, 0, 0, 1)))
+    cases = (
+        (dict(global_scale=2.5), mathutils.Matrix.Scale(2.5, 4)),
+        (dict(axis_forward="-Z", axis_up="Y"), turned),
+    )
+    for options, wanted in cases:
+        _, objects = import_file(plain, **options)
+        top = next((obj.matrix_world for obj in objects if obj.parent is None), mathutils.Matrix())
+        near = all(abs(a - b) < 1e-6 for row, other in zip(top, wanted @ plain_top)
+                   for a, b in zip(row, other))
+        check(near, "%s: the top object %s" % (options, [list(row) for row in top]))
+
+
+def test_bundled_cobtool(plain):
+    """With no cobtool set and none on PATH, the one the zip carries runs."""
+    from io_scene_cob import cobtool as module  # the installed add-on's
+
+    empty_scene()
+    preferences().cobtool_path = ""
+    path = os.environ["PATH"]
+    os.environ["PATH"] = os.pathsep.join(
+        folder for folder in path.split(os.pathsep)
+        if not os.path.exists(os.path.join(folder, "cobtool")))
+    try:
+        found = module.find_cobtool("", os.path.dirname(module.__file__))
+        check(os.path.join("bin", "linux-x64", "cobtool") in found and os.access(found, os.X_OK),
+              "no cobtool set or on PATH: the zip's own %s" % found)
+        result = bpy.ops.import_scene.cob(filepath=plain)
+        check(result == {"FINISHED"} and len(bpy.data.objects) > 0,
+              "no cobtool set or on PATH: imported %s with the zip's own" % result)
+    except (RuntimeError, module.CobtoolError) as error:
+        check(False, "no cobtool set or on PATH: " + str(error).strip())
+    finally:
+        os.environ["PATH"] = path
+
+
+@contextlib.contextmanager
+def output_into(log):
+    """Blender's reports go to its own standard output and error."""
+    sys.stdout.flush()
+    saved = [os.dup(1), os.dup(2)]
+    with open(log, "wb") as into:
+        os.dup2(into.fileno(), 1)
+        os.dup2(into.fileno(), 2)
+    try:
+        yield
+    finally:
+        sys.stdout.flush()
+        for descriptor, copy in zip((1, 2), saved):
+            os.dup2(copy, descriptor)
+            os.close(copy)
+
+
+def test_scene_export():
+    # A 24 fps scene: a cube keyed on frames 1 and 24, a plane without a
+    # material, a light and a camera, written as a .scn.
+    empty_scene()
+    scene = bpy.context.scene
+    scene.render.fps = 24
+    bpy.ops.mesh.primitive_cube_add()
+    cube = bpy.context.object
+    cube.keyframe_insert("location", frame=1)
+    cube.location = (3, 0, 0)
+    cube.keyframe_insert("location", frame=24)
+    bpy.ops.mesh.primitive_plane_add(location=(5, 0, 0))
+    bpy.ops.object.light_add(type="POINT", location=(0, 0, 5))
+    bpy.ops.object.camera_add(location=(0, -5, 0))
+    target = os.path.join(work, "scene.scn")
+    log = os.path.join(work, "export.log")
+    try:
+        with output_into(log):
+            result = bpy.ops.export_scene.cob(filepath=target, form="ASCII")
+    except RuntimeError as error:
+        check(False, "scene export: " + str(error).strip())
+        return
+    said = open(log, errors="replace").read()
+    print(said, end="")
+    check(result == {"FINISHED"} and os.path.isfile(target), "scene export: %s" % result)
+    check(scene.render.fps == 24 and scene.render.fps_base == 1,
+          "scene export: the scene plays at 24 again")
+    check("scene.scn: 1 light and 1 camera are not written" in said and "io_scene_cob_" not in said,
+          "scene export: the message names the user's file, not the add-on's")
+    info = cobtool_info(target)
+    # Keys on their own frames: frame 24 is 0.8 s at the files' 30.
+    times = [key["time"] for obj in info["objects"]
+             for key in obj.get("detail", {}).get("tracks", {}).get("position", [])]
+    check(times and abs(max(times) - 24 / 30) < 1e-4,
+          "scene export: the last key on frame 24, at %s s" % (max(times) if times else None))
+    # Blender's grey 0.8, linear, is the screen's 0.9063; not glTF's metal.
+    materials = info["materials"]
+    check(materials and all(m["shading"] != 3 and all(abs(c - 0.9063) < 1e-3 for c in m["colour"])
+                            for m in materials),
+          "scene export: the cube's and the plane's grey %s" % materials)
+    check(all(len(o.material_slots) == 0 for o in bpy.data.objects if o.type == "MESH"),
+          "scene export: the scene keeps its objects without a material %s"
+          % [(o.name, len(o.material_slots)) for o in bpy.data.objects if o.type == "MESH"])
+    check(not bpy.data.materials, "scene export: no material left behind %s"
+          % [m.name for m in bpy.data.materials])
 
 
 def test_missing_cobtool(plain):
@@ -276,9 +438,14 @@ try:
     test_install()
     test_imports()
     test_textured_import(plain)
+    test_texture_folder(plain)
+    test_several_files(plain, next(path for path in files if path.endswith(".scn")))
+    test_scale_and_axes(plain)
+    test_bundled_cobtool(plain)
     test_missing_cobtool(plain)
     test_dash_name(plain)
     test_export()
+    test_scene_export()
 except Exception:
     traceback.print_exc()
     failures.append("the test itself failed")

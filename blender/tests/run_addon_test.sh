@@ -3,7 +3,7 @@
 # folder of its own: cobtool is the given one, and the files are the
 # bundled fixtures and the samples in SAMPLES_DIR (which must exist when
 # given). The add-on zip is COB_ADDON_ZIP when set, else made afresh from
-# blender/.
+# blender/ carrying COBTOOL and the plug-in beside it.
 #
 # usage: run_addon_test.sh COBTOOL FIXTURES_DIR [SAMPLES_DIR]
 set -euo pipefail
@@ -16,7 +16,7 @@ export HOME=$work/home BLENDER_USER_CONFIG=$work/config BLENDER_USER_SCRIPTS=$wo
 export COBTOOL_SETTINGS=$work/settings.ini
 mkdir -p "$HOME"
 addon_zip=${COB_ADDON_ZIP:-$work/io_scene_cob.zip}
-[[ -n ${COB_ADDON_ZIP:-} ]] || bash "$here/../make_zip.sh" "$addon_zip"
+[[ -n ${COB_ADDON_ZIP:-} ]] || bash "$here/../make_zip.sh" "$addon_zip" "$(dirname "$cobtool")"
 
 files=("$fixtures"/demo_cube.cob "$fixtures"/animated_hand.cob "$fixtures"/animated_hand_25fps.cob "$fixtures"/lights_cameras.scn)
 if [[ -n $samples ]]; then

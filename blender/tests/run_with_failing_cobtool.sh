@@ -18,6 +18,8 @@ done
 exec "$cobtool" "\$@"
 WRAPPER
 chmod +x "$work/cobtool"
+# The zip the test makes carries it, with the plug-in beside.
+ln -s "$(dirname "$cobtool")/libcobfilter.so" "$work/libcobfilter.so"
 
 bash "$here/run_addon_test.sh" "$work/cobtool" "$fixtures" >"$work/log" 2>&1
 status=$?

@@ -52,7 +52,17 @@ cmp "$work/deb.glb" "$work/win32.glb" || fail "cobtool.exe wrote another .glb th
 
 echo "== Blender add-on zip"
 addon=$(one 'io_scene_cob.zip')
-unzip -l "$addon" | grep -q ' io_scene_cob/__init__.py$' || fail "the add-on zip lacks io_scene_cob/"
+unzip -Z1 "$addon" >"$work/addon.list"
+for file in __init__.py blender_manifest.toml bin/linux-x64/cobtool bin/linux-x64/libcobfilter.so \
+            bin/windows-x64/cobtool.exe bin/windows-x64/cobfilter.dll; do
+  grep -qx "io_scene_cob/$file" "$work/addon.list" || fail "the add-on zip lacks io_scene_cob/$file"
+done
+unzip -q "$addon" -d "$work/addon"
+"$root/cmake/wine-run" "$work/addon/io_scene_cob/bin/windows-x64/cobtool.exe" --version | tr -d '\r' |
+  grep -q '^plug-in 2.00 ' || fail "the add-on's cobtool.exe does not load the DLL beside it"
+chmod +x "$work/addon/io_scene_cob/bin/linux-x64/cobtool"
+"$work/addon/io_scene_cob/bin/linux-x64/cobtool" --version | grep -q '^plug-in 2.00 ' ||
+  fail "the add-on's cobtool does not load the plug-in beside it"
 if command -v blender >/dev/null; then
   COB_ADDON_ZIP=$addon bash "$root/blender/tests/run_addon_test.sh" "$cobtool" \
     "$root/tests/fixtures" "$(dirname "$sample")" >"$work/blender.log" 2>&1 ||
