@@ -90,19 +90,10 @@ def _report_warnings(operator, warnings, work_file, user_file):
             operator.report({"WARNING"}, line)
 
 
-def _one_top(objects, name):
-    """The one object at the top of an imported file's objects: the empty
-    the glTF holds there, else a new empty named after the file above them."""
-    tops = [obj for obj in objects if obj.parent is None]
-    if len(tops) == 1 and tops[0].type == "EMPTY" and tops[0].animation_data is None:
-        return tops[0]
-    top = bpy.data.objects.new(name, None)
-    bpy.context.collection.objects.link(top)
-    for obj in tops:
-        world = obj.matrix_world.copy()
-        obj.parent = top
-        obj.matrix_world = world
-    return top
+def _tops(objects):
+    """The objects at the top of an imported file's objects. No empty is
+    added above them: each object keeps the world place the file gives it."""
+    return [obj for obj in objects if obj.parent is None]
 
 
 def _pack_images(work):
@@ -213,9 +204,9 @@ class ImportCob(bpy.types.Operator, ImportHelper):
             self.report({"ERROR"}, "the glTF import of %s failed" % path)
             return False
         objects = [obj for obj in bpy.data.objects if obj not in objects_before]
-        if objects:
-            top = _one_top(objects, os.path.splitext(os.path.basename(path))[0])
-            top.matrix_world = _axes_and_scale(self) @ top.matrix_world
+        turn = _axes_and_scale(self)
+        for top in _tops(objects):
+            top.matrix_world = turn @ top.matrix_world
         return True
 
 

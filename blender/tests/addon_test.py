@@ -247,6 +247,11 @@ def test_texture_folder(plain):
 
 
 def test_several_files(plain, scene_file):
+    # Both files' objects arrive, as many as each brings alone.
+    alone = 0
+    for path in (plain, scene_file):
+        _, objects = import_file(path)
+        alone += len(objects)
     empty_scene()
     folder = os.path.dirname(plain)
     names = [os.path.basename(plain), os.path.basename(scene_file)]
@@ -254,10 +259,9 @@ def test_several_files(plain, scene_file):
         result = bpy.ops.import_scene.cob(directory=folder, files=[{"name": n} for n in names])
     except RuntimeError as error:
         result = str(error).strip()
-    tops = sorted(obj.name for obj in bpy.data.objects if obj.parent is None)
-    stems = sorted(os.path.splitext(name)[0] for name in names)
-    check(result == {"FINISHED"} and tops == stems,
-          "several files at once: %s, one top each %s, wanted %s" % (result, tops, stems))
+    check(result == {"FINISHED"} and len(bpy.data.objects) == alone,
+          "several files at once: %s, %d objects, wanted %d"
+          % (result, len(bpy.data.objects), alone))
 
 
 def test_scale_and_axes(plain):
