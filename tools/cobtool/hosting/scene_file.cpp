@@ -286,67 +286,90 @@ std::optional<NamedView> ViewOfName(const std::string& name) {
   return std::nullopt;
 }
 
-// The saved views as chunks: named views go into version 0.05 chunks,
-// whose view numbers the names take again, each chunk starting its count
-// at 0; the others into one eye list.
-void WriteViews(BodyWriter& body, const std::vector<HostObject*>& cameras, int32_t* nextId) {
+using ViewPair = std::array<HostObject*, 2>;  // a view's two cameras; one may be missing
+
+// *earlier is the last camera written before, if any, and becomes the last
+// written here.
+void WriteSavedViews(BodyWriter& body, const std::vector<ViewPair>& views, int32_t id,
+                     HostObject** earlier) {
+  body.Begin("Vews", kSavedViewsMinor, id, 0);
+  if (body.ascii()) {
+    body.Format("Numviews %d", static_cast<int>(views.size()));
+  } else {
+    body.Int16(static_cast<int16_t>(views.size()));
+  }
+  body.Skipped(kViewsHeaderLines, kViewsHeaderBytes);
+  // A missing camera repeats one written before it, which the import then
+  // drops as a duplicate; with none before, the chunk's first stands in.
+  for (auto pair = views.begin(); !*earlier; ++pair) {
+    *earlier = (*pair)[0] ? (*pair)[0] : (*pair)[1];
+  }
+  for (const ViewPair& pair : views) {
+    body.Skipped(kViewHeaderLines, kViewHeaderBytes);
+    HostObject* first = pair[0] ? pair[0] : *earlier;
+    HostObject* last = pair[1] ? pair[1] : first;
+    for (int sub = 0; sub < kSubViews; ++sub) body.EyeRecord(sub + 1 == kSubViews ? *last : *first);
+    *earlier = last;
+  }
+  body.End();
+}
+
+void WriteEyeList(BodyWriter& body, const std::vector<HostObject*>& cameras, int32_t id) {
+  body.Begin("Vews", kEyeListMinor, id, 0);
+  if (body.ascii()) {
+    body.Format("Numviews %d", static_cast<int>(cameras.size()));
+  } else {
+    body.Int16(static_cast<int16_t>(cameras.size()));
+  }
+  for (HostObject* camera : cameras) body.EyeRecord(*camera);
+  body.End();
+}
+
+// The saved views as chunks in the cameras' order: named views go into
+// version 0.05 chunks, whose view numbers the names take again, each chunk
+// counting from 0; a run of unnamed ones into an eye list. earlier is the
+// last camera written before them, if any.
+void WriteViews(BodyWriter& body, const std::vector<HostObject*>& cameras, HostObject* earlier,
+                int32_t* nextId) {
   std::vector<HostObject*> unnamed;
-  // Each chunk's views, a view's two cameras (one may be missing).
-  std::vector<std::vector<std::array<HostObject*, 2>>> chunks;
+  std::vector<ViewPair> views;
+  const auto flush = [&] {
+    if (!unnamed.empty()) {
+      WriteEyeList(body, unnamed, (*nextId)++);
+      earlier = unnamed.back();
+    }
+    if (!views.empty()) WriteSavedViews(body, views, (*nextId)++, &earlier);
+    unnamed.clear();
+    views.clear();
+  };
   for (HostObject* camera : cameras) {
     char name[512] = {};
     camera->GetName(name, sizeof name);
     const std::optional<NamedView> named = ViewOfName(name);
     if (!named) {
+      if (!views.empty()) flush();
       unnamed.push_back(camera);
       continue;
     }
-    auto& views = chunks.empty() || named->view < static_cast<int>(chunks.back().size()) - 1 ||
-                          (named->view == static_cast<int>(chunks.back().size()) - 1 &&
-                           chunks.back().back()[named->sub] != nullptr)
-                      ? chunks.emplace_back()
-                      : chunks.back();
+    const int last = static_cast<int>(views.size()) - 1;
+    // A view number already passed, or a camera already there, begins the
+    // next chunk.
+    if (!unnamed.empty() || named->view < last ||
+        (named->view == last && views.back()[named->sub] != nullptr)) {
+      flush();
+    }
     while (static_cast<int>(views.size()) <= named->view) views.push_back({nullptr, nullptr});
     views[named->view][named->sub] = camera;
   }
-  for (const auto& views : chunks) {
-    body.Begin("Vews", kSavedViewsMinor, (*nextId)++, 0);
-    if (body.ascii()) {
-      body.Format("Numviews %d", static_cast<int>(views.size()));
-    } else {
-      body.Int16(static_cast<int16_t>(views.size()));
-    }
-    body.Skipped(kViewsHeaderLines, kViewsHeaderBytes);
-    // A missing camera repeats one before it, which the import then drops
-    // as a duplicate; before the first there is only the first.
-    HostObject* earlier = nullptr;
-    for (auto pair = views.begin(); !earlier; ++pair) earlier = (*pair)[0] ? (*pair)[0] : (*pair)[1];
-    for (const auto& pair : views) {
-      body.Skipped(kViewHeaderLines, kViewHeaderBytes);
-      HostObject* first = pair[0] ? pair[0] : earlier;
-      HostObject* last = pair[1] ? pair[1] : first;
-      for (int sub = 0; sub < kSubViews; ++sub) body.EyeRecord(sub + 1 == kSubViews ? *last : *first);
-      earlier = last;
-    }
-    body.End();
-  }
-  if (unnamed.empty()) return;
-  body.Begin("Vews", kEyeListMinor, (*nextId)++, 0);
-  if (body.ascii()) {
-    body.Format("Numviews %d", static_cast<int>(unnamed.size()));
-  } else {
-    body.Int16(static_cast<int16_t>(unnamed.size()));
-  }
-  for (HostObject* camera : unnamed) body.EyeRecord(*camera);
-  body.End();
+  flush();
 }
 
 void WriteFrameRate(BodyWriter& body, RefScene& scene, int32_t id) {
   const RefAnimation* animation = scene.animation();
   if (!animation) return;
-  const auto code =
-      std::find_if(std::begin(kFrameRateCodes), std::end(kFrameRateCodes),
-                   [&](const FrameRateCode& c) { return c.framesPerSecond == animation->frameRate(); });
+  const auto code = std::find_if(
+      std::begin(kFrameRateCodes), std::end(kFrameRateCodes),
+      [&](const FrameRateCode& c) { return c.framesPerSecond == animation->frameRate(); });
   if (code == std::end(kFrameRateCodes)) return;
   body.Begin("ROpt", kRenderOptionsMinor, id, 0);
   if (body.ascii()) {
@@ -390,6 +413,7 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
 
   const std::unordered_map<const HostObject*, int32_t> ids = ExportedIds(scene);
   std::vector<HostObject*> viewCameras;
+  HostObject* lastCamera = nullptr;
   for (RefObject* object : scene.ObjectsInTreeOrder()) {
     if (object->Kind() == kKindLight) {
       body.Begin("Lght", kLightMinor, nextId++, ParentChunkId(*object, ids));
@@ -400,11 +424,12 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
       body.Begin("Came", kCameraMinor, nextId++, ParentChunkId(*object, ids));
       body.ObjectBlocks(*object);
       body.End();
+      lastCamera = object;
     } else if (object->Kind() == kKindCamera) {
       viewCameras.push_back(object);
     }
   }
-  WriteViews(body, viewCameras, &nextId);
+  WriteViews(body, viewCameras, lastCamera, &nextId);
   WriteFrameRate(body, scene, nextId++);
   CopyBytes(bytes, end, static_cast<int64_t>(bytes.size()), out);
   return true;
