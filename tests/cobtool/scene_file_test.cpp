@@ -85,6 +85,7 @@ TEST(ViewAngleToZoom, GivesTheAngleBackExactly) {
 TEST(SceneFileName, IsTheScnExtensionInAnyCase) {
   EXPECT_TRUE(IsSceneFileName("a/b.scn"));
   EXPECT_TRUE(IsSceneFileName("B.SCN"));
+  EXPECT_TRUE(IsSceneFileName(".scn"));
   EXPECT_FALSE(IsSceneFileName("b.cob"));
   EXPECT_FALSE(IsSceneFileName("scn"));
   EXPECT_FALSE(IsSceneFileName("-"));
@@ -145,6 +146,12 @@ TEST(CobtoolConvert, SceneFileWrittenHoldsTheSceneChunks) {
       std::regex("Grou +V0.01 +32 .*\n.*\n.*Lght +V0.08 +[0-9]+ +[0-9]+ +\\[[0-9]+\\] id 32\n")))
       << dump.out;
   EXPECT_EQ(text.find("-0."), std::string::npos);
+
+  // Standard output has no name: --to says what goes there.
+  const CobtoolRun out =
+      RunHere({"convert", COB_FIXTURES_DIR "/lights_cameras_ascii.scn", "-", "--to", "scn"});
+  ASSERT_EQ(out.status, kExitDone) << out.err;
+  EXPECT_EQ(out.out, text);
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
       ApplyExportSettings(line, DocumentAscii(scene).value_or(false), rounding.keys > 0, host);
   host.services().ClearMessages();
   std::string error;
-  const bool sceneFile = IsSceneFileName(output);
+  const bool sceneFile = line.toExtension.empty() ? IsSceneFileName(output)
+                                                  : IsSceneFileName(line.toExtension);
   const StreamWriter exportScene = [&](HostStream& stream, std::string* failure) {
     // A scene file is the object export with the scene's own chunks added.
     MemoryStream objects;

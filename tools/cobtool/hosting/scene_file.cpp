@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "common/little_endian.h"
-#include "common/utf8_path.h"
 #include "format/chunk.h"
 #include "format/counted_string.h"
 #include "format/text.h"
@@ -389,7 +388,9 @@ void CopyBytes(const std::vector<uint8_t>& bytes, int64_t from, int64_t to, Host
 }  // namespace
 
 bool IsSceneFileName(const std::string& path) {
-  return EqualsNoCase(PathOfUtf8(path).extension().string().c_str(), kSceneExtension);
+  const size_t length = sizeof kSceneExtension - 1;
+  return path.size() >= length &&
+         EqualsNoCase(path.c_str() + path.size() - length, kSceneExtension);
 }
 
 bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& services, bool ascii,

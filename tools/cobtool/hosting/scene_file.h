@@ -10,7 +10,8 @@ class HostServices;
 class HostStream;
 class RefScene;
 
-// Whether an output name asks for a scene file (".scn", any case).
+// Whether an output name, or the extension --to names, asks for a scene
+// file (".scn", any case).
 bool IsSceneFileName(const std::string& path);
 
 // Writes to out the file in exported, the plug-in's export of scene in the
