@@ -154,4 +154,26 @@ TEST(CobtoolConvert, SceneFileWrittenHoldsTheSceneChunks) {
   EXPECT_EQ(out.out, text);
 }
 
+TEST(CobtoolConvert, GltfLightsAndCamerasReachAScene) {
+  ScratchFolder folder;
+  const std::string glb = folder.File("scene.glb");
+  const std::string scn = folder.File("scene.scn");
+  ASSERT_EQ(RunHere({"convert", COB_FIXTURES_DIR "/lights_cameras.scn", glb}).status, kExitDone);
+  const CobtoolRun run = RunHere({"convert", glb, scn});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  const CobtoolRun info = RunHere({"info", scn});
+  ASSERT_EQ(info.status, kExitDone) << info.err;
+  for (const char* line :
+       {"light \"Spot\", id [0-9]+, parent \\[1\\]: spot, colour 1 0.75 0.25, intensity 2, cone "
+        "angle 0.6981317 rad, inner angle 0.43633232 rad",
+        "light \"Sun\", id [0-9]+, parent none: infinite, colour 1 1 0.75",
+        // A camera made elsewhere keeps its name, its group and its view angle.
+        "camera \"Camera,1\", id [0-9]+, parent \\[1\\]: view angle 0.395 rad"}) {
+    EXPECT_TRUE(std::regex_search(info.out, std::regex(line))) << line << "\n" << info.out;
+  }
+  const std::string again = folder.File("again.scn");
+  ASSERT_EQ(RunHere({"convert", scn, again}).status, kExitDone);
+  EXPECT_EQ(ReadBytes(again), ReadBytes(scn));
+}
+
 }  // namespace

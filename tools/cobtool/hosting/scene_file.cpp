@@ -118,7 +118,8 @@ class BodyWriter {
   void End() { EndChunk(stream_, ascii_, header_); }
 
   // The name, axes and Transform blocks every object chunk begins with.
-  void ObjectBlocks(HostObject& object) {
+  void ObjectBlocks(HostObject& object) { ObjectBlocks(object, object.Transform()); }
+  void ObjectBlocks(HostObject& object, const Matrix4d& transform) {
     char name[512] = {};
     object.GetName(name, sizeof name);
     if (ascii_) {
@@ -127,8 +128,7 @@ class BodyWriter {
       Int16(0);  // the duplicate counter
       WriteCountedString(stream_, name);
     }
-    Axes(object.Transform());
-    const Matrix4d& transform = object.Transform();
+    Axes(transform);
     // The file holds the transpose: the translation in the fourth column.
     float file[4][4];
     for (int r = 0; r < 4; ++r) {
@@ -237,6 +237,20 @@ void WriteLightBody(BodyWriter& body, HostObject& light) {
   body.Floats(angles, 2);
 }
 
+// A camera's transform as a camera chunk holds it: its zoom is the scale
+// of its z axis, so one made elsewhere (a glTF camera) gets the zoom of
+// its view angle there.
+Matrix4d CameraChunkTransform(HostObject& camera, HostServices& services) {
+  Matrix4d transform = camera.Transform();
+  float scale[3] = {};
+  services.GetMatrixScale(transform, scale);
+  const float angle = camera.GetViewAngle();
+  if (ZoomToViewAngle(scale[2]) == angle || !(scale[2] > 0)) return transform;
+  const double factor = static_cast<double>(ViewAngleToZoom(angle)) / scale[2];
+  for (int c = 0; c < 3; ++c) transform.at(2, c) *= factor;
+  return transform;
+}
+
 // The export's chunk id of each object it wrote a node for.
 std::unordered_map<const HostObject*, int32_t> ExportedIds(RefScene& scene) {
   RefKeyframes keyframes;
@@ -283,6 +297,12 @@ std::optional<NamedView> ViewOfName(const std::string& name) {
     }
   }
   return std::nullopt;
+}
+
+// A camera an import made from a saved view: no record of the plug-in's,
+// and no name or the name the import gives a view camera.
+bool IsViewCamera(const RefObject& camera) {
+  return !camera.heldPluginRecord() && (camera.name().empty() || ViewOfName(camera.name()));
 }
 
 using ViewPair = std::array<HostObject*, 2>;  // a view's two cameras; one may be missing
@@ -421,9 +441,9 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
       body.ObjectBlocks(*object);
       WriteLightBody(body, *object);
       body.End();
-    } else if (object->Kind() == kKindCamera && object->heldPluginRecord()) {
+    } else if (object->Kind() == kKindCamera && !IsViewCamera(*object)) {
       body.Begin("Came", kCameraMinor, nextId++, ParentChunkId(*object, ids));
-      body.ObjectBlocks(*object);
+      body.ObjectBlocks(*object, CameraChunkTransform(*object, services));
       body.End();
       lastCamera = object;
     } else if (object->Kind() == kKindCamera) {
