@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -203,14 +202,13 @@ void WriteLightBody(BodyWriter& body, HostObject& light) {
   const HostLightFields& fields = *light.LightFields();
   const bool shadows = (light.Flags() & kShadowFlag) != 0;
   // The file's colour carries the intensity: a reader takes a component
-  // above 1 as it.
+  // above 1 as it; an intensity of 1 or less has no place in the file.
+  const float intensity = fields.intensity > 1.0f ? fields.intensity : 1.0f;
   float colour[3];
   for (int i = 0; i < 3; ++i) {
-    const float intensity = fields.intensity;
     colour[i] = Unsigned(Preimage(fields.colour[i] * intensity, fields.colour[i],
                                   [intensity](float f) { return f / intensity; }));
   }
-  if (!(fields.intensity > 1.0f)) std::copy(fields.colour, fields.colour + 3, colour);
   const auto degrees = [](float radians) {
     return Unsigned(Preimage(radians / kDegreesToRadians, radians,
                              [](float d) { return d * kDegreesToRadians; }));
