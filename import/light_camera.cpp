@@ -5,6 +5,7 @@
 
 #include "format/chunk.h"
 #include "format/text.h"
+#include "format/view_zoom.h"
 #include "host/object.h"
 #include "host/scene.h"
 #include "host/services.h"
@@ -13,16 +14,6 @@
 #include "import/reader.h"
 
 namespace {
-
-struct ZoomAngle {
-  float zoom;
-  float angle;  // radians
-};
-constexpr ZoomAngle kZoomAngleTable[] = {{0.25f, 2.02f}, {0.5f, 1.35f},  {1.0f, 0.761f},
-                                         {2.0f, 0.395f}, {3.0f, 0.265f}, {4.0f, 0.199f}};
-
-// Light records hold degrees.
-constexpr float kDegreesToRadians = 0.017453292f;
 
 struct LightTypeWord {
   const char* word;
@@ -137,19 +128,6 @@ void ReadBinaryLightBody(HostStream& stream, int16_t minor, HostObject& light,
 }
 
 }  // namespace
-
-float ZoomToViewAngle(float zoom) {
-  const ZoomAngle* table = kZoomAngleTable;
-  constexpr int kLast = static_cast<int>(std::size(kZoomAngleTable)) - 1;
-  if (!(zoom > table[0].zoom)) return table[0].angle;
-  if (zoom >= table[kLast].zoom) return table[kLast].angle;
-  int k = 1;
-  while (table[k].zoom < zoom) ++k;
-  if (zoom == table[k].zoom) return table[k].angle;
-  const ZoomAngle& low = table[k - 1];
-  const ZoomAngle& high = table[k];
-  return low.angle + (zoom - low.zoom) / (high.zoom - low.zoom) * (high.angle - low.angle);
-}
 
 int CobReader::ReadLight(const ChunkHeader& header) {
   HostObject* light = scene_.CreateLight();

@@ -145,10 +145,6 @@ class CobReader {
   std::unordered_map<int32_t, ChunkMaterial> chunkMaterials_;
 };
 
-// The view angle in radians of a camera zoom, interpolated in a table of
-// zooms from 0.25 (2.02) to 4 (0.199) and held at its ends.
-float ZoomToViewAngle(float zoom);
-
 // What the key pass works with: the controller the keys are in and the
 // services that take transforms apart.
 struct KeyPass {

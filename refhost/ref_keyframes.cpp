@@ -145,7 +145,7 @@ int RefKeyframes::Prepare() {
     auto* material = ListItem<RefMaterial>(materials, i);
     material->SetId(nextId);
     nextId += kIdStep;
-    material->BeginSave();
+    material->BeginSave(ascii);
     saving_.push_back(material);
   }
   prepared_ = true;

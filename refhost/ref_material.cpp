@@ -72,7 +72,13 @@ intptr_t RefMaterial::GetProperty(int property, void* buffer, size_t capacity) c
   if (found == values_.end()) return 0;
   if (buffer == nullptr) return 1;
   if (saving_) {
-    const float* handed = property == kMatColour     ? saving_->colour
+    // The material record reads the ambient colour first, then the colour;
+    // the shader box after it reads the colour alone and shows it as the
+    // record holds it once written, not darkened for the record's sake.
+    if (property == kMatAmbient) recordReading_ = true;
+    const bool record = recordReading_;
+    if (property == kMatColour) recordReading_ = false;
+    const float* handed = property == kMatColour     ? (record ? saving_->colour : saving_->shown)
                           : property == kMatAmbient  ? saving_->ambient
                           : property == kMatSpecular ? saving_->specular
                                                      : nullptr;
@@ -97,14 +103,15 @@ intptr_t RefMaterial::GetProperty(int property, void* buffer, size_t capacity) c
   return 1;
 }
 
-void RefMaterial::BeginSave() {
+void RefMaterial::BeginSave(bool asText) {
   float held[3][3] = {};
   const int colours[3] = {kMatColour, kMatAmbient, kMatSpecular};
   for (int i = 0; i < 3; ++i) {
     auto found = values_.find(colours[i]);
     if (found != values_.end()) std::memcpy(held[i], found->second.data(), sizeof held[i]);
   }
-  saving_ = ColoursForSaving(held[0], held[1], held[2]);
+  saving_ = ColoursForSaving(held[0], held[1], held[2], asText);
+  recordReading_ = false;
 }
 
 const HostMaterialMap* RefMaterial::GetMap(int index) const {

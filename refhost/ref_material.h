@@ -29,9 +29,10 @@ class RefMaterial final : public TrackedItem<HostMaterial> {
   void SetExportNumber(int32_t number) override { exportNumber_ = number; }
 
   // While a save holds the scene, the colours (200 to 202) are handed out
-  // as the save needs them to write the material as it is held
-  // (refhost/saved_colours.h); the material keeps its own.
-  void BeginSave();
+  // as the save's material record needs them to write the material as it
+  // is held (refhost/saved_colours.h); its shader box gets the colour the
+  // record holds. The material keeps its own.
+  void BeginSave(bool asText);
   void EndSave() { saving_.reset(); }
 
   bool HasProperty(int property) const { return values_.count(property) != 0; }
@@ -44,6 +45,8 @@ class RefMaterial final : public TrackedItem<HostMaterial> {
 
   std::map<int, std::string> values_;  // property -> value bytes
   std::optional<SavedColours> saving_;
+  // Between the record's read of the ambient colour and of the colour.
+  mutable bool recordReading_ = false;
   int32_t exportNumber_ = 0;
   HostMapFile mapFiles_[2] = {};
   HostMaterialMap maps_[2] = {};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -57,7 +59,9 @@ float DarkenedComponent(float c) {
       bestError = error;
     }
   }
-  return best;
+  // The search passes through -0 on its way up from below zero; a zero is
+  // handed without a sign, which the saver would write.
+  return best + 0.0f;
 }
 
 // What a read makes of factor k: the colour times k, component by component.
@@ -141,15 +145,23 @@ void HandFactor(const float written[3], const float held[3], float handed[3]) {
   }
 }
 
+// A component as the ASCII record prints it ("%g") and a read takes it back.
+float AsPrinted(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return std::strtof(text, nullptr);
+}
+
 }  // namespace
 
 SavedColours ColoursForSaving(const float colour[3], const float ambient[3],
-                              const float specular[3]) {
+                              const float specular[3], bool asText) {
   SavedColours saved;
   for (int i = 0; i < 3; ++i) saved.colour[i] = DarkenedComponent(colour[i]);
   float written[3];
   WrittenColour(saved.colour, written);
   HandFactor(written, ambient, saved.ambient);
   HandFactor(written, specular, saved.specular);
+  for (int i = 0; i < 3; ++i) saved.shown[i] = asText ? AsPrinted(written[i]) : written[i];
   return saved;
 }

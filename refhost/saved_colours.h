@@ -14,8 +14,13 @@ struct SavedColours {
   float colour[3];
   float ambient[3];
   float specular[3];
+  // The colour a read of the record gives back once the saver has
+  // brightened colour (and, in the ASCII form, printed it): what the save's
+  // shader box shows.
+  float shown[3];
 };
 
-// The material's colour, ambient and specular colour as it holds them.
+// The material's colour, ambient and specular colour as it holds them, for
+// a save in the ASCII form (asText) or the binary one.
 SavedColours ColoursForSaving(const float colour[3], const float ambient[3],
-                              const float specular[3]);
+                              const float specular[3], bool asText);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "format/view_zoom.h"
 #include "tests/support/cob_builder.h"
 #include "tests/support/file_forms.h"
 #include "tests/support/import_support.h"

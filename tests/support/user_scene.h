@@ -63,7 +63,8 @@ inline std::vector<const RefKey*> MovingKeys(RefScene& scene, const UserObject& 
   return keys;
 }
 
-// Lights and cameras: the object file a conversion writes has none.
+// Lights and cameras: the object file a conversion writes has none (a
+// scene file holds them, but not their keys).
 inline bool IsWrittenToObjectFiles(RefScene& scene, const UserObject& user) {
   const ObjectRole role = SceneRoles(scene).Of(user.object);
   return role != ObjectRole::kLight && role != ObjectRole::kCamera;
@@ -105,7 +106,10 @@ inline void ExpectSameMotion(RefScene& first, RefScene& second) {
       }
     }
   }
-  EXPECT_EQ(b.size(), written);
+  // A scene file holds its lights and cameras besides.
+  size_t writtenAgain = 0;
+  for (const auto& [path, object] : b) writtenAgain += IsWrittenToObjectFiles(second, object);
+  EXPECT_EQ(writtenAgain, written);
 }
 
 inline bool IsMoved(RefScene& scene, const UserObject& user) {

@@ -22,6 +22,8 @@
 #include "tools/cobtool/files/output_folder.h"
 #include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/files/replace_file.h"
+#include "refhost/memory_stream.h"
+#include "tools/cobtool/hosting/scene_file.h"
 #include "tools/cobtool/hosting/scene_import.h"
 #include "tools/cobtool/files/settings_file.h"
 #include "tools/cobtool/output/text_escape.h"
@@ -95,8 +97,16 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
       ApplyExportSettings(line, DocumentAscii(scene).value_or(false), rounding.keys > 0, host);
   host.services().ClearMessages();
   std::string error;
+  const bool sceneFile = line.toExtension.empty() ? IsSceneFileName(output)
+                                                  : IsSceneFileName(line.toExtension);
   const StreamWriter exportScene = [&](HostStream& stream, std::string* failure) {
-    if (host.Export(stream, scene) == 1) return true;
+    // A scene file is the object export with the scene's own chunks added.
+    MemoryStream objects;
+    if (host.Export(sceneFile ? objects : stream, scene) == 1) {
+      if (!sceneFile) return true;
+      RefServices unheard;
+      if (WriteSceneFile(objects, scene, unheard, choice.ascii, stream)) return true;
+    }
     *failure = output + ": the plug-in's export failed";
     // The reference host's keyframe module is always there: the export
     // fails only on a node with more keys than the file holds.
@@ -112,7 +122,7 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
     report->err += "cobtool: " + error + "; " + output + " is left as it was\n";
     return kExitFileError;
   }
-  const std::string leftOut = LightsAndCamerasLeftOut(scene);
+  const std::string leftOut = sceneFile ? std::string() : LightsAndCamerasLeftOut(scene);
   if (!leftOut.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + leftOut + "\n";
   if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, &report->err);
   if (toStandardOutput) return kExitDone;
