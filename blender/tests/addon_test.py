@@ -351,9 +351,24 @@ def test_scene_export():
     check(result == {"FINISHED"} and os.path.isfile(target), "scene export: %s" % result)
     check(scene.render.fps == 24 and scene.render.fps_base == 1,
           "scene export: the scene plays at 24 again")
-    check("scene.scn: 1 light and 1 camera are not written" in said and "io_scene_cob_" not in said,
-          "scene export: the message names the user's file, not the add-on's")
+    check("io_scene_cob_" not in said,
+          "scene export: no message names the add-on's own file")
+    # An object file holds no light or camera: the warning names the user's file.
+    object_log = os.path.join(work, "export_cob.log")
+    try:
+        with output_into(object_log):
+            bpy.ops.export_scene.cob(filepath=os.path.join(work, "scene.cob"), form="ASCII")
+    except RuntimeError as error:
+        check(False, "object export: " + str(error).strip())
+    said_cob = open(object_log, errors="replace").read()
+    check("scene.cob: 1 light and 1 camera are not written" in said_cob
+          and "io_scene_cob_" not in said_cob,
+          "object export: the message names the user's file, not the add-on's")
     info = cobtool_info(target)
+    # A scene file holds the scene's light and camera.
+    kinds = [obj["kind"] for obj in info["objects"]]
+    check(kinds.count("light") == 1 and kinds.count("camera") >= 1,
+          "scene export: the light and the camera reach the file %s" % kinds)
     # Keys on their own frames: frame 24 is 0.8 s at the files' 30.
     times = [key["time"] for obj in info["objects"]
              for key in obj.get("detail", {}).get("tracks", {}).get("position", [])]
