@@ -28,3 +28,8 @@ bool PrepareOutputFolder(const std::string& output, bool parents, std::string* e
       "cobtool: " + folder.string() + ": the folder cannot be made: " + error.message() + "\n";
   return false;
 }
+
+std::string FolderOfFile(const std::string& path) {
+  const fs::path folder = PathOfUtf8(path).parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
+}

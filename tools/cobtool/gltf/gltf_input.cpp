@@ -14,6 +14,7 @@
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/gltf/images_beside.h"
 #include "tools/cobtool/files/input_file.h"
+#include "tools/cobtool/files/output_folder.h"
 #include "tools/cobtool/hosting/scene_import.h"
 #include "tools/cobtool/output/text_escape.h"
 
@@ -25,11 +26,6 @@ constexpr int32_t kReadPiece = 1 << 20;
 // The most a glTF input may hold: a file or a pipe is read whole.
 constexpr size_t kLargestGltfInput = size_t{1} << 30;
 constexpr intptr_t kImportDone = 1;
-
-fs::path FolderOf(const std::string& path) {
-  const fs::path folder = PathOfUtf8(path).parent_path();
-  return folder.empty() ? fs::path(".") : folder;
-}
 
 bool TooLarge(const std::string& path, std::string* errors) {
   *errors += "cobtool: " + EscapedName(path) + ": error: the input holds " +
@@ -73,7 +69,7 @@ bool ReadGltfToLookAt(const std::string& input, SceneImport* import, std::string
   std::string bytes;
   if (!ReadWhole(input, kind, &bytes, errors)) return false;
   GltfReadOptions options;
-  options.folder = FolderOf(input).string();
+  options.folder = FolderOfFile(input);
   options.imageStem = PathOfUtf8(input).stem().string();
   options.images = false;
   import->scene = std::make_unique<RefScene>();
@@ -101,7 +97,7 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   std::string bytes;
   if (!ReadWhole(input, kind, &bytes, &report->err)) return false;
   GltfReadOptions options;
-  options.folder = FolderOf(input).string();
+  options.folder = FolderOfFile(input);
   options.imageStem = PathOfUtf8(output == "-" ? input : output).stem().string();
   options.animation = line.animation;
   options.animationName = line.animationName;

@@ -13,17 +13,11 @@
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/gltf/images_beside.h"
 #include "tools/cobtool/gltf/written_gltf.h"
+#include "tools/cobtool/files/output_folder.h"
 #include "tools/cobtool/files/replace_file.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path FolderOf(const std::string& path) {
-  const fs::path folder = PathOfUtf8(path).parent_path();
-  return folder.empty() ? fs::path(".") : folder;
-}
 
 // An output stream's bytes handed straight to a host stream.
 class HostStreamBuffer : public std::streambuf {
@@ -57,10 +51,10 @@ GltfTextureOptions TexturesOf(const CommandLine& line, const std::string& input,
                               const std::string& output, bool binary) {
   using Placement = GltfTextureOptions::Placement;
   GltfTextureOptions textures;
-  textures.folders = {FolderOf(input).string()};
+  textures.folders = {FolderOfFile(input)};
   textures.folders.insert(textures.folders.end(), line.textureFolders.begin(),
                           line.textureFolders.end());
-  textures.outputFolder = FolderOf(output).string();
+  textures.outputFolder = FolderOfFile(output);
   if (line.noTextures) {
     textures.placement = Placement::kLeaveOut;
   } else if (line.embedTextures) {
