@@ -1,6 +1,5 @@
 #include "tools/cobtool/commands/batch_convert.h"
 
-#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -115,38 +114,34 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
     return kExitFileError;
   }
 
-  std::atomic<size_t> next = 0;
   size_t done = 0, failed = 0;
   std::mutex pluginLock, reportLock;
   // The files beside the outputs are named in the inputs' order; threads
   // take the inputs in that order, so every earlier one is under way.
   NamingTurns turns(jobs.size());
-  auto work = [&] {
-    for (size_t i = next++; i < jobs.size(); i = next++) {
-      try {
-        Run(line, host, pluginLock, NamingTurn(&turns, i), &jobs[i]);
-      } catch (...) {
-        // Not even the message could be made; the count still says so.
-        jobs[i].status = kExitFileError;
-      }
-      // Whatever became of it, the next inputs may name their files.
-      turns.Pass(i);
-      // Counted and shown under one lock, so the count only goes forward.
-      const std::lock_guard<std::mutex> hold(reportLock);
-      ++done;
-      if (jobs[i].status != kExitDone) ++failed;
-      if (output->fileDone) {
-        output->fileDone(line.json ? std::string() : jobs[i].report.out, jobs[i].report.err);
-      } else if (output->notice && !jobs[i].report.err.empty()) {
-        output->notice(jobs[i].report.err);
-      }
-      if (output->progress) {
-        output->progress("converted " + std::to_string(done) + " of " +
-                         std::to_string(jobs.size()) + ", " + std::to_string(failed) + " failed");
-      }
+  RunEach(line.jobs, jobs.size(), [&](size_t i) {
+    try {
+      Run(line, host, pluginLock, NamingTurn(&turns, i), &jobs[i]);
+    } catch (...) {
+      // Not even the message could be made; the count still says so.
+      jobs[i].status = kExitFileError;
     }
-  };
-  RunOnThreads(BatchThreadCount(line.jobs, jobs.size()), work);
+    // Whatever became of it, the next inputs may name their files.
+    turns.Pass(i);
+    // Counted and shown under one lock, so the count only goes forward.
+    const std::lock_guard<std::mutex> hold(reportLock);
+    ++done;
+    if (jobs[i].status != kExitDone) ++failed;
+    if (output->fileDone) {
+      output->fileDone(line.json ? std::string() : jobs[i].report.out, jobs[i].report.err);
+    } else if (output->notice && !jobs[i].report.err.empty()) {
+      output->notice(jobs[i].report.err);
+    }
+    if (output->progress) {
+      output->progress("converted " + std::to_string(done) + " of " +
+                       std::to_string(jobs.size()) + ", " + std::to_string(failed) + " failed");
+    }
+  });
 
   Deliver(jobs, !line.json, *output, output);
   if (line.json) {

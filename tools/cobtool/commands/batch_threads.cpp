@@ -1,5 +1,7 @@
 #include "tools/cobtool/commands/batch_threads.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -24,4 +26,11 @@ size_t RunOnThreads(size_t threads, const std::function<void()>& work, const Thr
   work();
   for (std::thread& worker : workers) worker.join();
   return workers.size() + 1;
+}
+
+void RunEach(unsigned jobs, size_t count, const std::function<void(size_t)>& each) {
+  std::atomic<size_t> next = 0;
+  RunOnThreads(BatchThreadCount(jobs, count), [&] {
+    for (size_t i = next++; i < count; i = next++) each(i);
+  });
 }

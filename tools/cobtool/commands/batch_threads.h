@@ -20,3 +20,8 @@ size_t BatchThreadCount(unsigned jobs, size_t files);
 // how many threads ran work.
 size_t RunOnThreads(size_t threads, const std::function<void()>& work,
                     const ThreadStart& start = {});
+
+// Runs each(i) for every i below count, on the threads --jobs asks for:
+// each thread takes the next i nobody has taken, so the items are begun in
+// order.
+void RunEach(unsigned jobs, size_t count, const std::function<void(size_t)>& each);

@@ -10,6 +10,7 @@
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/files/input_file.h"
 #include "tools/cobtool/output/json_writer.h"
+#include "tools/cobtool/output/number_text.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {
@@ -137,8 +138,9 @@ std::string ListingEndSentence(ListingEnd end, int64_t stopOffset) {
 
 std::string DumpText(const std::string& fileName, const ChunkListing& listing) {
   std::string text = EscapedName(fileName) + ": " + (listing.ascii ? "ascii" : "binary") +
-                     " form, " + std::to_string(listing.chunks.size()) +
-                     (listing.chunks.size() == 1 ? " chunk\n" : " chunks\n");
+                     " form, " +
+                     Counted(static_cast<int64_t>(listing.chunks.size()), "chunk", "chunks") +
+                     "\n";
   text += "      #      offset  type  version          id        size  parent\n";
   for (const ListedChunk& chunk : listing.chunks) {
     const ChunkHeader& h = chunk.header;

@@ -1,6 +1,5 @@
 #include "tools/cobtool/commands/info_batch.h"
 
-#include <atomic>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -118,14 +117,10 @@ int RunInfoBatch(const CommandLine& line, PluginHost& host, CobtoolOutput* outpu
   std::vector<Reading> readings(inputs.files.size());
   for (size_t i = 0; i < readings.size(); ++i) readings[i].summary.file = inputs.files[i].path;
 
-  std::atomic<size_t> next = 0;
   std::mutex pluginLock;
-  auto work = [&] {
-    for (size_t i = next++; i < readings.size(); i = next++) {
-      ReadGuarded(line, host, pluginLock, inputs.files[i].kind, &readings[i]);
-    }
-  };
-  RunOnThreads(BatchThreadCount(line.jobs, readings.size()), work);
+  RunEach(line.jobs, readings.size(), [&](size_t i) {
+    ReadGuarded(line, host, pluginLock, inputs.files[i].kind, &readings[i]);
+  });
 
   SummaryTotals totals;
   for (const Reading& reading : readings) {
