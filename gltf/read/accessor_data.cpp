@@ -15,12 +15,12 @@ uint64_t StrideOf(const tinygltf::Model& model, const tinygltf::Accessor& access
 }
 
 bool ViewInBounds(const tinygltf::Model& model, int index, std::string* error) {
-  if (index < 0 || static_cast<size_t>(index) >= model.bufferViews.size()) {
+  if (!InRange(index, model.bufferViews.size())) {
     *error = "buffer view " + std::to_string(index) + " does not exist";
     return false;
   }
   const tinygltf::BufferView& view = model.bufferViews[index];
-  if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size()) {
+  if (!InRange(view.buffer, model.buffers.size())) {
     *error = "buffer view " + std::to_string(index) + " names buffer " +
              std::to_string(view.buffer) + ", which does not exist";
     return false;
@@ -132,7 +132,7 @@ int ComponentBytes(int componentType) {
 
 bool AccessorInBounds(const tinygltf::Model& model, int index, uint64_t limit, std::string* error) {
   const std::string name = "accessor " + std::to_string(index);
-  if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) {
+  if (!InRange(index, model.accessors.size())) {
     *error = name + " does not exist";
     return false;
   }

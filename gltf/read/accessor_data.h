@@ -2,11 +2,17 @@
 // model's checks (model_checks.h) have found it inside its buffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <tiny_gltf.h>
+
+// Whether index names one of size things.
+inline bool InRange(int index, size_t size) {
+  return index >= 0 && static_cast<size_t>(index) < size;
+}
 
 // The components an accessor type holds (SCALAR 1 ... MAT4 16); 0 for none.
 int ComponentsOf(int type);

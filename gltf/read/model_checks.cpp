@@ -9,8 +9,6 @@ namespace {
 
 constexpr char kLightsExtension[] = "KHR_lights_punctual";
 
-bool InRange(int index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
-
 class Checker {
  public:
   Checker(const tinygltf::Model& model, uint64_t inputSize, std::string* error)

@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "gltf/read/accessor_data.h"
 #include "gltf/read/folder_file.h"
 #include "gltf/read/json_outline.h"
 
@@ -115,7 +116,7 @@ std::vector<int> ImageOwners(const tinygltf::Model& model, const std::map<int, i
     owners[i] = index;
     if (const auto file = shared.find(index); file != shared.end()) owners[i] = file->second;
     const int view = model.images[i].bufferView;
-    if (view < 0 || static_cast<size_t>(view) >= model.bufferViews.size()) continue;
+    if (!InRange(view, model.bufferViews.size())) continue;
     const tinygltf::BufferView& span = model.bufferViews[view];
     owners[i] = firstOfSpan.emplace(std::make_tuple(span.buffer, span.byteOffset, span.byteLength),
                                     index)

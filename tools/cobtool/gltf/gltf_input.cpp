@@ -1,7 +1,5 @@
 #include "tools/cobtool/gltf/gltf_input.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -14,6 +12,7 @@
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/gltf/images_beside.h"
 #include "tools/cobtool/files/input_file.h"
+#include "tools/cobtool/files/inputs.h"
 #include "tools/cobtool/files/output_folder.h"
 #include "tools/cobtool/hosting/scene_import.h"
 #include "tools/cobtool/output/text_escape.h"
@@ -39,9 +38,9 @@ bool ReadWhole(const std::string& path, InputKind kind, std::string* bytes, std:
   if (!stream) return false;
   // A file is measured first; a pipe, as it is read.
   std::error_code unmeasured;
-  if (fs::is_regular_file(PathOfUtf8(path), unmeasured) &&
-      fs::file_size(PathOfUtf8(path), unmeasured) >= kLargestGltfInput &&
-      !unmeasured) {
+  const fs::path file = PathOfUtf8(path);
+  if (fs::is_regular_file(file, unmeasured) &&
+      fs::file_size(file, unmeasured) >= kLargestGltfInput && !unmeasured) {
     return TooLarge(path, errors);
   }
   for (;;) {
@@ -86,9 +85,7 @@ bool ReadGltfToLookAt(const std::string& input, SceneImport* import, std::string
 }
 
 bool IsGltfInput(const std::string& path) {
-  std::string extension = PathOfUtf8(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".gltf" || extension == ".glb";
+  return HasExtension(path, ".gltf") || HasExtension(path, ".glb");
 }
 
 bool ImportGltfInput(const CommandLine& line, const std::string& input, const std::string& output,
