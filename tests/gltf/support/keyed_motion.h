@@ -58,7 +58,6 @@ enum class Reading {
   kShorterArc,  // glTF's spherical interpolation
 };
 
-// A linear channel's value at a time, held outside its samples.
 // The rotation a share of the way along the shorter arc from a to b, as
 // glTF readers interpolate linear rotation samples.
 inline Value ShorterArc(const Value& a, Value b, double share) {
@@ -75,6 +74,7 @@ inline Value ShorterArc(const Value& a, Value b, double share) {
           wa * a[3] + wb * b[3]};
 }
 
+// A linear channel's value at a time, held outside its samples.
 inline Value LinearAt(const LinearChannel& channel, double time, Reading reading) {
   const std::vector<float>& t = channel.times;
   auto sample = [&](size_t i) {
