@@ -88,12 +88,7 @@ std::unique_ptr<FileStream> FileStream::OpenRegular(const std::string& path, std
   const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   std::FILE* file = nullptr;
   if (descriptor >= 0) {
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-      close(descriptor);
-      *error = path + ": is not a regular file";
-      return nullptr;
-    }
+    // Reads wait again; what is not a regular file is refused below.
     const int flags = fcntl(descriptor, F_GETFL);
     if (flags != -1) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     file = fdopen(descriptor, "rb");
