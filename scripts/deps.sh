@@ -11,7 +11,7 @@ packages=(g++ clang libclang-rt-dev cmake make googletest libbenchmark-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb
           fonts-wine imagemagick
           pkg-config libtinygltf-dev nlohmann-json3-dev libglu1-mesa-dev libstb-dev chromium
-          dpkg-dev fakeroot lintian zip unzip blender python3-numpy)
+          dpkg-dev fakeroot lintian zip unzip blender python3-numpy emscripten)
 # Any Node.js with npm will do; Debian's when there is none.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   packages+=(nodejs npm)
