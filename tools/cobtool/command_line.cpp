@@ -162,6 +162,7 @@ class Parser {
     if (option == "--move-axis") return Set(&line_.moveAxis);
     if (option == "--no-join-materials") return Clear(&line_.joinMaterials);
     if (option == "--no-animation") return Clear(&line_.animation);
+    if (option == "--drop-unread") return Set(&line_.dropUnread);
     if (option == "--force") return Set(&line_.force);
     if (option == "--animation") {
       if (!Value(option, &line_.animationName)) return false;

@@ -63,6 +63,9 @@ struct CommandLine {
   std::optional<float> rescalePercent;
   bool moveAxis = false;
   bool joinMaterials = true;
+  // convert: leave out the input's chunks the import does not read and its
+  // own shader boxes, writing only what the export makes.
+  bool dropUnread = false;
   // convert: read and write the animation keys.
   bool animation = true;
   // convert from glTF: the animation to read, by name or index (--animation);

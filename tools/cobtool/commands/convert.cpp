@@ -16,6 +16,7 @@
 #include "tools/cobtool/gltf/gltf_input.h"
 #include "tools/cobtool/gltf/gltf_output.h"
 #include "tools/cobtool/files/input_file.h"
+#include "tools/cobtool/hosting/carried_chunks.h"
 #include "tools/cobtool/hosting/key_rounding.h"
 #include "tools/cobtool/output/convert_json.h"
 #include "tools/cobtool/output/number_text.h"
@@ -29,11 +30,23 @@
 #include "tools/cobtool/output/text_escape.h"
 #include "tools/cobtool/hosting/unread_chunks.h"
 #include "tools/cobtool/hosting/written_contents.h"
+#include "tools/cobtool/hosting/written_ids.h"
 #include "tools/cobtool/gltf/gltf_input.h"
 #include "tools/cobtool/gltf/gltf_output.h"
 #include "tools/cobtool/gltf/images_beside.h"
 
 namespace {
+
+// What a trueSpace input gives its output beyond the imported scene.
+struct TrueSpaceInput {
+  InputChunks chunks;
+  MaterialNumbers numbers;  // taken before the export renumbers them
+  bool carried = false;     // the output kept the chunks the import skips
+};
+
+// The export's shader boxes, where the input's own cannot take their place.
+constexpr char kExportShaderBoxes[] =
+    "the shader boxes are the export's own (ambient 0.1, diffuse 0.75, specular 0.5)";
 
 // What the export leaves out of the scene, said in one sentence; empty when
 // it leaves nothing out.
@@ -88,8 +101,8 @@ std::unique_lock<std::mutex> TakeTurn(std::mutex* pluginLock) {
 }
 
 int ExportCob(const CommandLine& line, const std::string& input, const std::string& output,
-              SceneImport& import, PluginHost& host, std::mutex* pluginLock,
-              const PlacingStep& beside, CobtoolOutput* report) {
+              SceneImport& import, TrueSpaceInput* trueSpace, PluginHost& host,
+              std::mutex* pluginLock, const PlacingStep& beside, CobtoolOutput* report) {
   RefScene& scene = *import.scene;
   const KeyRounding rounding = RoundKeyTimes(scene);
   const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
@@ -99,13 +112,27 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   std::string error;
   const bool sceneFile = line.toExtension.empty() ? IsSceneFileName(output)
                                                   : IsSceneFileName(line.toExtension);
+  // In its own form a file keeps what the import does not read.
+  const bool carry =
+      trueSpace && !line.dropUnread && choice.ascii == trueSpace->chunks.ascii;
   const StreamWriter exportScene = [&](HostStream& stream, std::string* failure) {
-    // A scene file is the object export with the scene's own chunks added.
+    // A scene file is the object export with the scene's own chunks added,
+    // a carrying one either of them with the input's chunks added.
     MemoryStream objects;
-    if (host.Export(sceneFile ? objects : stream, scene) == 1) {
-      if (!sceneFile) return true;
+    MemoryStream sceneBytes;
+    const bool direct = !sceneFile && !carry;
+    if (host.Export(direct ? stream : objects, scene) == 1) {
+      if (direct) return true;
       RefServices unheard;
-      if (WriteSceneFile(objects, scene, unheard, choice.ascii, stream)) return true;
+      WrittenIds ids = ExportedIds(scene);
+      bool done = !sceneFile ||
+                  WriteSceneFile(objects, scene, unheard, choice.ascii, carry ? sceneBytes : stream, &ids);
+      CarriedCounts counts;
+      if (done && carry) {
+        done = WriteCarriedChunks(sceneFile ? sceneBytes : objects, trueSpace->chunks, scene, ids,
+                                  trueSpace->numbers, unheard, stream, &counts);
+      }
+      if (done) return true;
     }
     *failure = output + ": the plug-in's export failed";
     // The reference host's keyframe module is always there: the export
@@ -124,6 +151,13 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   }
   const std::string leftOut = sceneFile ? std::string() : LightsAndCamerasLeftOut(scene);
   if (!leftOut.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + leftOut + "\n";
+  if (trueSpace) trueSpace->carried = carry;
+  if (trueSpace ? !carry && !line.dropUnread && trueSpace->chunks.shaderBoxes > 0
+                : scene.Materials()->Count() > 0) {
+    report->err += "cobtool: " + EscapedName(input) + ": " + kExportShaderBoxes +
+                   (trueSpace ? ": the file's own are kept in its own form only\n"
+                              : ": glTF has none\n");
+  }
   if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, &report->err);
   if (toStandardOutput) return kExitDone;
   report->out += "wrote " + EscapedName(output) + " (" + (choice.ascii ? "ascii" : "binary") +
@@ -140,25 +174,27 @@ bool IsSameFile(const std::string& input, const std::string& output) {
          std::filesystem::equivalent(PathOfUtf8(input), PathOfUtf8(output), absent);
 }
 
-// What the input holds that no reader takes, from a walk of its chunks.
-std::string UnreadChunksOf(HostStream& input) {
+// What the input holds beside what the import reads, from a walk of its
+// chunks.
+InputChunks ChunksOf(HostStream& input) {
   input.Seek(0, kSeekFromStart);
   RefServices unheard;
   ChunkListing listing;
   if (!ListChunks(input, unheard, &listing)) return {};
-  return UnreadChunksSentence(UnreadChunkTypes(listing));
+  return ReadInputChunks(input, listing);
 }
 
 // The imported scene written as the line's format says, with the files
 // images puts beside output.
+// trueSpace is null for a glTF input.
 int ExportScene(const CommandLine& line, const std::string& input, const std::string& output,
-                SceneImport& import, PluginHost& host, std::mutex* pluginLock,
-                ImagesBeside* images, CobtoolOutput* report) {
+                SceneImport& import, TrueSpaceInput* trueSpace, PluginHost& host,
+                std::mutex* pluginLock, ImagesBeside* images, CobtoolOutput* report) {
   if (line.format == OutputFormat::kCob) {
     const PlacingStep beside = [&](std::string* error) {
       return images->Write(&report->out, error);
     };
-    return ExportCob(line, input, output, import, host, pluginLock, beside, report);
+    return ExportCob(line, input, output, import, trueSpace, host, pluginLock, beside, report);
   }
   return WriteGltfOutput(line, input, output, *import.scene, *images, report);
 }
@@ -173,7 +209,7 @@ int ImportAndExport(const CommandLine& line, const std::string& input, const std
     if (!ImportGltfInput(line, input, output, namingTurn, &import, images, report, kind)) {
       return kExitFileError;
     }
-    return ExportScene(line, input, output, import, host, pluginLock, images, report);
+    return ExportScene(line, input, output, import, nullptr, host, pluginLock, images, report);
   }
   // Nothing is written beside a trueSpace file's output.
   namingTurn.Pass();
@@ -183,7 +219,7 @@ int ImportAndExport(const CommandLine& line, const std::string& input, const std
     const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
     ImportStream(host, *stream, &import);
   }
-  const std::string unread = UnreadChunksOf(*stream);
+  TrueSpaceInput trueSpace{ChunksOf(*stream), {}};
   stream.reset();
   if (import.RanOutOfMemory()) {
     report->err +=
@@ -204,7 +240,11 @@ int ImportAndExport(const CommandLine& line, const std::string& input, const std
   // Said where the export's own words begin, and only once there is an output
   // to leave them out of: a failure's reason is then the last line.
   const size_t exportSaid = report->err.size();
-  const int status = ExportScene(line, input, output, import, host, pluginLock, images, report);
+  trueSpace.numbers = ImportedMaterialNumbers(*import.scene);
+  const int status =
+      ExportScene(line, input, output, import, &trueSpace, host, pluginLock, images, report);
+  const std::string unread =
+      trueSpace.carried ? std::string() : UnreadChunksSentence(trueSpace.chunks.unreadTypes);
   if (status == kExitDone && !unread.empty()) {
     report->err.insert(exportSaid, "cobtool: " + EscapedName(input) + ": " + unread + "\n");
   }

@@ -19,6 +19,9 @@ constexpr OptionDescriptor kOptions[] = {
              "sizes are kept"},
     {.name = "--move-axis", .help = "move each object's axis to its centre"},
     {.name = "--no-join-materials", .help = "keep equal materials apart on import"},
+    {.name = "--drop-unread",
+     .help = "leave out IN's chunks the import does not read and its own shader boxes; without "
+             "it a .cob or .scn output in IN's form keeps them"},
     {.name = "--no-animation",
      .help = "neither read nor write animation keys; without it a scene with keys is written "
              "with them, and then --rescale and --move-axis have no effect"},

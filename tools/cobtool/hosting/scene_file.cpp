@@ -9,7 +9,6 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
 #include <vector>
 
 #include "common/little_endian.h"
@@ -17,13 +16,12 @@
 #include "format/counted_string.h"
 #include "format/text.h"
 #include "format/view_zoom.h"
-#include "host/list.h"
 #include "host/services.h"
 #include "refhost/memory_stream.h"
 #include "refhost/ref_animation.h"
-#include "refhost/ref_keyframes.h"
 #include "refhost/ref_scene.h"
 #include "tools/cobtool/commands/dump.h"
+#include "tools/cobtool/hosting/written_ids.h"
 
 namespace {
 
@@ -249,32 +247,6 @@ Matrix4d CameraChunkTransform(HostObject& camera, HostServices& services) {
   return transform;
 }
 
-// The export's chunk id of each object it wrote a node for.
-std::unordered_map<const HostObject*, int32_t> ExportedIds(RefScene& scene) {
-  RefKeyframes keyframes;
-  keyframes.SetScene(&scene);
-  std::unordered_map<const HostObject*, int32_t> ids;
-  if (keyframes.Prepare() == 0) return ids;
-  const std::function<void(HostList*)> walk = [&](HostList* nodes) {
-    for (int i = 0; nodes && i < nodes->Count(); ++i) {
-      auto* node = ListItem<RefKeyframeNode>(nodes, i);
-      ids.emplace(node->object(), node->GetId());
-      walk(node->Children());
-    }
-  };
-  walk(keyframes.TopLevelNodes());
-  return ids;
-}
-
-int32_t ParentChunkId(const HostObject& object,
-                      const std::unordered_map<const HostObject*, int32_t>& ids) {
-  for (const HostObject* up = object.Parent(); up != nullptr; up = up->Parent()) {
-    if (auto found = ids.find(up); found != ids.end()) return found->second;
-    if (up == &object) break;
-  }
-  return 0;
-}
-
 // A camera made from a saved view: "View 2,Camera" gives view 2, sub-view 1.
 struct NamedView {
   int view = 0;
@@ -412,7 +384,7 @@ bool IsSceneFileName(const std::string& path) {
 }
 
 bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& services, bool ascii,
-                    HostStream& out) {
+                    HostStream& out, WrittenIds* ids) {
   exported.Seek(0, kSeekFromStart);
   ChunkListing listing;
   if (!ListChunks(exported, services, &listing) || listing.end != ListingEnd::kEndChunk) {
@@ -430,17 +402,18 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
   body.End();
   CopyBytes(bytes, kFileHeaderSize, end, out);
 
-  const std::unordered_map<const HostObject*, int32_t> ids = ExportedIds(scene);
   std::vector<HostObject*> viewCameras;
   HostObject* lastCamera = nullptr;
   for (RefObject* object : scene.ObjectsInTreeOrder()) {
     if (object->Kind() == kKindLight) {
-      body.Begin("Lght", kLightMinor, nextId++, ParentChunkId(*object, ids));
+      ids->emplace(object, nextId);
+      body.Begin("Lght", kLightMinor, nextId++, ParentChunkId(*object, *ids));
       body.ObjectBlocks(*object);
       WriteLightBody(body, *object);
       body.End();
     } else if (object->Kind() == kKindCamera && !IsViewCamera(*object)) {
-      body.Begin("Came", kCameraMinor, nextId++, ParentChunkId(*object, ids));
+      ids->emplace(object, nextId);
+      body.Begin("Came", kCameraMinor, nextId++, ParentChunkId(*object, *ids));
       body.ObjectBlocks(*object, CameraChunkTransform(*object, services));
       body.End();
       lastCamera = object;

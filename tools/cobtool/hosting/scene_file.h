@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tools/cobtool/hosting/written_ids.h"
+
 class MemoryStream;
 class HostServices;
 class HostStream;
@@ -19,6 +21,8 @@ bool IsSceneFileName(const std::string& path);
 // after the export's chunks, ahead of its END chunk, the scene's lights and
 // cameras (each under the chunk of its nearest ancestor the export wrote),
 // the cameras of its saved views and its frame rate. False, with nothing
-// written, when exported does not end in an END chunk.
+// written, when exported does not end in an END chunk. ids holds the
+// export's chunk ids of the objects (ExportedIds) and gets the lights' and
+// cameras' too.
 bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& services, bool ascii,
-                    HostStream& out);
+                    HostStream& out, WrittenIds* ids);

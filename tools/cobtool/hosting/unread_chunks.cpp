@@ -6,22 +6,14 @@
 #include "tools/cobtool/commands/dump.h"
 #include "tools/cobtool/output/text_escape.h"
 
-namespace {
-
-// What the import reads (some only with animation on: leaving those out is
-// the user's choice), the END chunk, and Unit, which the export writes for
-// every object itself.
-bool IsCarried(const ChunkHeader& header) {
-  return IsImportedChunkType(header.type) || header.IsType("END ") ||
-         header.IsType("Unit");
+bool IsUnreadChunk(const ChunkHeader& header) {
+  return !IsImportedChunkType(header.type) && !header.IsType("END ") && !header.IsType("Unit");
 }
-
-}  // namespace
 
 std::vector<ChunkTypeCount> UnreadChunkTypes(const ChunkListing& listing) {
   std::vector<ChunkTypeCount> unread;
   for (const ListedChunk& chunk : listing.chunks) {
-    if (IsCarried(chunk.header)) continue;
+    if (!IsUnreadChunk(chunk.header)) continue;
     const std::string type(chunk.header.type, sizeof chunk.header.type);
     auto found = std::find_if(unread.begin(), unread.end(),
                               [&](const ChunkTypeCount& counted) { return counted.type == type; });

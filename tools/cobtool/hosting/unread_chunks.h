@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+struct ChunkHeader;
 struct ChunkListing;
+
+// A chunk of a type the import has no reader for: not one it reads (some
+// only with animation on: leaving those out is the user's choice), nor the
+// END chunk, nor Unit, which the export writes for every object itself.
+bool IsUnreadChunk(const ChunkHeader& header);
 
 struct ChunkTypeCount {
   std::string type;  // the four characters as the file has them
