@@ -58,26 +58,39 @@ TEST(CobtoolUnreadChunks, CountsTheTypesWithoutAReaderInTheOrderTheyCome) {
   }
 }
 
+// In the other form, or with --drop-unread, the chunks are left out.
 TEST(CobtoolUnreadChunks, ConvertSaysWhichChunksItDoesNotCarryOver) {
   ScratchFolder folder;
   CobBuilder file;
   file.ascii().group(1, 0, CobObjectBlocks()).rawChunk("BitM", 0, 1, 2, 1, "pixels\n");
   const std::string in = folder.Write("in.cob", file.end().text());
-  const CobtoolRun run = RunHere({"convert", in, folder.File("out.cob")});
-  EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.err,
-            "cobtool: " + in + ": 1 BitM chunk is not written: the import does not read it\n");
+  for (const char* option : {"--binary", "--drop-unread"}) {
+    const CobtoolRun run = RunHere({"convert", in, folder.File("out.cob"), option});
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(run.err,
+              "cobtool: " + in + ": 1 BitM chunk is not written: the import does not read it\n")
+        << option;
+    EXPECT_EQ(ReadBytes(folder.File("out.cob")).find("BitM"), std::string::npos) << option;
+  }
 }
 
 TEST(CobtoolUnreadChunksSamples, NamesWhatTheMoleculeHolds) {
   const std::string molecule = std::string(COB_SAMPLES_DIR) + "/molecule.cob";
   if (!std::filesystem::exists(molecule)) GTEST_SKIP() << "no sample " << molecule;
   ScratchFolder folder;
-  const CobtoolRun run = RunHere({"convert", molecule, folder.File("out.cob")});
-  EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.err, "cobtool: " + molecule +
-                         ": 1 BitM, 16 OLay, 4 ObRQ and 1 PhAn chunks are not written: the "
-                         "import does not read them\n");
+  const std::string named = "cobtool: " + molecule +
+                            ": 1 BitM, 16 OLay, 4 ObRQ and 1 PhAn chunks are not written: the "
+                            "import does not read them\n";
+  const CobtoolRun dropped =
+      RunHere({"convert", molecule, folder.File("out.cob"), "--drop-unread"});
+  EXPECT_EQ(dropped.status, kExitDone) << dropped.err;
+  EXPECT_EQ(dropped.err, named);
+  // The other form says which chunks and whose shader boxes it cannot carry.
+  const CobtoolRun other = RunHere({"convert", molecule, folder.File("out.cob"), "--ascii"});
+  EXPECT_EQ(other.status, kExitDone) << other.err;
+  EXPECT_EQ(other.err, named + "cobtool: " + molecule +
+                           ": the shader boxes are the export's own (ambient 0.1, diffuse 0.75, "
+                           "specular 0.5): the file's own are kept in its own form only\n");
 }
 
 // Objects, materials and the channels' key counts, in both forms, with a

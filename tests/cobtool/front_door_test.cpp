@@ -151,8 +151,8 @@ TEST(CobtoolFrontDoor, AnOutputThatIsAFolderSaysSoAndTheUnreadChunksAreNotSaid) 
   EXPECT_EQ(run.status, kExitFileError);
   EXPECT_EQ(run.err,
             "cobtool: " + out + ": is a folder, not a file; " + out + " is left as it was\n");
-  // Written, the file says what it left out.
-  const CobtoolRun written = RunHere({"convert", in, scratch.File("written.cob")});
+  // Written in the other form, the file says what it left out.
+  const CobtoolRun written = RunHere({"convert", in, scratch.File("written.cob"), "--ascii"});
   EXPECT_EQ(written.status, kExitDone);
   EXPECT_NE(written.err.find("chunks are not written: the import does not read them"),
             std::string::npos)
