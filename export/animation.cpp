@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "format/channel_key.h"
 #include "format/channel_plan.h"
 #include "base/matrix_parts.h"
 #include "export/node_walk.h"
@@ -13,15 +14,6 @@
 #include "host/services.h"
 
 namespace {
-
-constexpr int16_t kChannelMajor = 0, kChannelMinor = 9;
-constexpr char kChannelName[] = "Global";
-constexpr int16_t kChannelFlags = 1;
-
-// A binary scale value: three rows of four floats, x, y and z on the
-// diagonal; the last float of the block goes out as an int32 0.
-constexpr int kScaleBlockFloats = 11;
-constexpr int kScaleDiagonal[3] = {0, 5, 10};
 
 std::string TooManyKeysMessage(const char* name, int64_t keysBeyond, bool ascii,
                                bool binaryHoldsThem) {
@@ -141,33 +133,10 @@ void CobWriter::WriteChannel(HostKeyframeNode* node, int subTrack, const char* t
 
 void CobWriter::WriteKey(int subTrack, const HostKeyRecord& key) {
   const float frame = keyframes_->TimeToFrame(key.time);
-  const float* v = key.value;
   if (ascii_) {
-    constexpr double kAcc = 0;
-    if (subTrack == kSubTrackRotation) {
-      WriteLine(line_.Format("time %g acc %g t %g c %g b %g orientation %g %g %g %g", frame, kAcc,
-                             key.tension, key.continuity, key.bias, v[3], v[0], v[1], v[2]));
-    } else if (subTrack == kSubTrackPosition) {
-      WriteLine(line_.Format("time %g acc %g t %g c %g b %g position %g %g %g", frame, kAcc,
-                             key.tension, key.continuity, key.bias, v[0], v[1], v[2]));
-    } else {
-      WriteLine(line_.Format("time %g acc %g t %g c %g b %g size %g %g %g", frame, kAcc,
-                             key.tension, key.continuity, key.bias, v[0], v[1], v[2]));
-    }
+    WriteLine(FormatChannelKeyLine(subTrack, key, frame, &line_));
     return;
   }
-  const float head[5] = {frame, 0, key.tension, key.continuity, key.bias};
-  PutFloats(head, 5);
-  if (subTrack == kSubTrackRotation) {
-    // File order: the host's fourth value first.
-    const float fileOrder[4] = {v[3], v[0], v[1], v[2]};
-    PutFloats(fileOrder, 4);
-  } else if (subTrack == kSubTrackPosition) {
-    PutFloats(v, 3);
-  } else {
-    float block[kScaleBlockFloats] = {};
-    for (int i = 0; i < 3; ++i) block[kScaleDiagonal[i]] = v[i];
-    PutFloats(block, kScaleBlockFloats);
-    PutInt32(0);
-  }
+  float floats[kMostKeyFloats];
+  PutFloats(floats, ChannelKeyFloats(subTrack, key, frame, floats));
 }

@@ -28,7 +28,7 @@ std::string SceneOf(const std::string& path) {
 
 // A scene with a light of each kind, in both binary layouts of shadows,
 // cameras under a group, saved views of both versions and keys read at 25
-// frames per second.
+// frames per second, on the group and on two lights.
 std::string GeneratedScene(bool ascii) {
   CobObjectBlocks rig;
   rig.name = "Rig";
@@ -49,6 +49,9 @@ std::string GeneratedScene(bool ascii) {
   CobLight lamp;
   lamp.blocks.name = "Lamp";
   lamp.falloff = 2;
+  // Placed away from the origin, where its keys are offsets from its place.
+  const float place[3] = {2, -3, 4};
+  for (int i = 0; i < 3; ++i) lamp.blocks.centre[i] = lamp.blocks.transform[i][3] = place[i];
   CobObjectBlocks camera;
   camera.name = "Camera";
   CobEye wide;
@@ -64,10 +67,14 @@ std::string GeneratedScene(bool ascii) {
   }
   CobChannel move;
   move.keys = {CobKey::At(0, {0, 0, 0}), CobKey::At(25, {1, 0, 0})};
+  CobChannel turn;
+  turn.kind = 'r';
+  turn.keys = {CobKey::At(0, {1, 0, 0, 0}), CobKey::At(50, {0.5f, 0.5f, 0.5f, 0.5f})};
   CobBuilder file;
   if (ascii) file.ascii();
   file.scene(1).renderOptions(2, 1).group(16, 0, rig).channel(26, 16, move);
   file.light(40, 16, spot).light(41, 0, sun, 3).light(42, 0, lamp, 7);
+  file.channel(46, 40, turn).channel(47, 42, move).channel(48, 42, turn);
   file.camera(43, 16, camera);
   file.views(44, 0, 8, {wide, narrow}).views(45, 0, 5, twoViews);
   return file.end().text();
