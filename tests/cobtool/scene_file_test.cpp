@@ -13,12 +13,13 @@
 
 namespace {
 
-// info --json of path as it speaks of the scene: its objects with their
-// lights, cameras and places in the tree, the document and the frame rate.
+// info --json --detail of path as it speaks of the scene: its objects with
+// their lights, cameras, places in the tree, transforms and keys, the
+// document and the frame rate.
 // The chunk ids are the writer's choice and the materials another matter,
 // so those are left out, and so are the file's name and form.
 std::string SceneOf(const std::string& path) {
-  const CobtoolRun run = RunHere({"info", "--json", path});
+  const CobtoolRun run = RunHere({"info", "--json", "--detail", path});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   std::string json = run.out;
   json = json.substr(0, json.rfind(", \"materials\": "));
@@ -28,7 +29,7 @@ std::string SceneOf(const std::string& path) {
 
 // A scene with a light of each kind, in both binary layouts of shadows,
 // cameras under a group, saved views of both versions and keys read at 25
-// frames per second, on the group and on two lights.
+// frames per second, on the group, on two lights and on the camera.
 std::string GeneratedScene(bool ascii) {
   CobObjectBlocks rig;
   rig.name = "Rig";
@@ -75,7 +76,7 @@ std::string GeneratedScene(bool ascii) {
   file.scene(1).renderOptions(2, 1).group(16, 0, rig).channel(26, 16, move);
   file.light(40, 16, spot).light(41, 0, sun, 3).light(42, 0, lamp, 7);
   file.channel(46, 40, turn).channel(47, 42, move).channel(48, 42, turn);
-  file.camera(43, 16, camera);
+  file.camera(43, 16, camera).channel(49, 43, move);
   file.views(44, 0, 8, {wide, narrow}).views(45, 0, 5, twoViews);
   return file.end().text();
 }

@@ -4,16 +4,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include "common/little_endian.h"
 #include "format/chunk.h"
-#include "format/counted_string.h"
 #include "format/text.h"
 #include "format/view_zoom.h"
 #include "host/services.h"
@@ -21,6 +18,9 @@
 #include "refhost/ref_animation.h"
 #include "refhost/ref_scene.h"
 #include "tools/cobtool/commands/dump.h"
+#include "refhost/scaffolding.h"
+#include "tools/cobtool/hosting/body_writer.h"
+#include "tools/cobtool/hosting/scene_keys.h"
 #include "tools/cobtool/hosting/written_ids.h"
 
 namespace {
@@ -64,9 +64,6 @@ constexpr FrameRateCode kFrameRateCodes[] = {{25.0f, 1}, {30.0f, 2}, {24.0f, 4}}
 
 constexpr int kNearbySteps = 4;
 
-// A zero is written without its sign.
-float Unsigned(float value) { return value + 0.0f; }
-
 // The float that read gives target back from, near guess; guess when
 // none of its neighbours does.
 float Preimage(float guess, float target, const std::function<float(float)>& read) {
@@ -80,121 +77,6 @@ float Preimage(float guess, float target, const std::function<float(float)>& rea
   }
   return guess;
 }
-
-// One chunk body's fields, in the form the file has.
-class BodyWriter {
- public:
-  BodyWriter(HostStream& stream, bool ascii) : stream_(stream), ascii_(ascii) {}
-
-  bool ascii() const { return ascii_; }
-  HostStream& stream() { return stream_; }
-
-  void Line(const char* text) { WriteLine(stream_, text); }
-  template <typename... Values>
-  void Format(const char* format, Values... values) {
-    line_.Format(format, values...);
-    WriteLine(stream_, line_.data(), line_.size());
-  }
-  void Int16(int16_t value) { stream_.WriteInt16(value); }
-  void Int32(int32_t value) { stream_.WriteInt32(value); }
-  void Floats(const float* values, int count) {
-    for (int i = 0; i < count; ++i) {
-      uint32_t bits;
-      const float value = Unsigned(values[i]);
-      std::memcpy(&bits, &value, sizeof bits);
-      uint8_t bytes[4];
-      StoreLittleEndian(bytes, bits);
-      stream_.Write(bytes, sizeof bytes);
-    }
-  }
-
-  void Begin(const char* type, int16_t minor, int32_t id, int32_t parentId) {
-    header_.Set(type, 0, minor, id, parentId);
-    BeginChunk(stream_, ascii_, &header_);
-  }
-  void End() { EndChunk(stream_, ascii_, header_); }
-
-  // The name, axes and Transform blocks every object chunk begins with.
-  void ObjectBlocks(HostObject& object) { ObjectBlocks(object, object.Transform()); }
-  void ObjectBlocks(HostObject& object, const Matrix4d& transform) {
-    char name[512] = {};
-    object.GetName(name, sizeof name);
-    if (ascii_) {
-      Format("Name %s", name);
-    } else {
-      Int16(0);  // the duplicate counter
-      WriteCountedString(stream_, name);
-    }
-    Axes(transform);
-    // The file holds the transpose: the translation in the fourth column.
-    float file[4][4];
-    for (int r = 0; r < 4; ++r) {
-      for (int c = 0; c < 4; ++c) file[r][c] = Unsigned(static_cast<float>(transform.at(c, r)));
-    }
-    if (ascii_) {
-      Line("Transform");
-      for (const auto& row : file) {
-        Format("%f %f %f %f", double{row[0]}, double{row[1]}, double{row[2]}, double{row[3]});
-      }
-    } else {
-      Floats(&file[0][0], 12);
-    }
-  }
-
-  // The axes block of a transform: its rows x, y, z, then its translation
-  // as the centre.
-  void Axes(const Matrix4d& transform) {
-    float rows[4][3];
-    for (int c = 0; c < 3; ++c) {
-      rows[0][c] = Unsigned(static_cast<float>(transform.at(3, c)));
-      for (int axis = 0; axis < 3; ++axis) {
-        rows[axis + 1][c] = Unsigned(static_cast<float>(transform.at(axis, c)));
-      }
-    }
-    if (!ascii_) {
-      Floats(&rows[0][0], 12);
-      return;
-    }
-    static constexpr const char* kFormats[4] = {"center %g %g %g", "x axis %g %g %g",
-                                                "y axis %g %g %g", "z axis %g %g %g"};
-    for (int row = 0; row < 4; ++row) {
-      Format(kFormats[row], double{rows[row][0]}, double{rows[row][1]}, double{rows[row][2]});
-    }
-  }
-
-  // One sub-view: flags, units, zoom, ortho depth and horizon (of which the
-  // import takes the zoom alone), then the axes.
-  void EyeRecord(HostObject& camera) {
-    const float zoom = Unsigned(ViewAngleToZoom(camera.GetViewAngle()));
-    if (ascii_) {
-      Format("Eye flags %x", 0u);
-      Format("Eye units %d", 0);
-      Format("Eye zoom %g ortho depth %g horiz %g,%g,%g", double{zoom}, 0.0, 0.0, 0.0, 0.0);
-    } else {
-      Int16(0);
-      Int16(0);
-      const float fields[5] = {zoom, 0, 0, 0, 0};
-      Floats(fields, 5);
-    }
-    Axes(camera.Transform());
-  }
-
-  // Lines or bytes the import skips, written as zeros.
-  void Skipped(int lines, int bytes) {
-    if (ascii_) {
-      for (int i = 0; i < lines; ++i) Line("0");
-      return;
-    }
-    const std::vector<uint8_t> zeros(static_cast<size_t>(bytes), 0);
-    stream_.Write(zeros.data(), bytes);
-  }
-
- private:
-  HostStream& stream_;
-  bool ascii_;
-  ChunkHeader header_ = {};
-  LineFormatter line_;
-};
 
 void WriteLightBody(BodyWriter& body, HostObject& light) {
   const HostLightFields& fields = *light.LightFields();
@@ -404,19 +286,22 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
 
   std::vector<HostObject*> viewCameras;
   HostObject* lastCamera = nullptr;
+  const SceneRoles roles(scene);
   for (RefObject* object : scene.ObjectsInTreeOrder()) {
-    if (object->Kind() == kKindLight) {
-      ids->emplace(object, nextId);
-      body.Begin("Lght", kLightMinor, nextId++, ParentChunkId(*object, *ids));
-      body.ObjectBlocks(*object);
-      WriteLightBody(body, *object);
+    const bool light = object->Kind() == kKindLight;
+    if (light || (object->Kind() == kKindCamera && !IsViewCamera(*object))) {
+      const int32_t id = nextId++;
+      ids->emplace(object, id);
+      HostObject* axis = KeyedAxisAbove(scene, roles, *object);
+      const Matrix4d transform =
+          light ? object->Transform() : CameraChunkTransform(*object, services);
+      body.Begin(light ? "Lght" : "Came", light ? kLightMinor : kCameraMinor, id,
+                 ParentChunkId(*object, *ids));
+      body.ObjectBlocks(*object, axis ? axis->Transform() : transform, transform);
+      if (light) WriteLightBody(body, *object);
       body.End();
-    } else if (object->Kind() == kKindCamera && !IsViewCamera(*object)) {
-      ids->emplace(object, nextId);
-      body.Begin("Came", kCameraMinor, nextId++, ParentChunkId(*object, *ids));
-      body.ObjectBlocks(*object, CameraChunkTransform(*object, services));
-      body.End();
-      lastCamera = object;
+      if (axis) WriteAxisKeys(body, scene, *axis, id, &nextId);
+      if (!light) lastCamera = object;
     } else if (object->Kind() == kKindCamera) {
       viewCameras.push_back(object);
     }
