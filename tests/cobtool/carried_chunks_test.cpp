@@ -145,6 +145,33 @@ TEST(CobtoolCarriedChunks, DropUnreadWritesTheExportAlone) {
   }
 }
 
+// A scene file's lights are objects too: what hangs from one in the input
+// hangs from it in the output.
+TEST(CobtoolCarriedChunks, SceneFilesMapIdsToTheirLights) {
+  for (const bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "ascii" : "binary");
+    ScratchFolder folder;
+    CobBuilder file;
+    if (ascii) file.ascii();
+    file.scene(1)
+        .light(40, 0, CobLight())
+        .rawChunk("OLay", 0, 1, 40, 0, "layer of the light\n")
+        .rawChunk("ObRQ", 0, 1, 41, 40, "radiosity of the light\n");
+    const std::string in = folder.Write("in.scn", file.end().text());
+    const std::string out = folder.File("out.scn");
+    const CobtoolRun run = RunHere({"convert", in, out});
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<Chunk> after = ChunksOf(ReadBytes(out));
+    const Chunk* light = Find(after, "Lght");
+    ASSERT_TRUE(light && Find(after, "OLay") && Find(after, "ObRQ"));
+    EXPECT_EQ(Find(after, "OLay")->id, light->id);
+    EXPECT_EQ(Find(after, "ObRQ")->parentId, light->id);
+    EXPECT_EQ(Find(after, "ObRQ")->body, "radiosity of the light\n");
+    EXPECT_EQ(after.back().type, "END ");
+  }
+}
+
 // The other form, and glTF, have no shader box of the file's to write:
 // convert says so, once.
 TEST(CobtoolCarriedChunks, ExportsShaderBoxesAreSaidOnce) {

@@ -40,6 +40,7 @@ void ExpectSame(const CommandLine& got, const CommandLine& want) {
   EXPECT_EQ(got.rescalePercent, want.rescalePercent);
   EXPECT_EQ(got.moveAxis, want.moveAxis);
   EXPECT_EQ(got.joinMaterials, want.joinMaterials);
+  EXPECT_EQ(got.dropUnread, want.dropUnread);
   EXPECT_EQ(got.animation, want.animation);
   EXPECT_EQ(got.force, want.force);
   EXPECT_EQ(got.format, want.format);
@@ -84,6 +85,8 @@ TEST(CobtoolCommandLine, AcceptsEveryCommandWithItsOptions) {
               l.moveAxis = l.force = true;
               l.joinMaterials = l.animation = false;
             })},
+      {{"convert", "in.cob", "out.cob", "--drop-unread"},
+       With(Line(C::kConvert, "in.cob", "out.cob"), [](auto& l) { l.dropUnread = true; })},
       {{"dump", "--verbose", "a.cob"},
        With(Line(C::kDump, "a.cob"), [](auto& l) { l.verbose = true; })},
       {{"info", "a.cob", "--verbose"},
