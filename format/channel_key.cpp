@@ -22,8 +22,8 @@ const char* FormatChannelKeyLine(int subTrack, const HostKeyRecord& key, float f
                         key.tension, key.continuity, key.bias, v[3], v[0], v[1], v[2]);
   }
   if (subTrack == kSubTrackPosition) {
-    return line->Format("time %g acc %g t %g c %g b %g position %g %g %g", frame, kAcc,
-                        key.tension, key.continuity, key.bias, v[0], v[1], v[2]);
+    return line->Format("time %g acc %g t %g c %g b %g position %g %g %g", frame, kAcc, key.tension,
+                        key.continuity, key.bias, v[0], v[1], v[2]);
   }
   return line->Format("time %g acc %g t %g c %g b %g size %g %g %g", frame, kAcc, key.tension,
                       key.continuity, key.bias, v[0], v[1], v[2]);

@@ -33,10 +33,10 @@ std::vector<Chunk> ChunksOf(const std::string& bytes) {
   std::vector<Chunk> chunks;
   for (const ListedChunk& listed : listing.chunks) {
     const int64_t start = listed.header.dataStart + (listing.ascii ? 1 : 0);
-    chunks.push_back({std::string(listed.header.type, 4), listed.header.id,
-                      listed.header.parentId,
-                      bytes.substr(static_cast<size_t>(start),
-                                   static_cast<size_t>(std::max<int64_t>(listed.next - start, 0)))});
+    chunks.push_back(
+        {std::string(listed.header.type, 4), listed.header.id, listed.header.parentId,
+         bytes.substr(static_cast<size_t>(start),
+                      static_cast<size_t>(std::max<int64_t>(listed.next - start, 0)))});
   }
   return chunks;
 }

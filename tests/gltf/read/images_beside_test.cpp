@@ -166,7 +166,10 @@ TEST(ImagesBeside, NoTexturesOpensNoImageFile) {
   EXPECT_NE(opened.err.find("outside"), std::string::npos) << opened.err;
   const CobtoolRun run = RunHere({"convert", in, folder.File("b.cob"), "--no-textures"});
   ASSERT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.err, "");
+  // Nothing but the shader boxes, which glTF has none of.
+  EXPECT_EQ(run.err, "cobtool: " + in +
+                         ": the shader boxes are the export's own (ambient 0.1, diffuse 0.75, "
+                         "specular 0.5): glTF has none\n");
 }
 
 TEST(ImagesBeside, NamesOutsideAsciiAreKeptAndEachModelOfABatchHasItsOwn) {

@@ -22,7 +22,10 @@ TEST(MalformedGltf, AWellFormedFileConverts) {
   const std::string in = folder.Write("ok.gltf", ValidJson());
   const CobtoolRun run = RunHere({"convert", in, folder.File("ok.cob")});
   EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.err, "");
+  // Nothing but the shader boxes, which glTF has none of.
+  EXPECT_EQ(run.err, "cobtool: " + in +
+                         ": the shader boxes are the export's own (ambient 0.1, diffuse 0.75, "
+                         "specular 0.5): glTF has none\n");
   const std::string glb = folder.Write(
       "ok.glb", Glb(TriangleJson(R"("buffers": [{"byteLength": 44}])"), TriangleBuffer(), 44));
   const CobtoolRun binary = RunHere({"convert", glb, folder.File("ok2.cob")});

@@ -113,8 +113,8 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   const bool sceneFile = line.toExtension.empty() ? IsSceneFileName(output)
                                                   : IsSceneFileName(line.toExtension);
   // In its own form a file keeps what the import does not read.
-  const bool carry =
-      trueSpace && !line.dropUnread && choice.ascii == trueSpace->chunks.ascii;
+  const bool carry = trueSpace && !line.dropUnread && choice.ascii == trueSpace->chunks.ascii &&
+                     trueSpace->chunks.HasAny();
   const StreamWriter exportScene = [&](HostStream& stream, std::string* failure) {
     // A scene file is the object export with the scene's own chunks added,
     // a carrying one either of them with the input's chunks added.
@@ -125,12 +125,11 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
       if (direct) return true;
       RefServices unheard;
       WrittenIds ids = ExportedIds(scene);
-      bool done = !sceneFile ||
-                  WriteSceneFile(objects, scene, unheard, choice.ascii, carry ? sceneBytes : stream, &ids);
-      CarriedCounts counts;
+      HostStream& sceneOut = carry ? sceneBytes : stream;
+      bool done = !sceneFile || WriteSceneFile(objects, scene, unheard, choice.ascii, sceneOut, &ids);
       if (done && carry) {
         done = WriteCarriedChunks(sceneFile ? sceneBytes : objects, trueSpace->chunks, scene, ids,
-                                  trueSpace->numbers, unheard, stream, &counts);
+                                  trueSpace->numbers, unheard, stream);
       }
       if (done) return true;
     }
@@ -185,8 +184,7 @@ InputChunks ChunksOf(HostStream& input) {
 }
 
 // The imported scene written as the line's format says, with the files
-// images puts beside output.
-// trueSpace is null for a glTF input.
+// images puts beside output; trueSpace is null for a glTF input.
 int ExportScene(const CommandLine& line, const std::string& input, const std::string& output,
                 SceneImport& import, TrueSpaceInput* trueSpace, PluginHost& host,
                 std::mutex* pluginLock, ImagesBeside* images, CobtoolOutput* report) {

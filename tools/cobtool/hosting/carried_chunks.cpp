@@ -92,8 +92,7 @@ InputChunks ReadInputChunks(HostStream& input, const ChunkListing& listing) {
     if (header.IsType("Mat1")) {
       const CarriedChunk material = ReadChunk(input, chunk, listing.ascii);
       materialOfId[header.id] = chunks.materials.size();
-      chunks.materials.push_back(
-          {header.parentId, MaterialNumber(material, listing.ascii), {}});
+      chunks.materials.push_back({header.parentId, MaterialNumber(material, listing.ascii), {}});
     } else if (header.IsType("ShBx")) {
       ++chunks.shaderBoxes;
       if (auto found = materialOfId.find(header.parentId); found != materialOfId.end()) {
@@ -120,7 +119,7 @@ MaterialNumbers ImportedMaterialNumbers(HostScene& scene) {
 
 bool WriteCarriedChunks(MemoryStream& written, const InputChunks& input, RefScene& scene,
                         const WrittenIds& ids, const MaterialNumbers& numbers,
-                        HostServices& services, HostStream& out, CarriedCounts* counts) {
+                        HostServices& services, HostStream& out) {
   written.Seek(0, kSeekFromStart);
   ChunkListing listing;
   if (!ListChunks(written, services, &listing) || listing.end != ListingEnd::kEndChunk) {
@@ -144,7 +143,8 @@ bool WriteCarriedChunks(MemoryStream& written, const InputChunks& input, RefScen
   for (RefObject* object : scene.ObjectsInTreeOrder()) {
     const int32_t id = object->GetId();
     if (id != 0) newIdOf.emplace(id, NearestChunkId(*object, ids));
-    if (auto found = ids.find(object); found != ids.end()) objectOfNewId.emplace(found->second, object);
+    if (auto found = ids.find(object); found != ids.end())
+      objectOfNewId.emplace(found->second, object);
   }
   for (auto it = newIdOf.begin(); it != newIdOf.end();) {
     it = it->second == 0 ? newIdOf.erase(it) : std::next(it);
@@ -182,7 +182,6 @@ bool WriteCarriedChunks(MemoryStream& written, const InputChunks& input, RefScen
       for (const CarriedChunk& carried : input.unread) {
         WriteChunk(out, input.ascii, carried, mapped(carried.header.id),
                    mapped(carried.header.parentId));
-        ++counts->unread;
       }
       out.Write(bytes.data() + chunk.offset, static_cast<int32_t>(bytes.size() - chunk.offset));
       return true;
@@ -191,8 +190,9 @@ bool WriteCarriedChunks(MemoryStream& written, const InputChunks& input, RefScen
       boxes = nullptr;
       const int index = materialsWritten[header.parentId]++;
       const auto polyhedron = objectOfNewId.find(header.parentId);
-      const HostMaterial* material =
-          polyhedron != objectOfNewId.end() ? ExportedMaterial(*polyhedron->second, index) : nullptr;
+      const HostMaterial* material = polyhedron != objectOfNewId.end()
+                                         ? ExportedMaterial(*polyhedron->second, index)
+                                         : nullptr;
       const auto number = material ? numbers.find(material) : numbers.end();
       if (number != numbers.end()) {
         boxes = ShaderBoxesOf(input, polyhedron->second->GetId(), number->second);
@@ -202,7 +202,6 @@ bool WriteCarriedChunks(MemoryStream& written, const InputChunks& input, RefScen
       for (size_t i = 0; i < boxes->size(); ++i) {
         WriteChunk(out, input.ascii, (*boxes)[i], i == 0 ? header.id : freshId(), boxParent);
       }
-      ++counts->shaderBoxes;
       boxes = nullptr;
       continue;
     }

@@ -38,6 +38,9 @@ struct InputChunks {
   std::vector<ChunkTypeCount> unreadTypes;
   std::vector<InputMaterial> materials;
   int64_t shaderBoxes = 0;
+
+  // Whether there is anything to carry.
+  bool HasAny() const { return !unread.empty() || shaderBoxes > 0; }
 };
 
 // The chunks of the file in input, as listing lists them.
@@ -48,11 +51,6 @@ InputChunks ReadInputChunks(HostStream& input, const ChunkListing& listing);
 using MaterialNumbers = std::unordered_map<const HostMaterial*, int32_t>;
 MaterialNumbers ImportedMaterialNumbers(HostScene& scene);
 
-struct CarriedCounts {
-  int64_t unread = 0;       // chunks
-  int64_t shaderBoxes = 0;  // the export's boxes replaced
-};
-
 // Writes to out the file in written (in input's form; ids names its
 // chunks of the scene's objects) with the input's unread chunks ahead of
 // its END chunk, and the input's shader boxes of each material in place of
@@ -62,4 +60,4 @@ struct CarriedCounts {
 // END chunk.
 bool WriteCarriedChunks(MemoryStream& written, const InputChunks& input, RefScene& scene,
                         const WrittenIds& ids, const MaterialNumbers& numbers,
-                        HostServices& services, HostStream& out, CarriedCounts* counts);
+                        HostServices& services, HostStream& out);

@@ -27,12 +27,15 @@ int WrittenKeyCount(const RefObjectTracks& tracks, int subTrack, const MatrixPar
 // positions, turned rotations by the rest rotation and scaled sizes by the
 // rest scale.
 HostKeyRecord FileKey(const RefKey& key, int subTrack, const MatrixParts& rest) {
-  HostKeyRecord record{Unsigned(key.time()), Unsigned(key.tension()), Unsigned(key.continuity()),
-                       Unsigned(key.bias()), {}};
+  HostKeyRecord record{Unsigned(key.time()),
+                       Unsigned(key.tension()),
+                       Unsigned(key.continuity()),
+                       Unsigned(key.bias()),
+                       {}};
   const float* v = key.value();
   if (subTrack == kSubTrackRotation) {
-    const Rotation4f undo{{-rest.rotation[0], -rest.rotation[1], -rest.rotation[2],
-                           rest.rotation[3]}};
+    const Rotation4f undo{
+        {-rest.rotation[0], -rest.rotation[1], -rest.rotation[2], rest.rotation[3]}};
     const Rotation4f file = refmath::Compose({{v[0], v[1], v[2], v[3]}}, undo);
     for (int i = 0; i < 4; ++i) record.value[i] = Unsigned(file.v[i]);
     return record;
