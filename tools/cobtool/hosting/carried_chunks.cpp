@@ -80,6 +80,57 @@ const HostMaterial* ExportedMaterial(HostObject& polyhedron, int index) {
   return found;
 }
 
+// The ids the output gives the carried chunks' ids: an id of an object of
+// the input becomes its chunk's in the output; any other stays, unless the
+// output uses it, when it takes a new one. One id stays shared by all the
+// chunks that had it.
+class CarriedIds {
+ public:
+  CarriedIds(const ChunkListing& written, const InputChunks& input, RefScene& scene,
+             const WrittenIds& ids) {
+    for (const ListedChunk& chunk : written.chunks) {
+      used_.insert(chunk.header.id);
+      last_ = std::max(last_, chunk.header.id);
+    }
+    for (RefObject* object : scene.ObjectsInTreeOrder()) {
+      const int32_t id = object->GetId();
+      const int32_t chunkId = NearestChunkId(*object, ids);
+      if (id != 0 && chunkId != 0) ids_.emplace(id, chunkId);
+    }
+    std::vector<int32_t> taken;
+    for (const CarriedChunk& carried : input.unread) {
+      const int32_t id = carried.header.id;
+      if (id == 0 || ids_.count(id) > 0) continue;
+      if (used_.count(id) > 0) {
+        taken.push_back(id);
+      } else {
+        ids_.emplace(id, id);
+      }
+    }
+    for (const auto& [id, kept] : ids_) used_.insert(kept);
+    for (int32_t id : taken) {
+      if (ids_.count(id) == 0) ids_.emplace(id, Fresh());
+    }
+  }
+
+  int32_t Of(int32_t id) const {
+    const auto found = ids_.find(id);
+    return found != ids_.end() ? found->second : id;
+  }
+  // An id no chunk written or carried has.
+  int32_t Fresh() {
+    while (used_.count(++last_) > 0) {
+    }
+    used_.insert(last_);
+    return last_;
+  }
+
+ private:
+  std::unordered_set<int32_t> used_;
+  int32_t last_ = 0;
+  std::unordered_map<int32_t, int32_t> ids_;
+};
+
 }  // namespace
 
 InputChunks ReadInputChunks(HostStream& input, const ChunkListing& listing) {
@@ -125,45 +176,13 @@ bool WriteCarriedChunks(MemoryStream& written, const InputChunks& input, RefScen
   if (!ListChunks(written, services, &listing) || listing.end != ListingEnd::kEndChunk) {
     return false;
   }
-  std::unordered_set<int32_t> used;
-  int32_t nextId = 0;
-  for (const ListedChunk& chunk : listing.chunks) {
-    used.insert(chunk.header.id);
-    nextId = std::max(nextId, chunk.header.id);
-  }
-  const auto freshId = [&] {
-    while (used.count(++nextId) > 0) {
-    }
-    used.insert(nextId);
-    return nextId;
-  };
-  // The input's ids of the scene's objects, and the objects of the output's.
-  std::unordered_map<int32_t, int32_t> newIdOf;
+  CarriedIds carriedIds(listing, input, scene, ids);
+  // The objects of the output's chunks.
   std::unordered_map<int32_t, HostObject*> objectOfNewId;
   for (RefObject* object : scene.ObjectsInTreeOrder()) {
-    const int32_t id = object->GetId();
-    if (id != 0) newIdOf.emplace(id, NearestChunkId(*object, ids));
-    if (auto found = ids.find(object); found != ids.end())
+    if (auto found = ids.find(object); found != ids.end()) {
       objectOfNewId.emplace(found->second, object);
-  }
-  for (auto it = newIdOf.begin(); it != newIdOf.end();) {
-    it = it->second == 0 ? newIdOf.erase(it) : std::next(it);
-  }
-  // The carried chunks' other ids stay, those the output uses aside; every
-  // chunk of one id keeps sharing it.
-  std::vector<int32_t> taken;
-  for (const CarriedChunk& carried : input.unread) {
-    const int32_t id = carried.header.id;
-    if (id == 0 || newIdOf.count(id) > 0) continue;
-    if (used.count(id) > 0) {
-      taken.push_back(id);
-    } else {
-      newIdOf.emplace(id, id);
     }
-  }
-  for (const auto& [id, kept] : newIdOf) used.insert(kept);
-  for (int32_t id : taken) {
-    if (newIdOf.count(id) == 0) newIdOf.emplace(id, freshId());
   }
 
   const std::vector<uint8_t>& bytes = written.bytes();
@@ -175,13 +194,9 @@ bool WriteCarriedChunks(MemoryStream& written, const InputChunks& input, RefScen
   for (const ListedChunk& chunk : listing.chunks) {
     const ChunkHeader& header = chunk.header;
     if (header.IsType("END ")) {
-      const auto mapped = [&](int32_t id) {
-        const auto found = newIdOf.find(id);
-        return found != newIdOf.end() ? found->second : id;
-      };
       for (const CarriedChunk& carried : input.unread) {
-        WriteChunk(out, input.ascii, carried, mapped(carried.header.id),
-                   mapped(carried.header.parentId));
+        WriteChunk(out, input.ascii, carried, carriedIds.Of(carried.header.id),
+                   carriedIds.Of(carried.header.parentId));
       }
       out.Write(bytes.data() + chunk.offset, static_cast<int32_t>(bytes.size() - chunk.offset));
       return true;
@@ -200,7 +215,8 @@ bool WriteCarriedChunks(MemoryStream& written, const InputChunks& input, RefScen
       }
     } else if (header.IsType("ShBx") && boxes && header.parentId == boxParent) {
       for (size_t i = 0; i < boxes->size(); ++i) {
-        WriteChunk(out, input.ascii, (*boxes)[i], i == 0 ? header.id : freshId(), boxParent);
+        WriteChunk(out, input.ascii, (*boxes)[i], i == 0 ? header.id : carriedIds.Fresh(),
+                   boxParent);
       }
       boxes = nullptr;
       continue;
