@@ -162,40 +162,37 @@ int RefMesh::SetFaceVertexCount(int32_t face, int32_t count) {
   const auto counted = static_cast<int32_t>(facesCounted_);
   if (!FaceIsValid(face) || count < 0 || face > counted || face < counted - 1) return 0;
   const auto at = static_cast<size_t>(face);
-  const uint64_t start = FaceStart(at);
+  const size_t start = FaceStart(at);
   const uint64_t end = start + static_cast<uint64_t>(count);
   if (end > kMostCorners) return 0;
   const bool common =
       offsets_.empty() && (face == 0 || static_cast<uint32_t>(count) == commonCount_);
-  // Once the faces' counts differ they are stored: one allocation, for all faces.
-  const bool roomForOffset = common || (!offsets_.empty() && offsets_.size() < offsets_.capacity());
-  const auto store = [&] {
-    // A face given a new count starts with zeroed corners.
-    corners_.resize(static_cast<size_t>(start));
-    corners_.resize(static_cast<size_t>(end));
-    if (hasTextureIndices_) {
-      textureIndices_.resize(static_cast<size_t>(start));
-      textureIndices_.resize(static_cast<size_t>(end));
-    }
-    if (common) {
-      commonCount_ = static_cast<uint32_t>(count);
-    } else {
-      offsets_.resize(at + 1);
-      offsets_.push_back(static_cast<uint32_t>(end));
-    }
-    facesCounted_ = at + 1;
-  };
-  if (face == counted && end <= corners_.capacity() &&
-      (!hasTextureIndices_ || end <= textureIndices_.capacity()) && roomForOffset) {
-    // The next face, with room for it: no allocation can fail.
-    store();
-    return 1;
+  const bool room = face == counted && end <= corners_.capacity() &&
+                    (!hasTextureIndices_ || end <= textureIndices_.capacity()) &&
+                    (common || !offsets_.empty());
+  if (!room && Allocating(&ranOutOfMemory_, [&] {
+        ReserveCorners(static_cast<size_t>(end), face);
+        if (hasTextureIndices_) textureIndices_.reserve(corners_.capacity());
+        // Once the faces' counts differ they are stored, with room for all.
+        if (!common && offsets_.empty()) StoreOffsets();
+      }) == 0) {
+    return 0;
   }
-  return Allocating(&ranOutOfMemory_, [&] {
-    ReserveCorners(static_cast<size_t>(end), face);
-    if (!common && offsets_.empty()) StoreOffsets();
-    store();
-  });
+  // A face given a new count starts with zeroed corners.
+  corners_.resize(start);
+  corners_.resize(static_cast<size_t>(end));
+  if (hasTextureIndices_) {
+    textureIndices_.resize(start);
+    textureIndices_.resize(static_cast<size_t>(end));
+  }
+  if (common) {
+    commonCount_ = static_cast<uint32_t>(count);
+  } else {
+    offsets_.resize(at + 1);
+    offsets_.push_back(static_cast<uint32_t>(end));
+  }
+  facesCounted_ = at + 1;
+  return 1;
 }
 
 int32_t RefMesh::VertexCount() const { return static_cast<int32_t>(vertices_.size()); }

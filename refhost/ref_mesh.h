@@ -111,7 +111,8 @@ class RefMesh final : public HostMesh {
   size_t facesCounted_ = 0;  // faces given a count, from face 0 on
   // While every face counted has commonCount_ corners the offsets follow
   // from it and offsets_ is empty. Otherwise offsets_[f] is face f's first
-  // corner, one entry per face counted, plus the end.
+  // corner, one entry per face counted, plus the end; once stored it has
+  // room for every face.
   uint32_t commonCount_ = 0;
   LargeArray<uint32_t> offsets_;
   LargeArray<int32_t> corners_;
