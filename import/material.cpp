@@ -281,7 +281,8 @@ void CobReader::ResolveFaceMaterials(HostObject* polyhedron) {
   }
   MaterialSlot fallback = 0;
   bool fallbackSought = false;
-  for (int32_t face = 0; face < mesh->FaceCount(); ++face) {
+  const int32_t faces = mesh->FaceCount();
+  for (int32_t face = 0; face < faces; ++face) {
     MaterialSlot& faceMaterial = mesh->FaceMaterial(face);
     if (faceMaterial >= kFirstMaterialSlot) continue;
     if (faceMaterial < named.size() && named[faceMaterial] != 0) {
