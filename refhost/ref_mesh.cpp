@@ -12,9 +12,9 @@ namespace {
 constexpr int kDiscard = 1;
 constexpr int kSmoothingAngleProperty = 300;
 constexpr uint64_t kMostCorners = UINT32_MAX;
-// A mesh's corners are projected from its first faces' once the projection
-// is at most this many times the corners so far, or from its first face
-// alone when that gives at most this many corners a face.
+// A mesh's corners are projected from its first faces' when the projection
+// is at most this many times the corners so far, or at most this many
+// corners a face (then from the first face on).
 constexpr uint64_t kMostProjectedGrowth = 8;
 
 // Runs an allocation; a count the host cannot hold answers 0 instead of
@@ -122,6 +122,25 @@ int RefMesh::AllocFaceMaterials() {
   return hasFaceMaterials_ ? 1 : 0;
 }
 
+namespace {
+// Room for needed values in one of the corner arrays: the projection when it
+// is more than growth would give and can be had, otherwise growth.
+void ReserveCornerArray(LargeArray<int32_t>* values, size_t needed, uint64_t projected) {
+  if (needed <= values->capacity()) return;
+  const uint64_t grown = std::min(
+      std::max<uint64_t>(needed, values->capacity() + values->capacity() / 2), kMostCorners);
+  if (projected > grown) {
+    try {
+      values->reserve(static_cast<size_t>(projected));
+      return;
+    } catch (const std::bad_alloc&) {
+      // Grown only as far as the corners need, below.
+    }
+  }
+  values->reserve(static_cast<size_t>(grown));
+}
+}  // namespace
+
 // Faces are given their counts in order, so the corners so far, spread over
 // all faces, tell how many the mesh will hold: from its first face on for a
 // mesh of small faces, once a good share of them has a count for any other.
@@ -130,25 +149,14 @@ int RefMesh::AllocFaceMaterials() {
 // until then, and where the projection cannot be had, the corners grow
 // geometrically.
 void RefMesh::ReserveCorners(size_t needed, int32_t face) {
-  if (needed <= corners_.capacity()) return;
   const auto wanted = static_cast<uint64_t>(needed);
   const auto faces = static_cast<uint64_t>(faceCount_);
-  const uint64_t grown = std::min(
-      std::max<uint64_t>(wanted, corners_.capacity() + corners_.capacity() / 2), kMostCorners);
-  const uint64_t projected =
-      std::min(wanted * faces / (static_cast<uint64_t>(face) + 1), kMostCorners);
-  if (projected > grown &&
-      (projected <= kMostProjectedGrowth * wanted || projected <= kMostProjectedGrowth * faces)) {
-    try {
-      corners_.reserve(static_cast<size_t>(projected));
-      if (hasTextureIndices_) textureIndices_.reserve(static_cast<size_t>(projected));
-      return;
-    } catch (const std::bad_alloc&) {
-      // Grown only as far as the corners need, below.
-    }
+  uint64_t projected = std::min(wanted * faces / (static_cast<uint64_t>(face) + 1), kMostCorners);
+  if (projected > kMostProjectedGrowth * wanted && projected > kMostProjectedGrowth * faces) {
+    projected = 0;
   }
-  corners_.reserve(static_cast<size_t>(grown));
-  if (hasTextureIndices_) textureIndices_.reserve(static_cast<size_t>(grown));
+  ReserveCornerArray(&corners_, needed, projected);
+  if (hasTextureIndices_) ReserveCornerArray(&textureIndices_, needed, projected);
 }
 
 void RefMesh::StoreOffsets() {
@@ -172,7 +180,6 @@ int RefMesh::SetFaceVertexCount(int32_t face, int32_t count) {
                     (common || !offsets_.empty());
   if (!room && Allocating(&ranOutOfMemory_, [&] {
         ReserveCorners(static_cast<size_t>(end), face);
-        if (hasTextureIndices_) textureIndices_.reserve(corners_.capacity());
         // Once the faces' counts differ they are stored, with room for all.
         if (!common && offsets_.empty()) StoreOffsets();
       }) == 0) {

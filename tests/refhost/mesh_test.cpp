@@ -249,6 +249,34 @@ TEST(RefMeshMemory, ArraysThatCannotBeHadAreNotedInTheMeshAndItsScene) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+// The corners a first face projects for 20M faces (640 MB an array) are
+// more than the address space left holds, for both arrays or for the
+// second: the arrays then grow as the faces come, and nothing ran out.
+TEST(RefMeshMemory, CornersThatCannotBeProjectedGrowAsTheFacesCome) {
+  for (const size_t headroom : {size_t{256} << 20, size_t{900} << 20}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = AddressSpaceInUse() + headroom;
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
+      RefScene scene;
+      RefMesh& mesh = *static_cast<RefObject*>(scene.CreateMesh())->mesh();
+      if (mesh.SetFaceCount(20'000'000, -1, 1) != 1 || mesh.EnableFaceTextureIndices(1, 1) != 1) {
+        _exit(11);
+      }
+      for (int32_t face = 0; face < 100'000; ++face) {
+        if (mesh.SetFaceVertexCount(face, 8) != 1) _exit(12);
+      }
+      if (mesh.FaceTextureIndices(99'999) - mesh.FaceTextureIndices(0) != 8 * 99'999) _exit(13);
+      _exit(mesh.ranOutOfMemory() ? 14 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << headroom;
+  }
+}
 #endif
 
 }  // namespace
