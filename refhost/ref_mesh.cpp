@@ -162,7 +162,9 @@ void RefMesh::ReserveCorners(size_t needed, int32_t face) {
 void RefMesh::StoreOffsets() {
   LargeArray<uint32_t> offsets;
   offsets.reserve(static_cast<size_t>(faceCount_) + 1);
-  for (size_t f = 0; f <= facesCounted_; ++f) offsets.push_back(static_cast<uint32_t>(f) * commonCount_);
+  for (size_t f = 0; f <= facesCounted_; ++f) {
+    offsets.push_back(static_cast<uint32_t>(f) * commonCount_);
+  }
   offsets_.swap(offsets);
 }
 
@@ -178,12 +180,13 @@ int RefMesh::SetFaceVertexCount(int32_t face, int32_t count) {
   const bool room = face == counted && end <= corners_.capacity() &&
                     (!hasTextureIndices_ || end <= textureIndices_.capacity()) &&
                     (common || !offsets_.empty());
-  if (!room && Allocating(&ranOutOfMemory_, [&] {
-        ReserveCorners(static_cast<size_t>(end), face);
-        // Once the faces' counts differ they are stored, with room for all.
-        if (!common && offsets_.empty()) StoreOffsets();
-      }) == 0) {
-    return 0;
+  if (!room) {
+    const int done = Allocating(&ranOutOfMemory_, [&] {
+      ReserveCorners(static_cast<size_t>(end), face);
+      // Once the faces' counts differ they are stored, with room for all.
+      if (!common && offsets_.empty()) StoreOffsets();
+    });
+    if (done == 0) return 0;
   }
   // A face given a new count starts with zeroed corners.
   corners_.resize(start);
