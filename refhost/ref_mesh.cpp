@@ -213,11 +213,6 @@ int32_t RefMesh::TextureVertexCount() const {
 float* RefMesh::TextureVertices() { return textureVertices_.data(); }
 int32_t RefMesh::FaceCount() const { return faceCount_; }
 
-size_t RefMesh::FaceStart(size_t face) const {
-  const size_t f = std::min(face, facesCounted_);
-  return offsets_.empty() ? f * commonCount_ : offsets_[f];
-}
-
 int32_t RefMesh::FaceVertexCount(int32_t face) const {
   if (!FaceIsValid(face) || static_cast<size_t>(face) >= facesCounted_) return 0;
   if (offsets_.empty()) return static_cast<int32_t>(commonCount_);

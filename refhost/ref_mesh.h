@@ -96,9 +96,12 @@ class RefMesh final : public HostMesh {
   const LargeArray<MaterialSlot>& faceMaterials() const;
 
  private:
-  bool FaceIsValid(int32_t face) const { return face >= 0 && face < FaceCount(); }
+  bool FaceIsValid(int32_t face) const { return face >= 0 && face < faceCount_; }
   // The corners of the faces before face (of all faces counted, past them).
-  size_t FaceStart(size_t face) const;
+  size_t FaceStart(size_t face) const {
+    const size_t f = std::min(face, facesCounted_);
+    return offsets_.empty() ? f * commonCount_ : offsets_[f];
+  }
   // Makes room for needed corners once face has been given its count.
   void ReserveCorners(size_t needed, int32_t face);
   // Gives the faces given a count offsets of their own, with room for all.
