@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/little_endian.h"
 #include "format/chunk.h"
@@ -262,53 +263,42 @@ int CobReader::ReadMaterial(const ChunkHeader& header) {
   HostObject* parent = FindParentObject(static_cast<uint32_t>(header.parentId));
   HostMesh* mesh =
       parent != nullptr && parent->Kind() == kKindPolyhedron ? parent->Mesh() : nullptr;
-  if (mesh != nullptr) TakeFaces(mesh, record.number, material);
+  if (mesh != nullptr) materialsByNumber_[mesh].try_emplace(record.number, material);
   return 1;
-}
-
-void CobReader::TakeFaces(HostMesh* mesh, uint16_t number, HostMaterial* material) {
-  auto [at, made] = facesByNumber_.try_emplace(mesh);
-  FacesByNumber& faces = at->second;
-  if (made) {
-    const int32_t count = mesh->FaceCount();
-    faces.next.assign(static_cast<size_t>(count), -1);
-    for (int32_t face = count - 1; face >= 0; --face) {
-      const MaterialSlot slot = mesh->FaceMaterial(face);
-      if (slot >= kFirstMaterialSlot) continue;
-      auto [first, fresh] = faces.first.try_emplace(static_cast<uint16_t>(slot), face);
-      if (!fresh) {
-        faces.next[static_cast<size_t>(face)] = first->second;
-        first->second = face;
-      }
-    }
-  }
-  auto chain = faces.first.find(number);
-  if (chain == faces.first.end()) return;
-  const auto slot = reinterpret_cast<MaterialSlot>(material);
-  for (int32_t face = chain->second; face >= 0; face = faces.next[static_cast<size_t>(face)]) {
-    MaterialSlot& faceMaterial = mesh->FaceMaterial(face);
-    if (faceMaterial == number) faceMaterial = slot;
-  }
-  // The first chunk of a number takes its faces; a later one finds none.
-  faces.first.erase(chain);
 }
 
 void CobReader::ResolveFaceMaterials(HostObject* polyhedron) {
   HostMesh* mesh = polyhedron->Mesh();
   if (mesh == nullptr) return;
+  // Slots by bare number, 0 where no chunk named it: a face costs no look-up.
+  std::vector<MaterialSlot> named;
+  if (const auto found = materialsByNumber_.find(mesh); found != materialsByNumber_.end()) {
+    for (const auto& [number, material] : found->second) {
+      if (named.size() <= number) named.resize(size_t{number} + 1, 0);
+      named[number] = reinterpret_cast<MaterialSlot>(material);
+    }
+    materialsByNumber_.erase(found);
+  }
   MaterialSlot fallback = 0;
-  for (int32_t face = 0; face < mesh->FaceCount(); ++face) {
+  bool fallbackSought = false;
+  const int32_t faces = mesh->FaceCount();
+  for (int32_t face = 0; face < faces; ++face) {
     MaterialSlot& faceMaterial = mesh->FaceMaterial(face);
     if (faceMaterial >= kFirstMaterialSlot) continue;
-    if (fallback == 0) {
+    if (faceMaterial < named.size() && named[faceMaterial] != 0) {
+      faceMaterial = named[faceMaterial];
+      continue;
+    }
+    if (!fallbackSought) {
+      fallbackSought = true;
       HostList* materials = scene_.Materials();
       HostItem* item = materials->FindById(0);
       if (item == nullptr) item = materials->Item(0);
       HostMaterial* material = item != nullptr ? static_cast<HostMaterial*>(item)
                                                : MakeMaterial(scene_, kDefaultMaterial);
-      if (material == nullptr) return;
       fallback = reinterpret_cast<MaterialSlot>(material);
     }
-    faceMaterial = fallback;
+    // Without a material to fall back on the face keeps its number.
+    if (fallback != 0) faceMaterial = fallback;
   }
 }

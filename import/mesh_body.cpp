@@ -269,7 +269,7 @@ bool MeshBodyReader::ReadFace(int32_t face, bool textured) {
   if (!ReadFaceHead(&head)) return false;
   // More corners than the rest of the chunk can hold: the face is not whole.
   const int32_t corners = head.vertexCount;
-  if (corners > BytesLeft() / sizes_.pair) return false;
+  if (corners > 0 && int64_t{corners} * sizes_.pair > BytesLeft()) return false;
   StoreFaceHead(face, head);
   if (corners == 0) return true;
   return ascii_ ? ReadAsciiPairs(face, corners, textured)

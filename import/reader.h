@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "format/chunk.h"
 #include "host/types.h"
@@ -55,6 +54,8 @@ class CobReader {
 
   // Materials (import/material.cpp).
   int ReadMaterial(const ChunkHeader& header);
+  // Gives each face still holding a bare number the material that number's
+  // first Mat1 chunk named, or else the scene's first material.
   void ResolveFaceMaterials(HostObject* polyhedron);
 
   // Lights, cameras, saved views and render options
@@ -116,8 +117,6 @@ class CobReader {
   // A camera made from a saved view; name may be null.
   void MakeViewCamera(float zoom, const Matrix4d& axes, const char* name);
   void SkipLines(int count);
-  // Gives the material to every face of mesh still holding the bare number.
-  void TakeFaces(HostMesh* mesh, uint16_t number, HostMaterial* material);
 
   HostServices& services_;
   HostStream& stream_;
@@ -128,14 +127,10 @@ class CobReader {
   bool sceneFile_ = false;
   bool reportedLineEnds_ = false;
   std::string line_;
-  // Per polyhedron, its faces chained by the bare material number they held
-  // when its first Mat1 chunk came, so that each chunk visits only its own
-  // faces.
-  struct FacesByNumber {
-    std::unordered_map<uint16_t, int32_t> first;
-    std::vector<int32_t> next;  // -1 ends a chain
-  };
-  std::unordered_map<const HostMesh*, FacesByNumber> facesByNumber_;
+  // Per polyhedron, the material of each bare number by the first Mat1
+  // chunk that named it; the faces take them in one pass at the end.
+  std::unordered_map<const HostMesh*, std::unordered_map<uint16_t, HostMaterial*>>
+      materialsByNumber_;
   // Each material by its Mat1 chunk's id, and whether that chunk held a
   // texture record, for the shader box that follows it.
   struct ChunkMaterial {

@@ -56,7 +56,7 @@ bool StreamBlock::Refill(size_t room) {
   return true;
 }
 
-bool StreamBlock::Need(size_t count) {
+bool StreamBlock::NeedMore(size_t count) {
   if (released_) Refill(0);
   if (BytesLeft() < static_cast<int64_t>(count)) return false;
   while (Held() < count) {

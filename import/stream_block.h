@@ -25,7 +25,7 @@ class StreamBlock {
   // Binary records: makes count bytes (all before end) readable at Here();
   // false when the chunk or the stream has fewer. Then Here() holds what
   // the stream had, Held() bytes.
-  bool Need(size_t count);
+  bool Need(size_t count) { return (!released_ && Held() >= count) || NeedMore(count); }
   const uint8_t* Here() const { return buffer_.data() + cursor_; }
   size_t Held() const { return filled_ - cursor_; }
   void Skip(size_t count) { cursor_ += count; }
@@ -54,6 +54,8 @@ class StreamBlock {
   // Reads more after what is held, keeping the unread bytes; false when
   // nothing more came.
   bool Refill(size_t room);
+  // Need, for count bytes not all held yet.
+  bool NeedMore(size_t count);
 
   HostStream& stream_;
   const int64_t end_;

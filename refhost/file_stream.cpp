@@ -194,8 +194,10 @@ int32_t FileStream::Read(void* buffer, int32_t count) {
   auto* out = static_cast<uint8_t*>(buffer);
   auto left = static_cast<size_t>(std::max(count, 0));
   while (left > 0) {
-    if (left >= kBufferSize && !Buffered(position_)) {
-      // A large read goes straight to its destination.
+    if (left >= kBufferSize / 2 && !Buffered(position_)) {
+      // A large read goes straight to its destination: a reader that reads
+      // ahead a buffer's worth at a time (less what it still holds) is not
+      // copied through this buffer too.
       if (mode_ != Mode::kRead || (end_ >= 0 && position_ >= end_)) break;
       const size_t got = ReadAt(position_, out, left);
       position_ += static_cast<int64_t>(got);

@@ -12,8 +12,9 @@ namespace {
 constexpr int kDiscard = 1;
 constexpr int kSmoothingAngleProperty = 300;
 constexpr uint64_t kMostCorners = UINT32_MAX;
-// A mesh's corners are projected from its first faces' once the projection
-// is at most this many times the corners so far.
+// A mesh's corners are projected from its first faces' when the projection
+// is at most this many times the corners so far, or at most this many
+// corners a face (then from the first face on).
 constexpr uint64_t kMostProjectedGrowth = 8;
 
 // Runs an allocation; a count the host cannot hold answers 0 instead of
@@ -60,7 +61,9 @@ int RefMesh::SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) {
   }
   const int done = Allocating(&ranOutOfMemory_, [&] {
     if (flag == kDiscard || commonVertexCount >= 0) {
-      offsets_.assign(1, 0);
+      facesCounted_ = 0;
+      commonCount_ = 0;
+      offsets_ = {};
       corners_.clear();
       textureIndices_.clear();
     }
@@ -70,15 +73,16 @@ int RefMesh::SetFaceCount(int32_t count, int32_t commonVertexCount, int flag) {
       hasTextureIndices_ = hasFaceFlags_ = hasFaceMaterials_ = false;
     }
     if (commonVertexCount >= 0) {
-      offsets_.resize(faces + 1);
-      const auto common = static_cast<uint32_t>(commonVertexCount);
-      for (size_t f = 0; f <= faces; ++f) offsets_[f] = static_cast<uint32_t>(f) * common;
-    } else if (offsets_.size() > faces + 1) {
-      offsets_.resize(faces + 1);
+      facesCounted_ = faces;
+      commonCount_ = static_cast<uint32_t>(commonVertexCount);
     } else {
-      offsets_.reserve(faces + 1);
+      facesCounted_ = std::min(facesCounted_, faces);
+      if (!offsets_.empty()) {
+        offsets_.resize(facesCounted_ + 1);
+        offsets_.reserve(faces + 1);
+      }
     }
-    corners_.resize(offsets_.back());
+    corners_.resize(FaceStart(facesCounted_));
     if (hasTextureIndices_) textureIndices_.resize(corners_.size());
     if (hasFaceFlags_) faceFlags_.resize(faces);
     if (hasFaceMaterials_) faceMaterials_.resize(faces);
@@ -118,49 +122,87 @@ int RefMesh::AllocFaceMaterials() {
   return hasFaceMaterials_ ? 1 : 0;
 }
 
-// Faces are given their counts in order, so once a good share of them has
-// one, the corners so far, spread over all faces, tell how many the mesh
-// will hold: a mesh of like faces then takes its last allocation, and the
-// copies before it stay small. Until then the corners grow geometrically.
+namespace {
+// Room for needed values in one of the corner arrays: the projection when it
+// is more than growth would give and can be had, otherwise growth.
+void ReserveCornerArray(LargeArray<int32_t>* values, size_t needed, uint64_t projected) {
+  if (needed <= values->capacity()) return;
+  const uint64_t grown = std::min(
+      std::max<uint64_t>(needed, values->capacity() + values->capacity() / 2), kMostCorners);
+  if (projected > grown) {
+    try {
+      values->reserve(static_cast<size_t>(projected));
+      return;
+    } catch (const std::bad_alloc&) {
+      // Grown only as far as the corners need, below.
+    }
+  }
+  values->reserve(static_cast<size_t>(grown));
+}
+}  // namespace
+
+// Faces are given their counts in order, so the corners so far, spread over
+// all faces, tell how many the mesh will hold: from its first face on for a
+// mesh of small faces, once a good share of them has a count for any other.
+// A mesh of like faces then takes one allocation (the arrays are touched
+// only as they fill, so room a projection gave too much costs no memory);
+// until then, and where the projection cannot be had, the corners grow
+// geometrically.
 void RefMesh::ReserveCorners(size_t needed, int32_t face) {
-  if (needed <= corners_.capacity()) return;
   const auto wanted = static_cast<uint64_t>(needed);
-  const uint64_t projected =
-      wanted * static_cast<uint64_t>(faceCount_) / (static_cast<uint64_t>(face) + 1);
-  uint64_t capacity = std::max<uint64_t>(wanted, corners_.capacity() + corners_.capacity() / 2);
-  if (projected <= kMostProjectedGrowth * wanted) capacity = std::max(capacity, projected);
-  capacity = std::min(capacity, kMostCorners);
-  corners_.reserve(static_cast<size_t>(capacity));
-  if (hasTextureIndices_) textureIndices_.reserve(static_cast<size_t>(capacity));
+  const auto faces = static_cast<uint64_t>(faceCount_);
+  uint64_t projected = std::min(wanted * faces / (static_cast<uint64_t>(face) + 1), kMostCorners);
+  if (projected > kMostProjectedGrowth * wanted && projected > kMostProjectedGrowth * faces) {
+    projected = 0;
+  }
+  ReserveCornerArray(&corners_, needed, projected);
+  if (hasTextureIndices_) ReserveCornerArray(&textureIndices_, needed, projected);
+}
+
+void RefMesh::StoreOffsets() {
+  LargeArray<uint32_t> offsets;
+  offsets.reserve(static_cast<size_t>(faceCount_) + 1);
+  for (size_t f = 0; f <= facesCounted_; ++f) {
+    offsets.push_back(static_cast<uint32_t>(f) * commonCount_);
+  }
+  offsets_.swap(offsets);
 }
 
 int RefMesh::SetFaceVertexCount(int32_t face, int32_t count) {
-  const auto given = static_cast<int32_t>(offsets_.size() - 1);
-  if (!FaceIsValid(face) || count < 0 || face > given || face < given - 1) return 0;
-  const uint64_t start = offsets_[static_cast<size_t>(face)];
+  const auto counted = static_cast<int32_t>(facesCounted_);
+  if (!FaceIsValid(face) || count < 0 || face > counted || face < counted - 1) return 0;
+  const auto at = static_cast<size_t>(face);
+  const size_t start = FaceStart(at);
   const uint64_t end = start + static_cast<uint64_t>(count);
   if (end > kMostCorners) return 0;
-  if (face == given && end <= corners_.capacity() &&
-      (!hasTextureIndices_ || end <= textureIndices_.capacity()) &&
-      offsets_.size() < offsets_.capacity()) {
-    // The next face, with room for it: no allocation can fail.
-    corners_.resize(static_cast<size_t>(end));
-    if (hasTextureIndices_) textureIndices_.resize(static_cast<size_t>(end));
-    offsets_.push_back(static_cast<uint32_t>(end));
-    return 1;
+  const bool common =
+      offsets_.empty() && (face == 0 || static_cast<uint32_t>(count) == commonCount_);
+  const bool room = face == counted && end <= corners_.capacity() &&
+                    (!hasTextureIndices_ || end <= textureIndices_.capacity()) &&
+                    (common || !offsets_.empty());
+  if (!room) {
+    const int done = Allocating(&ranOutOfMemory_, [&] {
+      ReserveCorners(static_cast<size_t>(end), face);
+      // Once the faces' counts differ they are stored, with room for all.
+      if (!common && offsets_.empty()) StoreOffsets();
+    });
+    if (done == 0) return 0;
   }
-  return Allocating(&ranOutOfMemory_, [&] {
-    ReserveCorners(static_cast<size_t>(end), face);
-    // A face given a new count starts with zeroed corners.
-    corners_.resize(static_cast<size_t>(start));
-    corners_.resize(static_cast<size_t>(end));
-    if (hasTextureIndices_) {
-      textureIndices_.resize(static_cast<size_t>(start));
-      textureIndices_.resize(static_cast<size_t>(end));
-    }
-    offsets_.resize(static_cast<size_t>(face) + 1);
+  // A face given a new count starts with zeroed corners.
+  corners_.resize(start);
+  corners_.resize(static_cast<size_t>(end));
+  if (hasTextureIndices_) {
+    textureIndices_.resize(start);
+    textureIndices_.resize(static_cast<size_t>(end));
+  }
+  if (common) {
+    commonCount_ = static_cast<uint32_t>(count);
+  } else {
+    offsets_.resize(at + 1);
     offsets_.push_back(static_cast<uint32_t>(end));
-  });
+  }
+  facesCounted_ = at + 1;
+  return 1;
 }
 
 int32_t RefMesh::VertexCount() const { return static_cast<int32_t>(vertices_.size()); }
@@ -171,25 +213,21 @@ int32_t RefMesh::TextureVertexCount() const {
 float* RefMesh::TextureVertices() { return textureVertices_.data(); }
 int32_t RefMesh::FaceCount() const { return faceCount_; }
 
-size_t RefMesh::FaceStart(int32_t face) const {
-  const auto f = static_cast<size_t>(face);
-  return f < offsets_.size() ? offsets_[f] : offsets_.back();
-}
-
 int32_t RefMesh::FaceVertexCount(int32_t face) const {
-  if (!FaceIsValid(face) || static_cast<size_t>(face) + 1 >= offsets_.size()) return 0;
+  if (!FaceIsValid(face) || static_cast<size_t>(face) >= facesCounted_) return 0;
+  if (offsets_.empty()) return static_cast<int32_t>(commonCount_);
   return static_cast<int32_t>(offsets_[static_cast<size_t>(face) + 1] -
                               offsets_[static_cast<size_t>(face)]);
 }
 
 int32_t* RefMesh::FaceVertices(int32_t face) {
   if (!FaceIsValid(face)) return nullptr;
-  return corners_.data() + FaceStart(face);
+  return corners_.data() + FaceStart(static_cast<size_t>(face));
 }
 
 int32_t* RefMesh::FaceTextureIndices(int32_t face) {
   if (!hasTextureIndices_ || !FaceIsValid(face)) return nullptr;
-  return textureIndices_.data() + FaceStart(face);
+  return textureIndices_.data() + FaceStart(static_cast<size_t>(face));
 }
 
 uint32_t& RefMesh::FaceFlags(int32_t face) {
@@ -203,6 +241,7 @@ MaterialSlot& RefMesh::FaceMaterial(int32_t face) {
 }
 
 int32_t RefMesh::GetMaxFaceVertexCount() const {
+  if (offsets_.empty()) return facesCounted_ > 0 ? static_cast<int32_t>(commonCount_) : 0;
   uint32_t most = 0;
   for (size_t f = 1; f < offsets_.size(); ++f) most = std::max(most, offsets_[f] - offsets_[f - 1]);
   return static_cast<int32_t>(most);

@@ -96,18 +96,28 @@ class RefMesh final : public HostMesh {
   const LargeArray<MaterialSlot>& faceMaterials() const;
 
  private:
-  bool FaceIsValid(int32_t face) const { return face >= 0 && face < FaceCount(); }
-  size_t FaceStart(int32_t face) const;
+  bool FaceIsValid(int32_t face) const { return face >= 0 && face < faceCount_; }
+  // The corners of the faces before face (of all faces counted, past them).
+  size_t FaceStart(size_t face) const {
+    const size_t f = std::min(face, facesCounted_);
+    return offsets_.empty() ? f * commonCount_ : offsets_[f];
+  }
   // Makes room for needed corners once face has been given its count.
   void ReserveCorners(size_t needed, int32_t face);
+  // Gives the faces given a count offsets of their own, with room for all.
+  void StoreOffsets();
 
   const MaterialDirectory& materials_;
   LargeArray<Vec3f> vertices_;
   LargeArray<float> textureVertices_;  // u, v pairs
-  // offsets_[f] is face f's first corner; offsets_ has one entry per face
-  // given a count, plus the end.
-  LargeArray<uint32_t> offsets_{0};
   int32_t faceCount_ = 0;
+  size_t facesCounted_ = 0;  // faces given a count, from face 0 on
+  // While every face counted has commonCount_ corners the offsets follow
+  // from it and offsets_ is empty. Otherwise offsets_[f] is face f's first
+  // corner, one entry per face counted, plus the end; once stored it has
+  // room for every face.
+  uint32_t commonCount_ = 0;
+  LargeArray<uint32_t> offsets_;
   LargeArray<int32_t> corners_;
   LargeArray<int32_t> textureIndices_;  // parallel to corners_ when enabled
   bool hasTextureIndices_ = false;

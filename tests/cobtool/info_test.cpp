@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -115,6 +116,36 @@ TEST(CobtoolInfo, JsonHasTheShapeOfTheImport) {
   HandBuiltScene built;
   const MaterialIndex materials(built.scene());
   EXPECT_EQ(InfoJson(built.Summary(materials), materials, false), HandBuiltJson("", ""));
+}
+
+// A corner is bad when its vertex index, or its texture index where the
+// mesh has them, is outside its array; negative ones too, and a corner
+// with both outside counts once.
+TEST(CobtoolInfo, CountsTheCornersWithAnIndexOutsideItsArray) {
+  struct Case {
+    std::vector<int32_t> vertices;
+    std::vector<int32_t> textures;  // empty: the mesh has none
+    int64_t bad;
+  };
+  const Case cases[] = {
+      {{0, 1, 2, -1, INT32_MIN, 1}, {}, 3},
+      {{0, 1, 0, 5, 1, 0}, {1, -3, 2, 0, 0, 1}, 3},
+      {{-1, 0, 1, 1, 0, 2}, {-1, 0, 1, 1, 0, 2}, 2},
+  };
+  for (const Case& c : cases) {
+    RefScene scene;
+    HostMesh& mesh = *scene.CreateMesh()->Mesh();
+    mesh.SetVertexCount(2, 1);
+    mesh.SetTextureVertexCount(2, 1);
+    mesh.SetFaceCount(2, 3, 1);
+    if (!c.textures.empty()) mesh.EnableFaceTextureIndices(1, 1);
+    std::copy(c.vertices.begin(), c.vertices.end(), mesh.FaceVertices(0));
+    std::copy(c.textures.begin(), c.textures.end(), mesh.FaceTextureIndices(0));
+    const MaterialIndex materials(scene);
+    const std::vector<ObjectView> views = ViewObjects(scene, materials);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].badCorners, c.bad) << c.vertices[0];
+  }
 }
 
 TEST(CobtoolInfo, DetailAddsVerticesAndFaces) {

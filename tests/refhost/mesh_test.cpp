@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #if defined(__linux__)
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,6 +11,7 @@
 #include <fstream>
 #endif
 
+#include "refhost/ref_mesh.h"
 #include "refhost/ref_scene.h"
 
 namespace {
@@ -53,6 +57,63 @@ TEST_F(RefMeshTest, LastFaceMayTakeANewCount) {
   EXPECT_EQ(mesh->SetFaceVertexCount(0, 2), 0);
   EXPECT_EQ(mesh->FaceVertexCount(1), 6);
   EXPECT_EQ(mesh->FaceVertexCount(0), 3);
+}
+
+// Faces of one count keep no offsets of their own until a face of another
+// count comes: each way, a face starts where the counts before it end.
+TEST_F(RefMeshTest, FacesStartWhereTheCountsBeforeThemEnd) {
+  struct Case {
+    std::vector<int32_t> counts;
+    int32_t lastRecount;  // -1: the last face keeps its count
+  };
+  const Case cases[] = {
+      {{4, 4, 4, 4}, -1}, {{4, 4, 4, 3}, -1}, {{3, 4, 4, 4}, -1}, {{0, 0, 2}, -1},
+      {{4, 4, 4}, 6},     {{4, 4, 4}, 4},     {{5}, 2},           {{3, 5, 4}, 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> counts = c.counts;
+    const auto faces = static_cast<int32_t>(counts.size());
+    ASSERT_EQ(mesh->SetFaceCount(faces + 1, -1, 1), 1);
+    for (int32_t face = 0; face < faces; ++face) {
+      ASSERT_EQ(mesh->SetFaceVertexCount(face, counts[static_cast<size_t>(face)]), 1);
+    }
+    if (c.lastRecount >= 0) {
+      ASSERT_EQ(mesh->SetFaceVertexCount(faces - 1, c.lastRecount), 1);
+      counts.back() = c.lastRecount;
+    }
+    int32_t start = 0;
+    for (int32_t face = 0; face < faces; ++face) {
+      EXPECT_EQ(mesh->FaceVertices(face) - mesh->FaceVertices(0), start) << face;
+      EXPECT_EQ(mesh->FaceVertexCount(face), counts[static_cast<size_t>(face)]) << face;
+      start += counts[static_cast<size_t>(face)];
+    }
+    EXPECT_EQ(mesh->FaceVertexCount(faces), 0);  // not yet counted
+    EXPECT_EQ(mesh->FaceVertices(faces) - mesh->FaceVertices(0), start);
+    EXPECT_EQ(mesh->GetMaxFaceVertexCount(), *std::max_element(counts.begin(), counts.end()));
+    EXPECT_EQ(static_cast<RefMesh*>(mesh)->corners().size(), static_cast<size_t>(start));
+    // Cut to its first face, the mesh goes on from there.
+    ASSERT_EQ(mesh->SetFaceCount(1, -1, 0), 1);
+    EXPECT_EQ(mesh->FaceVertexCount(0), counts[0]);
+    ASSERT_EQ(mesh->SetFaceCount(2, -1, 0), 1);
+    ASSERT_EQ(mesh->SetFaceVertexCount(1, 7), 1);
+    EXPECT_EQ(mesh->FaceVertices(1) - mesh->FaceVertices(0), counts[0]);
+    EXPECT_EQ(mesh->GetMaxFaceVertexCount(), std::max(counts[0], 7));
+  }
+}
+
+// A mesh of like small faces takes its corner arrays once, from its first
+// face: they are never copied while the faces fill them.
+TEST_F(RefMeshTest, LikeFacesFillCornersTakenAtTheFirstFace) {
+  constexpr int32_t kFaces = 100'000;
+  ASSERT_EQ(mesh->SetFaceCount(kFaces, -1, 1), 1);
+  ASSERT_EQ(mesh->EnableFaceTextureIndices(1, 1), 1);
+  ASSERT_EQ(mesh->SetFaceVertexCount(0, 4), 1);
+  const int32_t* corners = mesh->FaceVertices(0);
+  const int32_t* textures = mesh->FaceTextureIndices(0);
+  for (int32_t face = 1; face < kFaces; ++face) ASSERT_EQ(mesh->SetFaceVertexCount(face, 4), 1);
+  EXPECT_EQ(mesh->FaceVertices(0), corners);
+  EXPECT_EQ(mesh->FaceTextureIndices(0), textures);
+  EXPECT_EQ(mesh->FaceVertices(kFaces - 1) - corners, 4 * (kFaces - 1));
 }
 
 TEST_F(RefMeshTest, CommonVertexCountGivesEveryFaceItsCorners) {
@@ -187,6 +248,34 @@ TEST(RefMeshMemory, ArraysThatCannotBeHadAreNotedInTheMeshAndItsScene) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The corners a first face projects for 20M faces (640 MB an array) are
+// more than the address space left holds, for both arrays or for the
+// second: the arrays then grow as the faces come, and nothing ran out.
+TEST(RefMeshMemory, CornersThatCannotBeProjectedGrowAsTheFacesCome) {
+  for (const size_t headroom : {size_t{256} << 20, size_t{900} << 20}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = AddressSpaceInUse() + headroom;
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
+      RefScene scene;
+      RefMesh& mesh = *static_cast<RefObject*>(scene.CreateMesh())->mesh();
+      if (mesh.SetFaceCount(20'000'000, -1, 1) != 1 || mesh.EnableFaceTextureIndices(1, 1) != 1) {
+        _exit(11);
+      }
+      for (int32_t face = 0; face < 100'000; ++face) {
+        if (mesh.SetFaceVertexCount(face, 8) != 1) _exit(12);
+      }
+      if (mesh.FaceTextureIndices(99'999) - mesh.FaceTextureIndices(0) != 8 * 99'999) _exit(13);
+      _exit(mesh.ranOutOfMemory() ? 14 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << headroom;
+  }
 }
 #endif
 

@@ -32,7 +32,27 @@ std::optional<MapView> ViewMap(const HostMaterial& material, const MaterialMapPr
   return map;
 }
 
-bool InRange(int32_t index, int32_t count) { return index >= 0 && index < count; }
+// The corners with an index outside its array: the vertex index, and the
+// texture index where the mesh has them. Taken unsigned, a negative index
+// is beyond every count, so the walk has no branch and vectorises.
+int64_t CountBadCorners(const RefMesh& mesh) {
+  const LargeArray<int32_t>& corners = mesh.corners();
+  const LargeArray<int32_t>& textures = mesh.textureIndices();
+  const auto vertices = static_cast<uint32_t>(mesh.VertexCount());
+  int64_t bad = 0;
+  if (textures.empty()) {
+    for (int32_t vertex : corners) bad += static_cast<uint32_t>(vertex) >= vertices ? 1 : 0;
+    return bad;
+  }
+  const auto textureVertices = static_cast<uint32_t>(mesh.TextureVertexCount());
+  for (size_t k = 0; k < corners.size(); ++k) {
+    bad += ((static_cast<uint32_t>(corners[k]) >= vertices) |
+            (static_cast<uint32_t>(textures[k]) >= textureVertices))
+               ? 1
+               : 0;
+  }
+  return bad;
+}
 
 // Walks the stored arrays, not the mesh's calls per face: a mesh of
 // millions of faces is counted in a few milliseconds.
@@ -49,13 +69,7 @@ void ViewMesh(RefMesh& mesh, const MaterialIndex& materials, ObjectView* view) {
       view->materials.push_back(*material);
     }
   });
-  const LargeArray<int32_t>& corners = mesh.corners();
-  const LargeArray<int32_t>& textureCorners = mesh.textureIndices();
-  for (size_t k = 0; k < corners.size(); ++k) {
-    const bool bad = !InRange(corners[k], view->vertices) ||
-                     (!textureCorners.empty() && !InRange(textureCorners[k], view->textureVertices));
-    if (bad) ++view->badCorners;
-  }
+  view->badCorners = CountBadCorners(mesh);
 }
 
 }  // namespace
