@@ -95,46 +95,16 @@ bool FindPlainReal(const char* p, const char** end) {
   return true;
 }
 
-// A plain real of at most 15 significant digits and a power of ten of at
-// most 22, to float without the C library: the digits and the power are
-// exact doubles, so their product or quotient is the double nearest the
-// number, and that double rounds to the float nearest it unless it lies
-// exactly halfway between two floats (then the number itself may not).
-// False when the number is not of that kind.
-bool ConvertShortReal(const char* p, const char* last, float* value) {
+// The float nearest digits times ten to the power, for at most 15
+// significant digits and a power of ten of at most 22, without the C
+// library: the digits and the power are exact doubles, so their product or
+// quotient is the double nearest the number, and that double rounds to the
+// float nearest it unless it lies exactly halfway between two floats (then
+// the number itself may not). False when the number is not of that kind.
+bool NearestFloat(uint64_t digits, int power, bool negative, float* value) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const bool negative = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  uint64_t digits = 0;
-  int significant = 0;
-  int power = 0;
-  bool point = false;
-  for (; p < last && (IsDigit(*p) || *p == '.'); ++p) {
-    if (*p == '.') {
-      point = true;
-      continue;
-    }
-    if (digits == 0 && *p == '0') {
-      if (point) --power;
-      continue;
-    }
-    if (++significant > 15) return false;
-    digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-    if (point) --power;
-  }
-  if (p < last) {  // the exponent
-    ++p;
-    const bool down = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    int exponent = 0;
-    for (; p < last; ++p) {
-      if (exponent > 1000) return false;
-      exponent = exponent * 10 + (*p - '0');
-    }
-    power += down ? -exponent : exponent;
-  }
   if (digits == 0) {
     *value = negative ? -0.0f : 0.0f;
     return true;
@@ -153,6 +123,52 @@ bool ConvertShortReal(const char* p, const char* last, float* value) {
   const auto rounded = static_cast<float>(nearest);
   *value = negative ? -rounded : rounded;
   return true;
+}
+
+// The significant digits of a plain real's mantissa, from p on, into
+// *digits and *power (each digit after the point lowers it); stops at the
+// first byte that is neither a digit nor a point. False past 15
+// significant digits.
+bool AddMantissa(const char** text, const char* last, uint64_t* digits, int* power) {
+  const char* p = *text;
+  int significant = 0;
+  bool point = false;
+  for (; p < last && (IsDigit(*p) || *p == '.'); ++p) {
+    if (*p == '.') {
+      point = true;
+      continue;
+    }
+    if (*digits == 0 && *p == '0') {
+      if (point) --*power;
+      continue;
+    }
+    if (++significant > 15) return false;
+    *digits = *digits * 10 + static_cast<uint64_t>(*p - '0');
+    if (point) --*power;
+  }
+  *text = p;
+  return true;
+}
+
+// A plain real to float by NearestFloat; false when it is not of its kind.
+bool ConvertShortReal(const char* p, const char* last, float* value) {
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  uint64_t digits = 0;
+  int power = 0;
+  if (!AddMantissa(&p, last, &digits, &power)) return false;
+  if (p < last) {  // the exponent
+    ++p;
+    const bool down = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    int exponent = 0;
+    for (; p < last; ++p) {
+      if (exponent > 1000) return false;
+      exponent = exponent * 10 + (*p - '0');
+    }
+    power += down ? -exponent : exponent;
+  }
+  return NearestFloat(digits, power, negative, value);
 }
 
 bool ConvertPlainReal(const char* first, const char* last, float* value) {
@@ -345,6 +361,48 @@ bool PlainInteger(const char** text, long long* value) {
 // A blank of the format: any run of white space in the line.
 bool Blank(const char** text) { return SkipSpaces(text); }
 
+// A real in the form files write: an optional minus, digits, and a point
+// with digits after it or not. Read in one pass, to NearestFloat's result,
+// which is the C library's; the end of the number, or null for any other
+// form (then nothing is stored).
+const char* UsualReal(const char* p, float* value) {
+  const char* const start = p;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  if (!IsDigit(*p)) return nullptr;
+  uint64_t digits = 0;
+  int significant = 0;
+  int power = 0;
+  while (*p == '0') ++p;
+  for (; IsDigit(*p); ++p, ++significant) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+  if (*p == '.') {
+    ++p;
+    if (digits == 0) {
+      for (; *p == '0'; ++p) --power;
+    }
+    for (; IsDigit(*p); ++p, ++significant, --power) {
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    }
+  }
+  if (significant > 15 || p - start > kMaxNumberLength) return nullptr;
+  return NearestFloat(digits, power, negative, value) ? p : nullptr;
+}
+
+// A whole integer of ScanPlainInteger's kind at p: its end, or null.
+const char* UsualInteger(const char* p, long long* value) {
+  long integer = 0;
+  if (!ScanPlainInteger(&p, &integer)) return nullptr;
+  *value = integer;
+  return p;
+}
+
+// The start of the next line when a line ends at p ("\n" or "\r\n"), or
+// null. A line feed follows p, so p[1] may be read after a return.
+const char* NextLine(const char* p) {
+  if (*p == '\n') return p + 1;
+  return *p == '\r' && p[1] == '\n' ? p + 2 : nullptr;
+}
+
 }  // namespace
 
 RecordScanner::RecordScanner() : periodPoint_(DecimalPointIsPeriod()) {}
@@ -421,4 +479,53 @@ int RecordScanner::ScanPair(const char* text, size_t length, long long* vertex,
   if (ScanPlainPair(text, length, vertex, texture)) return 2;
   const std::string line(text, length);
   return ScanLine(line.c_str(), "<%lld,%lld>", vertex, texture);
+}
+
+const char* RecordScanner::ScanFloatsLine(const char* text, float* values, int count) const {
+  if (!periodPoint_ || (count != 2 && count != 3)) return nullptr;
+  float read[3];
+  const char* p = text;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && *p++ != ' ') return nullptr;
+    p = UsualReal(p, &read[i]);
+    if (p == nullptr) return nullptr;
+  }
+  const char* next = NextLine(p);
+  if (next != nullptr) std::memcpy(values, read, sizeof(float) * static_cast<size_t>(count));
+  return next;
+}
+
+const char* RecordScanner::ScanFaceHeadLine(const char* text, long long* vertexCount,
+                                            long long* flags, long long* material) const {
+  const char* p = text;
+  long long read[3];
+  if (!Literal(&p, "Face verts ") || (p = UsualInteger(p, &read[0])) == nullptr ||
+      !Literal(&p, " flags ") || (p = UsualInteger(p, &read[1])) == nullptr ||
+      !Literal(&p, " mat ") || (p = UsualInteger(p, &read[2])) == nullptr) {
+    return nullptr;
+  }
+  const char* next = NextLine(p);
+  if (next == nullptr) return nullptr;
+  *vertexCount = read[0];
+  *flags = read[1];
+  *material = read[2];
+  return next;
+}
+
+const char* RecordScanner::ScanPairsLine(const char* text, int32_t count, int32_t* pairs) const {
+  const char* p = text;
+  for (int32_t k = 0; k < count; ++k) {
+    while (*p == ' ') ++p;
+    long long vertex = 0;
+    long long texture = 0;
+    if (!Literal(&p, "<") || (p = UsualInteger(p, &vertex)) == nullptr || !Literal(&p, ",") ||
+        (p = UsualInteger(p, &texture)) == nullptr || !Literal(&p, ">")) {
+      return nullptr;
+    }
+    // Nine digits at most: within 32 bits.
+    pairs[2 * k] = static_cast<int32_t>(vertex);
+    pairs[2 * k + 1] = static_cast<int32_t>(texture);
+  }
+  while (*p == ' ') ++p;
+  return NextLine(p);
 }
