@@ -3,6 +3,7 @@
 // Anything else (a partial match, inf, nan, hex, an exponent without digits,
 // a value out of range, bytes outside ASCII) goes to vsscanf on the whole
 // line, so the results are the C library's in every case.
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/little_endian.h"
 #include "format/text.h"
 
 namespace {
@@ -361,14 +363,55 @@ bool PlainInteger(const char** text, long long* value) {
 // A blank of the format: any run of white space in the line.
 bool Blank(const char** text) { return SkipSpaces(text); }
 
+// How many of the eight bytes from p are digits before the first that is
+// not; *value is the number those digits make. Eight digits at a time in
+// one word: the digits' count, then their value, without a branch a digit.
+int LeadingDigits(const char* p, uint32_t* value) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighHalves = 0xF0 * kOnes;
+  const auto bytes = LoadLittleEndian<uint64_t>(reinterpret_cast<const uint8_t*>(p));
+  // A digit's byte is 0x3N, N below 10: its high half is 3 before and after
+  // adding 6. A carry out of a byte comes only from one that is no digit.
+  const uint64_t off = ((bytes & kHighHalves) ^ (0x30 * kOnes)) |
+                       (((bytes + 6 * kOnes) & kHighHalves) ^ (0x30 * kOnes));
+  const uint64_t marks = (((off & (0x7F * kOnes)) + 0x7F * kOnes) | off) & (0x80 * kOnes);
+  const int count = marks == 0 ? 8 : std::countr_zero(marks) / 8;
+  if (count == 0) {
+    *value = 0;
+    return 0;
+  }
+  // The digits in the high bytes, zeros before them; then pairs, fours, eight.
+  uint64_t digits = (bytes & (0x0F * kOnes)) << (8 * (8 - count));
+  digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
+  digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFF;
+  *value = static_cast<uint32_t>(digits * 10000 + (digits >> 32));
+  return count;
+}
+
 // A real in the form files write: an optional minus, digits, and a point
-// with digits after it or not. Read in one pass, to NearestFloat's result,
-// which is the C library's; the end of the number, or null for any other
-// form (then nothing is stored).
-const char* UsualReal(const char* p, float* value) {
+// with digits after it or not, before last. Read in one pass, to
+// NearestFloat's result, which is the C library's; the end of the number,
+// or null for any other form (then nothing is stored).
+const char* UsualReal(const char* p, const char* last, float* value) {
   const char* const start = p;
   const bool negative = *p == '-';
   if (negative) ++p;
+  static constexpr uint32_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  // Fewer than eight digits on either side of the point, as most are.
+  if (last - p >= 16) {
+    uint32_t whole = 0;
+    const int wholeDigits = LeadingDigits(p, &whole);
+    if (wholeDigits > 0 && wholeDigits < 8 && p[wholeDigits] == '.') {
+      const char* fraction = p + wholeDigits + 1;
+      uint32_t fractionValue = 0;
+      const int fractionDigits = LeadingDigits(fraction, &fractionValue);
+      if (fractionDigits < 8) {
+        const uint64_t digits = uint64_t{whole} * kTens[fractionDigits] + fractionValue;
+        return NearestFloat(digits, -fractionDigits, negative, value) ? fraction + fractionDigits
+                                                                     : nullptr;
+      }
+    }
+  }
   if (!IsDigit(*p)) return nullptr;
   uint64_t digits = 0;
   int significant = 0;
@@ -388,8 +431,17 @@ const char* UsualReal(const char* p, float* value) {
   return NearestFloat(digits, power, negative, value) ? p : nullptr;
 }
 
-// A whole integer of ScanPlainInteger's kind at p: its end, or null.
-const char* UsualInteger(const char* p, long long* value) {
+// A whole integer of ScanPlainInteger's kind at p, before last: its end, or
+// null.
+const char* UsualInteger(const char* p, const char* last, long long* value) {
+  if (last - p >= 8) {
+    uint32_t digits = 0;
+    const int count = LeadingDigits(p, &digits);
+    if (count > 0 && count < 8) {
+      *value = digits;
+      return p + count;
+    }
+  }
   long integer = 0;
   if (!ScanPlainInteger(&p, &integer)) return nullptr;
   *value = integer;
@@ -481,13 +533,14 @@ int RecordScanner::ScanPair(const char* text, size_t length, long long* vertex,
   return ScanLine(line.c_str(), "<%lld,%lld>", vertex, texture);
 }
 
-const char* RecordScanner::ScanFloatsLine(const char* text, float* values, int count) const {
+const char* RecordScanner::ScanFloatsLine(const char* text, const char* last, float* values,
+                                          int count) const {
   if (!periodPoint_ || (count != 2 && count != 3)) return nullptr;
   float read[3];
   const char* p = text;
   for (int i = 0; i < count; ++i) {
     if (i > 0 && *p++ != ' ') return nullptr;
-    p = UsualReal(p, &read[i]);
+    p = UsualReal(p, last, &read[i]);
     if (p == nullptr) return nullptr;
   }
   const char* next = NextLine(p);
@@ -495,13 +548,14 @@ const char* RecordScanner::ScanFloatsLine(const char* text, float* values, int c
   return next;
 }
 
-const char* RecordScanner::ScanFaceHeadLine(const char* text, long long* vertexCount,
-                                            long long* flags, long long* material) const {
+const char* RecordScanner::ScanFaceHeadLine(const char* text, const char* last,
+                                            long long* vertexCount, long long* flags,
+                                            long long* material) const {
   const char* p = text;
   long long read[3];
-  if (!Literal(&p, "Face verts ") || (p = UsualInteger(p, &read[0])) == nullptr ||
-      !Literal(&p, " flags ") || (p = UsualInteger(p, &read[1])) == nullptr ||
-      !Literal(&p, " mat ") || (p = UsualInteger(p, &read[2])) == nullptr) {
+  if (!Literal(&p, "Face verts ") || (p = UsualInteger(p, last, &read[0])) == nullptr ||
+      !Literal(&p, " flags ") || (p = UsualInteger(p, last, &read[1])) == nullptr ||
+      !Literal(&p, " mat ") || (p = UsualInteger(p, last, &read[2])) == nullptr) {
     return nullptr;
   }
   const char* next = NextLine(p);
@@ -512,14 +566,16 @@ const char* RecordScanner::ScanFaceHeadLine(const char* text, long long* vertexC
   return next;
 }
 
-const char* RecordScanner::ScanPairsLine(const char* text, int32_t count, int32_t* pairs) const {
+const char* RecordScanner::ScanPairsLine(const char* text, const char* last, int32_t count,
+                                         int32_t* pairs) const {
   const char* p = text;
   for (int32_t k = 0; k < count; ++k) {
     while (*p == ' ') ++p;
     long long vertex = 0;
     long long texture = 0;
-    if (!Literal(&p, "<") || (p = UsualInteger(p, &vertex)) == nullptr || !Literal(&p, ",") ||
-        (p = UsualInteger(p, &texture)) == nullptr || !Literal(&p, ">")) {
+    if (!Literal(&p, "<") || (p = UsualInteger(p, last, &vertex)) == nullptr ||
+        !Literal(&p, ",") || (p = UsualInteger(p, last, &texture)) == nullptr ||
+        !Literal(&p, ">")) {
       return nullptr;
     }
     // Nine digits at most: within 32 bits.

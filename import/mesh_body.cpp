@@ -262,7 +262,7 @@ int32_t MeshBodyReader::ReadUsualFloatLines(float* values, int perRecord, int32_
   const char* p = text;
   int32_t read = 0;
   for (; read < most && p < last; ++read) {
-    const char* next = scan_.ScanFloatsLine(p, values + perRecord * read, perRecord);
+    const char* next = scan_.ScanFloatsLine(p, last, values + perRecord * read, perRecord);
     if (next == nullptr) break;
     p = next;
   }
@@ -280,7 +280,7 @@ int32_t MeshBodyReader::ReadUsualFaces(int32_t first, int32_t most, bool texture
     long long vertexCount = 0;
     long long flags = 0;
     long long material = 0;
-    const char* next = scan_.ScanFaceHeadLine(p, &vertexCount, &flags, &material);
+    const char* next = scan_.ScanFaceHeadLine(p, last, &vertexCount, &flags, &material);
     // A count outside its 16 bits is ReadFace's to refuse.
     if (next == nullptr || vertexCount < 0 || vertexCount > UINT16_MAX) break;
     const auto corners = static_cast<int32_t>(vertexCount);
@@ -288,7 +288,7 @@ int32_t MeshBodyReader::ReadUsualFaces(int32_t first, int32_t most, bool texture
       // A face is stored only once its pair line has been read whole.
       if (next == last) break;
       if (pairs_.size() < 2 * static_cast<size_t>(corners)) pairs_.resize(2 * corners);
-      next = scan_.ScanPairsLine(next, corners, pairs_.data());
+      next = scan_.ScanPairsLine(next, last, corners, pairs_.data());
       if (next == nullptr) break;
     }
     const int32_t face = first + stored++;

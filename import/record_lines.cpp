@@ -17,6 +17,8 @@ constexpr int64_t kAsciiPairSize = 5;
 constexpr int kFileHoleFlag = 8;
 
 size_t LineStart(const RecordLines& lines, size_t i) { return (*lines.starts)[i]; }
+// After the last line's end.
+const char* TextEnd(const RecordLines& lines) { return lines.text + LineStart(lines, lines.count); }
 int64_t StreamPosition(const RecordLines& lines, size_t i, int64_t textPosition) {
   return textPosition + static_cast<int64_t>(LineStart(lines, i));
 }
@@ -44,7 +46,7 @@ bool ScanPairLine(const RecordScanner& scan, const RecordLines& lines, size_t i,
   const char* cursor = lines.text + LineStart(lines, i);
   const size_t first = pairs->size();
   pairs->resize(first + 2 * static_cast<size_t>(count));
-  if (scan.ScanPairsLine(cursor, count, pairs->data() + first) != nullptr) return true;
+  if (scan.ScanPairsLine(cursor, TextEnd(lines), count, pairs->data() + first) != nullptr) return true;
   pairs->resize(first);
   const char* const last = cursor + LineLength(lines, i);
   if (std::memchr(cursor, '\0', static_cast<size_t>(last - cursor)) != nullptr) return false;
@@ -75,8 +77,8 @@ void ScanRun(const RecordScanner& scan, const RecordLines& lines, int64_t textPo
       long long vertexCount = 0;
       long long flags = 0;
       long long material = 0;
-      bool plain = scan.ScanFaceHeadLine(lines.text + LineStart(lines, i), &vertexCount, &flags,
-                                         &material) != nullptr;
+      bool plain = scan.ScanFaceHeadLine(lines.text + LineStart(lines, i), TextEnd(lines),
+                                         &vertexCount, &flags, &material) != nullptr;
       if (!plain) {
         CopyRecordLine(lines, i, line);
         plain = line[0] == 'F' ? scan.ScanPlainFaceHead(line, &vertexCount, &flags, &material)
@@ -117,7 +119,8 @@ void ScanFloatLines(WorkerThreads& workers, const RecordScanner& scan, const Rec
     char line[kLineBufferSize];
     for (size_t i = first; i < last; ++i) {
       float* record = values + perRecord * i;
-      if (scan.ScanFloatsLine(lines.text + LineStart(lines, i), record, perRecord)) continue;
+      if (scan.ScanFloatsLine(lines.text + LineStart(lines, i), TextEnd(lines), record,
+                               perRecord)) continue;
       CopyRecordLine(lines, i, line);
       if (!scan.ScanPlainFloats(line, record, perRecord)) needsLibrary[i] = 1;
     }

@@ -491,6 +491,10 @@ std::string UsualRecordLine(std::mt19937& random, const RecordLineCase& c) {
       line += random() % 8 ? " " : random() % 2 ? "" : "  ";
     }
   }
+  // Now and then a byte beside the digits' own: '/' and ':' on either side
+  // of them, bytes that carry when added to, a zero byte.
+  static const char kBeside[] = {'/', ':', '\xfa', '\xff', '\0', '9', '.'};
+  if (random() % 8 == 0) line.insert(random() % (line.size() + 1), 1, kBeside[random() % 7]);
   return line;
 }
 
@@ -526,25 +530,26 @@ bool ExpectSameLineScan(const RecordLineCase& c, const std::string& text) {
   const RecordScanner scan;
   const std::string line = HeldLine(text);
   const char* const expectedNext = text.c_str() + text.find('\n') + 1;
+  const char* const end = text.c_str() + text.size();
   ScanFields fast;
   ScanFields library;
   std::memset(&fast, 0x5a, sizeof fast);
   std::memset(&library, 0x5a, sizeof library);
   const char* next = nullptr;
   if (c.format[0] == '\n') {
-    next = scan.ScanFloatsLine(text.c_str(), fast.floats, c.count);
+    next = scan.ScanFloatsLine(text.c_str(), end, fast.floats, c.count);
     c.count == 3 ? std::sscanf(line.c_str(), c.format, &library.floats[0], &library.floats[1],
                                &library.floats[2])
                  : std::sscanf(line.c_str(), c.format, &library.floats[0], &library.floats[1]);
   } else if (c.format[0] == 'F') {
     long long* v = fast.longLongs;
-    next = scan.ScanFaceHeadLine(text.c_str(), &v[0], &v[1], &v[2]);
+    next = scan.ScanFaceHeadLine(text.c_str(), end, &v[0], &v[1], &v[2]);
     std::sscanf(line.c_str(), c.format, &library.longLongs[0], &library.longLongs[1],
                 &library.longLongs[2]);
   } else {
     std::vector<int32_t> fastPairs(2 * c.count);
     std::vector<int32_t> libraryPairs;
-    next = scan.ScanPairsLine(text.c_str(), c.count, fastPairs.data());
+    next = scan.ScanPairsLine(text.c_str(), end, c.count, fastPairs.data());
     if (next == nullptr) return false;
     EXPECT_TRUE(LibraryPairs(line, c.count, &libraryPairs)) << '"' << text << '"';
     EXPECT_EQ(fastPairs, libraryPairs) << '"' << text << '"';
