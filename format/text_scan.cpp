@@ -364,21 +364,22 @@ bool PlainInteger(const char** text, long long* value) {
 bool Blank(const char** text) { return SkipSpaces(text); }
 
 // How many of the eight bytes from p are digits before the first that is
-// not; *value is the number those digits make. Eight digits at a time in
-// one word: the digits' count, then their value, without a branch a digit.
-int LeadingDigits(const char* p, uint32_t* value) {
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  constexpr uint64_t kHighHalves = 0xF0 * kOnes;
-  const auto bytes = LoadLittleEndian<uint64_t>(reinterpret_cast<const uint8_t*>(p));
-  // A digit's byte is 0x3N, N below 10: its high half is 3 before and after
-  // adding 6. A carry out of a byte comes only from one that is no digit.
-  const uint64_t off = ((bytes & kHighHalves) ^ (0x30 * kOnes)) |
-                       (((bytes + 6 * kOnes) & kHighHalves) ^ (0x30 * kOnes));
-  const uint64_t marks = (((off & (0x7F * kOnes)) + 0x7F * kOnes) | off) & (0x80 * kOnes);
-  const int count = marks == 0 ? 8 : std::countr_zero(marks) / 8;
+// not; *value is the number those digits make, found for all of them at
+// once in one word. The count is found byte by byte: the next number's place
+// hangs on it, and a branch that guesses it keeps that short.
+inline int LeadingDigits(const char* p, uint32_t* value) {
+  int count = 0;
+  while (count < 8 && IsDigit(p[count])) ++count;
   if (count == 0) {
     *value = 0;
     return 0;
+  }
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  uint64_t bytes = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bytes, p, sizeof bytes);  // one load; the byte loop below is eight
+  } else {
+    bytes = LoadLittleEndian<uint64_t>(reinterpret_cast<const uint8_t*>(p));
   }
   // The digits in the high bytes, zeros before them; then pairs, fours, eight.
   uint64_t digits = (bytes & (0x0F * kOnes)) << (8 * (8 - count));
@@ -392,17 +393,21 @@ int LeadingDigits(const char* p, uint32_t* value) {
 // with digits after it or not, before last. Read in one pass, to
 // NearestFloat's result, which is the C library's; the end of the number,
 // or null for any other form (then nothing is stored).
-const char* UsualReal(const char* p, const char* last, float* value) {
+inline const char* UsualReal(const char* p, const char* last, float* value) {
   const char* const start = p;
   const bool negative = *p == '-';
   if (negative) ++p;
   static constexpr uint32_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  // Fewer than eight digits on either side of the point, as most are.
-  if (last - p >= 16) {
+  // Fewer than eight digits on either side of the point, as most are: the
+  // few before it one by one, those after it at once.
+  if (last - p >= 16 && IsDigit(*p)) {
     uint32_t whole = 0;
-    const int wholeDigits = LeadingDigits(p, &whole);
-    if (wholeDigits > 0 && wholeDigits < 8 && p[wholeDigits] == '.') {
-      const char* fraction = p + wholeDigits + 1;
+    const char* point = p;
+    for (; IsDigit(*point) && point - p < 8; ++point) {
+      whole = whole * 10 + static_cast<uint32_t>(*point - '0');
+    }
+    if (*point == '.' && point - p < 8) {
+      const char* fraction = point + 1;
       uint32_t fractionValue = 0;
       const int fractionDigits = LeadingDigits(fraction, &fractionValue);
       if (fractionDigits < 8) {
@@ -433,7 +438,7 @@ const char* UsualReal(const char* p, const char* last, float* value) {
 
 // A whole integer of ScanPlainInteger's kind at p, before last: its end, or
 // null.
-const char* UsualInteger(const char* p, const char* last, long long* value) {
+inline const char* UsualInteger(const char* p, const char* last, long long* value) {
   if (last - p >= 8) {
     uint32_t digits = 0;
     const int count = LeadingDigits(p, &digits);
