@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "format/text.h"
+#include "tests/support/record_line_reference.h"
 
 namespace {
 
@@ -456,18 +457,8 @@ TEST(TextDifferential, RecordScannerMatchesLibraryOnShortDecimals) {
   }
 }
 
-// The record line scanners that read lines where they lie: a line they take
-// must give what the C library gives on that line as a reader holds it (up
-// to its line end, at most 255 characters), and the next line's start; a
-// line they leave must leave every field untouched (but a pair line's).
-struct RecordLineCase {
-  const char* format;  // the library's, for one record
-  int count;           // floats of a float line, pairs of a pair line
-};
-const RecordLineCase kRecordLineCases[] = {
-    {"\n%f %f %f", 3}, {"\n%f %f", 2}, {"Face verts %lld flags %lld mat %lld", 0},
-    {"<%lld,%lld>", 1}, {"<%lld,%lld>", 4}};
-
+// The record line scanners that read lines where they lie, against the
+// library on lines mostly in the files' own form.
 // A line in the form files write, of tokens that are often not of it.
 std::string UsualRecordLine(std::mt19937& random, const RecordLineCase& c) {
   auto real = [&]() -> std::string {
@@ -498,71 +489,11 @@ std::string UsualRecordLine(std::mt19937& random, const RecordLineCase& c) {
   return line;
 }
 
-// The record line as a reader holds it: up to the first line feed, without
-// a carriage return before it, cut to 255 characters.
-std::string HeldLine(const std::string& text) {
-  std::string line = text.substr(0, text.find('\n'));
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line.substr(0, 255);
-}
-
-// The pairs the line-by-line reader takes from a pair line: each "<...>"
-// piece scanned by the C library; false when the line holds fewer.
-bool LibraryPairs(const std::string& line, int count, std::vector<int32_t>* pairs) {
-  size_t cursor = 0;
-  for (int k = 0; k < count; ++k) {
-    const size_t open = line.find('<', cursor);
-    const size_t close = open == std::string::npos ? open : line.find('>', open);
-    if (close == std::string::npos) return false;
-    long long vertex = 0;
-    long long texture = 0;
-    std::sscanf(line.substr(open, close - open + 1).c_str(), "<%lld,%lld>", &vertex, &texture);
-    auto corner = [](long long v) { return v < INT32_MIN || v > INT32_MAX ? -1 : static_cast<int32_t>(v); };
-    pairs->push_back(corner(vertex));
-    pairs->push_back(corner(texture));
-    cursor = close + 1;
-  }
-  return true;
-}
-
 // Whether the scanner took the line; fails the test on any difference.
 bool ExpectSameLineScan(const RecordLineCase& c, const std::string& text) {
-  const RecordScanner scan;
-  const std::string line = HeldLine(text);
-  const char* const expectedNext = text.c_str() + text.find('\n') + 1;
-  const char* const end = text.c_str() + text.size();
-  ScanFields fast;
-  ScanFields library;
-  std::memset(&fast, 0x5a, sizeof fast);
-  std::memset(&library, 0x5a, sizeof library);
-  const char* next = nullptr;
-  if (c.format[0] == '\n') {
-    next = scan.ScanFloatsLine(text.c_str(), end, fast.floats, c.count);
-    c.count == 3 ? std::sscanf(line.c_str(), c.format, &library.floats[0], &library.floats[1],
-                               &library.floats[2])
-                 : std::sscanf(line.c_str(), c.format, &library.floats[0], &library.floats[1]);
-  } else if (c.format[0] == 'F') {
-    long long* v = fast.longLongs;
-    next = scan.ScanFaceHeadLine(text.c_str(), end, &v[0], &v[1], &v[2]);
-    std::sscanf(line.c_str(), c.format, &library.longLongs[0], &library.longLongs[1],
-                &library.longLongs[2]);
-  } else {
-    std::vector<int32_t> fastPairs(2 * c.count);
-    std::vector<int32_t> libraryPairs;
-    next = scan.ScanPairsLine(text.c_str(), end, c.count, fastPairs.data());
-    if (next == nullptr) return false;
-    EXPECT_TRUE(LibraryPairs(line, c.count, &libraryPairs)) << '"' << text << '"';
-    EXPECT_EQ(fastPairs, libraryPairs) << '"' << text << '"';
-    EXPECT_EQ(next, expectedNext) << '"' << text << '"';
-    return true;
-  }
-  if (next == nullptr) {
-    std::memset(&library, 0x5a, sizeof library);
-  } else {
-    EXPECT_EQ(next, expectedNext) << c.format << " on \"" << text << '"';
-  }
-  EXPECT_EQ(std::memcmp(&fast, &library, sizeof fast), 0) << c.format << " on \"" << text << '"';
-  return next != nullptr;
+  const RecordLineComparison comparison = CompareRecordLine(c, text);
+  EXPECT_EQ(comparison.difference, "") << c.format << " on \"" << text << '"';
+  return comparison.taken;
 }
 
 TEST(TextDifferential, RecordLineScannersMatchLibrary) {
