@@ -26,15 +26,19 @@ trap 'rm -rf "$work"' EXIT
 
 # One run: seconds of wall and of CPU time (user + sys, every thread) and peak
 # kilobytes, into the arrays times, cpus and kb. bash times the command inside
-# /usr/bin/time, to the millisecond (the time's own 10 ms steps would make cat
-# of a 50 MB file 0 or 0.01 s), so neither counts the other's start.
+# /usr/bin/time, the wall to the microsecond and the CPU to the millisecond
+# (the time's own 10 ms steps would make cat of a 50 MB file 0 or 0.01 s), so
+# neither counts the other's start.
 time_once() {
   # shellcheck disable=SC2016
-  /usr/bin/time -f %M -o "$work/peak" \
-    bash -c 'TIMEFORMAT="%3R %3U %3S"; time "$@" >/dev/null 2>"$0"' "$work/stderr" "$@" \
-    2>"$work/times" || { cat "$work/stderr" >&2; exit 1; }
-  read -r wall user sys <"$work/times"
-  times+=("$wall")
+  /usr/bin/time -f %M -o "$work/peak" bash -c 'TIMEFORMAT="%3U %3S"; start=$EPOCHREALTIME
+      time "$@" >/dev/null 2>"$0"; status=$?; echo "$start $EPOCHREALTIME" >&3; exit $status' \
+    "$work/stderr" "$@" \
+    2>"$work/cpu" 3>"$work/wall" || { cat "$work/stderr" >&2; exit 1; }
+  local start end user sys
+  read -r start end <"$work/wall"
+  read -r user sys <"$work/cpu"
+  times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }')")
   cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')")
   kb+=("$(tail -n 1 "$work/peak")")
 }
