@@ -453,6 +453,17 @@ inline const char* UsualInteger(const char* p, const char* last, long long* valu
   return p;
 }
 
+// The literal word at p, before last, in a few loads at once where the text
+// holds as many bytes (Literal's byte by byte otherwise): the end, or null.
+template <size_t N>
+const char* UsualWord(const char* p, const char* last, const char (&word)[N]) {
+  constexpr size_t kLength = N - 1;
+  if (static_cast<size_t>(last - p) >= kLength) {
+    return std::memcmp(p, word, kLength) == 0 ? p + kLength : nullptr;
+  }
+  return Literal(&p, word) ? p : nullptr;
+}
+
 // The start of the next line when a line ends at p ("\n" or "\r\n"), or
 // null. A line feed follows p, so p[1] may be read after a return.
 const char* NextLine(const char* p) {
@@ -558,9 +569,12 @@ const char* RecordScanner::ScanFaceHeadLine(const char* text, const char* last,
                                             long long* material) const {
   const char* p = text;
   long long read[3];
-  if (!Literal(&p, "Face verts ") || (p = UsualInteger(p, last, &read[0])) == nullptr ||
-      !Literal(&p, " flags ") || (p = UsualInteger(p, last, &read[1])) == nullptr ||
-      !Literal(&p, " mat ") || (p = UsualInteger(p, last, &read[2])) == nullptr) {
+  if ((p = UsualWord(p, last, "Face verts ")) == nullptr ||
+      (p = UsualInteger(p, last, &read[0])) == nullptr ||
+      (p = UsualWord(p, last, " flags ")) == nullptr ||
+      (p = UsualInteger(p, last, &read[1])) == nullptr ||
+      (p = UsualWord(p, last, " mat ")) == nullptr ||
+      (p = UsualInteger(p, last, &read[2])) == nullptr) {
     return nullptr;
   }
   const char* next = NextLine(p);
