@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/idle_cores.h"
@@ -82,10 +83,15 @@ class MeshBodyReader {
     return CountThatFits(count, BytesLeft(), recordSize, cut);
   }
   // Threads for a chunk of chunkBytes: the calling one alone unless it is
-  // large and other cores are free just now.
+  // large and most cores are free just now. On a machine half busy or more
+  // the threads cost more CPU time than the wall time they save: with 6 of
+  // 15 cores idle, 0.12 s of CPU and 0.069 s of wall for a 50 MB grid
+  // against 0.064 s and 0.064 s on one thread.
   static size_t ReadThreads(bool ascii, int64_t chunkBytes) {
     if (!ascii || chunkBytes < kThreadedChunkBytes) return 1;
-    return std::min(IdleCores(), kMostReadThreads);
+    const size_t idle = IdleCores();
+    if (2 * idle <= std::thread::hardware_concurrency()) return 1;
+    return std::min(idle, kMostReadThreads);
   }
   bool Threaded() const { return workers_.workerCount() > 1; }
   bool ReadRecordLine();
