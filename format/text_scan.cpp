@@ -413,7 +413,7 @@ inline const char* UsualReal(const char* p, const char* last, float* value) {
       if (fractionDigits < 8) {
         const uint64_t digits = uint64_t{whole} * kTens[fractionDigits] + fractionValue;
         return NearestFloat(digits, -fractionDigits, negative, value) ? fraction + fractionDigits
-                                                                     : nullptr;
+                                                                      : nullptr;
       }
     }
   }
@@ -592,9 +592,8 @@ const char* RecordScanner::ScanPairsLine(const char* text, const char* last, int
     while (*p == ' ') ++p;
     long long vertex = 0;
     long long texture = 0;
-    if (!Literal(&p, "<") || (p = UsualInteger(p, last, &vertex)) == nullptr ||
-        !Literal(&p, ",") || (p = UsualInteger(p, last, &texture)) == nullptr ||
-        !Literal(&p, ">")) {
+    if (!Literal(&p, "<") || (p = UsualInteger(p, last, &vertex)) == nullptr || !Literal(&p, ",") ||
+        (p = UsualInteger(p, last, &texture)) == nullptr || !Literal(&p, ">")) {
       return nullptr;
     }
     // Nine digits at most: within 32 bits.

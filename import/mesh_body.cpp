@@ -28,8 +28,8 @@ constexpr int kDiscardContents = 1;
 constexpr int32_t kPairPieceCapacity = 250;
 // Blocks of ASCII records at least this long are read many lines at once.
 constexpr int32_t kManyRecords = 4096;
-// Smaller chunks are read on the calling thread alone: one thread reads
-// some 30 MB a second of records, more than the threads would save.
+// Smaller chunks are read on the calling thread alone, which reads some
+// 700 MB of records a second: threads would save a few milliseconds at most.
 constexpr int64_t kThreadedChunkBytes = int64_t{16} << 20;
 // More threads gain little: the pieces then wait on memory.
 constexpr size_t kMostReadThreads = 8;
@@ -128,7 +128,7 @@ class MeshBodyReader {
   const RecordSizes sizes_;
   const RecordScanner scan_;
   StreamBlock* block_ = nullptr;
-  WorkerThreads workers_;              // for large chunks, joined with the reader
+  WorkerThreads workers_;             // for large chunks, joined with the reader
   std::vector<uint32_t> lineStarts_;  // of many lines taken at once
   char line_[kLineBufferSize] = {};
   // One face's pair text, kept for the whole chunk so faces cost no allocation.

@@ -46,7 +46,8 @@ bool ScanPairLine(const RecordScanner& scan, const RecordLines& lines, size_t i,
   const char* cursor = lines.text + LineStart(lines, i);
   const size_t first = pairs->size();
   pairs->resize(first + 2 * static_cast<size_t>(count));
-  if (scan.ScanPairsLine(cursor, TextEnd(lines), count, pairs->data() + first) != nullptr) return true;
+  if (scan.ScanPairsLine(cursor, TextEnd(lines), count, pairs->data() + first) != nullptr)
+    return true;
   pairs->resize(first);
   const char* const last = cursor + LineLength(lines, i);
   if (std::memchr(cursor, '\0', static_cast<size_t>(last - cursor)) != nullptr) return false;
@@ -119,8 +120,8 @@ void ScanFloatLines(WorkerThreads& workers, const RecordScanner& scan, const Rec
     char line[kLineBufferSize];
     for (size_t i = first; i < last; ++i) {
       float* record = values + perRecord * i;
-      if (scan.ScanFloatsLine(lines.text + LineStart(lines, i), TextEnd(lines), record,
-                               perRecord)) continue;
+      if (scan.ScanFloatsLine(lines.text + LineStart(lines, i), TextEnd(lines), record, perRecord))
+        continue;
       CopyRecordLine(lines, i, line);
       if (!scan.ScanPlainFloats(line, record, perRecord)) needsLibrary[i] = 1;
     }

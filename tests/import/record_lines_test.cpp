@@ -39,7 +39,8 @@ TEST(RecordLines, FloatLinesOnThreadsReadAsEachLineAlone) {
   for (int i = 0; i < kLines; ++i) {
     float ignored = 0;
     std::string line = large_mesh::FloatText(random, &ignored);
-    for (int k = 0; k < 2; ++k) line += (random() % 9 ? " " : "\t ") + large_mesh::FloatText(random, &ignored);
+    for (int k = 0; k < 2; ++k)
+      line += (random() % 9 ? " " : "\t ") + large_mesh::FloatText(random, &ignored);
     lines.Add(line, large_mesh::LineEnd(random));
     held.push_back(line);
   }
@@ -63,8 +64,10 @@ TEST(RecordLines, FaceLinesOnThreadsReadAsEachFaceAlone) {
   };
   std::vector<Face> faces;
   for (int f = 0; f < kLines / 2; ++f) {
-    Face face{3 + static_cast<long long>(random() % 3), random() % 4 ? 0 : 8,
-              static_cast<long long>(random() % 70000), {}};
+    Face face{3 + static_cast<long long>(random() % 3),
+              random() % 4 ? 0 : 8,
+              static_cast<long long>(random() % 70000),
+              {}};
     // Heads and pairs in the files' own form, and now and then in forms
     // the plain scans take but the line scanners leave to them.
     const bool odd = random() % 8 == 0;

@@ -15,9 +15,11 @@ struct RecordLineCase {
   const char* format;  // the library's, for one record
   int count;           // floats of a float line, pairs of a pair line
 };
-inline constexpr RecordLineCase kRecordLineCases[] = {
-    {"\n%f %f %f", 3}, {"\n%f %f", 2}, {"Face verts %lld flags %lld mat %lld", 0},
-    {"<%lld,%lld>", 1}, {"<%lld,%lld>", 4}};
+inline constexpr RecordLineCase kRecordLineCases[] = {{"\n%f %f %f", 3},
+                                                      {"\n%f %f", 2},
+                                                      {"Face verts %lld flags %lld mat %lld", 0},
+                                                      {"<%lld,%lld>", 1},
+                                                      {"<%lld,%lld>", 4}};
 
 // The record line as a reader holds it: up to the first line feed, without
 // a carriage return before it, cut to 255 characters.
@@ -69,8 +71,8 @@ inline RecordLineComparison CompareRecordLine(const RecordLineCase& c, const std
     std::vector<int32_t> libraryPairs;
     next = scan.ScanPairsLine(text.c_str(), end, c.count, fastPairs.data());
     result.taken = next != nullptr;
-    if (result.taken && (!LibraryPairs(line, c.count, &libraryPairs) ||
-                         fastPairs != libraryPairs || next != expectedNext)) {
+    if (result.taken && (!LibraryPairs(line, c.count, &libraryPairs) || fastPairs != libraryPairs ||
+                         next != expectedNext)) {
       result.difference = "pairs differ";
     }
     return result;
@@ -80,7 +82,8 @@ inline RecordLineComparison CompareRecordLine(const RecordLineCase& c, const std
   long long fastIntegers[3];
   long long libraryIntegers[3];
   for (auto* fields : {fastFloats, libraryFloats}) std::memset(fields, 0x5a, sizeof fastFloats);
-  for (auto* fields : {fastIntegers, libraryIntegers}) std::memset(fields, 0x5a, sizeof fastIntegers);
+  for (auto* fields : {fastIntegers, libraryIntegers})
+    std::memset(fields, 0x5a, sizeof fastIntegers);
   if (c.format[0] == '\n') {
     next = scan.ScanFloatsLine(text.c_str(), end, fastFloats, c.count);
     if (next != nullptr) {
