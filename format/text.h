@@ -52,6 +52,23 @@ class RecordScanner {
   bool ScanPlainHoleHead(const char* line, long long* vertexCount) const;
   bool ScanPlainPair(const char* text, size_t length, long long* vertex, long long* texture) const;
 
+  // Whole record lines in the form files write, scanned where they lie:
+  // numbers of that form one blank apart, ended by the line's end ("\n" or
+  // "\r\n"). Each gives the scans' results, and returns the start of the
+  // next line; null, with nothing stored, for a line of any other form,
+  // which the scans above read. The text from text to last holds a line
+  // feed; none is read at or past last.
+  // "\n%f %f %f" with count 3, "\n%f %f" with count 2.
+  const char* ScanFloatsLine(const char* text, const char* last, float* values, int count) const;
+  // "Face verts %lld flags %lld mat %lld"
+  const char* ScanFaceHeadLine(const char* text, const char* last, long long* vertexCount,
+                               long long* flags, long long* material) const;
+  // count pairs "<%lld,%lld>", blanks before each and after the last, into
+  // pairs: vertex, texture, ... in the line's order (on null, pairs may
+  // hold some of them).
+  const char* ScanPairsLine(const char* text, const char* last, int32_t count,
+                            int32_t* pairs) const;
+
  private:
   bool periodPoint_;
 };

@@ -3,6 +3,7 @@
 // Anything else (a partial match, inf, nan, hex, an exponent without digits,
 // a value out of range, bytes outside ASCII) goes to vsscanf on the whole
 // line, so the results are the C library's in every case.
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/little_endian.h"
 #include "format/text.h"
 
 namespace {
@@ -95,46 +97,16 @@ bool FindPlainReal(const char* p, const char** end) {
   return true;
 }
 
-// A plain real of at most 15 significant digits and a power of ten of at
-// most 22, to float without the C library: the digits and the power are
-// exact doubles, so their product or quotient is the double nearest the
-// number, and that double rounds to the float nearest it unless it lies
-// exactly halfway between two floats (then the number itself may not).
-// False when the number is not of that kind.
-bool ConvertShortReal(const char* p, const char* last, float* value) {
+// The float nearest digits times ten to the power, for at most 15
+// significant digits and a power of ten of at most 22, without the C
+// library: the digits and the power are exact doubles, so their product or
+// quotient is the double nearest the number, and that double rounds to the
+// float nearest it unless it lies exactly halfway between two floats (then
+// the number itself may not). False when the number is not of that kind.
+bool NearestFloat(uint64_t digits, int power, bool negative, float* value) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const bool negative = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  uint64_t digits = 0;
-  int significant = 0;
-  int power = 0;
-  bool point = false;
-  for (; p < last && (IsDigit(*p) || *p == '.'); ++p) {
-    if (*p == '.') {
-      point = true;
-      continue;
-    }
-    if (digits == 0 && *p == '0') {
-      if (point) --power;
-      continue;
-    }
-    if (++significant > 15) return false;
-    digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-    if (point) --power;
-  }
-  if (p < last) {  // the exponent
-    ++p;
-    const bool down = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    int exponent = 0;
-    for (; p < last; ++p) {
-      if (exponent > 1000) return false;
-      exponent = exponent * 10 + (*p - '0');
-    }
-    power += down ? -exponent : exponent;
-  }
   if (digits == 0) {
     *value = negative ? -0.0f : 0.0f;
     return true;
@@ -153,6 +125,52 @@ bool ConvertShortReal(const char* p, const char* last, float* value) {
   const auto rounded = static_cast<float>(nearest);
   *value = negative ? -rounded : rounded;
   return true;
+}
+
+// The significant digits of a plain real's mantissa, from p on, into
+// *digits and *power (each digit after the point lowers it); stops at the
+// first byte that is neither a digit nor a point. False past 15
+// significant digits.
+bool AddMantissa(const char** text, const char* last, uint64_t* digits, int* power) {
+  const char* p = *text;
+  int significant = 0;
+  bool point = false;
+  for (; p < last && (IsDigit(*p) || *p == '.'); ++p) {
+    if (*p == '.') {
+      point = true;
+      continue;
+    }
+    if (*digits == 0 && *p == '0') {
+      if (point) --*power;
+      continue;
+    }
+    if (++significant > 15) return false;
+    *digits = *digits * 10 + static_cast<uint64_t>(*p - '0');
+    if (point) --*power;
+  }
+  *text = p;
+  return true;
+}
+
+// A plain real to float by NearestFloat; false when it is not of its kind.
+bool ConvertShortReal(const char* p, const char* last, float* value) {
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  uint64_t digits = 0;
+  int power = 0;
+  if (!AddMantissa(&p, last, &digits, &power)) return false;
+  if (p < last) {  // the exponent
+    ++p;
+    const bool down = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    int exponent = 0;
+    for (; p < last; ++p) {
+      if (exponent > 1000) return false;
+      exponent = exponent * 10 + (*p - '0');
+    }
+    power += down ? -exponent : exponent;
+  }
+  return NearestFloat(digits, power, negative, value);
 }
 
 bool ConvertPlainReal(const char* first, const char* last, float* value) {
@@ -345,6 +363,114 @@ bool PlainInteger(const char** text, long long* value) {
 // A blank of the format: any run of white space in the line.
 bool Blank(const char** text) { return SkipSpaces(text); }
 
+// How many of the eight bytes from p are digits before the first that is
+// not; *value is the number those digits make, found for all of them at
+// once in one word. The count is found byte by byte: the next number's place
+// hangs on it, and a branch that guesses it keeps that short.
+inline int LeadingDigits(const char* p, uint32_t* value) {
+  int count = 0;
+  while (count < 8 && IsDigit(p[count])) ++count;
+  if (count == 0) {
+    *value = 0;
+    return 0;
+  }
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  uint64_t bytes = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bytes, p, sizeof bytes);  // one load; the byte loop below is eight
+  } else {
+    bytes = LoadLittleEndian<uint64_t>(reinterpret_cast<const uint8_t*>(p));
+  }
+  // The digits in the high bytes, zeros before them; then pairs, fours, eight.
+  uint64_t digits = (bytes & (0x0F * kOnes)) << (8 * (8 - count));
+  digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
+  digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFF;
+  *value = static_cast<uint32_t>(digits * 10000 + (digits >> 32));
+  return count;
+}
+
+// A real in the form files write: an optional minus, digits, and a point
+// with digits after it or not, before last. Read in one pass, to
+// NearestFloat's result, which is the C library's; the end of the number,
+// or null for any other form (then nothing is stored).
+inline const char* UsualReal(const char* p, const char* last, float* value) {
+  const char* const start = p;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  static constexpr uint32_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  // Fewer than eight digits on either side of the point, as most are: the
+  // few before it one by one, those after it at once.
+  if (last - p >= 16 && IsDigit(*p)) {
+    uint32_t whole = 0;
+    const char* point = p;
+    for (; IsDigit(*point) && point - p < 8; ++point) {
+      whole = whole * 10 + static_cast<uint32_t>(*point - '0');
+    }
+    if (*point == '.' && point - p < 8) {
+      const char* fraction = point + 1;
+      uint32_t fractionValue = 0;
+      const int fractionDigits = LeadingDigits(fraction, &fractionValue);
+      if (fractionDigits < 8) {
+        const uint64_t digits = uint64_t{whole} * kTens[fractionDigits] + fractionValue;
+        return NearestFloat(digits, -fractionDigits, negative, value) ? fraction + fractionDigits
+                                                                      : nullptr;
+      }
+    }
+  }
+  if (!IsDigit(*p)) return nullptr;
+  uint64_t digits = 0;
+  int significant = 0;
+  int power = 0;
+  while (*p == '0') ++p;
+  for (; IsDigit(*p); ++p, ++significant) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+  if (*p == '.') {
+    ++p;
+    if (digits == 0) {
+      for (; *p == '0'; ++p) --power;
+    }
+    for (; IsDigit(*p); ++p, ++significant, --power) {
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    }
+  }
+  if (significant > 15 || p - start > kMaxNumberLength) return nullptr;
+  return NearestFloat(digits, power, negative, value) ? p : nullptr;
+}
+
+// A whole integer of ScanPlainInteger's kind at p, before last: its end, or
+// null.
+inline const char* UsualInteger(const char* p, const char* last, long long* value) {
+  if (last - p >= 8) {
+    uint32_t digits = 0;
+    const int count = LeadingDigits(p, &digits);
+    if (count > 0 && count < 8) {
+      *value = digits;
+      return p + count;
+    }
+  }
+  long integer = 0;
+  if (!ScanPlainInteger(&p, &integer)) return nullptr;
+  *value = integer;
+  return p;
+}
+
+// The literal word at p, before last, in a few loads at once where the text
+// holds as many bytes (Literal's byte by byte otherwise): the end, or null.
+template <size_t N>
+const char* UsualWord(const char* p, const char* last, const char (&word)[N]) {
+  constexpr size_t kLength = N - 1;
+  if (static_cast<size_t>(last - p) >= kLength) {
+    return std::memcmp(p, word, kLength) == 0 ? p + kLength : nullptr;
+  }
+  return Literal(&p, word) ? p : nullptr;
+}
+
+// The start of the next line when a line ends at p ("\n" or "\r\n"), or
+// null. A line feed follows p, so p[1] may be read after a return.
+const char* NextLine(const char* p) {
+  if (*p == '\n') return p + 1;
+  return *p == '\r' && p[1] == '\n' ? p + 2 : nullptr;
+}
+
 }  // namespace
 
 RecordScanner::RecordScanner() : periodPoint_(DecimalPointIsPeriod()) {}
@@ -421,4 +547,59 @@ int RecordScanner::ScanPair(const char* text, size_t length, long long* vertex,
   if (ScanPlainPair(text, length, vertex, texture)) return 2;
   const std::string line(text, length);
   return ScanLine(line.c_str(), "<%lld,%lld>", vertex, texture);
+}
+
+const char* RecordScanner::ScanFloatsLine(const char* text, const char* last, float* values,
+                                          int count) const {
+  if (!periodPoint_ || (count != 2 && count != 3)) return nullptr;
+  float read[3];
+  const char* p = text;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && *p++ != ' ') return nullptr;
+    p = UsualReal(p, last, &read[i]);
+    if (p == nullptr) return nullptr;
+  }
+  const char* next = NextLine(p);
+  if (next != nullptr) std::memcpy(values, read, sizeof(float) * static_cast<size_t>(count));
+  return next;
+}
+
+const char* RecordScanner::ScanFaceHeadLine(const char* text, const char* last,
+                                            long long* vertexCount, long long* flags,
+                                            long long* material) const {
+  const char* p = text;
+  long long read[3];
+  if ((p = UsualWord(p, last, "Face verts ")) == nullptr ||
+      (p = UsualInteger(p, last, &read[0])) == nullptr ||
+      (p = UsualWord(p, last, " flags ")) == nullptr ||
+      (p = UsualInteger(p, last, &read[1])) == nullptr ||
+      (p = UsualWord(p, last, " mat ")) == nullptr ||
+      (p = UsualInteger(p, last, &read[2])) == nullptr) {
+    return nullptr;
+  }
+  const char* next = NextLine(p);
+  if (next == nullptr) return nullptr;
+  *vertexCount = read[0];
+  *flags = read[1];
+  *material = read[2];
+  return next;
+}
+
+const char* RecordScanner::ScanPairsLine(const char* text, const char* last, int32_t count,
+                                         int32_t* pairs) const {
+  const char* p = text;
+  for (int32_t k = 0; k < count; ++k) {
+    while (*p == ' ') ++p;
+    long long vertex = 0;
+    long long texture = 0;
+    if (!Literal(&p, "<") || (p = UsualInteger(p, last, &vertex)) == nullptr || !Literal(&p, ",") ||
+        (p = UsualInteger(p, last, &texture)) == nullptr || !Literal(&p, ">")) {
+      return nullptr;
+    }
+    // Nine digits at most: within 32 bits.
+    pairs[2 * k] = static_cast<int32_t>(vertex);
+    pairs[2 * k + 1] = static_cast<int32_t>(texture);
+  }
+  while (*p == ' ') ++p;
+  return NextLine(p);
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/idle_cores.h"
 #include "common/worker_threads.h"
 #include "format/chunk.h"
 #include "common/little_endian.h"
@@ -26,6 +28,11 @@ constexpr int kDiscardContents = 1;
 constexpr int32_t kPairPieceCapacity = 250;
 // Blocks of ASCII records at least this long are read many lines at once.
 constexpr int32_t kManyRecords = 4096;
+// Smaller chunks are read on the calling thread alone, which reads some
+// 700 MB of records a second: threads would save a few milliseconds at most.
+constexpr int64_t kThreadedChunkBytes = int64_t{16} << 20;
+// More threads gain little: the pieces then wait on memory.
+constexpr size_t kMostReadThreads = 8;
 // After faces that could not be read many at once, this many are read one by
 // one before the next try.
 constexpr int32_t kFacesBeforeRetry = 4096;
@@ -58,7 +65,8 @@ class MeshBodyReader {
         ascii_(ascii),
         end_(end),
         mesh_(mesh),
-        sizes_(ascii ? kAsciiSizes : kBinarySizes) {}
+        sizes_(ascii ? kAsciiSizes : kBinarySizes),
+        workers_(ReadThreads(ascii, end - stream.Tell())) {}
 
   bool Read() {
     StreamBlock block(stream_, end_);
@@ -74,10 +82,29 @@ class MeshBodyReader {
   int32_t Fit(int64_t count, int64_t recordSize, bool* cut) const {
     return CountThatFits(count, BytesLeft(), recordSize, cut);
   }
+  // Threads for a chunk of chunkBytes: the calling one alone unless it is
+  // large and most cores are free just now. On a machine half busy or more
+  // the threads cost more CPU time than the wall time they save: with 6 of
+  // 15 cores idle, 0.12 s of CPU and 0.069 s of wall for a 50 MB grid
+  // against 0.064 s and 0.064 s on one thread.
+  static size_t ReadThreads(bool ascii, int64_t chunkBytes) {
+    if (!ascii || chunkBytes < kThreadedChunkBytes) return 1;
+    const size_t idle = IdleCores();
+    if (2 * idle <= std::thread::hardware_concurrency()) return 1;
+    return std::min(idle, kMostReadThreads);
+  }
+  bool Threaded() const { return workers_.workerCount() > 1; }
   bool ReadRecordLine();
-  // Many records at once from the block: at most most, stored from values
-  // on (perRecord floats each) or as faces from face first on. Returns how
-  // many; 0 when the block holds not one whole line.
+  // Records from the block's whole lines as long as they take the form
+  // files write, on the calling thread: stored from values on (perRecord
+  // floats each) or as faces from face first on, at most most. Returns
+  // how many.
+  int32_t ReadUsualFloatLines(float* values, int perRecord, int32_t most);
+  int32_t ReadUsualFaces(int32_t first, int32_t most, bool textured);
+  // Either of the two ways of reading many records at once.
+  int32_t ReadFloatRecords(float* values, int perRecord, int32_t most);
+  // The same, many lines at once, scanned in pieces on the threads.
+  // Returns 0 when the block holds not one whole line.
   int32_t ReadManyFloatRecords(float* values, int perRecord, int32_t most);
   int32_t ReadManyFaces(int32_t first, int32_t most, bool textured);
   // The face's flags, corner count and material, as its head gives them.
@@ -101,11 +128,12 @@ class MeshBodyReader {
   const RecordSizes sizes_;
   const RecordScanner scan_;
   StreamBlock* block_ = nullptr;
-  WorkerThreads workers_;              // for large blocks, joined with the reader
+  WorkerThreads workers_;             // for large chunks, joined with the reader
   std::vector<uint32_t> lineStarts_;  // of many lines taken at once
   char line_[kLineBufferSize] = {};
   // One face's pair text, kept for the whole chunk so faces cost no allocation.
   std::string pairText_;
+  std::vector<int32_t> pairs_;  // one face's, as its pair line gives them
 };
 
 // An index outside the 32-bit range names nothing: -1, never a wrapped index
@@ -155,7 +183,7 @@ bool MeshBodyReader::ReadVertices() {
     return !cut;
   }
   for (int32_t i = 0; i < count;) {
-    if (const int32_t read = ReadManyFloatRecords(&vertices[i].x, 3, count - i)) {
+    if (const int32_t read = ReadFloatRecords(&vertices[i].x, 3, count - i)) {
       i += read;
       continue;
     }
@@ -181,7 +209,7 @@ bool MeshBodyReader::ReadTextureVertices() {
     return !cut;
   }
   for (int32_t i = 0; i < count;) {
-    if (const int32_t read = ReadManyFloatRecords(&uv[2 * i], 2, count - i)) {
+    if (const int32_t read = ReadFloatRecords(&uv[2 * i], 2, count - i)) {
       i += read;
       continue;
     }
@@ -205,9 +233,14 @@ bool MeshBodyReader::ReadFaces() {
   mesh_.AllocFaceMaterials();
   int32_t manyFrom = 0;  // the next face to try reading many at once
   for (int32_t i = 0; i < count;) {
-    if (ascii_ && i >= manyFrom) {
+    if (ascii_ && Threaded() && i >= manyFrom) {
       const int32_t read = ReadManyFaces(i, count - i, textured);
       if (read < kManyRecords) manyFrom = i + read + kFacesBeforeRetry;
+      i += read;
+      if (read > 0) continue;
+    }
+    if (ascii_) {
+      const int32_t read = ReadUsualFaces(i, count - i, textured);
       i += read;
       if (read > 0) continue;
     }
@@ -221,8 +254,67 @@ bool MeshBodyReader::ReadFaces() {
   return !cut;
 }
 
+int32_t MeshBodyReader::ReadFloatRecords(float* values, int perRecord, int32_t most) {
+  if (Threaded()) {
+    if (const int32_t read = ReadManyFloatRecords(values, perRecord, most)) return read;
+  }
+  return ReadUsualFloatLines(values, perRecord, most);
+}
+
+int32_t MeshBodyReader::ReadUsualFloatLines(float* values, int perRecord, int32_t most) {
+  const char* text = nullptr;
+  const size_t length = block_->WholeLines(&text);
+  const char* const last = text + length;
+  const char* p = text;
+  int32_t read = 0;
+  for (; read < most && p < last; ++read) {
+    const char* next = scan_.ScanFloatsLine(p, last, values + perRecord * read, perRecord);
+    if (next == nullptr) break;
+    p = next;
+  }
+  block_->Skip(static_cast<size_t>(p - text));
+  return read;
+}
+
+int32_t MeshBodyReader::ReadUsualFaces(int32_t first, int32_t most, bool textured) {
+  const char* text = nullptr;
+  const size_t length = block_->WholeLines(&text);
+  const char* const last = text + length;
+  const char* p = text;
+  int32_t stored = 0;
+  while (stored < most && p < last) {
+    long long vertexCount = 0;
+    long long flags = 0;
+    long long material = 0;
+    const char* next = scan_.ScanFaceHeadLine(p, last, &vertexCount, &flags, &material);
+    // A count outside its 16 bits is ReadFace's to refuse.
+    if (next == nullptr || vertexCount < 0 || vertexCount > UINT16_MAX) break;
+    const auto corners = static_cast<int32_t>(vertexCount);
+    if (corners > 0) {
+      // A face is stored only once its pair line has been read whole.
+      if (next == last) break;
+      if (pairs_.size() < 2 * static_cast<size_t>(corners)) pairs_.resize(2 * corners);
+      next = scan_.ScanPairsLine(next, last, corners, pairs_.data());
+      if (next == nullptr) break;
+    }
+    const int32_t face = first + stored++;
+    StoreFaceHead(face, {static_cast<uint16_t>(corners), static_cast<uint16_t>(LowBits16(material)),
+                         (flags & kFileHoleFlag) != 0});
+    if (corners > 0) {
+      int32_t* vertices = mesh_.FaceVertices(face);
+      int32_t* textures = textured ? mesh_.FaceTextureIndices(face) : nullptr;
+      for (int32_t k = 0; k < corners; ++k) {
+        StorePair(vertices, textures, corners, k, pairs_[2 * k], pairs_[2 * k + 1]);
+      }
+    }
+    p = next;
+  }
+  block_->Skip(static_cast<size_t>(p - text));
+  return stored;
+}
+
 int32_t MeshBodyReader::ReadManyFloatRecords(float* values, int perRecord, int32_t most) {
-  if (!ascii_ || most < kManyRecords) return 0;
+  if (most < kManyRecords) return 0;
   const char* text = nullptr;
   const size_t lines = block_->TakeLines(static_cast<size_t>(most), &text, &lineStarts_);
   ScanFloatLines(workers_, scan_, {text, &lineStarts_, lines}, perRecord, values);

@@ -17,6 +17,8 @@ constexpr int64_t kAsciiPairSize = 5;
 constexpr int kFileHoleFlag = 8;
 
 size_t LineStart(const RecordLines& lines, size_t i) { return (*lines.starts)[i]; }
+// After the last line's end.
+const char* TextEnd(const RecordLines& lines) { return lines.text + LineStart(lines, lines.count); }
 int64_t StreamPosition(const RecordLines& lines, size_t i, int64_t textPosition) {
   return textPosition + static_cast<int64_t>(LineStart(lines, i));
 }
@@ -42,6 +44,11 @@ bool ScanPairLine(const RecordScanner& scan, const RecordLines& lines, size_t i,
                   std::vector<int32_t>* pairs) {
   if (i >= lines.count || StreamPosition(lines, i + 1, textPosition) > chunkEnd) return false;
   const char* cursor = lines.text + LineStart(lines, i);
+  const size_t first = pairs->size();
+  pairs->resize(first + 2 * static_cast<size_t>(count));
+  if (scan.ScanPairsLine(cursor, TextEnd(lines), count, pairs->data() + first) != nullptr)
+    return true;
+  pairs->resize(first);
   const char* const last = cursor + LineLength(lines, i);
   if (std::memchr(cursor, '\0', static_cast<size_t>(last - cursor)) != nullptr) return false;
   for (int32_t k = 0; k < count; ++k) {
@@ -68,17 +75,21 @@ void ScanRun(const RecordScanner& scan, const RecordLines& lines, int64_t textPo
   char line[kLineBufferSize];
   try {
     while (i < last && run->faces.size() < mostFaces) {
-      CopyRecordLine(lines, i, line);
       long long vertexCount = 0;
       long long flags = 0;
       long long material = 0;
-      const bool plain = line[0] == 'F'
-                             ? scan.ScanPlainFaceHead(line, &vertexCount, &flags, &material)
-                             : scan.ScanPlainHoleHead(line, &vertexCount);
+      bool plain = scan.ScanFaceHeadLine(lines.text + LineStart(lines, i), TextEnd(lines),
+                                         &vertexCount, &flags, &material) != nullptr;
+      if (!plain) {
+        CopyRecordLine(lines, i, line);
+        plain = line[0] == 'F' ? scan.ScanPlainFaceHead(line, &vertexCount, &flags, &material)
+                               : scan.ScanPlainHoleHead(line, &vertexCount);
+      }
       // A count outside its 16 bits is the line-by-line reader's to refuse.
       if (!plain || vertexCount < 0 || vertexCount > UINT16_MAX) break;
+      const bool hole = lines.text[LineStart(lines, i)] != 'F' || (flags & kFileHoleFlag) != 0;
       FaceLines face{static_cast<uint16_t>(vertexCount), static_cast<uint16_t>(LowBits16(material)),
-                     line[0] != 'F' || (flags & kFileHoleFlag) != 0, run->pairs.size() / 2};
+                     hole, run->pairs.size() / 2};
       const int64_t bytesLeft = chunkEnd - StreamPosition(lines, i + 1, textPosition);
       if (face.vertexCount > bytesLeft / kAsciiPairSize) break;
       if (face.vertexCount > 0 && !ScanPairLine(scan, lines, i + 1, textPosition, chunkEnd,
@@ -108,8 +119,11 @@ void ScanFloatLines(WorkerThreads& workers, const RecordScanner& scan, const Rec
   workers.RunRanges(lines.count, kLinesPerPiece, [&](size_t, size_t first, size_t last) {
     char line[kLineBufferSize];
     for (size_t i = first; i < last; ++i) {
+      float* record = values + perRecord * i;
+      if (scan.ScanFloatsLine(lines.text + LineStart(lines, i), TextEnd(lines), record, perRecord))
+        continue;
       CopyRecordLine(lines, i, line);
-      if (!scan.ScanPlainFloats(line, values + perRecord * i, perRecord)) needsLibrary[i] = 1;
+      if (!scan.ScanPlainFloats(line, record, perRecord)) needsLibrary[i] = 1;
     }
   });
   // What needs the C library is scanned here, on the calling thread.

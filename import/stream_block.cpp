@@ -43,6 +43,7 @@ bool StreamBlock::Refill(size_t room) {
   base_ += static_cast<int64_t>(cursor_);
   filled_ -= cursor_;
   cursor_ = 0;
+  linesEnd_ = 0;
   // Never past the chunk's end, so the stream is never asked to seek back
   // further than the block read ahead; nor larger than what is left.
   const auto toEnd = static_cast<size_t>(
@@ -108,4 +109,16 @@ size_t StreamBlock::TakeLines(size_t most, const char** text, std::vector<uint32
 
 void StreamBlock::UntakeLines(const std::vector<uint32_t>& starts, size_t line) {
   cursor_ -= starts.back() - starts[line];
+}
+
+size_t StreamBlock::WholeLines(const char** text) {
+  if (released_ || linesEnd_ <= cursor_) {
+    if (released_ || Held() < kManyLinesSize / 2) Refill(kManyLinesSize);
+    // Found once for what is held: the lines before it are read many
+    // times over when the records among them take the longer way.
+    linesEnd_ = filled_;
+    while (linesEnd_ > cursor_ && buffer_[linesEnd_ - 1] != '\n') --linesEnd_;
+  }
+  *text = reinterpret_cast<const char*>(Here());
+  return linesEnd_ - cursor_;
 }

@@ -46,6 +46,12 @@ class StreamBlock {
   // Gives back the lines taken from line on.
   void UntakeLines(const std::vector<uint32_t>& starts, size_t line);
 
+  // The whole lines held from the position on, read ahead as TakeLines
+  // reads: *text up to and including the last line feed held, its length
+  // returned (0 when not one whole line is held). Nothing is consumed:
+  // Skip what was read.
+  size_t WholeLines(const char** text);
+
   // Hands the stream back positioned at Position(); reading through the
   // block starts again from wherever the stream is afterwards.
   HostStream& Release();
@@ -63,5 +69,6 @@ class StreamBlock {
   int64_t base_;  // the stream position of buffer_[0]
   size_t cursor_ = 0;
   size_t filled_ = 0;
+  size_t linesEnd_ = 0;  // after the last line feed held, once WholeLines found it
   bool released_ = false;
 };

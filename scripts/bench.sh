@@ -2,7 +2,8 @@
 # Times cobtool as whole processes on textured grids of about 1k, 10k, 100k
 # and 1M quads in both forms (the benchmarks' own generator), and prints
 # tables: each case's median of 5 runs beside a floor timed in the same runs
-# on the same file, peak memory (/usr/bin/time) against the file's size (for
+# on the same file, in wall time and in CPU time (user + sys of all the
+# process's threads), peak memory (/usr/bin/time) against the file's size (for
 # the .glb conversions the size of the .glb written), and the goals; exits
 # 1 when any goal is missed (a "met" of no), after the tables. The machines
 # are shared and noisy: read the ratios, not the times.
@@ -23,43 +24,58 @@ cobtool=$bin/cobtool
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One run: seconds (wall) and peak kilobytes, into the arrays times and kb.
+# One run: seconds of wall and of CPU time (user + sys, every thread) and peak
+# kilobytes, into the arrays times, cpus and kb. bash times the command inside
+# /usr/bin/time, the wall to the microsecond and the CPU to the millisecond
+# (the time's own 10 ms steps would make cat of a 50 MB file 0 or 0.01 s), so
+# neither counts the other's start.
 time_once() {
-  local start end
-  start=$EPOCHREALTIME
-  /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>"$work/stderr" ||
-    { cat "$work/stderr" >&2; exit 1; }
-  end=$EPOCHREALTIME
+  # shellcheck disable=SC2016
+  /usr/bin/time -f %M -o "$work/peak" bash -c 'TIMEFORMAT="%3U %3S"; start=$EPOCHREALTIME
+      time "$@" >/dev/null 2>"$0"; status=$?; echo "$start $EPOCHREALTIME" >&3; exit $status' \
+    "$work/stderr" "$@" \
+    2>"$work/cpu" 3>"$work/wall" || { cat "$work/stderr" >&2; exit 1; }
+  local start end user sys
+  read -r start end <"$work/wall"
+  read -r user sys <"$work/cpu"
   times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }')")
+  cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')")
   kb+=("$(tail -n 1 "$work/peak")")
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Times each command line of a group in turn, runs times over, so that each
-# sees the same moments of the machine; the medians go to median_time[i] and
-# median_kb[i] in the order given. Command lines are strings, split on blanks.
+# sees the same moments of the machine; the medians go to median_time[i],
+# median_cpu[i] and median_kb[i] in the order given. Command lines are
+# strings, split on blanks.
 time_group() {
   local -a lines=("$@")
-  local -A all_times=() all_kb=()
+  local -A all_times=() all_cpus=() all_kb=()
   local run i
   for ((run = 0; run < runs; ++run)); do
     for i in "${!lines[@]}"; do
-      times=() kb=()
+      times=() cpus=() kb=()
       # shellcheck disable=SC2086
       time_once ${lines[i]}
       all_times[$i]+="${times[0]} "
+      all_cpus[$i]+="${cpus[0]} "
       all_kb[$i]+="${kb[0]} "
     done
   done
-  median_time=() median_kb=()
+  median_time=() median_cpu=() median_kb=()
   for i in "${!lines[@]}"; do
     # shellcheck disable=SC2086
     median_time[i]=$(median ${all_times[$i]})
     # shellcheck disable=SC2086
+    median_cpu[i]=$(median ${all_cpus[$i]})
+    # shellcheck disable=SC2086
     median_kb[i]=$(median ${all_kb[$i]})
   done
 }
+
+# a / b, for the ratios of the tables.
+ratio_of() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 0) }'; }
 
 declare -A faces=([32]=1024 [100]=10000 [316]=99856 [599]=358801 [1000]=1000000)
 sides=(32 100 316 1000)
@@ -70,13 +86,15 @@ done
 size_of() { stat -c %s "$1"; }
 
 rows=()
-# case | file MB | floor | floor s | time s | ratio | goal | peak MiB | x file | goal | met
+# case | file MB | floor | floor s | time s | ratio | goal | floor CPU s | CPU s | CPU ratio |
+# CPU goal | peak MiB | x file | goal | met
 row() {
-  rows+=("$(printf '| %s | %.1f | %s | %.4f | %.4f | %.2f | %s | %.1f | %.2f | %s | %s |' "$@")")
+  rows+=("$(printf '| %s | %.1f | %s | %.4f | %.4f | %.2f | %s | %.3f | %.3f | %.2f | %s | %.1f | %.2f | %s | %s |' "$@")")
 }
-verdict() {  # ratio goal-ratio memory-ratio memory-goal
-  awk -v r="$1" -v g="$2" -v m="$3" -v mg="$4" \
-    'BEGIN { ok = (g == "" || r <= g) && (mg == "" || m <= mg); print ok ? "yes" : "**no**" }'
+verdict() {  # ratio goal-ratio memory-ratio memory-goal [cpu-ratio cpu-goal]
+  awk -v r="$1" -v g="$2" -v m="$3" -v mg="$4" -v c="${5:-0}" -v cg="${6:-}" \
+    'BEGIN { ok = (g == "" || r <= g) && (mg == "" || m <= mg) && (cg == "" || c <= cg)
+             print ok ? "yes" : "**no**" }'
 }
 
 # info against cat, every size and form; info of the 1k grid in the same
@@ -91,16 +109,19 @@ for form in binary ascii; do
     info_time[$name]=${median_time[1]}
     info_time[$name-fixed]=${median_time[2]}
     bytes=$(size_of "$file")
-    ratio=$(awk -v a="${median_time[1]}" -v b="${median_time[0]}" 'BEGIN { print a / b }')
+    ratio=$(ratio_of "${median_time[1]}" "${median_time[0]}")
+    cpu_ratio=$(ratio_of "${median_cpu[1]}" "${median_cpu[0]}")
     memory=$(awk -v k="${median_kb[1]}" -v b="$bytes" 'BEGIN { print k * 1024 / b }')
-    goal="" memory_goal=""
-    [[ $name == binary-1000 ]] && goal=3 memory_goal=1.3
-    [[ $name == ascii-599 ]] && goal=4 memory_goal=0.75
+    goal="" cpu_goal="" memory_goal=""
+    [[ $name == binary-1000 ]] && goal=2 memory_goal=1.3
+    [[ $name == ascii-599 ]] && goal=2 cpu_goal=4 memory_goal=0.75
     side=${name#*-}
     row "info $form ${faces[$side]} faces" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "cat" \
       "${median_time[0]}" "${median_time[1]}" "$ratio" "${goal:+≤ $goal}" \
+      "${median_cpu[0]}" "${median_cpu[1]}" "$cpu_ratio" "${cpu_goal:+≤ $cpu_goal}" \
       "$(awk -v k="${median_kb[1]}" 'BEGIN { print k / 1024 }')" "$memory" \
-      "${memory_goal:+≤ $memory_goal}" "$(verdict "$ratio" "$goal" "$memory" "$memory_goal")"
+      "${memory_goal:+≤ $memory_goal}" \
+      "$(verdict "$ratio" "$goal" "$memory" "$memory_goal" "$cpu_ratio" "$cpu_goal")"
   done
 done
 
@@ -113,10 +134,12 @@ for from in binary ascii; do
     time_group "$cobtool convert $input $output --$to" "$cobtool info $input" "$cobtool info $output"
     floor=$(awk -v a="${median_time[1]}" -v b="${median_time[2]}" 'BEGIN { print a + b }')
     ratio=$(awk -v a="${median_time[0]}" -v f="$floor" 'BEGIN { print a / f }')
+    cpu_floor=$(awk -v a="${median_cpu[1]}" -v b="${median_cpu[2]}" 'BEGIN { print a + b }')
     binary_bytes=$(size_of "$work/binary-1000.cob")
     memory=$(awk -v k="${median_kb[0]}" -v b="$binary_bytes" 'BEGIN { print k * 1024 / b }')
     row "convert $from→$to 1000000 faces" "$(awk -v b="$(size_of "$input")" 'BEGIN { print b / 1e6 }')" \
       "info in + out" "$floor" "${median_time[0]}" "$ratio" "≤ 1.2" \
+      "$cpu_floor" "${median_cpu[0]}" "$(ratio_of "${median_cpu[0]}" "$cpu_floor")" "" \
       "$(awk -v k="${median_kb[0]}" 'BEGIN { print k / 1024 }')" "$memory" "≤ 2 (binary)" \
       "$(verdict "$ratio" 1.2 "$memory" 2)"
   done
@@ -176,8 +199,8 @@ done
 
 echo "Median of $runs runs; floors timed in the same runs. $(nproc) cores, $(uname -r)."
 echo
-echo "| case | file MB | floor | floor s | time s | ratio | goal | peak MiB | × file | goal | met |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| case | file MB | floor | floor s | time s | ratio | goal | floor CPU s | CPU s | CPU ratio | CPU goal | peak MiB | × file | goal | met |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
 echo
 echo "| glTF case | file MB | .glb MB | info s | time s | × info | goal | peak MiB | × .glb | goal | met |"

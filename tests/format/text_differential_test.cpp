@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "format/text.h"
+#include "tests/support/record_line_reference.h"
 
 namespace {
 
@@ -454,6 +455,82 @@ TEST(TextDifferential, RecordScannerMatchesLibraryOnShortDecimals) {
                   static_cast<unsigned>(random() % 100000), static_cast<unsigned>(random()));
     ExpectSameScan(kRecordScanCases[0], line);
   }
+}
+
+// The record line scanners that read lines where they lie, against the
+// library on lines mostly in the files' own form.
+// A line in the form files write, of tokens that are often not of it.
+std::string UsualRecordLine(std::mt19937& random, const RecordLineCase& c) {
+  auto real = [&]() -> std::string {
+    if (random() % 2) return random() % 2 ? RandomReal(random) : Pick(random, kRealTokens);
+    char text[64];
+    std::uniform_real_distribution<double> range(-1e5, 1e5);
+    std::snprintf(text, sizeof text, "%f", range(random));
+    return text;
+  };
+  auto integer = [&] {
+    return random() % 2 ? RandomInteger(random) : std::to_string(random() % 1000000);
+  };
+  std::string line;
+  if (c.format[0] == '\n') {
+    for (int i = 0; i < c.count; ++i) line += (i > 0 ? " " : "") + real();
+  } else if (c.format[0] == 'F') {
+    line = "Face verts " + integer() + " flags " + integer() + " mat " + integer();
+  } else {
+    for (int i = 0; i < c.count; ++i) {
+      line += "<" + integer() + "," + integer() + ">";
+      line += random() % 8 ? " " : random() % 2 ? "" : "  ";
+    }
+  }
+  // Now and then a byte beside the digits' own: '/' and ':' on either side
+  // of them, bytes that carry when added to, a zero byte.
+  static const char kBeside[] = {'/', ':', '\xfa', '\xff', '\0', '9', '.'};
+  if (random() % 8 == 0) line.insert(random() % (line.size() + 1), 1, kBeside[random() % 7]);
+  return line;
+}
+
+// Whether the scanner took the line; fails the test on any difference.
+bool ExpectSameLineScan(const RecordLineCase& c, const std::string& text) {
+  const RecordLineComparison comparison = CompareRecordLine(c, text);
+  EXPECT_EQ(comparison.difference, "") << c.format << " on \"" << text << '"';
+  return comparison.taken;
+}
+
+TEST(TextDifferential, RecordLineScannersMatchLibrary) {
+  for (const RecordLineCase& c : kRecordLineCases) {
+    std::mt19937 random(31 + c.count);
+    int taken = 0;
+    constexpr int kLines = 20000;
+    for (int i = 0; i < kLines; ++i) {
+      std::string text = random() % 4 ? UsualRecordLine(random, c) : RandomLine(random, c.format);
+      text += random() % 4 ? "\n" : random() % 2 ? "\r\n" : "\r\r\n";
+      if (random() % 2) text += "next line\n";
+      taken += ExpectSameLineScan(c, text) ? 1 : 0;
+      if (HasFailure()) return;
+    }
+    // The lines in the files' own form are mostly taken.
+    EXPECT_GT(taken, kLines / 10) << c.format;
+  }
+}
+
+// Short decimals of both signs, as files hold them, on both sides of float
+// rounding boundaries, read where they lie.
+TEST(TextDifferential, FloatsLineMatchesLibraryOnShortDecimals) {
+  std::mt19937 random(1231);
+  int taken = 0;
+  constexpr int kLines = 200000;
+  for (int i = 0; i < kLines; ++i) {
+    char text[96];
+    const float value = std::ldexp(static_cast<float>(random() % (1 << 24)),
+                                   static_cast<int>(random() % 50) - 40);
+    std::snprintf(text, sizeof text, "%f %s%u.%0*u %.*f\n", static_cast<double>(value),
+                  random() % 2 ? "-" : "", static_cast<unsigned>(random() % 100000),
+                  static_cast<int>(random() % 8), static_cast<unsigned>(random() % 1000000),
+                  static_cast<int>(random() % 10), static_cast<double>(-value));
+    taken += ExpectSameLineScan(kRecordLineCases[0], text) ? 1 : 0;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(taken, kLines / 2);
 }
 
 TEST(TextDifferential, ScanLineMatchesLibraryOnRandomLines) {

@@ -10,8 +10,8 @@
 
 namespace {
 
-// Large enough that its blocks are read many lines at once, on several
-// threads, over more than one read-ahead of the stream.
+// Large enough that its blocks are read over more than one read-ahead of
+// the stream.
 constexpr int kVertices = 40000;
 constexpr int kFaces = 80000;
 
@@ -43,6 +43,18 @@ TEST(ImportLargeMesh, AFileReadsAsTheSameBytesInMemory) {
   auto inMemory = Import(files.ascii);
   EXPECT_TRUE(DescribeMeshes(scene) == DescribeMeshes(inMemory->scene));
   std::remove(path.c_str());
+}
+
+// A chunk beyond the size that is read on several threads (where cores
+// are free just now) gives the same scene as its binary form, too.
+TEST(ImportLargeMesh, AChunkLargeEnoughForThreadsGivesTheSameScene) {
+  const LargeMeshFiles files = MakeLargeMeshFiles(14, 2 * kVertices, 2 * kFaces);
+  ASSERT_GT(files.ascii.size(), size_t{16} << 20);
+  auto ascii = Import(files.ascii);
+  auto binary = Import(files.binary);
+  ASSERT_EQ(ascii->messages(), std::vector<std::string>{});
+  ASSERT_EQ(ascii->mesh(0)->FaceCount(), 2 * kFaces);
+  EXPECT_TRUE(DescribeMeshes(ascii->scene) == DescribeMeshes(binary->scene));
 }
 
 // A chunk that ends inside its faces keeps the faces it holds whole, as
