@@ -145,14 +145,13 @@ class ModelWriter {
 
   void AddMesh(RefObject& object, RefMesh& mesh, int node) {
     if (mesh.FaceCount() == 0) return;
-    MeshTriangles triangles = triangulator_.Triangulate(scene_, mesh);
-    faultyFaces_ += triangles.faultyFaces;
     tinygltf::Mesh made;
     made.name = Utf8FromWindows1252(object.name());
-    for (MaterialTriangles& part : triangles.primitives) {
-      if (part.indices.empty()) continue;
-      made.primitives.push_back(PrimitiveOf(std::move(part), triangles.textured));
-    }
+    const bool textured = HasTextureCoordinates(mesh);
+    faultyFaces_ += triangulator_.Triangulate(scene_, mesh, [&](MaterialTriangles&& part) {
+      if (part.indices.empty()) return;
+      made.primitives.push_back(PrimitiveOf(std::move(part), textured));
+    });
     if (made.primitives.empty()) return;
     model_.meshes.push_back(std::move(made));
     model_.nodes[node].mesh = static_cast<int>(model_.meshes.size() - 1);
