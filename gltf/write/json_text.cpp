@@ -57,6 +57,14 @@ JsonText& JsonText::EndObject() {
   return *this;
 }
 
+JsonText& JsonText::EndObjectOrNull() {
+  if (hasItems_.back()) return EndObject();
+  hasItems_.pop_back();
+  text_.pop_back();  // the opening brace
+  text_.append("null");
+  return *this;
+}
+
 JsonText& JsonText::BeginArray() {
   Open('[');
   return *this;

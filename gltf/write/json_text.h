@@ -16,6 +16,9 @@ class JsonText {
 
   JsonText& BeginObject();
   JsonText& EndObject();
+  // Closes an object, one given no member as null (as the library's
+  // document writes an object that was never given one).
+  JsonText& EndObjectOrNull();
   JsonText& BeginArray();
   JsonText& EndArray();
   // The name of the next value inside an object.

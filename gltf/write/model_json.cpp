@@ -464,7 +464,7 @@ void PutNode(JsonText& json, const tinygltf::Node& node) {
   if (node.skin != -1) json.Key("skin").Int(node.skin);
   PutDoubles(json, "translation", node.translation);
   PutDoubles(json, "weights", node.weights);
-  json.EndObject();
+  json.EndObjectOrNull();
 }
 
 void PutSampler(JsonText& json, const tinygltf::Sampler& sampler) {
@@ -482,7 +482,7 @@ void PutScene(JsonText& json, const tinygltf::Scene& scene) {
   PutExtras(json, scene.extras);
   if (!scene.name.empty()) json.Key("name").String(Text(scene.name));
   PutInts(json, "nodes", scene.nodes);
-  json.EndObject();
+  json.EndObjectOrNull();
 }
 
 void PutSkin(JsonText& json, const tinygltf::Skin& skin) {
@@ -491,7 +491,7 @@ void PutSkin(JsonText& json, const tinygltf::Skin& skin) {
   PutInts(json, "joints", skin.joints);
   if (!skin.name.empty()) json.Key("name").String(Text(skin.name));
   if (skin.skeleton >= 0) json.Key("skeleton").Int(skin.skeleton);
-  json.EndObject();
+  json.EndObjectOrNull();
 }
 
 void PutTexture(JsonText& json, const tinygltf::Texture& texture) {
@@ -501,7 +501,7 @@ void PutTexture(JsonText& json, const tinygltf::Texture& texture) {
   if (!texture.name.empty()) json.Key("name").String(Text(texture.name));
   if (texture.sampler > -1) json.Key("sampler").Int(texture.sampler);
   if (texture.source > -1) json.Key("source").Int(texture.source);
-  json.EndObject();
+  json.EndObjectOrNull();
 }
 
 // The array under key, left out when there is nothing in it.
