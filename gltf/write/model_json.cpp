@@ -1,11 +1,13 @@
 #include "gltf/write/model_json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
 
-#include "gltf/write/json_text.h"
+#include "common/json_writer.h"
 
 // The members of each object go in the order of their names (byte by
 // byte), as the library's document keeps them, and a member is left out
@@ -15,6 +17,27 @@ namespace {
 using tinygltf::Value;
 
 constexpr char kLightsExtension[] = "KHR_lights_punctual";
+
+// Texts and numbers in the forms of the library's JSON library: a text
+// escaped as it escapes it (one that is not UTF-8 throws its exception), a
+// double in its shortest form that reads back, with ".0" on a whole number,
+// and NaN and infinities as null.
+std::string LibraryQuoted(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
+      return nlohmann::json(std::string(text)).dump();
+    }
+  }
+  return "\"" + std::string(text) + "\"";
+}
+
+JsonWriter& Double(JsonWriter& json, double value) {
+  if (!std::isfinite(value)) return json.Null();
+  char digits[64];
+  const char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
+  return json.Raw(std::string_view(digits, static_cast<size_t>(end - digits)));
+}
 
 // The library writes a string property up to its first NUL.
 std::string_view Text(const std::string& text) { return text.c_str(); }
@@ -51,14 +74,14 @@ bool WrittenAsNull(const Value& value) {
   return false;
 }
 
-void PutValue(JsonText& json, const Value& value) {
+void PutValue(JsonWriter& json, const Value& value) {
   if (WrittenAsNull(value)) {
     json.Null();
     return;
   }
   switch (value.Type()) {
     case tinygltf::REAL_TYPE:
-      json.Double(value.Get<double>());
+      Double(json, value.Get<double>());
       break;
     case tinygltf::INT_TYPE:
       json.Int(value.Get<int>());
@@ -87,12 +110,12 @@ void PutValue(JsonText& json, const Value& value) {
   }
 }
 
-void PutExtras(JsonText& json, const Value& extras) {
+void PutExtras(JsonWriter& json, const Value& extras) {
   if (Written(extras)) PutValue(json.Key("extras"), extras);
 }
 
 // One entry of an extension map: the value, or {} in its place.
-void PutExtension(JsonText& json, const std::string& name, const Value& value) {
+void PutExtension(JsonWriter& json, const std::string& name, const Value& value) {
   if (Written(value) && (name.empty() || !WrittenAsNull(value))) {
     PutValue(json.Key(name), value);
   } else if (!name.empty()) {
@@ -106,40 +129,40 @@ bool PutsEntry(const std::string& name, const Value& value) {
 
 // The map, and with lights (the model's own) the lights' extension among
 // its entries.
-void PutExtensions(JsonText& json, const tinygltf::ExtensionMap& extensions,
+void PutExtensions(JsonWriter& json, const tinygltf::ExtensionMap& extensions,
                    const std::vector<tinygltf::Light>* lights = nullptr);
 
-void PutLight(JsonText& json, const tinygltf::Light& light) {
+void PutLight(JsonWriter& json, const tinygltf::Light& light) {
   json.BeginObject();
   if (!light.color.empty()) {
     json.Key("color").BeginArray();
-    for (const double c : light.color) json.Double(c);
+    for (const double c : light.color) Double(json, c);
     json.EndArray();
   }
   PutExtensions(json, light.extensions);
   PutExtras(json, light.extras);
-  json.Key("intensity").Double(light.intensity);
+  Double(json.Key("intensity"), light.intensity);
   if (!light.name.empty()) json.Key("name").String(Text(light.name));
-  if (light.range > 0.0) json.Key("range").Double(light.range);
+  if (light.range > 0.0) Double(json.Key("range"), light.range);
   if (light.type == "spot") {
     json.Key("spot").BeginObject();
     PutExtensions(json, light.spot.extensions);
     PutExtras(json, light.spot.extras);
-    json.Key("innerConeAngle").Double(light.spot.innerConeAngle);
-    json.Key("outerConeAngle").Double(light.spot.outerConeAngle);
+    Double(json.Key("innerConeAngle"), light.spot.innerConeAngle);
+    Double(json.Key("outerConeAngle"), light.spot.outerConeAngle);
     json.EndObject();
   }
   json.Key("type").String(Text(light.type));
   json.EndObject();
 }
 
-void PutLights(JsonText& json, const std::vector<tinygltf::Light>& lights) {
+void PutLights(JsonWriter& json, const std::vector<tinygltf::Light>& lights) {
   json.Key(kLightsExtension).BeginObject().Key("lights").BeginArray();
   for (const tinygltf::Light& light : lights) PutLight(json, light);
   json.EndArray().EndObject();
 }
 
-void PutExtensions(JsonText& json, const tinygltf::ExtensionMap& extensions,
+void PutExtensions(JsonWriter& json, const tinygltf::ExtensionMap& extensions,
                    const std::vector<tinygltf::Light>* lights) {
   const bool withLights = lights != nullptr && !lights->empty();
   if (extensions.empty() && !withLights) return;
@@ -164,21 +187,21 @@ void PutExtensions(JsonText& json, const tinygltf::ExtensionMap& extensions,
   json.EndObject();
 }
 
-void PutDoubles(JsonText& json, const char* key, const std::vector<double>& values) {
+void PutDoubles(JsonWriter& json, const char* key, const std::vector<double>& values) {
   if (values.empty()) return;
   json.Key(key).BeginArray();
-  for (const double v : values) json.Double(v);
+  for (const double v : values) Double(json, v);
   json.EndArray();
 }
 
-void PutInts(JsonText& json, const char* key, const std::vector<int>& values) {
+void PutInts(JsonWriter& json, const char* key, const std::vector<int>& values) {
   if (values.empty()) return;
   json.Key(key).BeginArray();
   for (const int v : values) json.Int(v);
   json.EndArray();
 }
 
-void PutStrings(JsonText& json, const char* key, const std::vector<std::string>& values) {
+void PutStrings(JsonWriter& json, const char* key, const std::vector<std::string>& values) {
   json.Key(key).BeginArray();
   for (const std::string& v : values) json.String(Text(v));
   json.EndArray();
@@ -205,7 +228,7 @@ const char* TypeName(int type) {
   }
 }
 
-void PutAccessor(JsonText& json, const tinygltf::Accessor& accessor) {
+void PutAccessor(JsonWriter& json, const tinygltf::Accessor& accessor) {
   json.BeginObject();
   if (accessor.bufferView >= 0) json.Key("bufferView").Int(accessor.bufferView);
   if (accessor.byteOffset != 0) json.Key("byteOffset").Int(static_cast<int>(accessor.byteOffset));
@@ -219,7 +242,7 @@ void PutAccessor(JsonText& json, const tinygltf::Accessor& accessor) {
        {std::pair{"max", &accessor.maxValues}, std::pair{"min", &accessor.minValues}}) {
     if (values->empty()) continue;
     json.Key(key).BeginArray();
-    for (const double v : *values) floats ? json.Double(v) : json.Int(static_cast<int>(v));
+    for (const double v : *values) floats ? Double(json, v) : json.Int(static_cast<int>(v));
     json.EndArray();
   }
   if (!accessor.name.empty()) json.Key("name").String(Text(accessor.name));
@@ -240,7 +263,7 @@ void PutAccessor(JsonText& json, const tinygltf::Accessor& accessor) {
   json.EndObject();
 }
 
-void PutAnimation(JsonText& json, const tinygltf::Animation& animation) {
+void PutAnimation(JsonWriter& json, const tinygltf::Animation& animation) {
   json.BeginObject().Key("channels");
   if (animation.channels.empty()) json.Null();
   if (!animation.channels.empty()) {
@@ -278,7 +301,7 @@ void PutAnimation(JsonText& json, const tinygltf::Animation& animation) {
   json.EndObject();
 }
 
-void PutAsset(JsonText& json, const tinygltf::Asset& asset) {
+void PutAsset(JsonWriter& json, const tinygltf::Asset& asset) {
   json.BeginObject();
   if (!asset.copyright.empty()) json.Key("copyright").String(Text(asset.copyright));
   PutExtensions(json, asset.extensions);
@@ -288,7 +311,7 @@ void PutAsset(JsonText& json, const tinygltf::Asset& asset) {
   json.EndObject();
 }
 
-void PutBufferView(JsonText& json, const tinygltf::BufferView& view) {
+void PutBufferView(JsonWriter& json, const tinygltf::BufferView& view) {
   json.BeginObject();
   json.Key("buffer").Int(view.buffer);
   json.Key("byteLength").Int(static_cast<int64_t>(view.byteLength));
@@ -303,7 +326,7 @@ void PutBufferView(JsonText& json, const tinygltf::BufferView& view) {
   json.EndObject();
 }
 
-void PutBuffer(JsonText& json, const tinygltf::Buffer& buffer, bool inBinaryChunk) {
+void PutBuffer(JsonWriter& json, const tinygltf::Buffer& buffer, bool inBinaryChunk) {
   json.BeginObject();
   json.Key("byteLength").Int(static_cast<int64_t>(buffer.data.size()));
   PutExtras(json, buffer.extras);
@@ -312,7 +335,7 @@ void PutBuffer(JsonText& json, const tinygltf::Buffer& buffer, bool inBinaryChun
   json.EndObject();
 }
 
-void PutCamera(JsonText& json, const tinygltf::Camera& camera) {
+void PutCamera(JsonWriter& json, const tinygltf::Camera& camera) {
   json.BeginObject();
   PutExtensions(json, camera.extensions);
   PutExtras(json, camera.extras);
@@ -321,23 +344,26 @@ void PutCamera(JsonText& json, const tinygltf::Camera& camera) {
     const tinygltf::OrthographicCamera& o = camera.orthographic;
     json.Key("orthographic").BeginObject();
     PutExtras(json, o.extras);
-    json.Key("xmag").Double(o.xmag).Key("ymag").Double(o.ymag);
-    json.Key("zfar").Double(o.zfar).Key("znear").Double(o.znear);
+    Double(json.Key("xmag"), o.xmag);
+    Double(json.Key("ymag"), o.ymag);
+    Double(json.Key("zfar"), o.zfar);
+    Double(json.Key("znear"), o.znear);
     json.EndObject();
   } else if (camera.type == "perspective") {
     const tinygltf::PerspectiveCamera& p = camera.perspective;
     json.Key("perspective").BeginObject();
-    if (p.aspectRatio > 0) json.Key("aspectRatio").Double(p.aspectRatio);
+    if (p.aspectRatio > 0) Double(json.Key("aspectRatio"), p.aspectRatio);
     PutExtras(json, p.extras);
-    if (p.yfov > 0) json.Key("yfov").Double(p.yfov);
-    json.Key("zfar").Double(p.zfar).Key("znear").Double(p.znear);
+    if (p.yfov > 0) Double(json.Key("yfov"), p.yfov);
+    Double(json.Key("zfar"), p.zfar);
+    Double(json.Key("znear"), p.znear);
     json.EndObject();
   }
   json.Key("type").String(Text(camera.type));
   json.EndObject();
 }
 
-void PutImage(JsonText& json, const tinygltf::Image& image) {
+void PutImage(JsonWriter& json, const tinygltf::Image& image) {
   json.BeginObject();
   if (image.uri.empty()) json.Key("bufferView").Int(image.bufferView);
   PutExtensions(json, image.extensions);
@@ -349,7 +375,7 @@ void PutImage(JsonText& json, const tinygltf::Image& image) {
 }
 
 // A texture reference; scale and strength are written where they are not 1.
-void PutTextureInfo(JsonText& json, const char* key, int index, int texCoord,
+void PutTextureInfo(JsonWriter& json, const char* key, int index, int texCoord,
                     const tinygltf::ExtensionMap& extensions, const Value& extras,
                     const char* factorName = nullptr, double factor = 1.0) {
   if (index <= -1) return;
@@ -357,17 +383,17 @@ void PutTextureInfo(JsonText& json, const char* key, int index, int texCoord,
   PutExtensions(json, extensions);
   PutExtras(json, extras);
   json.Key("index").Int(index);
-  if (factorName != nullptr && !NearlyEqual(factor, 1.0)) json.Key(factorName).Double(factor);
+  if (factorName != nullptr && !NearlyEqual(factor, 1.0)) Double(json.Key(factorName), factor);
   if (texCoord != 0) json.Key("texCoord").Int(texCoord);
   json.EndObject();
 }
 
-void PutTextureInfo(JsonText& json, const char* key, const tinygltf::TextureInfo& info) {
+void PutTextureInfo(JsonWriter& json, const char* key, const tinygltf::TextureInfo& info) {
   PutTextureInfo(json, key, info.index, info.texCoord, info.extensions, info.extras);
 }
 
 // Left out where every member keeps its default.
-void PutPbr(JsonText& json, const tinygltf::PbrMetallicRoughness& pbr) {
+void PutPbr(JsonWriter& json, const tinygltf::PbrMetallicRoughness& pbr) {
   const bool colour = !NearlyEqual(pbr.baseColorFactor, {1.0, 1.0, 1.0, 1.0}) &&
                       !pbr.baseColorFactor.empty();
   const bool metallic = !NearlyEqual(pbr.metallicFactor, 1.0);
@@ -382,15 +408,15 @@ void PutPbr(JsonText& json, const tinygltf::PbrMetallicRoughness& pbr) {
   PutTextureInfo(json, "baseColorTexture", pbr.baseColorTexture);
   PutExtensions(json, pbr.extensions);
   PutExtras(json, pbr.extras);
-  if (metallic) json.Key("metallicFactor").Double(pbr.metallicFactor);
+  if (metallic) Double(json.Key("metallicFactor"), pbr.metallicFactor);
   PutTextureInfo(json, "metallicRoughnessTexture", pbr.metallicRoughnessTexture);
-  if (roughness) json.Key("roughnessFactor").Double(pbr.roughnessFactor);
+  if (roughness) Double(json.Key("roughnessFactor"), pbr.roughnessFactor);
   json.EndObject();
 }
 
-void PutMaterial(JsonText& json, const tinygltf::Material& material) {
+void PutMaterial(JsonWriter& json, const tinygltf::Material& material) {
   json.BeginObject();
-  if (!NearlyEqual(material.alphaCutoff, 0.5)) json.Key("alphaCutoff").Double(material.alphaCutoff);
+  if (!NearlyEqual(material.alphaCutoff, 0.5)) Double(json.Key("alphaCutoff"), material.alphaCutoff);
   if (material.alphaMode != "OPAQUE") json.Key("alphaMode").String(Text(material.alphaMode));
   if (material.doubleSided) json.Key("doubleSided").Bool(true);
   if (!NearlyEqual(material.emissiveFactor, {0.0, 0.0, 0.0})) {
@@ -410,7 +436,7 @@ void PutMaterial(JsonText& json, const tinygltf::Material& material) {
   json.EndObject();
 }
 
-void PutAttributes(JsonText& json, const std::map<std::string, int>& attributes) {
+void PutAttributes(JsonWriter& json, const std::map<std::string, int>& attributes) {
   if (attributes.empty()) {
     json.Null();
     return;
@@ -420,7 +446,7 @@ void PutAttributes(JsonText& json, const std::map<std::string, int>& attributes)
   json.EndObject();
 }
 
-void PutMesh(JsonText& json, const tinygltf::Mesh& mesh) {
+void PutMesh(JsonWriter& json, const tinygltf::Mesh& mesh) {
   json.BeginObject();
   PutExtensions(json, mesh.extensions);
   PutExtras(json, mesh.extras);
@@ -450,7 +476,7 @@ void PutMesh(JsonText& json, const tinygltf::Mesh& mesh) {
   json.EndObject();
 }
 
-void PutNode(JsonText& json, const tinygltf::Node& node) {
+void PutNode(JsonWriter& json, const tinygltf::Node& node) {
   json.BeginObject();
   if (node.camera != -1) json.Key("camera").Int(node.camera);
   PutInts(json, "children", node.children);
@@ -467,7 +493,7 @@ void PutNode(JsonText& json, const tinygltf::Node& node) {
   json.EndObjectOrNull();
 }
 
-void PutSampler(JsonText& json, const tinygltf::Sampler& sampler) {
+void PutSampler(JsonWriter& json, const tinygltf::Sampler& sampler) {
   json.BeginObject();
   PutExtras(json, sampler.extras);
   if (sampler.magFilter != -1) json.Key("magFilter").Int(sampler.magFilter);
@@ -476,7 +502,7 @@ void PutSampler(JsonText& json, const tinygltf::Sampler& sampler) {
   json.EndObject();
 }
 
-void PutScene(JsonText& json, const tinygltf::Scene& scene) {
+void PutScene(JsonWriter& json, const tinygltf::Scene& scene) {
   json.BeginObject();
   PutExtensions(json, scene.extensions);
   PutExtras(json, scene.extras);
@@ -485,7 +511,7 @@ void PutScene(JsonText& json, const tinygltf::Scene& scene) {
   json.EndObjectOrNull();
 }
 
-void PutSkin(JsonText& json, const tinygltf::Skin& skin) {
+void PutSkin(JsonWriter& json, const tinygltf::Skin& skin) {
   json.BeginObject();
   if (skin.inverseBindMatrices >= 0) json.Key("inverseBindMatrices").Int(skin.inverseBindMatrices);
   PutInts(json, "joints", skin.joints);
@@ -494,7 +520,7 @@ void PutSkin(JsonText& json, const tinygltf::Skin& skin) {
   json.EndObjectOrNull();
 }
 
-void PutTexture(JsonText& json, const tinygltf::Texture& texture) {
+void PutTexture(JsonWriter& json, const tinygltf::Texture& texture) {
   json.BeginObject();
   PutExtensions(json, texture.extensions);
   PutExtras(json, texture.extras);
@@ -506,7 +532,7 @@ void PutTexture(JsonText& json, const tinygltf::Texture& texture) {
 
 // The array under key, left out when there is nothing in it.
 template <typename T, typename Put>
-void PutArray(JsonText& json, const char* key, const std::vector<T>& items, Put put) {
+void PutArray(JsonWriter& json, const char* key, const std::vector<T>& items, Put put) {
   if (items.empty()) return;
   json.Key(key).BeginArray();
   for (const T& item : items) put(json, item);
@@ -516,7 +542,8 @@ void PutArray(JsonText& json, const char* key, const std::vector<T>& items, Put 
 }  // namespace
 
 std::string ModelJson(const tinygltf::Model& model, bool binary) {
-  JsonText json(!binary);
+  JsonWriter json(binary ? JsonWriter::Layout::kCompact : JsonWriter::Layout::kIndented,
+                  LibraryQuoted);
   json.BeginObject();
   PutArray(json, "accessors", model.accessors, PutAccessor);
   if (!model.animations.empty()) {
