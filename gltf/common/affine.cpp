@@ -169,6 +169,16 @@ std::array<double, 4> NormalisedRotation(const float rotation[4]) {
   return {rotation[0] / length, rotation[1] / length, rotation[2] / length, rotation[3] / length};
 }
 
+std::array<double, 4> RotationThen(const std::array<double, 4>& first,
+                                   const std::array<double, 4>& then) {
+  const std::array<double, 4>& a = first;
+  const std::array<double, 4>& b = then;
+  return {b[3] * a[0] + b[0] * a[3] + b[1] * a[2] - b[2] * a[1],
+          b[3] * a[1] - b[0] * a[2] + b[1] * a[3] + b[2] * a[0],
+          b[3] * a[2] + b[0] * a[1] - b[1] * a[0] + b[2] * a[3],
+          b[3] * a[3] - b[0] * a[0] - b[1] * a[1] - b[2] * a[2]};
+}
+
 Matrix4d MatrixOfTrs(const Trs& trs) {
   const Rotation4f q = {{static_cast<float>(trs.rotation[0]), static_cast<float>(trs.rotation[1]),
                          static_cast<float>(trs.rotation[2]), static_cast<float>(trs.rotation[3])}};

@@ -46,3 +46,8 @@ Matrix4d LensRotation(const Vec3f& look, const Vec3f& up);
 
 // A unit quaternion (x, y, z, w); the identity for one of zero length.
 std::array<double, 4> NormalisedRotation(const float rotation[4]);
+
+// The rotation then after first (the Hamilton product then first), in
+// glTF's (x, y, z, w).
+std::array<double, 4> RotationThen(const std::array<double, 4>& first,
+                                   const std::array<double, 4>& then);

@@ -17,11 +17,11 @@ RefObject* AddLight(RefScene& scene, const char* name, HostLightFields fields) {
   return light;
 }
 
-// The node carrying a light or a camera: the object's node's one child.
+// The node carrying a light or a camera: the object's own, alone.
 int LensOf(const tinygltf::Model& model, const std::string& name) {
-  const tinygltf::Node& node = model.nodes.at(NodeNamed(model, name));
-  EXPECT_EQ(node.children.size(), 1u);
-  return node.children.at(0);
+  EXPECT_EQ(model.nodes.size(), model.lights.size() + model.cameras.size() +
+                                    model.meshes.size());
+  return NodeNamed(model, name);
 }
 
 TEST(GltfLights, EveryKindWithItsColourIntensityAndCones) {
@@ -133,7 +133,7 @@ TEST(GltfLights, IntensityInLuxOrCandelaFromTheModelsDistanceAndTheFalloff) {
   }
 }
 
-TEST(GltfLights, PointWhereTheHostsDoWithoutTheirScale) {
+TEST(GltfLights, PointWhereTheHostsDoKeepingTheirScale) {
   RefScene scene;
   HostLightFields spot = {kLightSpot, {1, 1, 1}, 1, 0, 0, 0.5f, 0.25f, {0, 0, 1}};
   RefObject* light = AddLight(scene, "Spot", spot);
@@ -150,8 +150,9 @@ TEST(GltfLights, PointWhereTheHostsDoWithoutTheirScale) {
   const Matrix4d lens = GltfWorld(model, LensOf(model, "Spot"));
   ExpectSameDirection(DirectionBy(lens, {0, 0, -1}),
                       DirectionBy(FilesWorldInGltfAxes(tilted), {0, 0, 1}));
+  // The object's scale, which glTF's lights do not take.
   for (int row = 0; row < 3; ++row) {
-    EXPECT_NEAR(std::hypot(lens.at(row, 0), lens.at(row, 1), lens.at(row, 2)), 1, 1e-6);
+    EXPECT_NEAR(std::hypot(lens.at(row, 0), lens.at(row, 1), lens.at(row, 2)), 2, 1e-6);
   }
   EXPECT_NEAR(lens.at(3, 0), 1, 1e-5);
   EXPECT_NEAR(lens.at(3, 1), 3, 1e-5);  // the files' z is glTF's y
@@ -189,7 +190,9 @@ TEST(GltfCameras, PerspectiveFromTheViewAngleLookingAndUpAsTheHostsCamera) {
   const Matrix4d world = FilesWorldInGltfAxes(zoomed);
   ExpectSameDirection(DirectionBy(lens, {0, 0, -1}), DirectionBy(world, {0, 0, 1}));
   ExpectSameDirection(DirectionBy(lens, {0, 1, 0}), DirectionBy(world, {0, 1, 0}));
-  EXPECT_NEAR(std::hypot(lens.at(2, 0), lens.at(2, 1), lens.at(2, 2)), 1, 1e-6);
+  // The zoom along its look is its node's scale along glTF's -z.
+  EXPECT_NEAR(std::hypot(lens.at(2, 0), lens.at(2, 1), lens.at(2, 2)), 2, 1e-6);
+  EXPECT_NEAR(std::hypot(lens.at(1, 0), lens.at(1, 1), lens.at(1, 2)), 1, 1e-6);
 }
 
 }  // namespace
