@@ -64,8 +64,8 @@ std::array<double, 4> PointedValue(const std::array<double, 4>& value, int subTr
 }
 
 // The usable keys of a sub-track, in time order, each time once.
-std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack,
-                               const KeyedNode& target, bool yUp, LeftOut* leftOut) {
+std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, const KeyedNode& target,
+                               bool yUp, LeftOut* leftOut) {
   const int components = subTrack == kSubTrackRotation ? 4 : 3;
   std::vector<TcbKey> keys;
   for (int i = 0; i < tracks.KeyCount(subTrack); ++i) {
@@ -283,9 +283,8 @@ void NoteClamped(int64_t count, const char* what, std::vector<std::string>* note
 
 void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
                   const std::unordered_map<const RefObject*, KeyedNode>& keyedNodes,
-                  const std::string& name,
-                  AnimationForm form, tinygltf::Model& model, ModelBuffer& buffer,
-                  std::vector<std::string>* notes) {
+                  const std::string& name, AnimationForm form, tinygltf::Model& model,
+                  ModelBuffer& buffer, std::vector<std::string>* notes) {
   const RefAnimation* animation = scene.animation();
   if (animation == nullptr) return;
   constexpr int kSubTracks[] = {kSubTrackPosition, kSubTrackScale, kSubTrackRotation};

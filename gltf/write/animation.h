@@ -30,6 +30,5 @@ struct AnimationForm {
 };
 void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
                   const std::unordered_map<const RefObject*, KeyedNode>& keyedNodes,
-                  const std::string& name,
-                  AnimationForm form, tinygltf::Model& model, ModelBuffer& buffer,
-                  std::vector<std::string>* notes);
+                  const std::string& name, AnimationForm form, tinygltf::Model& model,
+                  ModelBuffer& buffer, std::vector<std::string>* notes);

@@ -79,8 +79,8 @@ class ModelWriter {
     const std::vector<RefObject*> objects = scene_.ObjectsInTreeOrder();
     const SceneSelection selection(scene_, objects, options_.keepHidden, options_.keepViews);
     const SceneBounds bounds = BoundsOf(objects, selection);
-    // A node each, and a root; only sheared transforms, lights and
-    // cameras take a second.
+    // A node each, and a root; only sheared transforms and lights and
+    // cameras their own node cannot point take a second.
     model_.nodes.reserve(objects.size() + 1);
     std::vector<RefObject*> placed;  // the objects given nodes: only they take channels
     placed.reserve(objects.size());

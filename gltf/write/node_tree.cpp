@@ -167,8 +167,7 @@ int NodeTree::AddPlaced(const Matrix4d& world, int parent, const Matrix4d& paren
   return innermost;
 }
 
-const ObjectNodes& NodeTree::Add(RefObject& object, const std::string& name,
-                                 const NodeForm& form) {
+const ObjectNodes& NodeTree::Add(RefObject& object, const std::string& name, const NodeForm& form) {
   RefObject& placedAs = form.foldedAxis != nullptr ? *form.foldedAxis : object;
   int parent = root_;
   Matrix4d parentWorld = refmath::Identity();
@@ -182,18 +181,17 @@ const ObjectNodes& NodeTree::Add(RefObject& object, const std::string& name,
     ++unreadableTransforms_;
     world = parentWorld;
   }
-  const bool pointed =
-      !form.bare && (object.Kind() == kKindLight || object.Kind() == kKindCamera);
+  const bool pointed = !form.bare && (object.Kind() == kKindLight || object.Kind() == kKindCamera);
   // The pointing turns glTF's own view to the object's: in glTF's axes,
   // that view is turned from them before the node's transform is.
-  const Matrix4d lens = !pointed  ? refmath::Identity()
+  const Matrix4d lens = !pointed   ? refmath::Identity()
                         : zUpRoot_ ? LensOf(object)
                                    : refmath::Product(YUpTurn(), LensOf(object));
   // Keys fold into a pointing that only exchanges axes; a node beneath
   // would take the pointing too.
   const std::optional<AxisExchange> exchange = form.keyed ? ExchangeOf(lens) : std::nullopt;
-  const bool folded = pointed && !form.parentOfShown && (!form.keyed || exchange) &&
-                      KeepsPointing(lens, world);
+  const bool folded =
+      pointed && !form.parentOfShown && (!form.keyed || exchange) && KeepsPointing(lens, world);
   Placed placed;
   placed.nodes.content =
       AddPlaced(folded ? refmath::Product(lens, world) : world, parent, parentWorld, name,

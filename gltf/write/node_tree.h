@@ -40,8 +40,8 @@ struct KeyedNode {
 };
 
 struct NodeForm {
-  bool keyed = false;  // keys replace its transform
-  bool bare = false;   // no mesh, light or camera: only the place of what is beneath
+  bool keyed = false;          // keys replace its transform
+  bool bare = false;           // no mesh, light or camera: only the place of what is beneath
   bool parentOfShown = false;  // objects with nodes stand beneath it
   // The axis object whose place and keys it takes (SceneSelection::FoldedAxisOf).
   RefObject* foldedAxis = nullptr;

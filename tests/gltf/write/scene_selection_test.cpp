@@ -94,8 +94,8 @@ TEST(GltfHiddenObjects, LeftOutUnlessKeptAShownChildKeepingItsPlace) {
     EXPECT_EQ(all.err, "");
     model = ReadFile(kept);
     // Veiled's axis object folds into it.
-    EXPECT_EQ(NodeNames(model), (std::set<std::string>{"Shown", "Veiled", "Marked", "Dimmed",
-                                                       "Shell", "Core"}));
+    EXPECT_EQ(NodeNames(model),
+              (std::set<std::string>{"Shown", "Veiled", "Marked", "Dimmed", "Shell", "Core"}));
     EXPECT_EQ(model.meshes.size(), 6u);
     ExpectChannelsOnWrittenNodes(model);
     std::string printed;
