@@ -77,7 +77,10 @@ class ModelWriter {
 
   tinygltf::Model& Build() {
     const std::vector<RefObject*> objects = scene_.ObjectsInTreeOrder();
-    const SceneSelection selection(scene_, objects, options_.keepHidden, options_.keepViews);
+    // --z-up-root keeps the earlier layout whole: axis objects and
+    // pointing nodes of their own.
+    const SceneSelection selection(scene_, objects, options_.keepHidden, options_.keepViews,
+                                   !options_.zUpRoot);
     const SceneBounds bounds = BoundsOf(objects, selection);
     // A node each, and a root; only sheared transforms and lights and
     // cameras their own node cannot point take a second.

@@ -190,8 +190,8 @@ const ObjectNodes& NodeTree::Add(RefObject& object, const std::string& name, con
   // Keys fold into a pointing that only exchanges axes; a node beneath
   // would take the pointing too.
   const std::optional<AxisExchange> exchange = form.keyed ? ExchangeOf(lens) : std::nullopt;
-  const bool folded =
-      pointed && !form.parentOfShown && (!form.keyed || exchange) && KeepsPointing(lens, world);
+  const bool folded = pointed && !zUpRoot_ && !form.parentOfShown && (!form.keyed || exchange) &&
+                      KeepsPointing(lens, world);
   Placed placed;
   placed.nodes.content =
       AddPlaced(folded ? refmath::Product(lens, world) : world, parent, parentWorld, name,

@@ -59,7 +59,7 @@ class NodeTree {
   // without one. An object with keys gets one node, whose transform the
   // keys replace. A light or camera is pointed unless bare: by its own
   // node where that keeps its look, up and the keys' motion and no node
-  // stands beneath it, else by a node beneath.
+  // stands beneath it, else (and always with zUpRoot) by a node beneath.
   const ObjectNodes& Add(RefObject& object, const std::string& name, const NodeForm& form);
 
   // The node each added object's keys drive (a folded axis object's: its

@@ -10,7 +10,7 @@
 #include "refhost/view_cameras.h"
 
 SceneSelection::SceneSelection(RefScene& scene, const std::vector<RefObject*>& objects,
-                               bool keepHidden, bool keepViews) {
+                               bool keepHidden, bool keepViews, bool foldAxes) {
   const SceneRoles roles(scene);
   std::unordered_set<const RefObject*> leftByChoice;
   int nextView = 0;
@@ -25,7 +25,7 @@ SceneSelection::SceneSelection(RefScene& scene, const std::vector<RefObject*>& o
     const bool hidden = !keepHidden && IsHidden(*object);
     // An axis object is there for its owner, and goes with it.
     const bool axis = role == ObjectRole::kAxis;
-    if (const RefObject* owner = axis ? roles.SteadyOwnerOf(object) : nullptr) {
+    if (const RefObject* owner = axis && foldAxes ? roles.SteadyOwnerOf(object) : nullptr) {
       foldedAxes_[owner] = object;
       shown_[object] = ObjectShown::kLeftOut;
       continue;

@@ -22,8 +22,9 @@ enum class ObjectShown {
 class SceneSelection {
  public:
   // objects: the scene's, parents before children (RefScene::ObjectsInTreeOrder).
+  // foldAxes: axis objects fold into their objects where they can.
   SceneSelection(RefScene& scene, const std::vector<RefObject*>& objects, bool keepHidden,
-                 bool keepViews);
+                 bool keepViews, bool foldAxes);
 
   // A hidden object, a view camera or an axis object left out keeps its
   // node, bare, when anything beneath it is shown.

@@ -140,15 +140,26 @@ std::array<double, 3> WorldPlaceAt(const tinygltf::Model& model, int node, Chann
   return {files.at(3, 0), files.at(3, 1), files.at(3, 2)};
 }
 
-// The node an object's keys drive: its own, or, for an axis object that
-// folds into the object standing still beneath it, that object's; -1 for
-// such an object's own rest keys, which the axis object's replace.
+inline bool HasNodeNamed(const tinygltf::Model& model, const std::string& name) {
+  return std::any_of(model.nodes.begin(), model.nodes.end(),
+                     [&](const tinygltf::Node& node) { return node.name == name; });
+}
+
+// The node an object's keys drive: its own, or, for an axis object folded
+// into the object standing still beneath it (it has no node), that
+// object's; -1 for such an object's own rest keys, which the axis object's
+// replace.
 inline int KeyedNodeOf(const SceneRoles& roles, const RefObject& object,
                        const tinygltf::Model& model) {
-  if (const RefObject* owner = roles.SteadyOwnerOf(&object)) return NodeNamed(model, owner->name());
-  const HostObject* parent = object.Parent();
-  if (parent != nullptr && roles.SteadyOwnerOf(parent) == &object) return -1;
-  return NodeNamed(model, object.name());
+  if (HasNodeNamed(model, object.name())) {
+    const HostObject* parent = object.Parent();
+    const bool folded = parent != nullptr && roles.SteadyOwnerOf(parent) == &object &&
+                        !HasNodeNamed(model, static_cast<const RefObject*>(parent)->name());
+    return folded ? -1 : NodeNamed(model, object.name());
+  }
+  const RefObject* owner = roles.SteadyOwnerOf(&object);
+  EXPECT_NE(owner, nullptr) << "no node " << object.name();
+  return owner != nullptr ? NodeNamed(model, owner->name()) : -1;
 }
 
 // Checks the glTF written of the scene, in its default form: every channel
@@ -167,7 +178,7 @@ inline void ExpectFramesFollowTheKeys(RefScene& scene, const tinygltf::Model& mo
   double lastTime = 0;
   const SceneRoles roles(scene);
   for (RefObject* object : scene.ObjectsInTreeOrder()) {
-    if (roles.SteadyOwnerOf(object) == nullptr) nodeOf[object] = NodeNamed(model, object->name());
+    if (HasNodeNamed(model, object->name())) nodeOf[object] = NodeNamed(model, object->name());
     const int node = KeyedNodeOf(roles, *object, model);
     if (node < 0) continue;
     const RefObjectTracks* tracks = animation.FindTracks(object);

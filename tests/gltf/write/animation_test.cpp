@@ -553,6 +553,28 @@ TEST(GltfAnimation, AnAxisObjectFoldsIntoTheObjectStandingStillOnIt) {
   }
 }
 
+// The earlier layout stays whole: the axis object's node above the keyed
+// light, and the light's pointing node beneath its own.
+TEST(GltfAnimation, ZUpRootKeepsAxisObjectsAndPointingNodes) {
+  KeyedScene s(25);
+  RefObject* axis = s.Group("Axis.Lamp", nullptr, Placement(1, 0, {0, 0, 2}));
+  s.Key(axis, kSubTrackPosition, 0, {0, 0, 2});
+  s.Key(axis, kSubTrackPosition, 25, {4, 0, 2});
+  auto* lamp = static_cast<RefObject*>(s.scene.CreateLight());
+  lamp->SetName("Lamp");
+  *lamp->LightFields() = {kLightLocal, {1, 1, 1}, 1, 0, 0, 0, 0, {0, 0, 1}};
+  lamp->SetParent(axis);
+  lamp->SetTransform(axis->Transform());
+  GltfOptions options;
+  options.zUpRoot = true;
+  options.name = "Root";
+  const tinygltf::Model model = WriteAndRead(s.scene, options);
+  std::multiset<std::string> names;
+  for (const tinygltf::Node& node : model.nodes) names.insert(node.name);
+  EXPECT_EQ(names, (std::multiset<std::string>{"Root", "Axis.Lamp", "Lamp", "Lamp"}));
+  keyed_motion::ExpectFramesFollowTheKeys(s.scene, model);
+}
+
 TEST(GltfAnimation, NoKeysNoAnimation) {
   RefScene scene;
   AddGroup(scene, "Still");
