@@ -111,6 +111,7 @@ class KeySampler {
       for (double frame = 0; frame <= last; ++frame) {
         Trs trs = channels_.At(moved.node, rest, frame / fps);
         if (objects_.zUpNodes()) trs = ZUpOf(trs);
+        if (moved.unpointing) trs = AfterExchange(*moved.unpointing, trs);
         const Vec3f t =
             refmath::TransformPoint(moved.above, {static_cast<float>(trs.translation[0]),
                                                   static_cast<float>(trs.translation[1]),

@@ -51,16 +51,20 @@ std::array<double, 4> YUpValue(const std::array<double, 4>& value, int subTrack)
 }
 
 // A key's value as the node takes it when it also points a light or
-// camera: a turn after the pointing's, a scale along the exchanged axes.
-// Splines through the keys follow: a rotation one is built of products
-// that a turn taken first keeps.
+// camera. Splines through the keys follow: a rotation one is built of
+// products that a turn taken first keeps, a vector one takes its values'
+// components as they are.
 std::array<double, 4> PointedValue(const std::array<double, 4>& value, int subTrack,
-                                   const KeyedNode& target) {
-  if (subTrack == kSubTrackRotation) return RotationThen(*target.pointing, value);
-  if (subTrack == kSubTrackScale) {
-    return {value[target.scaleFrom[0]], value[target.scaleFrom[1]], value[target.scaleFrom[2]], 0};
+                                   const AxisExchange& pointing) {
+  Trs key;
+  if (subTrack == kSubTrackRotation) {
+    key.rotation = value;
+    return AfterExchange(pointing, key).rotation;
   }
-  return value;
+  if (subTrack != kSubTrackScale) return value;
+  key.scale = {value[0], value[1], value[2]};
+  const std::array<double, 3> scale = AfterExchange(pointing, key).scale;
+  return {scale[0], scale[1], scale[2], 0};
 }
 
 // The usable keys of a sub-track, in time order, each time once.
@@ -84,7 +88,7 @@ std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, cons
     } else {
       for (int c = 0; c < 3; ++c) made.value[c] = key.value()[c];
     }
-    if (target.pointing) made.value = PointedValue(made.value, subTrack, target);
+    if (target.pointing) made.value = PointedValue(made.value, subTrack, *target.pointing);
     if (yUp) made.value = YUpValue(made.value, subTrack);
     // The host keeps a key added at a time already keyed after that key:
     // the last one stands.

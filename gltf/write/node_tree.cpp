@@ -38,38 +38,6 @@ bool FitsFloats(const Trs& trs) {
          std::all_of(trs.scale.begin(), trs.scale.end(), fits);
 }
 
-// A pointing that only exchanges and negates axes, as the host's own
-// light and camera directions give: the turn and where each scale goes.
-struct AxisExchange {
-  std::array<double, 4> rotation;
-  std::array<int, 3> scaleFrom;
-};
-
-std::optional<AxisExchange> ExchangeOf(const Matrix4d& lens) {
-  constexpr double kOff = 1e-12;
-  AxisExchange exchange;
-  Matrix4d snapped = refmath::Identity();
-  for (int r = 0; r < 3; ++r) {
-    int found = -1;
-    for (int c = 0; c < 3; ++c) {
-      const double v = lens.at(r, c);
-      if (std::fabs(v) <= kOff) {
-        snapped.at(r, c) = 0;
-      } else if (std::fabs(std::fabs(v) - 1) <= kOff && found < 0) {
-        found = c;
-        snapped.at(r, c) = v > 0 ? 1 : -1;
-      } else {
-        return std::nullopt;
-      }
-    }
-    if (found < 0) return std::nullopt;
-    exchange.scaleFrom[r] = found;
-  }
-  const Rotation4f q = refmath::MatrixRotation(snapped);
-  exchange.rotation = NormalisedRotation(q.v);
-  return exchange;
-}
-
 // Whether the pointed world (lens, then world) keeps the look and up of
 // the pointing without the object's scale: its axes are those, each only
 // lengthened.
@@ -200,10 +168,7 @@ const ObjectNodes& NodeTree::Add(RefObject& object, const std::string& name, con
   keyed.node = placed.nodes.node;
   if (folded) {
     placed.nodes.lens = placed.nodes.content;
-    if (exchange) {
-      keyed.pointing = exchange->rotation;
-      keyed.scaleFrom = exchange->scaleFrom;
-    }
+    keyed.pointing = exchange;
   } else if (pointed) {
     const Matrix4d pointedWorld = refmath::Product(lens, RigidPart(world));
     int outermost = -1;

@@ -32,11 +32,8 @@ struct ObjectNodes {
 struct KeyedNode {
   int node = -1;
   // A light or camera pointed by the node its keys drive: the node's
-  // transform turns by pointing first (in the files' axes). The pointing
-  // only exchanges and negates axes: the node's scale i is the keys'
-  // scale scaleFrom[i].
-  std::optional<std::array<double, 4>> pointing;
-  std::array<int, 3> scaleFrom = {0, 1, 2};
+  // transform turns by pointing first (in the files' axes).
+  std::optional<AxisExchange> pointing;
 };
 
 struct NodeForm {
