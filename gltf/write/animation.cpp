@@ -50,9 +50,26 @@ std::array<double, 4> YUpValue(const std::array<double, 4>& value, int subTrack)
   return {turned[0], turned[1], turned[2], 0};
 }
 
+// A key's value as the node takes it when it also points a light or
+// camera. Splines through the keys follow: a rotation one is built of
+// products that a turn taken first keeps, a vector one takes its values'
+// components as they are.
+std::array<double, 4> PointedValue(const std::array<double, 4>& value, int subTrack,
+                                   const AxisExchange& pointing) {
+  Trs key;
+  if (subTrack == kSubTrackRotation) {
+    key.rotation = value;
+    return AfterExchange(pointing, key).rotation;
+  }
+  if (subTrack != kSubTrackScale) return value;
+  key.scale = {value[0], value[1], value[2]};
+  const std::array<double, 3> scale = AfterExchange(pointing, key).scale;
+  return {scale[0], scale[1], scale[2], 0};
+}
+
 // The usable keys of a sub-track, in time order, each time once.
-std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, bool yUp,
-                               LeftOut* leftOut) {
+std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, const KeyedNode& target,
+                               bool yUp, LeftOut* leftOut) {
   const int components = subTrack == kSubTrackRotation ? 4 : 3;
   std::vector<TcbKey> keys;
   for (int i = 0; i < tracks.KeyCount(subTrack); ++i) {
@@ -71,6 +88,7 @@ std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, bool
     } else {
       for (int c = 0; c < 3; ++c) made.value[c] = key.value()[c];
     }
+    if (target.pointing) made.value = PointedValue(made.value, subTrack, *target.pointing);
     if (yUp) made.value = YUpValue(made.value, subTrack);
     // The host keeps a key added at a time already keyed after that key:
     // the last one stands.
@@ -268,9 +286,9 @@ void NoteClamped(int64_t count, const char* what, std::vector<std::string>* note
 }  // namespace
 
 void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
-                  const std::unordered_map<const RefObject*, int>& nodeOf, const std::string& name,
-                  AnimationForm form, tinygltf::Model& model, ModelBuffer& buffer,
-                  std::vector<std::string>* notes) {
+                  const std::unordered_map<const RefObject*, KeyedNode>& keyedNodes,
+                  const std::string& name, AnimationForm form, tinygltf::Model& model,
+                  ModelBuffer& buffer, std::vector<std::string>* notes) {
   const RefAnimation* animation = scene.animation();
   if (animation == nullptr) return;
   constexpr int kSubTracks[] = {kSubTrackPosition, kSubTrackScale, kSubTrackRotation};
@@ -292,9 +310,10 @@ void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
   for (const RefObject* object : objects) {
     const RefObjectTracks* tracks = animation->FindTracks(object);
     if (tracks == nullptr) continue;
-    const int node = nodeOf.at(object);
+    const KeyedNode& target = keyedNodes.at(object);
+    const int node = target.node;
     for (const int subTrack : kSubTracks) {
-      std::vector<TcbKey> keys = UsableKeys(*tracks, subTrack, form.yUp, &leftOut);
+      std::vector<TcbKey> keys = UsableKeys(*tracks, subTrack, target, form.yUp, &leftOut);
       if (keys.empty()) continue;
       const char* path = subTrack == kSubTrackPosition ? "translation"
                          : subTrack == kSubTrackScale  ? "scale"

@@ -3,6 +3,7 @@
 #include <tiny_gltf.h>
 
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 #include "gltf/common/affine.h"
@@ -76,20 +77,38 @@ class ModelWriter {
 
   tinygltf::Model& Build() {
     const std::vector<RefObject*> objects = scene_.ObjectsInTreeOrder();
-    const SceneSelection selection(scene_, objects, options_.keepHidden, options_.keepViews);
+    // --z-up-root keeps the earlier layout whole: axis objects and
+    // pointing nodes of their own.
+    const SceneSelection selection(scene_, objects, options_.keepHidden, options_.keepViews,
+                                   !options_.zUpRoot);
     const SceneBounds bounds = BoundsOf(objects, selection);
-    // A node each, and a root; only sheared transforms, lights and
-    // cameras take a second.
+    // A node each, and a root; only sheared transforms and lights and
+    // cameras their own node cannot point take a second.
     model_.nodes.reserve(objects.size() + 1);
     std::vector<RefObject*> placed;  // the objects given nodes: only they take channels
     placed.reserve(objects.size());
+    // Objects a node stands beneath.
+    std::unordered_set<const RefObject*> parents;
+    for (const RefObject* object : objects) {
+      if (selection.Of(*object) != ObjectShown::kLeftOut) {
+        parents.insert(selection.PlacedParentOf(*object));
+      }
+    }
     for (RefObject* object : objects) {
       const ObjectShown shown = selection.Of(*object);
       if (shown == ObjectShown::kLeftOut) continue;
       const std::string name = selection.NameOf(*object);
-      const ObjectNodes& nodes =
-          tree_.Add(*object, name, HasKeys(*object), shown == ObjectShown::kPlaceOnly);
-      placed.push_back(object);
+      NodeForm form;
+      // A folded axis object's keys drive the node: they, not its owner's
+      // rest keys, take channels.
+      RefObject* axis = selection.FoldedAxisOf(*object);
+      RefObject* keysOf = axis != nullptr ? axis : object;
+      form.foldedAxis = axis;
+      form.keyed = HasKeys(*keysOf);
+      form.bare = shown == ObjectShown::kPlaceOnly;
+      form.parentOfShown = parents.count(object) != 0;
+      const ObjectNodes& nodes = tree_.Add(*object, name, form);
+      placed.push_back(keysOf);
       if (shown == ObjectShown::kPlaceOnly) continue;
       if (RefMesh* mesh = object->mesh()) AddMesh(*object, *mesh, nodes.content);
       if (object->Kind() == kKindLight) AddLight(*object, nodes.lens, bounds.models());
@@ -98,7 +117,7 @@ class ModelWriter {
         model_.nodes[nodes.lens].camera = static_cast<int>(model_.cameras.size() - 1);
       }
     }
-    AddAnimation(scene_, placed, tree_.nodeOf(), Utf8Text(options_.name),
+    AddAnimation(scene_, placed, tree_.keyedNodes(), Utf8Text(options_.name),
                  {options_.cubicSpline, !options_.zUpRoot}, model_, buffer_, &report_.notes);
     Note(selection.hiddenLeftOut(), "hidden object(s) left out (--hidden keeps them)");
     Note(tree_.unreadableTransforms(),

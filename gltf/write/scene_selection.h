@@ -1,7 +1,8 @@
 // Which objects of a scene a glTF file shows, and under which names:
 // hidden objects and the cameras of saved views only when asked for, the
 // placeholder triangles an export puts under groups never, and the axis
-// object an import puts above an object with keys only with that object.
+// object an import puts above an object with keys only with that object,
+// folded into it where the object stands still on the axis object's axes.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,9 @@ enum class ObjectShown {
 class SceneSelection {
  public:
   // objects: the scene's, parents before children (RefScene::ObjectsInTreeOrder).
+  // foldAxes: axis objects fold into their objects where they can.
   SceneSelection(RefScene& scene, const std::vector<RefObject*>& objects, bool keepHidden,
-                 bool keepViews);
+                 bool keepViews, bool foldAxes);
 
   // A hidden object, a view camera or an axis object left out keeps its
   // node, bare, when anything beneath it is shown.
@@ -31,6 +33,12 @@ class SceneSelection {
   // the import left unnamed, N counting on from the views it named (from
   // 0, as the import counts them).
   std::string NameOf(const RefObject& object) const;
+  // The axis object whose place and keys the object takes, its own node
+  // standing for both; null for none.
+  RefObject* FoldedAxisOf(const RefObject& object) const;
+  // The object whose node the object's goes beneath: its parent, or the
+  // parent of the axis object folded into it.
+  const RefObject* PlacedParentOf(const RefObject& object) const;
 
   // Hidden objects shown without their mesh, light or camera, or not at all.
   int64_t hiddenLeftOut() const { return hiddenLeftOut_; }
@@ -38,5 +46,6 @@ class SceneSelection {
  private:
   std::unordered_map<const RefObject*, ObjectShown> shown_;
   std::unordered_map<const RefObject*, std::string> viewNames_;
+  std::unordered_map<const RefObject*, RefObject*> foldedAxes_;  // by owner
   int64_t hiddenLeftOut_ = 0;
 };

@@ -435,6 +435,146 @@ TEST(GltfAnimation, KeyedObjectsKeepOneNodeAndUnusableKeysAreToldOf) {
   EXPECT_EQ(model.animations.at(0).name, "scene");
 }
 
+// A channel's value at one of its sample times.
+std::vector<double> ValueAt(const Channel& channel, float time, size_t width) {
+  const auto at = std::find(channel.times.begin(), channel.times.end(), time);
+  EXPECT_NE(at, channel.times.end()) << "no sample at " << time;
+  if (at == channel.times.end()) return std::vector<double>(width, 0);
+  const auto first =
+      channel.values.begin() + static_cast<ptrdiff_t>(width) * (at - channel.times.begin());
+  return {first, first + static_cast<ptrdiff_t>(width)};
+}
+
+// A keyed camera pointed as the import points it is one node: at every key
+// the node looks and holds its up as the keys place the camera, its zoom
+// along the look the node's scale along glTF's -z.
+TEST(GltfAnimation, AKeyedCameraIsOneNodePointedAsItsKeysPlaceIt) {
+  KeyedScene s(30);
+  auto* camera = static_cast<RefObject*>(s.scene.CreateCamera());
+  camera->SetName("Cam");
+  const Vec3f look = {0, 0, 1}, up = {0, 1, 0};
+  camera->SetLookDirection(look, 1);
+  camera->SetUpDirection(up, 1);
+  const struct {
+    float frame;
+    std::vector<float> move, turn, size;
+  } keys[] = {{0, {0, 0, 0}, Turn(0, {1, 0, 0}), {1, 1, 2}},
+              {15, {1, 2, 3}, Turn(90, {1, 0, 0}), {1, 1, 3}},
+              {30, {0, -5, 1}, Turn(-45, {0, 0, 1}), {2, 2, 2}}};
+  auto matrixOf = [](const std::vector<float>& t, const std::vector<float>& q,
+                     const std::vector<float>& size) {
+    return reference::TrsMatrix({t[0], t[1], t[2]}, {q[0], q[1], q[2], q[3]},
+                                {size[0], size[1], size[2]});
+  };
+  for (const auto& k : keys) {
+    s.Key(camera, kSubTrackPosition, k.frame, k.move);
+    s.Key(camera, kSubTrackRotation, k.frame, k.turn);
+    s.Key(camera, kSubTrackScale, k.frame, k.size);
+  }
+  camera->SetTransform(matrixOf(keys[0].move, keys[0].turn, keys[0].size));
+  const tinygltf::Model model = WriteAndRead(s.scene);
+  ASSERT_EQ(model.nodes.size(), 1u);
+  EXPECT_EQ(model.nodes[0].camera, 0);
+  const Channel move = ChannelOf(model, 0, "translation");
+  const Channel turn = ChannelOf(model, 0, "rotation");
+  const Channel size = ChannelOf(model, 0, "scale");
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.frame);
+    const float time = k.frame / s.rate;
+    const std::vector<double> t = ValueAt(move, time, 3), q = ValueAt(turn, time, 4),
+                              scale = ValueAt(size, time, 3);
+    const Matrix4d node = reference::TrsMatrix({t[0], t[1], t[2]}, {q[0], q[1], q[2], q[3]},
+                                               {scale[0], scale[1], scale[2]});
+    const Matrix4d host = FilesWorldInGltfAxes(matrixOf(k.move, k.turn, k.size));
+    ExpectSameDirection(DirectionBy(node, {0, 0, -1}), DirectionBy(host, look));
+    ExpectSameDirection(DirectionBy(node, {0, 1, 0}), DirectionBy(host, up));
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(node.at(3, c), host.at(3, c), 1e-6);
+    EXPECT_NEAR(std::hypot(node.at(2, 0), node.at(2, 1), node.at(2, 2)), k.size[2], 1e-6);
+    EXPECT_NEAR(std::hypot(node.at(1, 0), node.at(1, 1), node.at(1, 2)), k.size[1], 1e-6);
+  }
+  keyed_motion::ExpectFramesFollowTheKeys(s.scene, model);
+}
+
+// The axis object an import puts above a keyed object goes where the
+// object stands still on its axes, and the object's node takes its keys;
+// elsewhere it keeps its node. Either way every object follows the keys.
+TEST(GltfAnimation, AnAxisObjectFoldsIntoTheObjectStandingStillOnIt) {
+  const Matrix4d axes = Placement(1, 30, {0, 0, 1});
+  const struct Case {
+    const char* name;
+    Matrix4d ownerLocal;  // relative to the axis object
+    bool ownKeys;         // the owner moves by keys of its own
+    bool light;
+    std::set<std::string> nodes;
+  } cases[] = {
+      {"still on its axes", refmath::Identity(), false, false, {"Arm", "Hand"}},
+      {"off its axes", Placement(1, 0, {1, 0, 0}), false, false, {"Arm", "Axis.Hand", "Hand"}},
+      {"with keys of its own", refmath::Identity(), true, false, {"Arm", "Axis.Hand", "Hand"}},
+      {"a light", refmath::Identity(), false, true, {"Arm", "Hand"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyedScene s(30);
+    RefObject* arm = s.Group("Arm", nullptr, Placement(2, 0, {5, 0, 0}));
+    RefObject* axis = s.Group("Axis.Hand", arm, axes);
+    s.Key(axis, kSubTrackPosition, 0, {0, 0, 1});
+    s.Key(axis, kSubTrackPosition, 20, {0, 3, 1});
+    s.Key(axis, kSubTrackRotation, 0, Turn(30, {0, 0, 1}));
+    s.Key(axis, kSubTrackRotation, 20, Turn(120, {0, 0, 1}));
+    RefObject* hand = nullptr;
+    if (c.light) {
+      hand = static_cast<RefObject*>(s.scene.CreateLight());
+      hand->SetName("Hand");
+      *hand->LightFields() = {kLightSpot, {1, 1, 1}, 1, 0, 0, 0.5f, 0.25f, {0, 0, 1}};
+      hand->SetParent(axis);
+    } else {
+      hand = AddPolyhedron(s.scene, "Hand", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {{{0, 1, 2}}}},
+                           axis);
+    }
+    hand->SetTransform(refmath::Product(c.ownerLocal, axis->Transform()));
+    if (c.ownKeys) {
+      s.Key(hand, kSubTrackPosition, 0, {0, 0, 0});
+      s.Key(hand, kSubTrackPosition, 10, {0, 0, 2});
+    }
+    const tinygltf::Model model = WriteAndRead(s.scene);
+    std::set<std::string> names;
+    for (const tinygltf::Node& node : model.nodes) names.insert(node.name);
+    EXPECT_EQ(names, c.nodes);
+    EXPECT_EQ(model.nodes.size(), c.nodes.size());
+    keyed_motion::ExpectFramesFollowTheKeys(s.scene, model);
+    if (c.light) {
+      const tinygltf::Node& lamp = model.nodes.at(NodeNamed(model, "Hand"));
+      EXPECT_EQ(lamp.extensions.count("KHR_lights_punctual"), 1u);
+      // At rest, it points where the host points it.
+      ExpectSameDirection(
+          DirectionBy(GltfWorld(model, NodeNamed(model, "Hand")), {0, 0, -1}),
+          DirectionBy(FilesWorldInGltfAxes(RigidPart(hand->Transform())), {0, 0, 1}));
+    }
+  }
+}
+
+// The earlier layout stays whole: the axis object's node above the keyed
+// light, and the light's pointing node beneath its own.
+TEST(GltfAnimation, ZUpRootKeepsAxisObjectsAndPointingNodes) {
+  KeyedScene s(25);
+  RefObject* axis = s.Group("Axis.Lamp", nullptr, Placement(1, 0, {0, 0, 2}));
+  s.Key(axis, kSubTrackPosition, 0, {0, 0, 2});
+  s.Key(axis, kSubTrackPosition, 25, {4, 0, 2});
+  auto* lamp = static_cast<RefObject*>(s.scene.CreateLight());
+  lamp->SetName("Lamp");
+  *lamp->LightFields() = {kLightLocal, {1, 1, 1}, 1, 0, 0, 0, 0, {0, 0, 1}};
+  lamp->SetParent(axis);
+  lamp->SetTransform(axis->Transform());
+  GltfOptions options;
+  options.zUpRoot = true;
+  options.name = "Root";
+  const tinygltf::Model model = WriteAndRead(s.scene, options);
+  std::multiset<std::string> names;
+  for (const tinygltf::Node& node : model.nodes) names.insert(node.name);
+  EXPECT_EQ(names, (std::multiset<std::string>{"Root", "Axis.Lamp", "Lamp", "Lamp"}));
+  keyed_motion::ExpectFramesFollowTheKeys(s.scene, model);
+}
+
 TEST(GltfAnimation, NoKeysNoAnimation) {
   RefScene scene;
   AddGroup(scene, "Still");
