@@ -84,6 +84,8 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
   for (size_t m = 0; m < piece->runs.size(); ++m)
     piece->runs[m].shortIndices.reserve(3 * triangleCount[m]);
   std::vector<CornerWelder> welders(piece->materials.size());  // only while the piece is made
+  // Room for half the corners distinct (more, and a table grows).
+  for (size_t m = 0; m < welders.size(); ++m) welders[m].Reserve(3 * triangleCount[m] / 2);
   std::vector<std::vector<MeshVertex>> contours;
   std::vector<MeshVertex> triangles;
   for (auto p = static_cast<uint32_t>(first); p < last; ++p) {
