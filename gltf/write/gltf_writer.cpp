@@ -85,7 +85,9 @@ class ModelWriter {
     // A node each, and a root; only sheared transforms and lights and
     // cameras their own node cannot point take a second.
     model_.nodes.reserve(objects.size() + 1);
-    std::vector<RefObject*> placed;  // the objects given nodes: only they take channels
+    // The objects whose keys take channels: those given nodes, and for an
+    // owner its folded axis object.
+    std::vector<RefObject*> placed;
     placed.reserve(objects.size());
     // Objects a node stands beneath.
     std::unordered_set<const RefObject*> parents;
