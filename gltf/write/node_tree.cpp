@@ -42,7 +42,9 @@ bool FitsFloats(const Trs& trs) {
 // the pointing without the object's scale: its axes are those, each only
 // lengthened.
 bool KeepsPointing(const Matrix4d& lens, const Matrix4d& world) {
-  constexpr double kTolerance = 1e-9;
+  // The files hold transforms as floats: their rows meet at right angles
+  // to float precision only.
+  constexpr double kTolerance = 1e-5;
   const Matrix4d pointed = refmath::Product(lens, world);
   const Matrix4d rigid = refmath::Product(lens, RigidPart(world));
   double largest = 0;
