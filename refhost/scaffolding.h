@@ -47,12 +47,15 @@ class SceneRoles {
   // rest keys, standing where the axis object's axes are. Null for any
   // other object.
   RefObject* SteadyOwnerOf(const HostObject* axis) const;
+  // The same wherever the owner stands.
+  RefObject* StillOwnerOf(const HostObject* axis) const;
   // The object an axis object stands above; null for any other object.
   RefObject* OwnerOf(const HostObject* axis) const;
 
  private:
   std::unordered_map<const HostObject*, ObjectRole> roles_;
   std::unordered_map<const HostObject*, RefObject*> owners_;
+  std::unordered_map<const HostObject*, RefObject*> stillOwners_;
   std::unordered_map<const HostObject*, RefObject*> steadyOwners_;
   std::unordered_map<const HostObject*, RefObject*> savedOwners_;
 };

@@ -9,6 +9,7 @@
 #include "gltf/common/affine.h"
 #include "gltf/common/y_up.h"
 #include "gltf/write/frame_samples.h"
+#include "gltf/write/key_fold.h"
 #include "gltf/write/motion_tolerance.h"
 #include "gltf/write/tcb_spline.h"
 #include "refhost/ref_scene.h"
@@ -50,23 +51,6 @@ std::array<double, 4> YUpValue(const std::array<double, 4>& value, int subTrack)
   return {turned[0], turned[1], turned[2], 0};
 }
 
-// A key's value as the node takes it when it also points a light or
-// camera. Splines through the keys follow: a rotation one is built of
-// products that a turn taken first keeps, a vector one takes its values'
-// components as they are.
-std::array<double, 4> PointedValue(const std::array<double, 4>& value, int subTrack,
-                                   const AxisExchange& pointing) {
-  Trs key;
-  if (subTrack == kSubTrackRotation) {
-    key.rotation = value;
-    return AfterExchange(pointing, key).rotation;
-  }
-  if (subTrack != kSubTrackScale) return value;
-  key.scale = {value[0], value[1], value[2]};
-  const std::array<double, 3> scale = AfterExchange(pointing, key).scale;
-  return {scale[0], scale[1], scale[2], 0};
-}
-
 // The usable keys of a sub-track, in time order, each time once.
 std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, const KeyedNode& target,
                                bool yUp, LeftOut* leftOut) {
@@ -88,7 +72,7 @@ std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, cons
     } else {
       for (int c = 0; c < 3; ++c) made.value[c] = key.value()[c];
     }
-    if (target.pointing) made.value = PointedValue(made.value, subTrack, *target.pointing);
+    if (target.fold) made.value = FoldedValue(*target.fold, made.value, subTrack);
     if (yUp) made.value = YUpValue(made.value, subTrack);
     // The host keeps a key added at a time already keyed after that key:
     // the last one stands.

@@ -23,7 +23,7 @@ class RefScene;
 // more between, whatever the frames. Keys before time 0, at a time a later
 // key repeats, or of no finite value are left out; each kind of fault adds
 // a line to *notes. Adds nothing when no object carries keys. Each
-// object's keys drive its node in keyedNodes, turned as its pointing asks.
+// object's keys drive its node in keyedNodes, folded as that asks.
 struct AnimationForm {
   bool cubicSplines = false;
   bool yUp = true;  // the keys turned into glTF's axes, as the nodes are

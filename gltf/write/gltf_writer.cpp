@@ -6,10 +6,12 @@
 #include <unordered_set>
 #include <utility>
 
+#include "common/worker_threads.h"
 #include "gltf/common/affine.h"
-#include "gltf/write/animation.h"
 #include "gltf/common/light_intensity.h"
 #include "gltf/common/y_up.h"
+#include "gltf/write/animation.h"
+#include "gltf/write/key_fold.h"
 #include "gltf/write/lights_cameras.h"
 #include "gltf/write/materials.h"
 #include "gltf/write/mesh_triangles.h"
@@ -19,7 +21,6 @@
 #include "gltf/write/scene_selection.h"
 #include "gltf/write/text.h"
 #include "gltf/write/texture_images.h"
-#include "common/worker_threads.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_scene.h"
 
@@ -85,7 +86,9 @@ class ModelWriter {
     // A node each, and a root; only sheared transforms and lights and
     // cameras their own node cannot point take a second.
     model_.nodes.reserve(objects.size() + 1);
-    std::vector<RefObject*> placed;  // the objects given nodes: only they take channels
+    // The objects whose keys take channels: those given nodes, and for an
+    // owner its folded axis object.
+    std::vector<RefObject*> placed;
     placed.reserve(objects.size());
     // Objects a node stands beneath.
     std::unordered_set<const RefObject*> parents;
@@ -104,7 +107,9 @@ class ModelWriter {
       RefObject* axis = selection.FoldedAxisOf(*object);
       RefObject* keysOf = axis != nullptr ? axis : object;
       form.foldedAxis = axis;
+      form.offsetOnAxis = selection.OffsetOnAxisOf(*object);
       form.keyed = HasKeys(*keysOf);
+      form.uniformScaleKeys = HasUniformScaleKeys(FindTracks(*keysOf));
       form.bare = shown == ObjectShown::kPlaceOnly;
       form.parentOfShown = parents.count(object) != 0;
       const ObjectNodes& nodes = tree_.Add(*object, name, form);
@@ -135,9 +140,13 @@ class ModelWriter {
   const ModelBuffer& buffer() const { return buffer_; }
 
  private:
-  bool HasKeys(const RefObject& object) const {
+  const RefObjectTracks* FindTracks(const RefObject& object) const {
     const RefAnimation* animation = scene_.animation();
-    const RefObjectTracks* tracks = animation ? animation->FindTracks(&object) : nullptr;
+    return animation ? animation->FindTracks(&object) : nullptr;
+  }
+
+  bool HasKeys(const RefObject& object) const {
+    const RefObjectTracks* tracks = FindTracks(object);
     if (tracks == nullptr) return false;
     for (int subTrack : {kSubTrackPosition, kSubTrackRotation, kSubTrackScale}) {
       if (tracks->KeyCount(subTrack) > 0) return true;

@@ -42,7 +42,9 @@ bool FitsFloats(const Trs& trs) {
 // the pointing without the object's scale: its axes are those, each only
 // lengthened.
 bool KeepsPointing(const Matrix4d& lens, const Matrix4d& world) {
-  constexpr double kTolerance = 1e-9;
+  // The files hold transforms as floats: their rows meet at right angles
+  // to float precision only.
+  constexpr double kTolerance = 1e-5;
   const Matrix4d pointed = refmath::Product(lens, world);
   const Matrix4d rigid = refmath::Product(lens, RigidPart(world));
   double largest = 0;
@@ -149,28 +151,35 @@ const ObjectNodes& NodeTree::Add(RefObject& object, const std::string& name, con
     ++unreadableTransforms_;
     world = parentWorld;
   }
+  // The axis object's keys move the object where it stands on it.
+  const Matrix4d offset = form.offsetOnAxis.value_or(refmath::Identity());
+  const Matrix4d objectWorld = refmath::Product(offset, world);
   const bool pointed = !form.bare && (object.Kind() == kKindLight || object.Kind() == kKindCamera);
   // The pointing turns glTF's own view to the object's: in glTF's axes,
   // that view is turned from them before the node's transform is.
   const Matrix4d lens = !pointed   ? refmath::Identity()
                         : zUpRoot_ ? LensOf(object)
                                    : refmath::Product(YUpTurn(), LensOf(object));
-  // Keys fold into a pointing that only exchanges axes; a node beneath
-  // would take the pointing too.
-  const std::optional<AxisExchange> exchange = form.keyed ? ExchangeOf(lens) : std::nullopt;
-  const bool folded = pointed && !zUpRoot_ && !form.parentOfShown && (!form.keyed || exchange) &&
-                      KeepsPointing(lens, world);
+  // Keys must take the pointing exactly; a node beneath would take it too.
+  const Matrix4d before = refmath::Product(lens, offset);
+  const std::optional<KeyFold> pointedFold =
+      pointed && form.keyed ? FoldOf(before, form.uniformScaleKeys) : std::nullopt;
+  const bool folded = pointed && !zUpRoot_ && !form.parentOfShown && (!form.keyed || pointedFold) &&
+                      KeepsPointing(lens, objectWorld);
   Placed placed;
   placed.nodes.content =
-      AddPlaced(folded ? refmath::Product(lens, world) : world, parent, parentWorld, name,
+      AddPlaced(refmath::Product(folded ? before : offset, world), parent, parentWorld, name,
                 form.keyed, &placed.nodes.node, &placed.contentWorld);
   KeyedNode keyed;
   keyed.node = placed.nodes.node;
   if (folded) {
     placed.nodes.lens = placed.nodes.content;
-    keyed.pointing = exchange;
-  } else if (pointed) {
-    const Matrix4d pointedWorld = refmath::Product(lens, RigidPart(world));
+    keyed.fold = pointedFold;
+  } else if (form.offsetOnAxis && form.keyed) {
+    keyed.fold = FoldOf(offset, form.uniformScaleKeys);
+  }
+  if (pointed && !folded) {
+    const Matrix4d pointedWorld = refmath::Product(lens, RigidPart(objectWorld));
     int outermost = -1;
     Matrix4d lensWorld;
     placed.nodes.lens = AddPlaced(pointedWorld, placed.nodes.content, placed.contentWorld, name,

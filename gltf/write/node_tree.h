@@ -11,6 +11,7 @@
 #include <tiny_gltf.h>
 
 #include "gltf/common/affine.h"
+#include "gltf/write/key_fold.h"
 #include "host/types.h"
 
 class RefObject;
@@ -31,17 +32,21 @@ struct ObjectNodes {
 // How an object's keys drive its node.
 struct KeyedNode {
   int node = -1;
-  // A light or camera pointed by the node its keys drive: the node's
-  // transform turns by pointing first (in the files' axes).
-  std::optional<AxisExchange> pointing;
+  // Where the node takes a turn and scale before the keys (in the files'
+  // axes): a light's or camera's pointing, the place an object stands at
+  // on the axis object folded into it.
+  std::optional<KeyFold> fold;
 };
 
 struct NodeForm {
   bool keyed = false;          // keys replace its transform
   bool bare = false;           // no mesh, light or camera: only the place of what is beneath
   bool parentOfShown = false;  // objects with nodes stand beneath it
-  // The axis object whose place and keys it takes (SceneSelection::FoldedAxisOf).
+  // The axis object whose place and keys it takes (SceneSelection::FoldedAxisOf),
+  // and where it stands on it when not on its axes.
   RefObject* foldedAxis = nullptr;
+  std::optional<Matrix4d> offsetOnAxis;
+  bool uniformScaleKeys = false;  // of the keys it takes (HasUniformScaleKeys)
 };
 
 class NodeTree {

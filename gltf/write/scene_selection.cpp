@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "gltf/write/key_fold.h"
 #include "gltf/write/text.h"
 #include "refhost/hidden_flags.h"
 #include "refhost/ref_scene.h"
@@ -25,10 +26,17 @@ SceneSelection::SceneSelection(RefScene& scene, const std::vector<RefObject*>& o
     const bool hidden = !keepHidden && IsHidden(*object);
     // An axis object is there for its owner, and goes with it.
     const bool axis = role == ObjectRole::kAxis;
-    if (const RefObject* owner = axis && foldAxes ? roles.SteadyOwnerOf(object) : nullptr) {
-      foldedAxes_[owner] = object;
-      shown_[object] = ObjectShown::kLeftOut;
-      continue;
+    if (RefObject* owner = axis && foldAxes ? roles.StillOwnerOf(object) : nullptr) {
+      const RefAnimation* animation = scene.animation();
+      const bool uniform = HasUniformScaleKeys(animation ? animation->FindTracks(object) : nullptr);
+      const std::optional<Matrix4d> offset =
+          roles.SteadyOwnerOf(object) ? std::nullopt : FoldableOffset(*owner, *object, uniform);
+      if (roles.SteadyOwnerOf(object) || offset) {
+        foldedAxes_[owner] = object;
+        if (offset) offsetsOnAxes_[owner] = *offset;
+        shown_[object] = ObjectShown::kLeftOut;
+        continue;
+      }
     }
     if (!hidden && !axis && (keepViews || !view)) {
       shown_[object] = ObjectShown::kWhole;
@@ -71,4 +79,10 @@ RefObject* SceneSelection::FoldedAxisOf(const RefObject& object) const {
 const RefObject* SceneSelection::PlacedParentOf(const RefObject& object) const {
   const RefObject* axis = FoldedAxisOf(object);
   return static_cast<const RefObject*>((axis != nullptr ? axis : &object)->Parent());
+}
+
+std::optional<Matrix4d> SceneSelection::OffsetOnAxisOf(const RefObject& object) const {
+  auto found = offsetsOnAxes_.find(&object);
+  if (found == offsetsOnAxes_.end()) return std::nullopt;
+  return found->second;
 }

@@ -2,13 +2,17 @@
 // hidden objects and the cameras of saved views only when asked for, the
 // placeholder triangles an export puts under groups never, and the axis
 // object an import puts above an object with keys only with that object,
-// folded into it where the object stands still on the axis object's axes.
+// folded into it where the object stands still on it and the axis
+// object's keys can move it as one node.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "host/types.h"
 
 class RefObject;
 class RefScene;
@@ -34,8 +38,10 @@ class SceneSelection {
   // 0, as the import counts them).
   std::string NameOf(const RefObject& object) const;
   // The axis object whose place and keys the object takes, its own node
-  // standing for both; null for none.
+  // standing for both; null for none. Where the object stands on it, when
+  // not on its axes (key_fold.h).
   RefObject* FoldedAxisOf(const RefObject& object) const;
+  std::optional<Matrix4d> OffsetOnAxisOf(const RefObject& object) const;
   // The object whose node the object's goes beneath: its parent, or the
   // parent of the axis object folded into it.
   const RefObject* PlacedParentOf(const RefObject& object) const;
@@ -47,5 +53,6 @@ class SceneSelection {
   std::unordered_map<const RefObject*, ObjectShown> shown_;
   std::unordered_map<const RefObject*, std::string> viewNames_;
   std::unordered_map<const RefObject*, RefObject*> foldedAxes_;  // by owner
+  std::unordered_map<const RefObject*, Matrix4d> offsetsOnAxes_;  // by owner
   int64_t hiddenLeftOut_ = 0;
 };

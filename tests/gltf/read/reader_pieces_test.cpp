@@ -3,6 +3,7 @@
 // (texture vertices, placements, colours, the writer's root).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -462,6 +463,22 @@ TEST(GltfReaderLightsCameras, PointWhereTheFilePointsThemInASceneFileMadeOfIt) {
   ASSERT_EQ(run.status, kExitDone) << run.err;
   SceneImport imported = ImportedThroughPlugin(scn);
   ExpectRigsLightAndCamera(*imported.scene);
+  // And back to glTF, the camera with its zoom: each one node again,
+  // pointed as the first file pointed it.
+  const std::string back = folder.File("back.glb");
+  ASSERT_EQ(RunHere({"convert", scn, back}).status, kExitDone);
+  const tinygltf::Model first = ReadGltfFile(COB_FIXTURES_DIR "/gltf/rig.glb");
+  const tinygltf::Model again = ReadGltfFile(back);
+  for (const char* name : {"Camera", "Spot"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(std::count_if(again.nodes.begin(), again.nodes.end(),
+                            [&](const tinygltf::Node& node) { return node.name == name; }),
+              1);
+    const Matrix4d was = GltfWorld(first, NodeNamed(first, name));
+    const Matrix4d is = GltfWorld(again, NodeNamed(again, name));
+    ExpectSameDirection(DirectionBy(is, {0, 0, -1}), DirectionBy(was, {0, 0, -1}));
+    ExpectSameDirection(DirectionBy(is, {0, 1, 0}), DirectionBy(was, {0, 1, 0}));
+  }
 }
 
 }  // namespace

@@ -153,11 +153,11 @@ inline int KeyedNodeOf(const SceneRoles& roles, const RefObject& object,
                        const tinygltf::Model& model) {
   if (HasNodeNamed(model, object.name())) {
     const HostObject* parent = object.Parent();
-    const bool folded = parent != nullptr && roles.SteadyOwnerOf(parent) == &object &&
+    const bool folded = parent != nullptr && roles.StillOwnerOf(parent) == &object &&
                         !HasNodeNamed(model, static_cast<const RefObject*>(parent)->name());
     return folded ? -1 : NodeNamed(model, object.name());
   }
-  const RefObject* owner = roles.SteadyOwnerOf(&object);
+  const RefObject* owner = roles.StillOwnerOf(&object);
   EXPECT_NE(owner, nullptr) << "no node " << object.name();
   return owner != nullptr ? NodeNamed(model, owner->name()) : -1;
 }

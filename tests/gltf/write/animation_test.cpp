@@ -495,32 +495,51 @@ TEST(GltfAnimation, AKeyedCameraIsOneNodePointedAsItsKeysPlaceIt) {
   keyed_motion::ExpectFramesFollowTheKeys(s.scene, model);
 }
 
-// The axis object an import puts above a keyed object goes where the
-// object stands still on its axes, and the object's node takes its keys;
-// elsewhere it keeps its node. Either way every object follows the keys.
+// The axis object an import puts above a keyed object folds into the
+// object where the object stands still on it with no translation and the
+// keys' scales pass the turn it stands at (any scale for a turn that only
+// exchanges axes, uniform ones for any other); elsewhere it keeps its node.
+// Either way every object follows the keys, the hand's corners too.
 TEST(GltfAnimation, AnAxisObjectFoldsIntoTheObjectStandingStillOnIt) {
   const Matrix4d axes = Placement(1, 30, {0, 0, 1});
+  Matrix4d stretched = refmath::Identity();
+  stretched.at(0, 0) = 2;
+  const std::vector<float> stretching = {1, 2, 1}, growing = {2, 2, 2};
+  const std::set<std::string> one = {"Arm", "Hand"}, two = {"Arm", "Axis.Hand", "Hand"};
   const struct Case {
     const char* name;
     Matrix4d ownerLocal;  // relative to the axis object
-    bool ownKeys;         // the owner moves by keys of its own
+    std::vector<float> size;  // the axis object's scale at its second key
+    bool ownKeys;             // the owner moves by keys of its own
     bool light;
     std::set<std::string> nodes;
   } cases[] = {
-      {"still on its axes", refmath::Identity(), false, false, {"Arm", "Hand"}},
-      {"off its axes", Placement(1, 0, {1, 0, 0}), false, false, {"Arm", "Axis.Hand", "Hand"}},
-      {"with keys of its own", refmath::Identity(), true, false, {"Arm", "Axis.Hand", "Hand"}},
-      {"a light", refmath::Identity(), false, true, {"Arm", "Hand"}},
+      {"still on its axes", refmath::Identity(), stretching, false, false, one},
+      {"off its axes", Placement(1, 0, {1, 0, 0}), stretching, false, false, two},
+      {"with keys of its own", refmath::Identity(), stretching, true, false, two},
+      {"a light", refmath::Identity(), stretching, false, true, one},
+      {"turned a quarter on its axes", Placement(1, 90, {0, 0, 0}), stretching, false, false, one},
+      {"stretched on its axes", stretched, stretching, false, false, one},
+      {"turned slantwise, the keys stretching", Placement(1, 30, {0, 0, 0}), stretching, false,
+       false, two},
+      {"turned slantwise and scaled, the keys growing", Placement(2, 30, {0, 0, 0}), growing, false,
+       false, one},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KeyedScene s(30);
     RefObject* arm = s.Group("Arm", nullptr, Placement(2, 0, {5, 0, 0}));
     RefObject* axis = s.Group("Axis.Hand", arm, axes);
-    s.Key(axis, kSubTrackPosition, 0, {0, 0, 1});
-    s.Key(axis, kSubTrackPosition, 20, {0, 3, 1});
-    s.Key(axis, kSubTrackRotation, 0, Turn(30, {0, 0, 1}));
-    s.Key(axis, kSubTrackRotation, 20, Turn(120, {0, 0, 1}));
+    const struct {
+      float frame;
+      std::vector<float> move, turn, size;
+    } keys[] = {{0, {0, 0, 1}, Turn(30, {0, 0, 1}), {1, 1, 1}},
+                {20, {0, 3, 1}, Turn(120, {0, 0, 1}), c.size}};
+    for (const auto& k : keys) {
+      s.Key(axis, kSubTrackPosition, k.frame, k.move);
+      s.Key(axis, kSubTrackRotation, k.frame, k.turn);
+      s.Key(axis, kSubTrackScale, k.frame, k.size);
+    }
     RefObject* hand = nullptr;
     if (c.light) {
       hand = static_cast<RefObject*>(s.scene.CreateLight());
@@ -542,13 +561,40 @@ TEST(GltfAnimation, AnAxisObjectFoldsIntoTheObjectStandingStillOnIt) {
     EXPECT_EQ(names, c.nodes);
     EXPECT_EQ(model.nodes.size(), c.nodes.size());
     keyed_motion::ExpectFramesFollowTheKeys(s.scene, model);
+    const int node = NodeNamed(model, "Hand");
     if (c.light) {
-      const tinygltf::Node& lamp = model.nodes.at(NodeNamed(model, "Hand"));
-      EXPECT_EQ(lamp.extensions.count("KHR_lights_punctual"), 1u);
+      EXPECT_EQ(model.nodes.at(node).extensions.count("KHR_lights_punctual"), 1u);
       // At rest, it points where the host points it.
       ExpectSameDirection(
-          DirectionBy(GltfWorld(model, NodeNamed(model, "Hand")), {0, 0, -1}),
+          DirectionBy(GltfWorld(model, node), {0, 0, -1}),
           DirectionBy(FilesWorldInGltfAxes(RigidPart(hand->Transform())), {0, 0, 1}));
+    }
+    if (c.nodes != one || c.light) continue;
+    // At each key, the hand's corners stand where the keys put them.
+    const Channel move = ChannelOf(model, node, "translation");
+    const Channel turn = ChannelOf(model, node, "rotation");
+    const Channel size = ChannelOf(model, node, "scale");
+    for (const auto& k : keys) {
+      SCOPED_TRACE(k.frame);
+      const float time = k.frame / s.rate;
+      const std::vector<double> t = ValueAt(move, time, 3), q = ValueAt(turn, time, 4),
+                                z = ValueAt(size, time, 3);
+      const Matrix4d gltf = refmath::Product(
+          reference::TrsMatrix({t[0], t[1], t[2]}, {q[0], q[1], q[2], q[3]}, {z[0], z[1], z[2]}),
+          GltfWorld(model, NodeNamed(model, "Arm")));
+      const Matrix4d keyed = reference::TrsMatrix({k.move[0], k.move[1], k.move[2]},
+                                                  {k.turn[0], k.turn[1], k.turn[2], k.turn[3]},
+                                                  {k.size[0], k.size[1], k.size[2]});
+      const Matrix4d host = FilesWorldInGltfAxes(
+          refmath::Product(refmath::Product(c.ownerLocal, keyed), arm->Transform()));
+      for (const Vec3f corner : {Vec3f{0, 0, 0}, Vec3f{1, 0, 0}, Vec3f{0, 1, 0}}) {
+        const Vec3f got =
+            refmath::TransformPoint(gltf, refmath::TransformPoint(FilesToGltfAxes(), corner));
+        const Vec3f wanted = refmath::TransformPoint(host, corner);
+        EXPECT_NEAR(got.x, wanted.x, 1e-5);
+        EXPECT_NEAR(got.y, wanted.y, 1e-5);
+        EXPECT_NEAR(got.z, wanted.z, 1e-5);
+      }
     }
   }
 }
