@@ -2,10 +2,10 @@
 
 #include "tests/support/cob_builder.h"
 
-std::string GridFile(bool ascii, int side) {
+std::string GridFile(bool ascii, int side, int materials) {
   CobBuilder file;
   if (ascii) file.ascii();
-  file.chunk("PolH", 0, 4, 1, 0, [side](CobBody& b) {
+  file.chunk("PolH", 0, 4, 1, 0, [side, materials](CobBody& b) {
     CobObjectBlocks blocks;
     blocks.name = "Grid";
     WriteObjectBlocks(b, blocks);
@@ -37,16 +37,23 @@ std::string GridFile(bool ascii, int side) {
       for (int x = 0; x < side; ++x) {
         const int32_t corner = y * row + x;
         const int32_t quad[4] = {corner, corner + 1, corner + row + 1, corner + row};
+        const int material = materials > 0 ? (y * side + x) % materials : (x + y) % 2;
         if (b.ascii()) {
-          b.linef("Face verts 4 flags 0 mat %d", (x + y) % 2);
+          b.linef("Face verts 4 flags 0 mat %d", material);
           b.linef("<%d,%d> <%d,%d> <%d,%d> <%d,%d> ", quad[0], quad[0], quad[1],
                   quad[1], quad[2], quad[2], quad[3], quad[3]);
         } else {
-          b.u8(0).i16(4).i16(static_cast<int16_t>((x + y) % 2));
+          b.u8(0).i16(4).i16(static_cast<int16_t>(material));
           for (int32_t k : quad) b.i32(k).i32(k);
         }
       }
     }
   });
+  for (int number = 0; number < materials; ++number) {
+    CobMaterial m;
+    m.number = static_cast<uint16_t>(number);
+    m.colour[0] = static_cast<float>(number + 1) / static_cast<float>(materials);
+    file.material(2 + number, 1, m);
+  }
   return file.end().text();
 }

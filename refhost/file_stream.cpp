@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/file_seek.h"
 #include "common/utf8_path.h"
 #include "refhost/little_endian.h"
 #include "refhost/new_file.h"
@@ -40,14 +41,6 @@ bool IsRegularFile(std::FILE* file) {
 #else
   struct stat status;
   return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-#endif
-}
-
-bool SeekTo(std::FILE* file, int64_t at) {
-#if defined(_WIN32)
-  return _fseeki64(file, at, SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0;
 #endif
 }
 

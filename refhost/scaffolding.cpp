@@ -156,15 +156,18 @@ SceneRoles::SceneRoles(RefScene& scene) {
     if (!NamedAfter(object->name(), kAxisPrefix, owner->name())) continue;
     roles_[object] = ObjectRole::kAxis;
     owners_.emplace(object, owner);
+    if (!HasOnlyRestKeys(scene, *owner)) continue;
+    stillOwners_.emplace(object, owner);
+    if (!SameFrame(owner->Transform(), object->Transform())) continue;
+    steadyOwners_.emplace(object, owner);
     const uint16_t kind = owner->Kind();
-    if ((kind == kKindPolyhedron || kind == kKindBone) &&
-        SameFrame(owner->Transform(), object->Transform()) && HasOnlyRestKeys(scene, *owner)) {
-      savedOwners_.emplace(object, owner);
-    }
+    if (kind == kKindPolyhedron || kind == kKindBone) savedOwners_.emplace(object, owner);
   }
   // A placeholder that was taken for an axis object's owner is no owner.
-  for (auto at = savedOwners_.begin(); at != savedOwners_.end();) {
-    at = Of(at->second) == ObjectRole::kPlaceholder ? savedOwners_.erase(at) : std::next(at);
+  for (auto* owners : {&stillOwners_, &steadyOwners_, &savedOwners_}) {
+    for (auto at = owners->begin(); at != owners->end();) {
+      at = Of(at->second) == ObjectRole::kPlaceholder ? owners->erase(at) : std::next(at);
+    }
   }
 }
 
@@ -176,6 +179,16 @@ ObjectRole SceneRoles::Of(const HostObject* object) const {
 RefObject* SceneRoles::OwnerOf(const HostObject* axis) const {
   auto found = owners_.find(axis);
   return found == owners_.end() ? nullptr : found->second;
+}
+
+RefObject* SceneRoles::StillOwnerOf(const HostObject* axis) const {
+  auto found = stillOwners_.find(axis);
+  return found == stillOwners_.end() ? nullptr : found->second;
+}
+
+RefObject* SceneRoles::SteadyOwnerOf(const HostObject* axis) const {
+  auto found = steadyOwners_.find(axis);
+  return found == steadyOwners_.end() ? nullptr : found->second;
 }
 
 RefObject* SceneRoles::SavedOwnerOf(const HostObject* axis) const {

@@ -42,12 +42,21 @@ class SceneRoles {
   // beyond rest keys, standing where the axis object's axes are. Null for
   // any other object.
   RefObject* SavedOwnerOf(const HostObject* axis) const;
+  // The object an axis object stands above when the axis object's keys
+  // move it alone: an owner of any kind with no keys of its own beyond
+  // rest keys, standing where the axis object's axes are. Null for any
+  // other object.
+  RefObject* SteadyOwnerOf(const HostObject* axis) const;
+  // The same wherever the owner stands.
+  RefObject* StillOwnerOf(const HostObject* axis) const;
   // The object an axis object stands above; null for any other object.
   RefObject* OwnerOf(const HostObject* axis) const;
 
  private:
   std::unordered_map<const HostObject*, ObjectRole> roles_;
   std::unordered_map<const HostObject*, RefObject*> owners_;
+  std::unordered_map<const HostObject*, RefObject*> stillOwners_;
+  std::unordered_map<const HostObject*, RefObject*> steadyOwners_;
   std::unordered_map<const HostObject*, RefObject*> savedOwners_;
 };
 

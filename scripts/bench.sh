@@ -145,20 +145,56 @@ for from in binary ascii; do
   done
 done
 
-# glTF conversion of the 1M grids to .glb against info of the same input,
-# timed in the same runs; the peak against the .glb written.
+# glTF conversion to .glb against info of the same input, timed in the same
+# runs: wall time, CPU time (user + sys over all threads, from an inner
+# /usr/bin/time that appends it to a file of its own) and the peak. The
+# inputs: the welded 1M grids of either form, the binary 1M grid whose faces
+# take four materials in turn, and 20,000 animated groups (the hostile f10
+# generator beside this tree, when it is there). Goals: wall ≤ 8 times
+# info on the welded grids, CPU ≤ 15 times info's on the four-material
+# grid; peak ≤ 1.5 times the .glb of a grid, ≤ 2 times info's peak plus 2
+# times the .glb plus 50 MiB of the groups.
+"$bin/cob_write_grid" binary 1000 "$work/binary-1000-4m.cob" 4
+hostile=$root/../shared/hostile
+gltf_inputs=(binary-1000 ascii-1000 binary-1000-4m)
+if [[ -f $hostile/f10.py ]]; then
+  PYTHONPATH=$hostile python3 "$hostile/f10.py" 20000 >"$work/groups-20000.cob"
+  gltf_inputs+=(groups-20000)
+fi
+# shellcheck disable=SC2046
+cpu_median() { median $(awk '{ print $1 + $2 }' "$1"); }
 gltf_rows=()
-for from in binary ascii; do
-  input=$work/$from-1000.cob output=$work/out-$from.glb
-  time_group "$cobtool convert $input $output" "$cobtool info $input"
+for name in "${gltf_inputs[@]}"; do
+  input=$work/$name.cob output=$work/out-$name.glb
+  rm -f "$work/cpu-convert" "$work/cpu-info"
+  time_group "/usr/bin/time -f %U_%S -a -o $work/cpu-convert $cobtool convert $input $output" \
+    "/usr/bin/time -f %U_%S -a -o $work/cpu-info $cobtool info $input"
+  sed -i 's/_/ /' "$work/cpu-convert" "$work/cpu-info"
+  convert_cpu=$(cpu_median "$work/cpu-convert") info_cpu=$(cpu_median "$work/cpu-info")
   glb_bytes=$(size_of "$output")
   ratio=$(awk -v a="${median_time[0]}" -v b="${median_time[1]}" 'BEGIN { print a / b }')
-  memory=$(awk -v k="${median_kb[0]}" -v b="$glb_bytes" 'BEGIN { print k * 1024 / b }')
-  gltf_rows+=("$(printf '| convert %s→glb 1000000 faces | %.1f | %.1f | %.4f | %.4f | %.2f | ≤ 8 | %.1f | %.2f | ≤ 1.5 | %s |' \
-    "$from" "$(awk -v b="$(size_of "$input")" 'BEGIN { print b / 1e6 }')" \
+  cpu_ratio=$(awk -v a="$convert_cpu" -v b="$info_cpu" 'BEGIN { print (b > 0 ? a / b : 0) }')
+  peak=$(awk -v k="${median_kb[0]}" 'BEGIN { print k / 1024 }')
+  wall_goal="" cpu_goal="" label="$name"
+  case $name in
+    binary-1000 | ascii-1000)
+      wall_goal=8 label="${name%-*} 1000000 faces"
+      limit=$(awk -v b="$glb_bytes" 'BEGIN { print 1.5 * b / 1048576 }') limit_text="1.5 × .glb" ;;
+    binary-1000-4m)
+      cpu_goal=15 label="binary 1000000 faces, 4 materials"
+      limit=$(awk -v b="$glb_bytes" 'BEGIN { print 1.5 * b / 1048576 }') limit_text="1.5 × .glb" ;;
+    groups-20000)
+      label="20000 animated groups"
+      limit=$(awk -v k="${median_kb[1]}" -v b="$glb_bytes" 'BEGIN { print 2 * k / 1024 + 2 * b / 1048576 + 50 }')
+      limit_text="2 × info + 2 × .glb + 50" ;;
+  esac
+  met=$(awk -v r="$ratio" -v g="$wall_goal" -v c="$cpu_ratio" -v cg="$cpu_goal" -v p="$peak" -v l="$limit" \
+    'BEGIN { ok = (g == "" || r <= g) && (cg == "" || c <= cg) && p <= l; print ok ? "yes" : "**no**" }')
+  gltf_rows+=("$(printf '| convert %s→glb | %.1f | %.1f | %.4f | %.4f | %.2f | %s | %.3f | %.3f | %.2f | %s | %.1f | %.1f (%s) | %s |' \
+    "$label" "$(awk -v b="$(size_of "$input")" 'BEGIN { print b / 1e6 }')" \
     "$(awk -v b="$glb_bytes" 'BEGIN { print b / 1e6 }')" "${median_time[1]}" "${median_time[0]}" \
-    "$ratio" "$(awk -v k="${median_kb[0]}" 'BEGIN { print k / 1024 }')" "$memory" \
-    "$(verdict "$ratio" 8 "$memory" 1.5)")")
+    "$ratio" "${wall_goal:+≤ $wall_goal}" "$info_cpu" "$convert_cpu" "$cpu_ratio" "${cpu_goal:+≤ $cpu_goal}" \
+    "$peak" "$limit" "$limit_text" "$met")")
 done
 
 # info -r over a folder of 1,200 small files (ten subfolders of 120) against
@@ -203,8 +239,8 @@ echo "| case | file MB | floor | floor s | time s | ratio | goal | floor CPU s |
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
 echo
-echo "| glTF case | file MB | .glb MB | info s | time s | × info | goal | peak MiB | × .glb | goal | met |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| glTF case | file MB | .glb MB | info s | time s | × info | goal | info CPU s | CPU s | × info CPU | goal | peak MiB | goal MiB | met |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${gltf_rows[@]}"
 echo
 echo "| folder | against | against s | folder s | times faster | goal | met |"

@@ -112,9 +112,12 @@ def file_contents(path):
             count += sum(len({places[0], places[i], places[i + 1]}) == 3
                          for i in range(1, len(places) - 1))
     kinds = [obj["kind"] for obj in objects]
-    return {"objects": len(objects), "triangles": count,
+    # Each axis object of these files folds into the object beneath it,
+    # which stands on its axes and takes its keys.
+    kept = [obj for obj in objects if obj["kind"] != "axis"]
+    return {"objects": len(kept), "triangles": count,
             "lights": kinds.count("light"), "cameras": kinds.count("camera"),
-            "keyed": sorted(obj["name"] for obj in objects if any(obj.get("keys", {}).values()))}
+            "keyed": sorted(obj["name"] for obj in kept if any(obj.get("keys", {}).values()))}
 
 
 def import_file(path, **options):
@@ -147,15 +150,12 @@ def test_imports():
         check(result == {"FINISHED"}, "%s: imported %s" % (name, result))
         held = file_contents(path)
         # The file's objects in their own axes, with no empty named after
-        # the file above them; a light or camera is an empty with the lens
-        # beneath it.
+        # the file above them; a light or camera is one object.
         tops = [obj.name for obj in objects if obj.parent is None]
         check(os.path.splitext(name)[0] not in tops,
               "%s: no empty named after the file at the top %s" % (name, tops))
-        wanted = held["objects"] + held["lights"] + held["cameras"]
-        check(len(objects) == wanted,
-              "%s: %d objects, the file's %d and their lenses: %d"
-              % (name, len(objects), held["objects"], wanted))
+        check(len(objects) == held["objects"],
+              "%s: %d objects, the file's %d" % (name, len(objects), held["objects"]))
         check(triangles(objects) == held["triangles"],
               "%s: %d triangles, the file's %d" % (name, triangles(objects), held["triangles"]))
         for kind in ("light", "camera"):

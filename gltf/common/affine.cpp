@@ -169,6 +169,48 @@ std::array<double, 4> NormalisedRotation(const float rotation[4]) {
   return {rotation[0] / length, rotation[1] / length, rotation[2] / length, rotation[3] / length};
 }
 
+std::array<double, 4> RotationThen(const std::array<double, 4>& first,
+                                   const std::array<double, 4>& then) {
+  const std::array<double, 4>& a = first;
+  const std::array<double, 4>& b = then;
+  return {b[3] * a[0] + b[0] * a[3] + b[1] * a[2] - b[2] * a[1],
+          b[3] * a[1] - b[0] * a[2] + b[1] * a[3] + b[2] * a[0],
+          b[3] * a[2] + b[0] * a[1] - b[1] * a[0] + b[2] * a[3],
+          b[3] * a[3] - b[0] * a[0] - b[1] * a[1] - b[2] * a[2]};
+}
+
+std::optional<AxisExchange> ExchangeOf(const Matrix4d& rotation) {
+  constexpr double kOff = 1e-12;
+  AxisExchange exchange;
+  Matrix4d snapped = refmath::Identity();
+  for (int r = 0; r < 3; ++r) {
+    int found = -1;
+    for (int c = 0; c < 3; ++c) {
+      const double v = rotation.at(r, c);
+      if (std::fabs(v) <= kOff) {
+        snapped.at(r, c) = 0;
+      } else if (std::fabs(std::fabs(v) - 1) <= kOff && found < 0) {
+        found = c;
+        snapped.at(r, c) = v > 0 ? 1 : -1;
+      } else {
+        return std::nullopt;
+      }
+    }
+    if (found < 0) return std::nullopt;
+    exchange.scaleFrom[r] = found;
+  }
+  const Rotation4f q = refmath::MatrixRotation(snapped);
+  exchange.rotation = NormalisedRotation(q.v);
+  return exchange;
+}
+
+Trs AfterExchange(const AxisExchange& exchange, const Trs& trs) {
+  Trs after = trs;
+  after.rotation = RotationThen(exchange.rotation, trs.rotation);
+  for (int i = 0; i < 3; ++i) after.scale[i] = trs.scale[exchange.scaleFrom[i]];
+  return after;
+}
+
 Matrix4d MatrixOfTrs(const Trs& trs) {
   const Rotation4f q = {{static_cast<float>(trs.rotation[0]), static_cast<float>(trs.rotation[1]),
                          static_cast<float>(trs.rotation[2]), static_cast<float>(trs.rotation[3])}};

@@ -46,3 +46,23 @@ Matrix4d LensRotation(const Vec3f& look, const Vec3f& up);
 
 // A unit quaternion (x, y, z, w); the identity for one of zero length.
 std::array<double, 4> NormalisedRotation(const float rotation[4]);
+
+// A rotation that only exchanges and negates axes (as the host's own
+// pointing of its lights and cameras is): its quaternion, and the axis
+// each axis takes its scale from when it comes before a scale.
+struct AxisExchange {
+  std::array<double, 4> rotation;
+  std::array<int, 3> scaleFrom;
+};
+
+// Of the matrix's linear part; none when that is no such rotation.
+std::optional<AxisExchange> ExchangeOf(const Matrix4d& rotation);
+
+// The exchange, then trs, as one TRS: exact, as the exchange only renames
+// the axes trs scales.
+Trs AfterExchange(const AxisExchange& exchange, const Trs& trs);
+
+// The rotation then after first (the Hamilton product then first), in
+// glTF's (x, y, z, w).
+std::array<double, 4> RotationThen(const std::array<double, 4>& first,
+                                   const std::array<double, 4>& then);

@@ -52,14 +52,6 @@ bool NeedsUnknownExtension(const tinygltf::Model& model, bool strict, ReadNotes&
   return false;
 }
 
-// The rotation b after a (Hamilton product b a), in glTF's (x, y, z, w).
-std::array<double, 4> Then(const std::array<double, 4>& a, const std::array<double, 4>& b) {
-  return {b[3] * a[0] + b[0] * a[3] + b[1] * a[2] - b[2] * a[1],
-          b[3] * a[1] - b[0] * a[2] + b[1] * a[3] + b[2] * a[0],
-          b[3] * a[2] + b[0] * a[1] - b[1] * a[0] + b[2] * a[3],
-          b[3] * a[3] - b[0] * a[0] - b[1] * a[1] - b[2] * a[2]};
-}
-
 // The lights' photometric intensities as the host's: the writer's mapping
 // undone, from how far the scene's models are from each.
 void TakeLightIntensities(RefScene& scene) {
@@ -119,11 +111,12 @@ class KeySampler {
       for (double frame = 0; frame <= last; ++frame) {
         Trs trs = channels_.At(moved.node, rest, frame / fps);
         if (objects_.zUpNodes()) trs = ZUpOf(trs);
+        if (moved.unpointing) trs = AfterExchange(*moved.unpointing, trs);
         const Vec3f t =
             refmath::TransformPoint(moved.above, {static_cast<float>(trs.translation[0]),
                                                   static_cast<float>(trs.translation[1]),
                                                   static_cast<float>(trs.translation[2])});
-        const std::array<double, 4> q = Then(trs.rotation, turn.rotation);
+        const std::array<double, 4> q = RotationThen(trs.rotation, turn.rotation);
         values[0].push_back({t.x, t.y, t.z, 0});
         values[1].push_back({static_cast<float>(q[0]), static_cast<float>(q[1]),
                              static_cast<float>(q[2]), static_cast<float>(q[3])});

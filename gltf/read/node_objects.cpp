@@ -16,6 +16,9 @@ constexpr char kLightsExtension[] = "KHR_lights_punctual";
 constexpr double kHalfSqrt2 = 0.70710678118654752;
 // How near a lone root's turn must be to the writer's to be taken for it.
 constexpr double kTurnTolerance = 1e-6;
+// How the host points the lights and cameras it makes.
+constexpr Vec3f kHostLook = {0, 0, 1};
+constexpr Vec3f kHostUp = {0, 1, 0};
 
 int LightOf(const tinygltf::Node& node) {
   const auto found = node.extensions.find(kLightsExtension);
@@ -144,9 +147,13 @@ std::vector<int> NodeObjects::Roots(Matrix4d* above) {
 bool NodeObjects::Build(std::string* error) {
   Matrix4d above;
   const std::vector<int> roots = Roots(&above);
+  const Matrix4d hostPointing = LensRotation(kHostLook, kHostUp);
+  pointing_ = zUpNodes_ ? refmath::Product(YUpTurn(), hostPointing) : hostPointing;
+  refmath::Invert(pointing_, &unpointing_);
+  unpointingKeys_ = ExchangeOf(unpointing_);
   std::vector<Visit> pending;
   for (auto root = roots.rbegin(); root != roots.rend(); ++root) {
-    pending.push_back({*root, nullptr, above, true});
+    pending.push_back({*root, nullptr, above, above});
   }
   // Depth first without recursion: a file may nest its nodes deeply.
   while (!pending.empty()) {
@@ -185,7 +192,8 @@ bool NodeObjects::Place(const Visit& visit, std::vector<Visit>* next, std::strin
   std::vector<int> children = node.children;
   Matrix4d pointing = refmath::Identity();
   const bool animated = animation_.Animates(visit.node);
-  if (const int lens = children.empty() ? -1 : PointingNode(node, children[0]); lens >= 0) {
+  const int lens = children.empty() ? -1 : PointingNode(node, children[0]);
+  if (lens >= 0) {
     content = lens;
     for (int at = lens; at != visit.node; at = ParentOf(at)) {
       Matrix4d step;
@@ -209,27 +217,36 @@ bool NodeObjects::Place(const Visit& visit, std::vector<Visit>* next, std::strin
   }
   RefObject* object = Create(model_.nodes[content], error);
   if (object == nullptr) return false;
+  const bool pointed = object->Kind() == kKindLight || object->Kind() == kKindCamera;
+  // A light or camera of its own node points as the host's own do, the
+  // node's transform being the object's after that pointing.
+  const bool ownPointing = pointed && lens < 0;
+  const Matrix4d placedWorld = ownPointing ? refmath::Product(unpointing_, world) : world;
   // The host turns a light's or camera's directions by the object's
   // rotation alone: they are the pointed ones in the world, turned back.
   Matrix4d unturn = refmath::Identity();
   refmath::Invert(RigidPart(world), &unturn);
-  const Matrix4d pointed = refmath::Product(refmath::Product(pointing, world), unturn);
+  const Matrix4d lensTurn = refmath::Product(refmath::Product(pointing, world), unturn);
   // glTF points them along its -z, +y up: in the files' axes when turned.
-  const Vec3f look = zUpNodes_ ? Vec3f{0, 1, 0} : Vec3f{0, 0, -1};
-  const Vec3f up = zUpNodes_ ? Vec3f{0, 0, 1} : Vec3f{0, 1, 0};
+  const Vec3f look = ownPointing ? kHostLook : zUpNodes_ ? Vec3f{0, 1, 0} : Vec3f{0, 0, -1};
+  const Vec3f up = ownPointing ? kHostUp : zUpNodes_ ? Vec3f{0, 0, 1} : Vec3f{0, 1, 0};
   if (object->Kind() == kKindLight) {
-    object->LightFields()->direction = Along(pointed, look);
+    object->LightFields()->direction = ownPointing ? look : Along(lensTurn, look);
   } else if (object->Kind() == kKindCamera) {
-    object->SetLookDirection(Along(pointed, look), 0);
-    object->SetUpDirection(Along(pointed, up), 0);
+    object->SetLookDirection(ownPointing ? look : Along(lensTurn, look), 0);
+    object->SetUpDirection(ownPointing ? up : Along(lensTurn, up), 0);
   }
   object->SetParent(visit.parent);
-  object->SetTransform(world);
+  object->SetTransform(placedWorld);
   if (node.skin >= 0) notes_.Say("skins are left out; skinned meshes stand as modelled");
   if (animated) {
-    moved_.push_back({object, visit.node, visit.top ? visit.parentWorld : refmath::Identity()});
+    moved_.push_back(
+        {object, visit.node, visit.keysAbove, ownPointing ? unpointingKeys_ : std::nullopt});
   }
-  for (int child : children) next->push_back({child, object, world, false});
+  // Children's keys are relative to this node, the object's after its
+  // pointing.
+  const Matrix4d childrensAbove = ownPointing ? pointing_ : refmath::Identity();
+  for (int child : children) next->push_back({child, object, world, childrensAbove});
   return true;
 }
 

@@ -9,10 +9,14 @@
 // transform's inner turn, a light's or a camera's pointing) become that
 // one object again: a node without content whose only child bears its
 // name and only a rotation, or whose first child (or that child's one
-// child) bears its name and the light or camera.
+// child) bears its name and the light or camera. A light or camera of its
+// own node is pointed as the host points the ones it makes (along the
+// object's z, y up), its transform the node's turned back by that
+// pointing: the writer's exact inverse.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,12 +34,15 @@ class RefScene;
 
 // An object whose node an animation moves: its keys are the node's
 // transform relative to the parent object (in the files' axes when
-// NodeObjects::zUpNodes()), after above (a Z-up file's turned root for a
-// top-level object, else the identity).
+// NodeObjects::zUpNodes()), after the pointing turned back (a light or
+// camera of its own node) and before above (a Z-up file's turned root for
+// a top-level object, a parent light's or camera's pointing, else the
+// identity).
 struct MovedObject {
   RefObject* object;
   int node;
   Matrix4d above;
+  std::optional<AxisExchange> unpointing;
 };
 
 class NodeObjects {
@@ -59,7 +66,7 @@ class NodeObjects {
     int node;
     RefObject* parent;
     Matrix4d parentWorld;
-    bool top;
+    Matrix4d keysAbove;  // MovedObject::above
   };
   // The top-level nodes; above and zUpNodes_ set for a Z-up file's root.
   std::vector<int> Roots(Matrix4d* above);
@@ -82,4 +89,8 @@ class NodeObjects {
   MeshReader meshes_;
   std::vector<MovedObject> moved_;
   bool zUpNodes_ = true;
+  // The turn glTF's pointing of a light or camera node (along -z, y up)
+  // takes from the host's, in the files' axes, and back; known once built.
+  Matrix4d pointing_, unpointing_;
+  std::optional<AxisExchange> unpointingKeys_;
 };

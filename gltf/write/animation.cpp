@@ -9,6 +9,7 @@
 #include "gltf/common/affine.h"
 #include "gltf/common/y_up.h"
 #include "gltf/write/frame_samples.h"
+#include "gltf/write/key_fold.h"
 #include "gltf/write/motion_tolerance.h"
 #include "gltf/write/tcb_spline.h"
 #include "refhost/ref_scene.h"
@@ -51,8 +52,8 @@ std::array<double, 4> YUpValue(const std::array<double, 4>& value, int subTrack)
 }
 
 // The usable keys of a sub-track, in time order, each time once.
-std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, bool yUp,
-                               LeftOut* leftOut) {
+std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, const KeyedNode& target,
+                               bool yUp, LeftOut* leftOut) {
   const int components = subTrack == kSubTrackRotation ? 4 : 3;
   std::vector<TcbKey> keys;
   for (int i = 0; i < tracks.KeyCount(subTrack); ++i) {
@@ -71,6 +72,7 @@ std::vector<TcbKey> UsableKeys(const RefObjectTracks& tracks, int subTrack, bool
     } else {
       for (int c = 0; c < 3; ++c) made.value[c] = key.value()[c];
     }
+    if (target.fold) made.value = FoldedValue(*target.fold, made.value, subTrack);
     if (yUp) made.value = YUpValue(made.value, subTrack);
     // The host keeps a key added at a time already keyed after that key:
     // the last one stands.
@@ -268,9 +270,9 @@ void NoteClamped(int64_t count, const char* what, std::vector<std::string>* note
 }  // namespace
 
 void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
-                  const std::unordered_map<const RefObject*, int>& nodeOf, const std::string& name,
-                  AnimationForm form, tinygltf::Model& model, ModelBuffer& buffer,
-                  std::vector<std::string>* notes) {
+                  const std::unordered_map<const RefObject*, KeyedNode>& keyedNodes,
+                  const std::string& name, AnimationForm form, tinygltf::Model& model,
+                  ModelBuffer& buffer, std::vector<std::string>* notes) {
   const RefAnimation* animation = scene.animation();
   if (animation == nullptr) return;
   constexpr int kSubTracks[] = {kSubTrackPosition, kSubTrackScale, kSubTrackRotation};
@@ -292,9 +294,10 @@ void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
   for (const RefObject* object : objects) {
     const RefObjectTracks* tracks = animation->FindTracks(object);
     if (tracks == nullptr) continue;
-    const int node = nodeOf.at(object);
+    const KeyedNode& target = keyedNodes.at(object);
+    const int node = target.node;
     for (const int subTrack : kSubTracks) {
-      std::vector<TcbKey> keys = UsableKeys(*tracks, subTrack, form.yUp, &leftOut);
+      std::vector<TcbKey> keys = UsableKeys(*tracks, subTrack, target, form.yUp, &leftOut);
       if (keys.empty()) continue;
       const char* path = subTrack == kSubTrackPosition ? "translation"
                          : subTrack == kSubTrackScale  ? "scale"

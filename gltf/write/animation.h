@@ -8,6 +8,7 @@
 #include <tiny_gltf.h>
 
 #include "gltf/write/model_buffer.h"
+#include "gltf/write/node_tree.h"
 
 class RefObject;
 class RefScene;
@@ -21,12 +22,13 @@ class RefScene;
 // rotation keys linear samples at every key and where the curve needs
 // more between, whatever the frames. Keys before time 0, at a time a later
 // key repeats, or of no finite value are left out; each kind of fault adds
-// a line to *notes. Adds nothing when no object carries keys.
+// a line to *notes. Adds nothing when no object carries keys. Each
+// object's keys drive its node in keyedNodes, folded as that asks.
 struct AnimationForm {
   bool cubicSplines = false;
   bool yUp = true;  // the keys turned into glTF's axes, as the nodes are
 };
 void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
-                  const std::unordered_map<const RefObject*, int>& nodeOf, const std::string& name,
-                  AnimationForm form, tinygltf::Model& model, ModelBuffer& buffer,
-                  std::vector<std::string>* notes);
+                  const std::unordered_map<const RefObject*, KeyedNode>& keyedNodes,
+                  const std::string& name, AnimationForm form, tinygltf::Model& model,
+                  ModelBuffer& buffer, std::vector<std::string>* notes);

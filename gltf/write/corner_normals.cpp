@@ -338,45 +338,52 @@ CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
                              size_t verticesPerPiece)
     : mesh_(mesh), vertices_(vertices) {
   if (!AnySmoothing(mesh)) return;
-  const VertexCorners around(mesh, workers, polygonsPerPiece);
   setOf_.resize(mesh.cornerCount);
-  const size_t vertexCount = around.vertexCount();
   const size_t perPiece = std::max<size_t>(verticesPerPiece, 1);
-  const size_t pieces = (vertexCount + perPiece - 1) / perPiece;
-  const auto firstOf = [&](size_t piece) {
-    return static_cast<int32_t>(std::min(vertexCount, piece * perPiece));
-  };
-  // Each piece of vertices numbers its sets from 0; then they take their
-  // places one piece after another. Only a damaged mesh has edges of many
-  // uses: then their joins are found first, and the vertices done again.
-  std::vector<std::unique_ptr<VertexSmoothing>> smoothed(pieces);
-  std::vector<CornerJoin> ordered;
-  const auto smooth = [&](const std::vector<CornerJoin>* joins) {
-    std::vector<char> whole(pieces, 1);
-    workers.Run(pieces, [&](size_t piece, size_t) {
-      smoothed[piece] = std::make_unique<VertexSmoothing>(mesh, vertices, around, joins, &setOf_);
-      VertexSmoothing& own = *smoothed[piece];
-      bool done = true;
-      for (int32_t v = firstOf(piece); v < firstOf(piece + 1) && done; ++v) done = own.Smooth(v);
-      whole[piece] = done;  // once: the pieces' flags share a cache line
-    });
-    return std::find(whole.begin(), whole.end(), 0) == whole.end();
-  };
-  if (!smooth(nullptr)) {
-    std::vector<std::vector<CornerJoin>> found(pieces);
-    workers.Run(pieces, [&](size_t piece, size_t) {
-      std::vector<EdgeUse> uses;
-      for (int32_t v = firstOf(piece); v < firstOf(piece + 1); ++v) {
-        AddOrderedJoins(mesh, around, v, &uses, &found[piece]);
+  std::vector<std::unique_ptr<VertexSmoothing>> smoothed;
+  {
+    // The corners around each vertex go before the sets' normals are put
+    // together: the two are the largest of the work.
+    const VertexCorners around(mesh, workers, polygonsPerPiece);
+    const size_t vertexCount = around.vertexCount();
+    const size_t pieces = (vertexCount + perPiece - 1) / perPiece;
+    const auto firstOf = [&](size_t piece) {
+      return static_cast<int32_t>(std::min(vertexCount, piece * perPiece));
+    };
+    // Each piece of vertices numbers its sets from 0; then they take their
+    // places one piece after another. Only a damaged mesh has edges of many
+    // uses: then their joins are found first, and the vertices done again.
+    smoothed.resize(pieces);
+    std::vector<CornerJoin> ordered;
+    const auto smooth = [&](const std::vector<CornerJoin>* joins) {
+      std::vector<char> whole(pieces, 1);
+      workers.Run(pieces, [&](size_t piece, size_t) {
+        smoothed[piece] =
+            std::make_unique<VertexSmoothing>(mesh, vertices, around, joins, &setOf_);
+        VertexSmoothing& own = *smoothed[piece];
+        bool done = true;
+        for (int32_t v = firstOf(piece); v < firstOf(piece + 1) && done; ++v) done = own.Smooth(v);
+        whole[piece] = done;  // once: the pieces' flags share a cache line
+      });
+      return std::find(whole.begin(), whole.end(), 0) == whole.end();
+    };
+    if (!smooth(nullptr)) {
+      std::vector<std::vector<CornerJoin>> found(pieces);
+      workers.Run(pieces, [&](size_t piece, size_t) {
+        std::vector<EdgeUse> uses;
+        for (int32_t v = firstOf(piece); v < firstOf(piece + 1); ++v) {
+          AddOrderedJoins(mesh, around, v, &uses, &found[piece]);
+        }
+      });
+      for (const std::vector<CornerJoin>& joins : found) {
+        ordered.insert(ordered.end(), joins.begin(), joins.end());
       }
-    });
-    for (const std::vector<CornerJoin>& joins : found) {
-      ordered.insert(ordered.end(), joins.begin(), joins.end());
+      std::sort(ordered.begin(), ordered.end(),
+                [](const CornerJoin& a, const CornerJoin& b) { return a.vertex < b.vertex; });
+      smooth(&ordered);
     }
-    std::sort(ordered.begin(), ordered.end(),
-              [](const CornerJoin& a, const CornerJoin& b) { return a.vertex < b.vertex; });
-    smooth(&ordered);
   }
+  const size_t pieces = smoothed.size();
   std::vector<size_t> firstSet(pieces + 1, 0);
   for (size_t piece = 0; piece < pieces; ++piece) {
     firstSet[piece + 1] = firstSet[piece] + smoothed[piece]->normals.size();
@@ -387,10 +394,18 @@ CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
     VertexSmoothing& own = *smoothed[piece];
     std::copy(own.normals.begin(), own.normals.end(), setNormals_.begin() + firstSet[piece]);
     std::copy(own.usable.begin(), own.usable.end(), setUsable_.begin() + firstSet[piece]);
-    for (size_t i = around.start[firstOf(piece)]; i < around.start[firstOf(piece + 1)]; ++i) {
-      setOf_[around.corners[i].corner] += static_cast<uint32_t>(firstSet[piece]);
-    }
     smoothed[piece].reset();
+  });
+  // Each corner's set takes its place among all: its vertex's piece's.
+  const size_t contours = mesh.contours.size();
+  const size_t parts = workers.PiecesFor(contours, polygonsPerPiece);
+  workers.Run(parts, [&](size_t part, size_t) {
+    for (size_t c = contours * part / parts; c < contours * (part + 1) / parts; ++c) {
+      for (uint32_t k = mesh.contours[c].begin; k < mesh.contours[c].end; ++k) {
+        const auto piece = static_cast<size_t>(mesh.cornerVertex[k]) / perPiece;
+        setOf_[k] += static_cast<uint32_t>(firstSet[piece]);
+      }
+    }
   });
 }
 

@@ -3,12 +3,15 @@
 #include <tiny_gltf.h>
 
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
+#include "common/worker_threads.h"
 #include "gltf/common/affine.h"
-#include "gltf/write/animation.h"
 #include "gltf/common/light_intensity.h"
 #include "gltf/common/y_up.h"
+#include "gltf/write/animation.h"
+#include "gltf/write/key_fold.h"
 #include "gltf/write/lights_cameras.h"
 #include "gltf/write/materials.h"
 #include "gltf/write/mesh_triangles.h"
@@ -18,7 +21,6 @@
 #include "gltf/write/scene_selection.h"
 #include "gltf/write/text.h"
 #include "gltf/write/texture_images.h"
-#include "common/worker_threads.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_scene.h"
 
@@ -76,20 +78,42 @@ class ModelWriter {
 
   tinygltf::Model& Build() {
     const std::vector<RefObject*> objects = scene_.ObjectsInTreeOrder();
-    const SceneSelection selection(scene_, objects, options_.keepHidden, options_.keepViews);
+    // --z-up-root keeps the earlier layout whole: axis objects and
+    // pointing nodes of their own.
+    const SceneSelection selection(scene_, objects, options_.keepHidden, options_.keepViews,
+                                   !options_.zUpRoot);
     const SceneBounds bounds = BoundsOf(objects, selection);
-    // A node each, and a root; only sheared transforms, lights and
-    // cameras take a second.
+    // A node each, and a root; only sheared transforms and lights and
+    // cameras their own node cannot point take a second.
     model_.nodes.reserve(objects.size() + 1);
-    std::vector<RefObject*> placed;  // the objects given nodes: only they take channels
+    // The objects whose keys take channels: those given nodes, and for an
+    // owner its folded axis object.
+    std::vector<RefObject*> placed;
     placed.reserve(objects.size());
+    // Objects a node stands beneath.
+    std::unordered_set<const RefObject*> parents;
+    for (const RefObject* object : objects) {
+      if (selection.Of(*object) != ObjectShown::kLeftOut) {
+        parents.insert(selection.PlacedParentOf(*object));
+      }
+    }
     for (RefObject* object : objects) {
       const ObjectShown shown = selection.Of(*object);
       if (shown == ObjectShown::kLeftOut) continue;
       const std::string name = selection.NameOf(*object);
-      const ObjectNodes& nodes =
-          tree_.Add(*object, name, HasKeys(*object), shown == ObjectShown::kPlaceOnly);
-      placed.push_back(object);
+      NodeForm form;
+      // A folded axis object's keys drive the node: they, not its owner's
+      // rest keys, take channels.
+      RefObject* axis = selection.FoldedAxisOf(*object);
+      RefObject* keysOf = axis != nullptr ? axis : object;
+      form.foldedAxis = axis;
+      form.offsetOnAxis = selection.OffsetOnAxisOf(*object);
+      form.keyed = HasKeys(*keysOf);
+      form.uniformScaleKeys = HasUniformScaleKeys(FindTracks(*keysOf));
+      form.bare = shown == ObjectShown::kPlaceOnly;
+      form.parentOfShown = parents.count(object) != 0;
+      const ObjectNodes& nodes = tree_.Add(*object, name, form);
+      placed.push_back(keysOf);
       if (shown == ObjectShown::kPlaceOnly) continue;
       if (RefMesh* mesh = object->mesh()) AddMesh(*object, *mesh, nodes.content);
       if (object->Kind() == kKindLight) AddLight(*object, nodes.lens, bounds.models());
@@ -98,7 +122,7 @@ class ModelWriter {
         model_.nodes[nodes.lens].camera = static_cast<int>(model_.cameras.size() - 1);
       }
     }
-    AddAnimation(scene_, placed, tree_.nodeOf(), Utf8Text(options_.name),
+    AddAnimation(scene_, placed, tree_.keyedNodes(), Utf8Text(options_.name),
                  {options_.cubicSpline, !options_.zUpRoot}, model_, buffer_, &report_.notes);
     Note(selection.hiddenLeftOut(), "hidden object(s) left out (--hidden keeps them)");
     Note(tree_.unreadableTransforms(),
@@ -116,9 +140,13 @@ class ModelWriter {
   const ModelBuffer& buffer() const { return buffer_; }
 
  private:
-  bool HasKeys(const RefObject& object) const {
+  const RefObjectTracks* FindTracks(const RefObject& object) const {
     const RefAnimation* animation = scene_.animation();
-    const RefObjectTracks* tracks = animation ? animation->FindTracks(&object) : nullptr;
+    return animation ? animation->FindTracks(&object) : nullptr;
+  }
+
+  bool HasKeys(const RefObject& object) const {
+    const RefObjectTracks* tracks = FindTracks(object);
     if (tracks == nullptr) return false;
     for (int subTrack : {kSubTrackPosition, kSubTrackRotation, kSubTrackScale}) {
       if (tracks->KeyCount(subTrack) > 0) return true;
@@ -145,14 +173,13 @@ class ModelWriter {
 
   void AddMesh(RefObject& object, RefMesh& mesh, int node) {
     if (mesh.FaceCount() == 0) return;
-    MeshTriangles triangles = triangulator_.Triangulate(scene_, mesh);
-    faultyFaces_ += triangles.faultyFaces;
     tinygltf::Mesh made;
     made.name = Utf8FromWindows1252(object.name());
-    for (MaterialTriangles& part : triangles.primitives) {
-      if (part.indices.empty()) continue;
-      made.primitives.push_back(PrimitiveOf(std::move(part), triangles.textured));
-    }
+    const bool textured = HasTextureCoordinates(mesh);
+    faultyFaces_ += triangulator_.Triangulate(scene_, mesh, [&](MaterialTriangles&& part) {
+      if (part.indices.empty()) return;
+      made.primitives.push_back(PrimitiveOf(std::move(part), textured));
+    });
     if (made.primitives.empty()) return;
     model_.meshes.push_back(std::move(made));
     model_.nodes[node].mesh = static_cast<int>(model_.meshes.size() - 1);

@@ -47,8 +47,9 @@ struct GltfOptions {
   // alike).
   bool cubicSpline = false;
   // The files' Z-up data under one root node turned to glTF's Y up, as
-  // earlier versions wrote it, rather than every node, vertex and key in
-  // glTF's own axes.
+  // earlier versions wrote it (axis objects and lights' and cameras'
+  // pointing nodes too), rather than every node, vertex and key in glTF's
+  // own axes.
   bool zUpRoot = false;
   // One root node, named name, above every object (always there with
   // zUpRoot).

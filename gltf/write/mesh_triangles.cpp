@@ -84,6 +84,8 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
   for (size_t m = 0; m < piece->runs.size(); ++m)
     piece->runs[m].shortIndices.reserve(3 * triangleCount[m]);
   std::vector<CornerWelder> welders(piece->materials.size());  // only while the piece is made
+  // Room for half the corners distinct (more, and a table grows).
+  for (size_t m = 0; m < welders.size(); ++m) welders[m].Reserve(3 * triangleCount[m] / 2);
   std::vector<std::vector<MeshVertex>> contours;
   std::vector<MeshVertex> triangles;
   for (auto p = static_cast<uint32_t>(first); p < last; ++p) {
@@ -113,49 +115,56 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
 
 }  // namespace
 
+bool HasTextureCoordinates(RefMesh& mesh) {
+  return mesh.FaceTextureIndices(0) != nullptr && mesh.TextureVertexCount() > 0;
+}
+
 MeshTriangulator::MeshTriangulator(WorkerThreads& workers, PieceSizes sizes)
     : workers_(workers), sizes_(sizes), triangulators_(workers.workerCount()) {}
 
 MeshTriangulator::~MeshTriangulator() = default;
 
-MeshTriangles MeshTriangulator::Triangulate(RefScene& scene, RefMesh& mesh) {
-  MeshTriangles result;
-  result.textured = mesh.FaceTextureIndices(0) != nullptr && mesh.TextureVertexCount() > 0;
-  std::vector<PieceTriangles> pieces;
-  {
-    const MeshPolygons polygons = CollectPolygons(scene, mesh, workers_, sizes_.faces);
-    const CornerNormals normals(polygons, mesh.Vertices(), workers_, sizes_.faces, sizes_.vertices);
-    const CornerVertices corners(mesh, polygons, normals);
-    result.faultyFaces = polygons.faultyFaces;
-    const size_t count = polygons.polygons.size();
-    const size_t perPiece = std::max<size_t>(sizes_.polygons, 1);
-    pieces.resize((count + perPiece - 1) / perPiece);
+int64_t MeshTriangulator::Triangulate(RefScene& scene, RefMesh& mesh,
+                                      const std::function<void(MaterialTriangles&&)>& take) {
+  const MeshPolygons polygons = CollectPolygons(scene, mesh, workers_, sizes_.faces);
+  const CornerNormals normals(polygons, mesh.Vertices(), workers_, sizes_.faces, sizes_.vertices);
+  const CornerVertices corners(mesh, polygons, normals);
+  const size_t count = polygons.polygons.size();
+  const size_t perPiece = std::max<size_t>(sizes_.polygons, 1);
+  const size_t perPart = std::max<size_t>(sizes_.partPolygons, 1);
+  for (size_t partFirst = 0; partFirst < count; partFirst += perPart) {
+    const size_t partLast = std::min(count, partFirst + perPart);
+    std::vector<PieceTriangles> pieces((partLast - partFirst + perPiece - 1) / perPiece);
     workers_.Run(pieces.size(), [&](size_t piece, size_t worker) {
       std::unique_ptr<Triangulator>& triangulator = triangulators_[worker];
       if (!triangulator) triangulator = std::make_unique<Triangulator>();
-      const size_t first = piece * perPiece;
-      TriangulatePiece(polygons, corners, first, std::min(count, first + perPiece), *triangulator,
-                       &pieces[piece]);
+      const size_t first = partFirst + piece * perPiece;
+      TriangulatePiece(polygons, corners, first, std::min(partLast, first + perPiece),
+                       *triangulator, &pieces[piece]);
     });
-  }
-  // One primitive per material, in the order the pieces first use them.
-  std::unordered_map<MaterialSlot, uint32_t> primitiveOf;
-  std::vector<WeldedRun> runs;
-  std::vector<uint32_t> groupOf;
-  for (PieceTriangles& piece : pieces) {
-    for (size_t m = 0; m < piece.materials.size(); ++m) {
-      auto [at, added] =
-          primitiveOf.emplace(piece.materials[m], static_cast<uint32_t>(result.primitives.size()));
-      if (added) result.primitives.emplace_back().material = piece.materials[m];
-      runs.push_back(std::move(piece.runs[m]));
-      groupOf.push_back(at->second);
+    // One primitive per material, in the order the pieces first use them.
+    std::unordered_map<MaterialSlot, uint32_t> primitiveOf;
+    std::vector<MaterialSlot> materials;
+    std::vector<WeldedRun> runs;
+    std::vector<uint32_t> groupOf;
+    for (PieceTriangles& piece : pieces) {
+      for (size_t m = 0; m < piece.materials.size(); ++m) {
+        auto [at, added] =
+            primitiveOf.emplace(piece.materials[m], static_cast<uint32_t>(materials.size()));
+        if (added) materials.push_back(piece.materials[m]);
+        runs.push_back(std::move(piece.runs[m]));
+        groupOf.push_back(at->second);
+      }
+    }
+    pieces.clear();
+    std::vector<WeldedArrays> arrays =
+        JoinRuns(runs, groupOf, materials.size(), workers_, sizes_.shardVertices);
+    for (size_t i = 0; i < arrays.size(); ++i) {
+      MaterialTriangles primitive;
+      static_cast<WeldedArrays&>(primitive) = std::move(arrays[i]);
+      primitive.material = materials[i];
+      take(std::move(primitive));
     }
   }
-  pieces.clear();
-  std::vector<WeldedArrays> arrays =
-      JoinRuns(runs, groupOf, result.primitives.size(), workers_, sizes_.shardVertices);
-  for (size_t i = 0; i < arrays.size(); ++i) {
-    static_cast<WeldedArrays&>(result.primitives[i]) = std::move(arrays[i]);
-  }
-  return result;
+  return polygons.faultyFaces;
 }

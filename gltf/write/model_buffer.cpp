@@ -113,6 +113,7 @@ int ModelBuffer::AddPiece(Bytes bytes, int target) {
   size_ = OnFourBytes(size_);
   const size_t offset = size_;
   pieces_.push_back({offset, std::move(bytes), false});
+  Spill(&pieces_.back());
   size_ += size;
   return NewView(offset, size, target);
 }
@@ -168,12 +169,30 @@ int ModelBuffer::AddSharedFloats(const float* values, size_t count, int type, bo
   return index;
 }
 
-const unsigned char* ModelBuffer::BytesAt(size_t offset) const {
+void ModelBuffer::Spill(Piece* piece) {
+  if (noSpill_) return;
+  if (spill_ == nullptr) {
+    spill_ = SpillFile::Open();
+    noSpill_ = spill_ == nullptr;
+    if (noSpill_) return;
+  }
+  const size_t size = SizeOf(piece->bytes);
+  if (!spill_->WriteAt(static_cast<int64_t>(piece->offset), DataOf(piece->bytes), size)) return;
+  piece->spilled = size;
+  piece->bytes = std::vector<unsigned char>();
+}
+
+bool ModelBuffer::SameBytesAt(size_t offset, const void* data, size_t size) const {
   auto after = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
                                 [](size_t at, const Piece& piece) { return at < piece.offset; });
-  if (after == pieces_.begin()) return nullptr;
+  if (after == pieces_.begin()) return false;
   const Piece& piece = *(after - 1);
-  return DataOf(piece.bytes) + (offset - piece.offset);
+  if (piece.spilled == 0) {
+    return std::memcmp(DataOf(piece.bytes) + (offset - piece.offset), data, size) == 0;
+  }
+  std::vector<unsigned char> held(size);
+  return spill_->ReadAt(static_cast<int64_t>(offset), held.data(), size) &&
+         std::memcmp(held.data(), data, size) == 0;
 }
 
 bool ModelBuffer::Holds(int index, const float* values, size_t count, int type,
@@ -185,9 +204,8 @@ bool ModelBuffer::Holds(int index, const float* values, size_t count, int type,
   }
   if (count == 0) return true;
   const tinygltf::BufferView& view = model_.bufferViews[accessor.bufferView];
-  const unsigned char* held = BytesAt(view.byteOffset + accessor.byteOffset);
-  return held != nullptr &&
-         std::memcmp(held, values, count * ComponentsOf(type) * sizeof(float)) == 0;
+  return SameBytesAt(view.byteOffset + accessor.byteOffset, values,
+                     count * ComponentsOf(type) * sizeof(float));
 }
 
 int ModelBuffer::AddIndices(const std::vector<uint32_t>& indices) {
@@ -233,13 +251,22 @@ bool ModelBuffer::WriteBytes(
     }
     return true;
   };
+  std::vector<unsigned char> read;  // of spilled pieces, a part at a time
   for (const Piece& piece : pieces_) {
     if (!zerosTo(piece.offset)) return false;
-    const unsigned char* data = DataOf(piece.bytes);
-    const size_t size = SizeOf(piece.bytes);
+    const size_t size = piece.spilled > 0 ? piece.spilled : SizeOf(piece.bytes);
     // A system writes a file fastest in pieces that stay in the caches.
     for (size_t done = 0; done < size; done += kWrittenAtOnce) {
-      if (!write(data + done, std::min(size - done, kWrittenAtOnce))) return false;
+      const size_t part = std::min(size - done, kWrittenAtOnce);
+      if (piece.spilled > 0) {
+        read.resize(part);
+        if (!spill_->ReadAt(static_cast<int64_t>(piece.offset + done), read.data(), part) ||
+            !write(read.data(), part)) {
+          return false;
+        }
+      } else if (!write(DataOf(piece.bytes) + done, part)) {
+        return false;
+      }
     }
     at += size;
   }

@@ -1,17 +1,22 @@
 // The one buffer of a glTF model and the views and accessors into it. The
-// bytes are kept as the pieces they were made in (a mesh's arrays are taken
-// over, not copied) and are written from there (model_file.h): the buffer
-// is never gathered into one block.
+// bytes are kept as the pieces they were made in and are written from there
+// (model_file.h): the buffer is never gathered into one block. A large
+// piece goes into an unnamed temporary file as soon as it is added (or,
+// where the system gives none, is kept as it was made: a mesh's arrays
+// are taken over, not copied), so that a mesh's data is let go once added.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include <tiny_gltf.h>
+
+#include "gltf/write/spill_file.h"
 
 class ModelBuffer {
  public:
@@ -42,7 +47,8 @@ class ModelBuffer {
   // The buffer's length in bytes.
   size_t byteLength() const { return size_; }
   // Hands the buffer's bytes to write in order, in pieces; stops and
-  // returns false when write does.
+  // returns false when write does, or the temporary file gives back less
+  // than it took.
   bool WriteBytes(const std::function<bool(const unsigned char* data, size_t size)>& write) const;
 
  private:
@@ -50,8 +56,9 @@ class ModelBuffer {
                              std::vector<uint16_t>>;
   struct Piece {
     size_t offset;
-    Bytes bytes;
+    Bytes bytes;  // none once spilled
     bool shared;  // small views' bytes, copied in one after another
+    size_t spilled = 0;  // the size of the bytes put into spill_ at offset
   };
   static const unsigned char* DataOf(const Bytes& bytes);
   static size_t SizeOf(const Bytes& bytes);
@@ -64,8 +71,11 @@ class ModelBuffer {
   int NewView(size_t offset, size_t size, int target);
   int AddAccessor(tinygltf::Accessor accessor);
   int AddShortIndices(const std::vector<uint32_t>& indices);
-  // The bytes at offset, which lie within one piece.
-  const unsigned char* BytesAt(size_t offset) const;
+  // Whether the size bytes at offset, which lie within one piece, are data's.
+  bool SameBytesAt(size_t offset, const void* data, size_t size) const;
+  // Puts the piece's bytes into the temporary file (made on the first
+  // call); keeps them where that fails.
+  void Spill(Piece* piece);
   // The accessor at index when it holds these values of that type.
   bool Holds(int index, const float* values, size_t count, int type, bool withBounds) const;
 
@@ -74,4 +84,6 @@ class ModelBuffer {
   size_t size_ = 0;
   int sharedView_ = -1;  // the view AddSharedFloats extends while nothing follows it
   std::unordered_multimap<uint64_t, int> sharedByHash_;  // accessors of AddSharedFloats
+  std::unique_ptr<SpillFile> spill_;
+  bool noSpill_ = false;  // the system gave no temporary file
 };

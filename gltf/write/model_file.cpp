@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "gltf/write/model_buffer.h"
+#include "gltf/write/model_json.h"
 
 namespace {
 
@@ -40,12 +40,6 @@ void PutWord(std::ostream& out, uint32_t value) {
   const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
                          static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
   out.write(bytes, sizeof bytes);
-}
-
-uint32_t WordAt(const std::string& bytes, size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
 }
 
 bool PutBytes(std::ostream& out, const unsigned char* data, size_t size) {
@@ -150,22 +144,9 @@ bool WriteGltfText(const std::string& text, size_t dataAt, const ModelBuffer* bu
 bool WriteModelFile(const tinygltf::Model& model, const ModelBuffer& buffer, bool binary,
                     std::ostream& out, std::string* error) {
   const ModelBuffer* data = model.buffers.empty() ? nullptr : &buffer;
-  tinygltf::TinyGLTF gltf;
-  // Images are referenced or already in the buffer: none is to be encoded.
-  gltf.SetImageWriter(nullptr, nullptr);
-  std::ostringstream made;
-  if (!gltf.WriteGltfSceneToStream(&model, made, !binary, binary)) {
-    *error = "the glTF library could not write the model";
-    return false;
-  }
   // A .glb's JSON chunk, without the blanks that pad it; a .gltf's text.
-  std::string text = std::move(made).str();
-  if (binary) {
-    const size_t length = text.size() >= kGlbHeader + kChunkHeader ? WordAt(text, kGlbHeader) : 0;
-    text.erase(0, std::min(text.size(), kGlbHeader + kChunkHeader));
-    text.resize(std::min(text.size(), length));
-    text.erase(text.find_last_not_of(' ') + 1);
-  }
+  std::string text = ModelJson(model, binary);
+  if (!binary) text.push_back('\n');
   const char* placeholder = binary ? kEmptyGlbBuffer : kEmptyGltfBuffer;
   const size_t dataAt = data != nullptr ? OnlyPlaceOf(text, placeholder) : 0;
   if (dataAt == std::string::npos) {

@@ -38,6 +38,34 @@ bool FitsFloats(const Trs& trs) {
          std::all_of(trs.scale.begin(), trs.scale.end(), fits);
 }
 
+// Whether the pointed world (lens, then world) keeps the look and up of
+// the pointing without the object's scale: its axes are those, each only
+// lengthened.
+bool KeepsPointing(const Matrix4d& lens, const Matrix4d& world) {
+  // The files hold transforms as floats: their rows meet at right angles
+  // to float precision only.
+  constexpr double kTolerance = 1e-5;
+  const Matrix4d pointed = refmath::Product(lens, world);
+  const Matrix4d rigid = refmath::Product(lens, RigidPart(world));
+  double largest = 0;
+  double product[3][3];
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      product[r][c] = 0;
+      for (int k = 0; k < 3; ++k) product[r][c] += pointed.at(r, k) * rigid.at(c, k);
+      largest = std::max(largest, std::fabs(product[r][c]));
+    }
+  }
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      const bool fits = r == c ? product[r][c] > kTolerance * largest
+                               : std::fabs(product[r][c]) <= kTolerance * largest;
+      if (!fits) return false;
+    }
+  }
+  return true;
+}
+
 Matrix4d RelativeTo(const Matrix4d& world, const Matrix4d& parentWorld) {
   Matrix4d inverse;
   // A parent that flattens its children cannot be undone: as in the host,
@@ -109,33 +137,54 @@ int NodeTree::AddPlaced(const Matrix4d& world, int parent, const Matrix4d& paren
   return innermost;
 }
 
-const ObjectNodes& NodeTree::Add(RefObject& object, const std::string& name, bool keyed,
-                                 bool bare) {
+const ObjectNodes& NodeTree::Add(RefObject& object, const std::string& name, const NodeForm& form) {
+  RefObject& placedAs = form.foldedAxis != nullptr ? *form.foldedAxis : object;
   int parent = root_;
   Matrix4d parentWorld = refmath::Identity();
-  auto found = placed_.find(static_cast<const RefObject*>(object.Parent()));
-  if (object.Parent() != nullptr && found != placed_.end()) {
+  auto found = placed_.find(static_cast<const RefObject*>(placedAs.Parent()));
+  if (placedAs.Parent() != nullptr && found != placed_.end()) {
     parent = found->second.nodes.content;
     parentWorld = found->second.contentWorld;
   }
-  Matrix4d world = object.Transform();
+  Matrix4d world = placedAs.Transform();
   if (!IsFinite(world)) {
     ++unreadableTransforms_;
     world = parentWorld;
   }
+  // The axis object's keys move the object where it stands on it.
+  const Matrix4d offset = form.offsetOnAxis.value_or(refmath::Identity());
+  const Matrix4d objectWorld = refmath::Product(offset, world);
+  const bool pointed = !form.bare && (object.Kind() == kKindLight || object.Kind() == kKindCamera);
+  // The pointing turns glTF's own view to the object's: in glTF's axes,
+  // that view is turned from them before the node's transform is.
+  const Matrix4d lens = !pointed   ? refmath::Identity()
+                        : zUpRoot_ ? LensOf(object)
+                                   : refmath::Product(YUpTurn(), LensOf(object));
+  // Keys must take the pointing exactly; a node beneath would take it too.
+  const Matrix4d before = refmath::Product(lens, offset);
+  const std::optional<KeyFold> pointedFold =
+      pointed && form.keyed ? FoldOf(before, form.uniformScaleKeys) : std::nullopt;
+  const bool folded = pointed && !zUpRoot_ && !form.parentOfShown && (!form.keyed || pointedFold) &&
+                      KeepsPointing(lens, objectWorld);
   Placed placed;
   placed.nodes.content =
-      AddPlaced(world, parent, parentWorld, name, keyed, &placed.nodes.node, &placed.contentWorld);
-  if (!bare && (object.Kind() == kKindLight || object.Kind() == kKindCamera)) {
-    // The pointing turns glTF's own view to the object's: in glTF's axes,
-    // that view is turned from them before the node's transform is.
-    const Matrix4d lens = zUpRoot_ ? LensOf(object) : refmath::Product(YUpTurn(), LensOf(object));
-    const Matrix4d pointed = refmath::Product(lens, RigidPart(world));
+      AddPlaced(refmath::Product(folded ? before : offset, world), parent, parentWorld, name,
+                form.keyed, &placed.nodes.node, &placed.contentWorld);
+  KeyedNode keyed;
+  keyed.node = placed.nodes.node;
+  if (folded) {
+    placed.nodes.lens = placed.nodes.content;
+    keyed.fold = pointedFold;
+  } else if (form.offsetOnAxis && form.keyed) {
+    keyed.fold = FoldOf(offset, form.uniformScaleKeys);
+  }
+  if (pointed && !folded) {
+    const Matrix4d pointedWorld = refmath::Product(lens, RigidPart(objectWorld));
     int outermost = -1;
     Matrix4d lensWorld;
-    placed.nodes.lens = AddPlaced(pointed, placed.nodes.content, placed.contentWorld, name, false,
-                                  &outermost, &lensWorld);
+    placed.nodes.lens = AddPlaced(pointedWorld, placed.nodes.content, placed.contentWorld, name,
+                                  false, &outermost, &lensWorld);
   }
-  nodeOf_[&object] = placed.nodes.node;
+  keyedNodes_[&placedAs] = keyed;
   return placed_.emplace(&object, placed).first->second.nodes;
 }

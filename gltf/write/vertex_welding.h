@@ -61,6 +61,8 @@ class CornerWelder {
  public:
   // Appends corner's index to run's, its vertex to run's when new.
   void Add(const MeshVertex& corner, WeldedRun* run);
+  // Room for count distinct corners without growing.
+  void Reserve(size_t count) { table_.Reserve(count); }
 
  private:
   WeldingTable table_;

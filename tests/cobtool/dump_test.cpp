@@ -9,7 +9,7 @@
 #include "refhost/ref_services.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/commands/dump.h"
-#include "tools/cobtool/output/json_writer.h"
+#include "common/json_writer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "tests/support/cobtool_test_support.h"
 #include "tools/cobtool/command_line.h"
-#include "tools/cobtool/output/json_writer.h"
+#include "common/json_writer.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "refhost/ref_scene.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/output/import_summary.h"
-#include "tools/cobtool/output/json_writer.h"
+#include "common/json_writer.h"
 #include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/hosting/scene_import.h"
 

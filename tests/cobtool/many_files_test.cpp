@@ -14,7 +14,7 @@
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/help_text.h"
 #include "tools/cobtool/files/inputs.h"
-#include "tools/cobtool/output/json_writer.h"
+#include "common/json_writer.h"
 #include "tools/cobtool/files/output_names.h"
 #include "tools/cobtool/files/settings_file.h"
 

@@ -74,6 +74,9 @@ TEST(SceneRoles, TellsTheImportsScaffoldingFromTheUsersObjects) {
   EXPECT_EQ(roles.Of(Named(scene, "dummy.Arm")), ObjectRole::kPlaceholder);
   EXPECT_EQ(roles.SavedOwnerOf(Named(scene, "Axis.Hand")), Named(scene, "Hand"));
   EXPECT_EQ(roles.SavedOwnerOf(Named(scene, "Arm")), nullptr);
+  EXPECT_EQ(roles.SteadyOwnerOf(Named(scene, "Axis.Hand")), Named(scene, "Hand"));
+  EXPECT_EQ(roles.StillOwnerOf(Named(scene, "Axis.Hand")), Named(scene, "Hand"));
+  EXPECT_EQ(roles.StillOwnerOf(Named(scene, "Arm")), nullptr);
   EXPECT_STREQ(RoleName(ObjectRole::kPlaceholder), "placeholder");
 }
 
@@ -125,6 +128,9 @@ TEST(SceneRoles, AnAxisObjectAwayFromItsOwnerIsSavedAsAGroup) {
   HostObject* axis = Named(read->scene, "Axis.Hand");
   EXPECT_EQ(roles.Of(axis), ObjectRole::kAxis);
   EXPECT_EQ(roles.SavedOwnerOf(axis), nullptr);
+  // Still on it, elsewhere than on its axes.
+  EXPECT_EQ(roles.SteadyOwnerOf(axis), nullptr);
+  EXPECT_EQ(roles.StillOwnerOf(axis), Named(read->scene, "Hand"));
   const std::string once = Export(*read, true);
   EXPECT_NE(once.find("Name Axis.Hand\n"), std::string::npos);
   auto again = Import(once);

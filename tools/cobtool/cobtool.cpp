@@ -8,7 +8,7 @@
 #include "tools/cobtool/commands/dump.h"
 #include "tools/cobtool/help_text.h"
 #include "tools/cobtool/commands/info.h"
-#include "tools/cobtool/output/json_writer.h"
+#include "common/json_writer.h"
 #include "tools/cobtool/commands/options.h"
 #include "tools/cobtool/commands/settings.h"
 #include "tools/cobtool/commands/version.h"

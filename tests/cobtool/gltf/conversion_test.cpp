@@ -134,8 +134,8 @@ TEST(CobtoolGltf, ConvertsAWalkedFolderToBothFormsKeepingFoldersAndNames) {
     std::string expected;
     const std::pair<const char*, const char*> written[] = {
         {"scene_a_cob", kCubeCounts.c_str()},
-        {"scene_a_scn", ": 8 nodes, 1 mesh, 1 material, 0 animations"},
-        {"sub/HAND", ": 3 nodes, 1 mesh, 1 material, 1 animation"}};
+        {"scene_a_scn", ": 5 nodes, 1 mesh, 1 material, 0 animations"},
+        {"sub/HAND", ": 2 nodes, 1 mesh, 1 material, 1 animation"}};
     for (const auto& [name, counts] : written) {
       const std::string out = dir + "/" + name + "." + form;
       expected += "wrote " + out + " (" + form + ")" + counts + "\n";

@@ -36,7 +36,7 @@
 #include "refhost/ref_scene.h"
 #include "refhost/scaffolding.h"
 #include "tests/support/motion_reference.h"
-#include "tools/cobtool/output/json_writer.h"
+#include "common/json_writer.h"
 #include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/hosting/scene_import.h"
 #include "tools/cobtool/hosting/scene_view.h"

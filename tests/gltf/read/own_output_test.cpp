@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "host/material_properties.h"
+#include "refhost/view_cameras.h"
 #include "tests/gltf/read/converted_scene.h"
 #include "tests/gltf/read/gltf_motion.h"
 #include "tools/cobtool/command_line.h"
@@ -142,6 +143,38 @@ TEST_P(OwnOutput, ConvertsToBothFormsKeepingTheSceneAndItsMotion) {
     ASSERT_EQ(RunHere({"convert", cob, back}).status, kExitDone);
     ExpectNodesMoveAlike(NodeOrigins(first, frames),
                          NodeOrigins(ReadGltfFile(back), frames));
+  }
+}
+
+// A scene file's lights and cameras through glTF and back: each light and
+// camera object keeps its transform, rotation and all, and its pointing.
+TEST(OwnOutputLightsCameras, TheWayBackKeepsEachObjectsTransformAndPointing) {
+  ScratchFolder folder;
+  for (const char* fixture : {"lights_cameras.scn", "lights_cameras_ascii.scn"}) {
+    SCOPED_TRACE(fixture);
+    const std::string original = std::string(COB_FIXTURES_DIR) + "/" + fixture;
+    const std::string glb = folder.File("lit.glb"), scn = folder.File("back.scn");
+    ASSERT_EQ(RunHere({"convert", original, glb}).status, kExitDone);
+    const CobtoolRun run = RunHere({"convert", glb, scn});
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    SceneImport before = ImportedThroughPlugin(original), after = ImportedThroughPlugin(scn);
+    int compared = 0;
+    for (RefObject* object : before.scene->ObjectsInTreeOrder()) {
+      if (object->Kind() != kKindLight && object->Kind() != kKindCamera) continue;
+      if (IsViewCamera(*object)) continue;  // left out without --views
+      SCOPED_TRACE(object->name());
+      RefObject* again = ObjectNamed(*after.scene, object->name());
+      if (again == nullptr) continue;
+      ++compared;
+      ExpectMatricesNear(again->Transform(), object->Transform(), 1e-4);
+      if (object->Kind() == kKindLight) {
+        ExpectSameDirection(again->LightFields()->direction, object->LightFields()->direction);
+      } else {
+        ExpectSameDirection(again->lookDirection(), object->lookDirection());
+        ExpectSameDirection(again->upDirection(), object->upDirection());
+      }
+    }
+    EXPECT_EQ(compared, 3);
   }
 }
 

@@ -3,6 +3,7 @@
 // (texture vertices, placements, colours, the writer's root).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -363,11 +364,9 @@ TEST(GltfReaderLightsCameras, IntensitiesComeBackAsTheHostHeldThem) {
   EXPECT_EQ(at, std::size(lights));
 }
 
-TEST(GltfReaderLightsCameras, GoIntoTheHostSceneWhereTheFilePointsThem) {
-  RefScene scene;
-  const GltfReading reading =
-      ReadGltf(ReadBytes(COB_FIXTURES_DIR "/gltf/rig.glb"), {COB_FIXTURES_DIR "/gltf"}, scene);
-  ASSERT_TRUE(reading.read) << reading.error;
+// Blender's light and camera in the host, and in a scene file made of
+// them, whose import points its lights and cameras along their z.
+void ExpectRigsLightAndCamera(RefScene& scene) {
   int lights = 0, cameras = 0;
   for (RefObject* object : scene.ObjectsInTreeOrder()) {
     if (object->Kind() == kKindLight) {
@@ -394,6 +393,92 @@ TEST(GltfReaderLightsCameras, GoIntoTheHostSceneWhereTheFilePointsThem) {
   }
   EXPECT_EQ(lights, 1);
   EXPECT_EQ(cameras, 1);
+}
+
+TEST(GltfReaderLightsCameras, GoIntoTheHostSceneWhereTheFilePointsThem) {
+  RefScene scene;
+  const GltfReading reading =
+      ReadGltf(ReadBytes(COB_FIXTURES_DIR "/gltf/rig.glb"), {COB_FIXTURES_DIR "/gltf"}, scene);
+  ASSERT_TRUE(reading.read) << reading.error;
+  ExpectRigsLightAndCamera(scene);
+}
+
+// A keyed camera the writer points by its own node: the keys read back are
+// the camera's own, turned back from the pointing.
+TEST(GltfReaderLightsCameras, AKeyedCamerasKeysComeBackAsItsOwn) {
+  RefScene scene;
+  auto* camera = static_cast<RefObject*>(scene.CreateCamera());
+  camera->SetName("Cam");
+  camera->SetLookDirection({0, 0, 1}, 1);
+  camera->SetUpDirection({0, 1, 0}, 1);
+  const float half = std::sqrt(0.5f);
+  const struct {
+    float time;
+    Vec3f move;
+    Rotation4f turn;
+    Vec3f size;
+  } keys[] = {{0, {0, 0, 0}, {{0, 0, 0, 1}}, {1, 1, 2}},
+              {0.5f, {1, 2, 3}, {{half, 0, 0, half}}, {1, 1, 3}},
+              {1, {0, -5, 1}, {{0, 0, half, half}}, {2, 2, 2}}};
+  HostObjectTracks& tracks = *scene.GetAnimation(1)->GetObjectTracks(camera);
+  for (const auto& k : keys) {
+    tracks.AddPositionKey(k.time)->SetVector(&k.move.x);
+    tracks.AddRotationKey(k.time)->SetRotation(k.turn);
+    tracks.AddScaleKey(k.time)->SetVector(&k.size.x);
+  }
+  Matrix4d rest = refmath::Identity();
+  rest.at(2, 2) = 2;
+  camera->SetTransform(rest);
+  RefScene read;
+  const GltfReading reading = ReadGltf(WriteGltfFile(scene, {}).bytes, {}, read);
+  ASSERT_TRUE(reading.read) << reading.error;
+  ASSERT_EQ(read.ObjectsInTreeOrder().size(), 1u);
+  RefObject& again = *read.ObjectsInTreeOrder()[0];
+  ExpectMatricesNear(again.Transform(), rest);
+  EXPECT_EQ(again.lookDirection().z, 1);
+  EXPECT_EQ(again.upDirection().y, 1);
+  const RefObjectTracks& back = *read.animation()->FindTracks(&again);
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.time);
+    // The reader keys every frame, 30 a second.
+    const int frame = static_cast<int>(std::lround(k.time * 30));
+    const float* move = back.Key(kSubTrackPosition, frame)->value();
+    const float* turn = back.Key(kSubTrackRotation, frame)->value();
+    const float* size = back.Key(kSubTrackScale, frame)->value();
+    EXPECT_NEAR(move[0], k.move.x, 1e-5);
+    EXPECT_NEAR(move[1], k.move.y, 1e-5);
+    EXPECT_NEAR(move[2], k.move.z, 1e-5);
+    const float sign = turn[3] * k.turn.v[3] < 0 ? -1.0f : 1.0f;  // q and -q are one turn
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(sign * turn[c], k.turn.v[c], 1e-6) << c;
+    EXPECT_NEAR(size[0], k.size.x, 1e-6);
+    EXPECT_NEAR(size[1], k.size.y, 1e-6);
+    EXPECT_NEAR(size[2], k.size.z, 1e-6);
+  }
+}
+
+TEST(GltfReaderLightsCameras, PointWhereTheFilePointsThemInASceneFileMadeOfIt) {
+  ScratchFolder folder;
+  const std::string scn = folder.File("rig.scn");
+  const CobtoolRun run = RunHere({"convert", COB_FIXTURES_DIR "/gltf/rig.glb", scn});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  SceneImport imported = ImportedThroughPlugin(scn);
+  ExpectRigsLightAndCamera(*imported.scene);
+  // And back to glTF, the camera with its zoom: each one node again,
+  // pointed as the first file pointed it.
+  const std::string back = folder.File("back.glb");
+  ASSERT_EQ(RunHere({"convert", scn, back}).status, kExitDone);
+  const tinygltf::Model first = ReadGltfFile(COB_FIXTURES_DIR "/gltf/rig.glb");
+  const tinygltf::Model again = ReadGltfFile(back);
+  for (const char* name : {"Camera", "Spot"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(std::count_if(again.nodes.begin(), again.nodes.end(),
+                            [&](const tinygltf::Node& node) { return node.name == name; }),
+              1);
+    const Matrix4d was = GltfWorld(first, NodeNamed(first, name));
+    const Matrix4d is = GltfWorld(again, NodeNamed(again, name));
+    ExpectSameDirection(DirectionBy(is, {0, 0, -1}), DirectionBy(was, {0, 0, -1}));
+    ExpectSameDirection(DirectionBy(is, {0, 1, 0}), DirectionBy(was, {0, 1, 0}));
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "gltf/common/affine.h"
 #include "refhost/matrix_math.h"
 #include "refhost/ref_scene.h"
+#include "refhost/scaffolding.h"
 #include "tests/gltf/support/gltf_test_support.h"
 #include "tests/support/motion_reference.h"
 
@@ -139,6 +140,28 @@ std::array<double, 3> WorldPlaceAt(const tinygltf::Model& model, int node, Chann
   return {files.at(3, 0), files.at(3, 1), files.at(3, 2)};
 }
 
+inline bool HasNodeNamed(const tinygltf::Model& model, const std::string& name) {
+  return std::any_of(model.nodes.begin(), model.nodes.end(),
+                     [&](const tinygltf::Node& node) { return node.name == name; });
+}
+
+// The node an object's keys drive: its own, or, for an axis object folded
+// into the object standing still beneath it (it has no node), that
+// object's; -1 for such an object's own rest keys, which the axis object's
+// replace.
+inline int KeyedNodeOf(const SceneRoles& roles, const RefObject& object,
+                       const tinygltf::Model& model) {
+  if (HasNodeNamed(model, object.name())) {
+    const HostObject* parent = object.Parent();
+    const bool folded = parent != nullptr && roles.StillOwnerOf(parent) == &object &&
+                        !HasNodeNamed(model, static_cast<const RefObject*>(parent)->name());
+    return folded ? -1 : NodeNamed(model, object.name());
+  }
+  const RefObject* owner = roles.StillOwnerOf(&object);
+  EXPECT_NE(owner, nullptr) << "no node " << object.name();
+  return owner != nullptr ? NodeNamed(model, owner->name()) : -1;
+}
+
 // Checks the glTF written of the scene, in its default form: every channel
 // of a keyed object is linear, with a sample at every key's time and
 // otherwise only at whole frames of the scene's rate, no more than 128 a
@@ -153,9 +176,11 @@ inline void ExpectFramesFollowTheKeys(RefScene& scene, const tinygltf::Model& mo
   std::map<std::pair<int, int>, std::vector<reference::Key>> keysOf;  // by node and sub-track
   std::map<std::pair<int, int>, LinearChannel> channelOf;
   double lastTime = 0;
+  const SceneRoles roles(scene);
   for (RefObject* object : scene.ObjectsInTreeOrder()) {
-    const int node = NodeNamed(model, object->name());
-    nodeOf[object] = node;
+    if (HasNodeNamed(model, object->name())) nodeOf[object] = NodeNamed(model, object->name());
+    const int node = KeyedNodeOf(roles, *object, model);
+    if (node < 0) continue;
     const RefObjectTracks* tracks = animation.FindTracks(object);
     for (int subTrack : {kSubTrackPosition, kSubTrackRotation, kSubTrackScale}) {
       if (tracks == nullptr || tracks->KeyCount(subTrack) == 0) continue;

@@ -435,6 +435,192 @@ TEST(GltfAnimation, KeyedObjectsKeepOneNodeAndUnusableKeysAreToldOf) {
   EXPECT_EQ(model.animations.at(0).name, "scene");
 }
 
+// A channel's value at one of its sample times.
+std::vector<double> ValueAt(const Channel& channel, float time, size_t width) {
+  const auto at = std::find(channel.times.begin(), channel.times.end(), time);
+  EXPECT_NE(at, channel.times.end()) << "no sample at " << time;
+  if (at == channel.times.end()) return std::vector<double>(width, 0);
+  const auto first =
+      channel.values.begin() + static_cast<ptrdiff_t>(width) * (at - channel.times.begin());
+  return {first, first + static_cast<ptrdiff_t>(width)};
+}
+
+// A keyed camera pointed as the import points it is one node: at every key
+// the node looks and holds its up as the keys place the camera, its zoom
+// along the look the node's scale along glTF's -z.
+TEST(GltfAnimation, AKeyedCameraIsOneNodePointedAsItsKeysPlaceIt) {
+  KeyedScene s(30);
+  auto* camera = static_cast<RefObject*>(s.scene.CreateCamera());
+  camera->SetName("Cam");
+  const Vec3f look = {0, 0, 1}, up = {0, 1, 0};
+  camera->SetLookDirection(look, 1);
+  camera->SetUpDirection(up, 1);
+  const struct {
+    float frame;
+    std::vector<float> move, turn, size;
+  } keys[] = {{0, {0, 0, 0}, Turn(0, {1, 0, 0}), {1, 1, 2}},
+              {15, {1, 2, 3}, Turn(90, {1, 0, 0}), {1, 1, 3}},
+              {30, {0, -5, 1}, Turn(-45, {0, 0, 1}), {2, 2, 2}}};
+  auto matrixOf = [](const std::vector<float>& t, const std::vector<float>& q,
+                     const std::vector<float>& size) {
+    return reference::TrsMatrix({t[0], t[1], t[2]}, {q[0], q[1], q[2], q[3]},
+                                {size[0], size[1], size[2]});
+  };
+  for (const auto& k : keys) {
+    s.Key(camera, kSubTrackPosition, k.frame, k.move);
+    s.Key(camera, kSubTrackRotation, k.frame, k.turn);
+    s.Key(camera, kSubTrackScale, k.frame, k.size);
+  }
+  camera->SetTransform(matrixOf(keys[0].move, keys[0].turn, keys[0].size));
+  const tinygltf::Model model = WriteAndRead(s.scene);
+  ASSERT_EQ(model.nodes.size(), 1u);
+  EXPECT_EQ(model.nodes[0].camera, 0);
+  const Channel move = ChannelOf(model, 0, "translation");
+  const Channel turn = ChannelOf(model, 0, "rotation");
+  const Channel size = ChannelOf(model, 0, "scale");
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.frame);
+    const float time = k.frame / s.rate;
+    const std::vector<double> t = ValueAt(move, time, 3), q = ValueAt(turn, time, 4),
+                              scale = ValueAt(size, time, 3);
+    const Matrix4d node = reference::TrsMatrix({t[0], t[1], t[2]}, {q[0], q[1], q[2], q[3]},
+                                               {scale[0], scale[1], scale[2]});
+    const Matrix4d host = FilesWorldInGltfAxes(matrixOf(k.move, k.turn, k.size));
+    ExpectSameDirection(DirectionBy(node, {0, 0, -1}), DirectionBy(host, look));
+    ExpectSameDirection(DirectionBy(node, {0, 1, 0}), DirectionBy(host, up));
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(node.at(3, c), host.at(3, c), 1e-6);
+    EXPECT_NEAR(std::hypot(node.at(2, 0), node.at(2, 1), node.at(2, 2)), k.size[2], 1e-6);
+    EXPECT_NEAR(std::hypot(node.at(1, 0), node.at(1, 1), node.at(1, 2)), k.size[1], 1e-6);
+  }
+  keyed_motion::ExpectFramesFollowTheKeys(s.scene, model);
+}
+
+// The axis object an import puts above a keyed object folds into the
+// object where the object stands still on it with no translation and the
+// keys' scales pass the turn it stands at (any scale for a turn that only
+// exchanges axes, uniform ones for any other); elsewhere it keeps its node.
+// Either way every object follows the keys, the hand's corners too.
+TEST(GltfAnimation, AnAxisObjectFoldsIntoTheObjectStandingStillOnIt) {
+  const Matrix4d axes = Placement(1, 30, {0, 0, 1});
+  Matrix4d stretched = refmath::Identity();
+  stretched.at(0, 0) = 2;
+  const std::vector<float> stretching = {1, 2, 1}, growing = {2, 2, 2};
+  const std::set<std::string> one = {"Arm", "Hand"}, two = {"Arm", "Axis.Hand", "Hand"};
+  const struct Case {
+    const char* name;
+    Matrix4d ownerLocal;  // relative to the axis object
+    std::vector<float> size;  // the axis object's scale at its second key
+    bool ownKeys;             // the owner moves by keys of its own
+    bool light;
+    std::set<std::string> nodes;
+  } cases[] = {
+      {"still on its axes", refmath::Identity(), stretching, false, false, one},
+      {"off its axes", Placement(1, 0, {1, 0, 0}), stretching, false, false, two},
+      {"with keys of its own", refmath::Identity(), stretching, true, false, two},
+      {"a light", refmath::Identity(), stretching, false, true, one},
+      {"turned a quarter on its axes", Placement(1, 90, {0, 0, 0}), stretching, false, false, one},
+      {"stretched on its axes", stretched, stretching, false, false, one},
+      {"turned slantwise, the keys stretching", Placement(1, 30, {0, 0, 0}), stretching, false,
+       false, two},
+      {"turned slantwise and scaled, the keys growing", Placement(2, 30, {0, 0, 0}), growing, false,
+       false, one},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyedScene s(30);
+    RefObject* arm = s.Group("Arm", nullptr, Placement(2, 0, {5, 0, 0}));
+    RefObject* axis = s.Group("Axis.Hand", arm, axes);
+    const struct {
+      float frame;
+      std::vector<float> move, turn, size;
+    } keys[] = {{0, {0, 0, 1}, Turn(30, {0, 0, 1}), {1, 1, 1}},
+                {20, {0, 3, 1}, Turn(120, {0, 0, 1}), c.size}};
+    for (const auto& k : keys) {
+      s.Key(axis, kSubTrackPosition, k.frame, k.move);
+      s.Key(axis, kSubTrackRotation, k.frame, k.turn);
+      s.Key(axis, kSubTrackScale, k.frame, k.size);
+    }
+    RefObject* hand = nullptr;
+    if (c.light) {
+      hand = static_cast<RefObject*>(s.scene.CreateLight());
+      hand->SetName("Hand");
+      *hand->LightFields() = {kLightSpot, {1, 1, 1}, 1, 0, 0, 0.5f, 0.25f, {0, 0, 1}};
+      hand->SetParent(axis);
+    } else {
+      hand = AddPolyhedron(s.scene, "Hand", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {{{0, 1, 2}}}},
+                           axis);
+    }
+    hand->SetTransform(refmath::Product(c.ownerLocal, axis->Transform()));
+    if (c.ownKeys) {
+      s.Key(hand, kSubTrackPosition, 0, {0, 0, 0});
+      s.Key(hand, kSubTrackPosition, 10, {0, 0, 2});
+    }
+    const tinygltf::Model model = WriteAndRead(s.scene);
+    std::set<std::string> names;
+    for (const tinygltf::Node& node : model.nodes) names.insert(node.name);
+    EXPECT_EQ(names, c.nodes);
+    EXPECT_EQ(model.nodes.size(), c.nodes.size());
+    keyed_motion::ExpectFramesFollowTheKeys(s.scene, model);
+    const int node = NodeNamed(model, "Hand");
+    if (c.light) {
+      EXPECT_EQ(model.nodes.at(node).extensions.count("KHR_lights_punctual"), 1u);
+      // At rest, it points where the host points it.
+      ExpectSameDirection(
+          DirectionBy(GltfWorld(model, node), {0, 0, -1}),
+          DirectionBy(FilesWorldInGltfAxes(RigidPart(hand->Transform())), {0, 0, 1}));
+    }
+    if (c.nodes != one || c.light) continue;
+    // At each key, the hand's corners stand where the keys put them.
+    const Channel move = ChannelOf(model, node, "translation");
+    const Channel turn = ChannelOf(model, node, "rotation");
+    const Channel size = ChannelOf(model, node, "scale");
+    for (const auto& k : keys) {
+      SCOPED_TRACE(k.frame);
+      const float time = k.frame / s.rate;
+      const std::vector<double> t = ValueAt(move, time, 3), q = ValueAt(turn, time, 4),
+                                z = ValueAt(size, time, 3);
+      const Matrix4d gltf = refmath::Product(
+          reference::TrsMatrix({t[0], t[1], t[2]}, {q[0], q[1], q[2], q[3]}, {z[0], z[1], z[2]}),
+          GltfWorld(model, NodeNamed(model, "Arm")));
+      const Matrix4d keyed = reference::TrsMatrix({k.move[0], k.move[1], k.move[2]},
+                                                  {k.turn[0], k.turn[1], k.turn[2], k.turn[3]},
+                                                  {k.size[0], k.size[1], k.size[2]});
+      const Matrix4d host = FilesWorldInGltfAxes(
+          refmath::Product(refmath::Product(c.ownerLocal, keyed), arm->Transform()));
+      for (const Vec3f corner : {Vec3f{0, 0, 0}, Vec3f{1, 0, 0}, Vec3f{0, 1, 0}}) {
+        const Vec3f got =
+            refmath::TransformPoint(gltf, refmath::TransformPoint(FilesToGltfAxes(), corner));
+        const Vec3f wanted = refmath::TransformPoint(host, corner);
+        EXPECT_NEAR(got.x, wanted.x, 1e-5);
+        EXPECT_NEAR(got.y, wanted.y, 1e-5);
+        EXPECT_NEAR(got.z, wanted.z, 1e-5);
+      }
+    }
+  }
+}
+
+// The earlier layout stays whole: the axis object's node above the keyed
+// light, and the light's pointing node beneath its own.
+TEST(GltfAnimation, ZUpRootKeepsAxisObjectsAndPointingNodes) {
+  KeyedScene s(25);
+  RefObject* axis = s.Group("Axis.Lamp", nullptr, Placement(1, 0, {0, 0, 2}));
+  s.Key(axis, kSubTrackPosition, 0, {0, 0, 2});
+  s.Key(axis, kSubTrackPosition, 25, {4, 0, 2});
+  auto* lamp = static_cast<RefObject*>(s.scene.CreateLight());
+  lamp->SetName("Lamp");
+  *lamp->LightFields() = {kLightLocal, {1, 1, 1}, 1, 0, 0, 0, 0, {0, 0, 1}};
+  lamp->SetParent(axis);
+  lamp->SetTransform(axis->Transform());
+  GltfOptions options;
+  options.zUpRoot = true;
+  options.name = "Root";
+  const tinygltf::Model model = WriteAndRead(s.scene, options);
+  std::multiset<std::string> names;
+  for (const tinygltf::Node& node : model.nodes) names.insert(node.name);
+  EXPECT_EQ(names, (std::multiset<std::string>{"Root", "Axis.Lamp", "Lamp", "Lamp"}));
+  keyed_motion::ExpectFramesFollowTheKeys(s.scene, model);
+}
+
 TEST(GltfAnimation, NoKeysNoAnimation) {
   RefScene scene;
   AddGroup(scene, "Still");

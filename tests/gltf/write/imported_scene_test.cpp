@@ -56,6 +56,17 @@ double MeanSquaredDistance(RefScene& scene, const Matrix4d& from) {
   return std::exp(logSum / vertices);
 }
 
+// glTF's view of a light or camera node, along -z with y up, turned to the
+// import's (along the object's z, y up) and into the files' axes, whose y
+// is glTF's -z: x to -x, y to z, z to y.
+Matrix4d ImportsPointingInFilesAxes() {
+  Matrix4d m = refmath::Identity();
+  m.at(0, 0) = -1;
+  m.at(1, 1) = m.at(2, 2) = 0;
+  m.at(1, 2) = m.at(2, 1) = 1;
+  return m;
+}
+
 TEST(GltfImportedScene, LightsAndCamerasOfASceneFile) {
   ScratchFolder folder;
   for (const char* fixture : {"lights_cameras.scn", "lights_cameras_ascii.scn"}) {
@@ -69,7 +80,7 @@ TEST(GltfImportedScene, LightsAndCamerasOfASceneFile) {
     int lights = 0, cameras = 0;
     for (RefObject* object : scene.ObjectsInTreeOrder()) {
       if (object->Kind() != kKindLight && object->Kind() != kKindCamera) continue;
-      // The object's node and, beneath it, the node that carries it.
+      // The object's one node, which carries it.
       int node = -1;
       for (size_t i = 0; i < model.nodes.size(); ++i) {
         const tinygltf::Node& n = model.nodes[i];
@@ -113,7 +124,11 @@ TEST(GltfImportedScene, LightsAndCamerasOfASceneFile) {
         ExpectSameDirection(DirectionBy(world, {0, 1, 0}),
                             DirectionBy(objectWorld, object->upDirection()));
       }
-      ExpectMatricesNear(WorldInFilesAxes(model, ParentOf(model, node)), object->Transform(), 1e-4);
+      // The import points them along their z, y up: the node is the object
+      // turned first so that glTF's view, along -z with y up, is that.
+      EXPECT_TRUE(model.nodes[node].children.empty());
+      ExpectMatricesNear(WorldInFilesAxes(model, node),
+                         refmath::Product(ImportsPointingInFilesAxes(), object->Transform()), 1e-4);
     }
     EXPECT_EQ(lights, 2);
     EXPECT_EQ(cameras, 4);
@@ -137,11 +152,12 @@ TEST(GltfImportedScene, ChannelsHoldTheImportedKeysAtTheirTimes) {
       ASSERT_EQ(model.animations.size(), 1u);
       const tinygltf::Animation& animation = model.animations[0];
       size_t keyed = 0;
+      const SceneRoles roles(scene);
       for (RefObject* object : scene.ObjectsInTreeOrder()) {
         const RefObjectTracks* tracks = scene.animation()->FindTracks(object);
-        if (tracks == nullptr) continue;
+        const int node = keyed_motion::KeyedNodeOf(roles, *object, model);
+        if (tracks == nullptr || node < 0) continue;
         ++keyed;
-        const int node = NodeNamed(model, object->name());
         for (const auto& [subTrack, path] :
              std::vector<std::pair<int, std::string>>{{kSubTrackPosition, "translation"},
                                                       {kSubTrackRotation, "rotation"},
@@ -175,7 +191,9 @@ TEST(GltfImportedScene, ChannelsHoldTheImportedKeysAtTheirTimes) {
           }
         }
       }
-      EXPECT_EQ(keyed, 3u);
+      // The arm's keys, and the hand's axis object's on the hand's node.
+      EXPECT_EQ(keyed, 2u);
+      EXPECT_EQ(model.nodes.size(), 2u);
       if (!cubic) keyed_motion::ExpectFramesFollowTheKeys(scene, model);
     }
   }

@@ -17,11 +17,10 @@ RefObject* AddLight(RefScene& scene, const char* name, HostLightFields fields) {
   return light;
 }
 
-// The node carrying a light or a camera: the object's node's one child.
+// The node carrying a light or a camera: the object's own, alone.
 int LensOf(const tinygltf::Model& model, const std::string& name) {
-  const tinygltf::Node& node = model.nodes.at(NodeNamed(model, name));
-  EXPECT_EQ(node.children.size(), 1u);
-  return node.children.at(0);
+  EXPECT_EQ(model.nodes.size(), model.lights.size() + model.cameras.size() + model.meshes.size());
+  return NodeNamed(model, name);
 }
 
 TEST(GltfLights, EveryKindWithItsColourIntensityAndCones) {
@@ -133,7 +132,7 @@ TEST(GltfLights, IntensityInLuxOrCandelaFromTheModelsDistanceAndTheFalloff) {
   }
 }
 
-TEST(GltfLights, PointWhereTheHostsDoWithoutTheirScale) {
+TEST(GltfLights, PointWhereTheHostsDoKeepingTheirScale) {
   RefScene scene;
   HostLightFields spot = {kLightSpot, {1, 1, 1}, 1, 0, 0, 0.5f, 0.25f, {0, 0, 1}};
   RefObject* light = AddLight(scene, "Spot", spot);
@@ -150,11 +149,67 @@ TEST(GltfLights, PointWhereTheHostsDoWithoutTheirScale) {
   const Matrix4d lens = GltfWorld(model, LensOf(model, "Spot"));
   ExpectSameDirection(DirectionBy(lens, {0, 0, -1}),
                       DirectionBy(FilesWorldInGltfAxes(tilted), {0, 0, 1}));
+  // The object's scale, which glTF's lights do not take.
   for (int row = 0; row < 3; ++row) {
-    EXPECT_NEAR(std::hypot(lens.at(row, 0), lens.at(row, 1), lens.at(row, 2)), 1, 1e-6);
+    EXPECT_NEAR(std::hypot(lens.at(row, 0), lens.at(row, 1), lens.at(row, 2)), 2, 1e-6);
   }
   EXPECT_NEAR(lens.at(3, 0), 1, 1e-5);
   EXPECT_NEAR(lens.at(3, 1), 3, 1e-5);  // the files' z is glTF's y
+}
+
+// A light is pointed by its own node where that node's axes are its
+// pointing's, each only lengthened, and nothing stands beneath it; else by
+// a node beneath without its scale. Either way glTF points it as the host.
+TEST(GltfLights, OneNodeWhereItsOwnPointsItElseAPointingNodeBeneath) {
+  Matrix4d stretched = refmath::Identity();  // twice as long along x
+  stretched.at(0, 0) = 2;
+  const struct Case {
+    const char* name;
+    Vec3f direction;
+    Matrix4d transform;
+    bool child;
+    size_t nodes;  // named after the light
+  } cases[] = {
+      {"along its z", {0, 0, 1}, refmath::Identity(), false, 1},
+      {"turned, moved and scaled", {0, 0, 1}, Placement(3, 30, {1, 2, 3}), false, 1},
+      {"stretched across its look", {0, 0, 1}, stretched, false, 1},
+      {"any direction", {1, 2, -1}, Placement(1, 45, {0, 0, 1}), false, 1},
+      // The pointing is sheared relative to the light's node: two beneath it.
+      {"stretched along a slanted look", {1, 0, 1}, stretched, false, 3},
+      {"with a child", {0, 0, 1}, Placement(1, 30, {1, 2, 3}), true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RefScene scene;
+    RefObject* light =
+        AddLight(scene, "Spot", {kLightSpot, {1, 1, 1}, 1, 0, 0, 0.5f, 0.25f, c.direction});
+    light->SetTransform(c.transform);
+    Matrix4d childWorld = refmath::Product(Placement(1, 0, {0, 0, 4}), c.transform);
+    if (c.child) {
+      AddPolyhedron(scene, "Held", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {{{0, 1, 2}}}}, light)
+          ->SetTransform(childWorld);
+    }
+    const tinygltf::Model model = WriteAndRead(scene);
+    int carrier = -1;
+    size_t named = 0;
+    for (size_t i = 0; i < model.nodes.size(); ++i) {
+      named += model.nodes[i].name == "Spot";
+      if (model.nodes[i].extensions.count("KHR_lights_punctual") != 0)
+        carrier = static_cast<int>(i);
+    }
+    EXPECT_EQ(named, c.nodes);
+    ASSERT_GE(carrier, 0);
+    EXPECT_TRUE(model.nodes[carrier].children.empty());
+    ExpectSameDirection(DirectionBy(GltfWorld(model, carrier), {0, 0, -1}),
+                        DirectionBy(FilesWorldInGltfAxes(RigidPart(c.transform)), c.direction));
+    // It stands where the host has it, its first node (where the pointing
+    // is beneath) as the host places it, the child where the host has it.
+    const Matrix4d place = WorldInFilesAxes(model, carrier);
+    for (int col = 0; col < 3; ++col) EXPECT_NEAR(place.at(3, col), c.transform.at(3, col), 1e-5);
+    if (c.nodes > 1)
+      ExpectMatricesNear(WorldInFilesAxes(model, NodeNamed(model, "Spot")), c.transform);
+    if (c.child) ExpectMatricesNear(WorldInFilesAxes(model, NodeNamed(model, "Held")), childWorld);
+  }
 }
 
 TEST(GltfCameras, PerspectiveFromTheViewAngleLookingAndUpAsTheHostsCamera) {
@@ -189,7 +244,9 @@ TEST(GltfCameras, PerspectiveFromTheViewAngleLookingAndUpAsTheHostsCamera) {
   const Matrix4d world = FilesWorldInGltfAxes(zoomed);
   ExpectSameDirection(DirectionBy(lens, {0, 0, -1}), DirectionBy(world, {0, 0, 1}));
   ExpectSameDirection(DirectionBy(lens, {0, 1, 0}), DirectionBy(world, {0, 1, 0}));
-  EXPECT_NEAR(std::hypot(lens.at(2, 0), lens.at(2, 1), lens.at(2, 2)), 1, 1e-6);
+  // The zoom along its look is its node's scale along glTF's -z.
+  EXPECT_NEAR(std::hypot(lens.at(2, 0), lens.at(2, 1), lens.at(2, 2)), 2, 1e-6);
+  EXPECT_NEAR(std::hypot(lens.at(1, 0), lens.at(1, 1), lens.at(1, 2)), 1, 1e-6);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A mesh triangulated in pieces on several threads comes out as it does in
 // one piece on one thread: the same primitives, vertices in the same order
-// (each where it is first used), byte for byte.
+// (each where it is first used), byte for byte. One made in parts holds the
+// same triangles, corner for corner.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,6 +80,36 @@ TestMesh MixedMesh(RefScene& scene) {
   return m;
 }
 
+struct Triangulated {
+  std::vector<MaterialTriangles> primitives;
+  int64_t faultyFaces = 0;
+};
+
+Triangulated TriangulateMesh(WorkerThreads& workers, const PieceSizes& sizes, RefScene& scene,
+                             RefMesh& mesh) {
+  Triangulated result;
+  result.faultyFaces = MeshTriangulator(workers, sizes).Triangulate(
+      scene, mesh,
+      [&](MaterialTriangles&& primitive) { result.primitives.push_back(std::move(primitive)); });
+  return result;
+}
+
+// Every corner of a material's triangles in order: its position, normal
+// and texture coordinates.
+std::vector<float> CornersOf(const std::vector<MaterialTriangles>& primitives,
+                             MaterialSlot material) {
+  std::vector<float> corners;
+  for (const MaterialTriangles& p : primitives) {
+    if (p.material != material) continue;
+    for (const uint32_t i : p.indices) {
+      corners.insert(corners.end(), &p.positions[3 * i], &p.positions[3 * i] + 3);
+      corners.insert(corners.end(), &p.normals[3 * i], &p.normals[3 * i] + 3);
+      corners.insert(corners.end(), &p.uvs[2 * i], &p.uvs[2 * i] + 2);
+    }
+  }
+  return corners;
+}
+
 void ExpectSameBytes(const std::vector<float>& a, const std::vector<float>& b, const char* what) {
   ASSERT_EQ(a.size(), b.size()) << what;
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << what;
@@ -88,7 +119,7 @@ TEST(MeshPieces, ResultIsTheSameForAnyThreadsAndPieceSizes) {
   RefScene scene;
   RefObject* object = AddPolyhedron(scene, "Mixed", MixedMesh(scene));
   WorkerThreads one(1);
-  const MeshTriangles whole = MeshTriangulator(one).Triangulate(scene, *object->mesh());
+  const Triangulated whole = TriangulateMesh(one, {}, scene, *object->mesh());
   ASSERT_EQ(whole.primitives.size(), 3u);
   EXPECT_EQ(whole.faultyFaces, 1);
   struct Case {
@@ -104,10 +135,8 @@ TEST(MeshPieces, ResultIsTheSameForAnyThreadsAndPieceSizes) {
                  << c.sizes.polygons << " polygons, " << c.sizes.vertices << " vertices, shards of "
                  << c.sizes.shardVertices);
     WorkerThreads workers(c.threads);
-    const MeshTriangles pieced =
-        MeshTriangulator(workers, c.sizes).Triangulate(scene, *object->mesh());
+    const Triangulated pieced = TriangulateMesh(workers, c.sizes, scene, *object->mesh());
     EXPECT_EQ(pieced.faultyFaces, whole.faultyFaces);
-    EXPECT_EQ(pieced.textured, whole.textured);
     ASSERT_EQ(pieced.primitives.size(), whole.primitives.size());
     for (size_t p = 0; p < whole.primitives.size(); ++p) {
       const MaterialTriangles& a = pieced.primitives[p];
@@ -117,6 +146,26 @@ TEST(MeshPieces, ResultIsTheSameForAnyThreadsAndPieceSizes) {
       ExpectSameBytes(a.normals, b.normals, "normals");
       ExpectSameBytes(a.uvs, b.uvs, "texture coordinates");
       EXPECT_EQ(a.indices, b.indices);
+    }
+  }
+}
+
+TEST(MeshPieces, PartsHoldTheSameTrianglesInTurn) {
+  RefScene scene;
+  RefObject* object = AddPolyhedron(scene, "Mixed", MixedMesh(scene));
+  WorkerThreads workers(4);
+  const Triangulated whole = TriangulateMesh(workers, {}, scene, *object->mesh());
+  for (const size_t partPolygons : {size_t{1}, size_t{37}, size_t{200}}) {
+    SCOPED_TRACE(testing::Message() << "parts of " << partPolygons << " polygons");
+    PieceSizes sizes;
+    sizes.polygons = 16;
+    sizes.partPolygons = partPolygons;
+    const Triangulated parted = TriangulateMesh(workers, sizes, scene, *object->mesh());
+    EXPECT_EQ(parted.faultyFaces, whole.faultyFaces);
+    EXPECT_GT(parted.primitives.size(), whole.primitives.size());
+    for (const MaterialTriangles& primitive : whole.primitives) {
+      ExpectSameBytes(CornersOf(parted.primitives, primitive.material),
+                      CornersOf(whole.primitives, primitive.material), "corners");
     }
   }
 }

@@ -20,8 +20,9 @@ std::vector<float> Ramp(size_t count, float step) {
 }
 
 // A model of a mesh, an embedded image, shared and repeated animation
-// data and an empty view: views large (pieces of their own) and small
-// (sharing pieces), of lengths that need padding.
+// data (small, and large enough to wait in the temporary file) and an
+// empty view: views large (pieces of their own) and small (sharing
+// pieces), of lengths that need padding.
 void BuildModel(tinygltf::Model* model, ModelBuffer* buffer) {
   model->asset.version = "2.0";
   tinygltf::Primitive primitive;
@@ -54,6 +55,14 @@ void BuildModel(tinygltf::Model* model, ModelBuffer* buffer) {
   buffer->AddView(nullptr, 0, 0);
   buffer->AddFloats(Ramp(20000, 1), TINYGLTF_TYPE_SCALAR, 0, false);
   const int later = buffer->AddSharedFloats(moves.data() + 3, 2, TINYGLTF_TYPE_VEC3, false);
+  const std::vector<float> longTimes = Ramp(20000, 0.5f);
+  const int longInput = buffer->AddSharedFloats(longTimes.data(), 20000, TINYGLTF_TYPE_SCALAR, true);
+  EXPECT_EQ(buffer->AddSharedFloats(longTimes.data(), 20000, TINYGLTF_TYPE_SCALAR, true),
+            longInput);
+  std::vector<float> otherTimes = longTimes;
+  otherTimes.back() += 1;
+  EXPECT_NE(buffer->AddSharedFloats(otherTimes.data(), 20000, TINYGLTF_TYPE_SCALAR, true),
+            longInput);
   tinygltf::Animation animation;
   for (const int values : {output, later}) {
     tinygltf::AnimationSampler sampler;

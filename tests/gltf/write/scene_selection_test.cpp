@@ -93,8 +93,9 @@ TEST(GltfHiddenObjects, LeftOutUnlessKeptAShownChildKeepingItsPlace) {
     ASSERT_EQ(all.status, kExitDone) << all.err;
     EXPECT_EQ(all.err, "");
     model = ReadFile(kept);
-    EXPECT_EQ(NodeNames(model), (std::set<std::string>{"Shown", "Veiled", "Axis.Veiled", "Marked",
-                                                       "Dimmed", "Shell", "Core"}));
+    // Veiled's axis object folds into it.
+    EXPECT_EQ(NodeNames(model),
+              (std::set<std::string>{"Shown", "Veiled", "Marked", "Dimmed", "Shell", "Core"}));
     EXPECT_EQ(model.meshes.size(), 6u);
     ExpectChannelsOnWrittenNodes(model);
     std::string printed;
@@ -119,11 +120,12 @@ TEST(GltfHiddenObjects, TheExportsPlaceholderNeverAppears) {
     ASSERT_EQ(run.status, kExitDone) << run.err;
     EXPECT_EQ(run.err, "");
     const tinygltf::Model model = ReadFile(out);
-    EXPECT_EQ(NodeNames(model), (std::set<std::string>{"Arm", "Axis.Hand", "Hand"}));
+    // The hand's axis object folds into the hand, which stands still on it.
+    EXPECT_EQ(NodeNames(model), (std::set<std::string>{"Arm", "Hand"}));
     ASSERT_EQ(model.meshes.size(), 1u);
     EXPECT_EQ(model.meshes[0].name, "Hand");
     ExpectChannelsOnWrittenNodes(model);
-    EXPECT_EQ(model.animations.at(0).channels.size(), 9u);  // three objects, three paths each
+    EXPECT_EQ(model.animations.at(0).channels.size(), 6u);  // two nodes, three paths each
   }
 }
 

@@ -19,7 +19,7 @@
 #include "tools/cobtool/hosting/carried_chunks.h"
 #include "tools/cobtool/hosting/key_rounding.h"
 #include "tools/cobtool/output/convert_json.h"
-#include "tools/cobtool/output/number_text.h"
+#include "common/number_text.h"
 #include "tools/cobtool/files/output_folder.h"
 #include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/files/replace_file.h"

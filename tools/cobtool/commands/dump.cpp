@@ -9,8 +9,8 @@
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/files/input_file.h"
-#include "tools/cobtool/output/json_writer.h"
-#include "tools/cobtool/output/number_text.h"
+#include "common/json_writer.h"
+#include "common/number_text.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {

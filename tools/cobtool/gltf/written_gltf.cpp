@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/utf8_path.h"
-#include "tools/cobtool/output/number_text.h"
+#include "common/number_text.h"
 
 namespace {
 

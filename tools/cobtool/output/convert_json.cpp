@@ -3,7 +3,7 @@
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/gltf/written_gltf.h"
 #include "tools/cobtool/hosting/written_contents.h"
-#include "tools/cobtool/output/json_writer.h"
+#include "common/json_writer.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {

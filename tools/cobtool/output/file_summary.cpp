@@ -5,8 +5,8 @@
 
 #include "refhost/matrix_math.h"
 #include "refhost/ref_scene.h"
-#include "tools/cobtool/output/json_writer.h"
-#include "tools/cobtool/output/number_text.h"
+#include "common/json_writer.h"
+#include "common/number_text.h"
 #include "tools/cobtool/hosting/scene_import.h"
 #include "tools/cobtool/hosting/scene_view.h"
 #include "tools/cobtool/output/text_escape.h"

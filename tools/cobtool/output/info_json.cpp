@@ -1,6 +1,6 @@
 #include "tools/cobtool/output/import_summary.h"
 
-#include "tools/cobtool/output/json_writer.h"
+#include "common/json_writer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tools/cobtool/output/import_summary.h"
 
 #include "tools/cobtool/files/input_file.h"
-#include "tools/cobtool/output/number_text.h"
+#include "common/number_text.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "tools/cobtool/output/json_writer.h"
+#include "common/json_writer.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "tools/cobtool/output/number_text.h"
+#include "common/number_text.h"
 
 namespace {
 
@@ -85,15 +85,20 @@ std::string JsonQuoted(std::string_view text) {
   return quoted;
 }
 
+void JsonWriter::NewLine() {
+  text_.push_back('\n');
+  text_.append(2 * hasItems_.size(), ' ');
+}
+
 void JsonWriter::BeforeValue() {
   if (afterKey_) {
     afterKey_ = false;
     return;
   }
-  if (!hasItems_.empty()) {
-    if (hasItems_.back()) text_ += ", ";
-    hasItems_.back() = true;
-  }
+  if (hasItems_.empty()) return;
+  if (hasItems_.back()) text_ += layout_ == Layout::kLine ? ", " : ",";
+  hasItems_.back() = true;
+  if (layout_ == Layout::kIndented) NewLine();
 }
 
 void JsonWriter::Open(char bracket) {
@@ -103,7 +108,9 @@ void JsonWriter::Open(char bracket) {
 }
 
 void JsonWriter::Close(char bracket) {
+  const bool hadItems = hasItems_.back();
   hasItems_.pop_back();
+  if (layout_ == Layout::kIndented && hadItems) NewLine();
   text_.push_back(bracket);
 }
 
@@ -114,6 +121,14 @@ JsonWriter& JsonWriter::BeginObject() {
 
 JsonWriter& JsonWriter::EndObject() {
   Close('}');
+  return *this;
+}
+
+JsonWriter& JsonWriter::EndObjectOrNull() {
+  if (hasItems_.back()) return EndObject();
+  hasItems_.pop_back();
+  text_.pop_back();  // the opening brace
+  text_ += "null";
   return *this;
 }
 
@@ -129,15 +144,15 @@ JsonWriter& JsonWriter::EndArray() {
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
   BeforeValue();
-  text_ += JsonQuoted(name);
-  text_ += ": ";
+  text_ += quoting_(name);
+  text_ += layout_ == Layout::kCompact ? ":" : ": ";
   afterKey_ = true;
   return *this;
 }
 
 JsonWriter& JsonWriter::String(std::string_view text) {
   BeforeValue();
-  text_ += JsonQuoted(text);
+  text_ += quoting_(text);
   return *this;
 }
 
@@ -163,5 +178,11 @@ JsonWriter& JsonWriter::Bool(bool value) {
 JsonWriter& JsonWriter::Null() {
   BeforeValue();
   text_ += "null";
+  return *this;
+}
+
+JsonWriter& JsonWriter::Raw(std::string_view value) {
+  BeforeValue();
+  text_ += value;
   return *this;
 }

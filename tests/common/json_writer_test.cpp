@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "tools/cobtool/output/json_writer.h"
-#include "tools/cobtool/output/number_text.h"
+#include "common/json_writer.h"
+#include "common/number_text.h"
 
 namespace {
 
@@ -19,6 +19,33 @@ TEST(CobtoolJsonWriter, PlacesSeparatorsBetweenItemsOnly) {
   json.Key("d").String("x");
   json.EndObject();
   EXPECT_EQ(json.text(), R"({"a": 1, "b": [-2, null, true, []], "c": {}, "d": "x"})");
+}
+
+TEST(CobtoolJsonWriter, LaysOutItemsCompactOrIndented) {
+  struct Case {
+    JsonWriter::Layout layout;
+    std::string text;
+  } cases[] = {
+      {JsonWriter::Layout::kCompact, R"({"a":[1,2.5,null,{}],"b":{},"c":[],"d":null})"},
+      {JsonWriter::Layout::kIndented,
+       "{\n  \"a\": [\n    1,\n    2.5,\n    null,\n    {}\n  ],\n  \"b\": {},\n"
+       "  \"c\": [],\n  \"d\": null\n}"},
+  };
+  for (const Case& c : cases) {
+    JsonWriter json(c.layout);
+    json.BeginObject().Key("a").BeginArray().Int(1).Raw("2.5");
+    json.BeginObject().EndObjectOrNull().BeginObject().EndObject().EndArray();
+    json.Key("b").BeginObject().EndObject().Key("c").BeginArray().EndArray();
+    json.Key("d").BeginObject().EndObjectOrNull().EndObject();
+    EXPECT_EQ(json.text(), c.text);
+  }
+}
+
+TEST(CobtoolJsonWriter, QuotesTextsAsItIsTold) {
+  JsonWriter json(JsonWriter::Layout::kLine,
+                  [](std::string_view text) { return "<" + std::string(text) + ">"; });
+  json.BeginObject().Key("k").String("v").EndObject();
+  EXPECT_EQ(json.text(), "{<k>: <v>}");
 }
 
 TEST(CobtoolJsonWriter, EscapesEveryCharacterJsonRequires) {

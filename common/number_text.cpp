@@ -1,4 +1,4 @@
-#include "tools/cobtool/output/number_text.h"
+#include "common/number_text.h"
 
 #include <charconv>
 
