@@ -85,17 +85,35 @@ void TakeLightIntensities(RefScene& scene) {
   }
 }
 
+// The member of an animation's extras that gives its frame rate.
+constexpr char kFrameRate[] = "frameRate";
+
+// The scene's rate: the one asked for, else the first the animations read
+// give in their extras, else the files' default.
+double FrameRateOf(const tinygltf::Model& model, const std::vector<int>& animations,
+                   double asked) {
+  if (IsFrameRate(asked)) return asked;
+  for (const int animation : animations) {
+    const tinygltf::Value& extras = model.animations[animation].extras;
+    if (!extras.IsObject() || !extras.Has(kFrameRate)) continue;
+    const tinygltf::Value& rate = extras.Get(kFrameRate);
+    if (rate.IsNumber() && IsFrameRate(rate.GetNumberAsDouble())) return rate.GetNumberAsDouble();
+  }
+  return RefKeyframes::kFramesPerSecond;
+}
+
 class KeySampler {
  public:
-  KeySampler(const NodeObjects& objects, const AnimationChannels& channels, RefScene& scene)
-      : objects_(objects), channels_(channels), scene_(scene) {}
+  KeySampler(const NodeObjects& objects, const AnimationChannels& channels, double sceneRate,
+             double fps, RefScene& scene)
+      : objects_(objects), channels_(channels), sceneRate_(sceneRate), fps_(fps), scene_(scene) {}
 
   // Keys at every frame from 0 to the animation's end, so that the motion
   // at every frame is the file's; false when that would need more keys
   // than limit.
   bool Add(uint64_t limit, std::string* error) {
     if (objects_.moved().empty()) return true;
-    const double fps = RefKeyframes::kFramesPerSecond;
+    const double fps = fps_;
     const double last = std::ceil(channels_.endTime() * fps - 1e-6);
     uint64_t paths = 0;
     for (const MovedObject& moved : objects_.moved()) {
@@ -110,7 +128,7 @@ class KeySampler {
       return false;
     }
     RefAnimation& animation = *static_cast<RefAnimation*>(scene_.GetAnimation(1));
-    animation.SetFrameRate(static_cast<float>(fps));
+    animation.SetFrameRate(static_cast<float>(sceneRate_));
     for (const MovedObject& moved : objects_.moved()) {
       const std::array<bool, 3> driven = channels_.PathsOf(moved.node);
       const Trs rest = objects_.RestOf(moved.node);
@@ -160,6 +178,8 @@ class KeySampler {
 
   const NodeObjects& objects_;
   const AnimationChannels& channels_;
+  const double sceneRate_;
+  const double fps_;  // the keys' rate
   RefScene& scene_;
 };
 
@@ -190,7 +210,10 @@ GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, Ref
                       kTrianglesBeyondSize + kTrianglesPerByte * size);
   if (!objects.Build(&reading.error)) return reading;
   TakeLightIntensities(scene);
-  KeySampler keys(objects, channels, scene);
+  const double sceneRate = FrameRateOf(model, animations, options.framesPerSecond);
+  const bool held = options.outputHoldsFrameRate && options.outputHoldsFrameRate(sceneRate);
+  KeySampler keys(objects, channels, sceneRate, held ? sceneRate : RefKeyframes::kFramesPerSecond,
+                  scene);
   if (!keys.Add(kKeysBeyondSize + size, &reading.error)) return reading;
   reading.read = true;
   reading.notes = notes.notes();

@@ -68,10 +68,10 @@ float ToThousandths(double value) { return static_cast<float>(std::round(value *
 
 // What the export with animation does differently, for standard error.
 void ReportAnimation(const CommandLine& line, const std::string& output,
-                     const KeyRounding& rounding, std::string* errors) {
+                     const KeyRounding& rounding, float framesPerSecond, std::string* errors) {
   const std::string prefix = "cobtool: " + EscapedName(output) + ": warning: ";
   if (rounding.moved > 0) {
-    *errors += prefix + "rounding to whole frames at " + FloatText(RefKeyframes::kFramesPerSecond) +
+    *errors += prefix + "rounding to whole frames at " + FloatText(framesPerSecond) +
                " per second moved " + std::to_string(rounding.moved) + " of " +
                std::to_string(rounding.keys) + " key times, by at most " +
                FloatText(ToThousandths(rounding.largestMove)) + " frame\n";
@@ -91,14 +91,18 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
               SceneImport& import, PluginHost& host, std::mutex* pluginLock,
               const PlacingStep& beside, CobtoolOutput* report) {
   RefScene& scene = *import.scene;
-  const KeyRounding rounding = RoundKeyTimes(scene);
+  const bool sceneFile = WritesSceneFile(line, output);
+  // A scene file says its frame rate; an object file's keys are read at
+  // the default one, so their times stay in seconds.
+  const float framesPerSecond =
+      sceneFile ? SceneFileFrameRate(scene) : RefKeyframes::kFramesPerSecond;
+  const KeyRounding rounding = RoundKeyTimes(scene, framesPerSecond);
   const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
   const ExportChoice choice =
       ApplyExportSettings(line, DocumentAscii(scene).value_or(false), rounding.keys > 0, host);
   host.services().ClearMessages();
+  host.services().SetKeyFramesPerSecond(framesPerSecond);
   std::string error;
-  const bool sceneFile = line.toExtension.empty() ? IsSceneFileName(output)
-                                                  : IsSceneFileName(line.toExtension);
   const StreamWriter exportScene = [&](HostStream& stream, std::string* failure) {
     // A scene file is the object export with the scene's own chunks added.
     MemoryStream objects;
@@ -124,7 +128,7 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   }
   const std::string leftOut = sceneFile ? std::string() : LightsAndCamerasLeftOut(scene);
   if (!leftOut.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + leftOut + "\n";
-  if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, &report->err);
+  if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, framesPerSecond, &report->err);
   if (toStandardOutput) return kExitDone;
   report->out += "wrote " + EscapedName(output) + " (" + (choice.ascii ? "ascii" : "binary") +
                  " form)" + WrittenCounts(output) + "\n";

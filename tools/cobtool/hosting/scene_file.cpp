@@ -23,6 +23,7 @@
 #include "refhost/ref_animation.h"
 #include "refhost/ref_keyframes.h"
 #include "refhost/ref_scene.h"
+#include "tools/cobtool/command_line.h"
 #include "tools/cobtool/commands/dump.h"
 
 namespace {
@@ -381,13 +382,24 @@ void WriteViews(BodyWriter& body, const std::vector<HostObject*>& cameras, HostO
   flush();
 }
 
-void WriteFrameRate(BodyWriter& body, RefScene& scene, int32_t id) {
-  const RefAnimation* animation = scene.animation();
-  if (!animation) return;
+// The code of a frame rate; null for a rate no file says.
+const FrameRateCode* FrameRateCodeOf(double framesPerSecond) {
   const auto code = std::find_if(
       std::begin(kFrameRateCodes), std::end(kFrameRateCodes),
-      [&](const FrameRateCode& c) { return c.framesPerSecond == animation->frameRate(); });
-  if (code == std::end(kFrameRateCodes)) return;
+      [&](const FrameRateCode& c) { return c.framesPerSecond == framesPerSecond; });
+  return code == std::end(kFrameRateCodes) ? nullptr : code;
+}
+
+// The code of the scene's frame rate; null without an animation or for a
+// rate no file says.
+const FrameRateCode* FrameRateCodeOf(RefScene& scene) {
+  const RefAnimation* animation = scene.animation();
+  return animation ? FrameRateCodeOf(animation->frameRate()) : nullptr;
+}
+
+void WriteFrameRate(BodyWriter& body, RefScene& scene, int32_t id) {
+  const FrameRateCode* code = FrameRateCodeOf(scene);
+  if (code == nullptr) return;
   body.Begin("ROpt", kRenderOptionsMinor, id, 0);
   if (body.ascii()) {
     body.Skipped(kSkippedRenderOptions, 0);
@@ -411,6 +423,19 @@ bool IsSceneFileName(const std::string& path) {
          EqualsNoCase(path.c_str() + path.size() - length, kSceneExtension);
 }
 
+bool WritesSceneFile(const CommandLine& line, const std::string& output) {
+  return line.toExtension.empty() ? IsSceneFileName(output) : IsSceneFileName(line.toExtension);
+}
+
+bool SceneFileHoldsFrameRate(double framesPerSecond) {
+  return FrameRateCodeOf(framesPerSecond) != nullptr;
+}
+
+float SceneFileFrameRate(RefScene& scene) {
+  const FrameRateCode* code = FrameRateCodeOf(scene);
+  return code ? code->framesPerSecond : RefKeyframes::kFramesPerSecond;
+}
+
 bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& services, bool ascii,
                     HostStream& out) {
   exported.Seek(0, kSeekFromStart);
@@ -428,6 +453,7 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
   CopyBytes(bytes, 0, kFileHeaderSize, out);
   body.Begin("Scen", kSceneMinor, nextId++, 0);
   body.End();
+  WriteFrameRate(body, scene, nextId++);
   CopyBytes(bytes, kFileHeaderSize, end, out);
 
   const std::unordered_map<const HostObject*, int32_t> ids = ExportedIds(scene);
@@ -449,7 +475,6 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
     }
   }
   WriteViews(body, viewCameras, lastCamera, &nextId);
-  WriteFrameRate(body, scene, nextId++);
   CopyBytes(bytes, end, static_cast<int64_t>(bytes.size()), out);
   return true;
 }
