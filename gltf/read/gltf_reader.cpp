@@ -108,18 +108,20 @@ class KeySampler {
              double fps, RefScene& scene)
       : objects_(objects), channels_(channels), sceneRate_(sceneRate), fps_(fps), scene_(scene) {}
 
-  // Keys at every frame from 0 to the animation's end, so that the motion
-  // at every frame is the file's; false when that would need more keys
-  // than limit.
+  // Keys at every frame from the animation's start (its first frame at or
+  // before it: the files, as glTF, hold the first value before the first
+  // key) to its end, so that the motion at every frame is the file's;
+  // false when that would need more keys than limit.
   bool Add(uint64_t limit, std::string* error) {
     if (objects_.moved().empty()) return true;
     const double fps = fps_;
+    const double first = std::floor(channels_.startTime() * fps + 1e-6);
     const double last = std::ceil(channels_.endTime() * fps - 1e-6);
     uint64_t paths = 0;
     for (const MovedObject& moved : objects_.moved()) {
       for (bool path : channels_.PathsOf(moved.node)) paths += path ? 1 : 0;
     }
-    if ((last + 1) * static_cast<double>(paths) > static_cast<double>(limit)) {
+    if ((last - first + 1) * static_cast<double>(paths) > static_cast<double>(limit)) {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%g", channels_.endTime());
       *error = std::string("the animation runs ") + seconds + " seconds on " +
@@ -134,7 +136,7 @@ class KeySampler {
       const Trs rest = objects_.RestOf(moved.node);
       const Trs turn = HostTrs(moved.above);
       std::array<std::vector<std::array<float, 4>>, 3> values;
-      for (double frame = 0; frame <= last; ++frame) {
+      for (double frame = first; frame <= last; ++frame) {
         Trs trs = channels_.At(moved.node, rest, frame / fps);
         if (objects_.zUpNodes()) trs = ZUpOf(trs);
         const Vec3f t =
@@ -150,7 +152,7 @@ class KeySampler {
       }
       HostObjectTracks& tracks = *animation.GetObjectTracks(moved.object);
       for (int path = 0; path < 3; ++path) {
-        if (driven[path]) AddKeys(values[path], path, fps, tracks);
+        if (driven[path]) AddKeys(values[path], path, first, fps, tracks);
       }
     }
     return true;
@@ -158,15 +160,15 @@ class KeySampler {
 
  private:
   // One key for a value that never changes, else one at every frame.
-  static void AddKeys(const std::vector<std::array<float, 4>>& values, int path, double fps,
-                      HostObjectTracks& tracks) {
+  static void AddKeys(const std::vector<std::array<float, 4>>& values, int path, double first,
+                      double fps, HostObjectTracks& tracks) {
     const bool constant =
         std::all_of(values.begin(), values.end(),
                     [&](const std::array<float, 4>& v) { return v == values[0]; });
     const size_t count = constant ? 1 : values.size();
-    for (size_t frame = 0; frame < count; ++frame) {
-      const auto time = static_cast<float>(static_cast<double>(frame) / fps);
-      const std::array<float, 4>& v = values[frame];
+    for (size_t k = 0; k < count; ++k) {
+      const auto time = static_cast<float>((first + static_cast<double>(k)) / fps);
+      const std::array<float, 4>& v = values[k];
       if (path == 1) {
         tracks.AddRotationKey(time)->SetRotation({{v[0], v[1], v[2], v[3]}});
       } else {

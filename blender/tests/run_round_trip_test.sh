@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs round_trip_test.py in Debian's Blender, headless, with a Blender
+# user folder of its own and the add-on zip made afresh from blender/
+# carrying COBTOOL and the plug-in beside it.
+#
+# usage: run_round_trip_test.sh COBTOOL
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cobtool=$(realpath "$1")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home BLENDER_USER_CONFIG=$work/config BLENDER_USER_SCRIPTS=$work/scripts
+export COBTOOL_SETTINGS=$work/settings.ini
+mkdir -p "$HOME"
+bash "$here/../make_zip.sh" "$work/io_scene_cob.zip" "$(dirname "$cobtool")"
+blender -b --factory-startup --python-exit-code 1 --python "$here/round_trip_test.py" -- \
+  "$work/io_scene_cob.zip" "$cobtool" "$work"
