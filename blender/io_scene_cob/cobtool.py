@@ -134,10 +134,13 @@ def for_the_user(text, work_file, user_file):
     return text.replace(os.path.abspath(work_file), user_file)
 
 
-def export_arguments(glb, target, ascii_form, animation):
-    """cobtool's command line that turns a .glb into a trueSpace file."""
+def export_arguments(glb, target, ascii_form, animation, frames_per_second):
+    """cobtool's command line that turns a .glb into a trueSpace file, its
+    keys made at the scene's frames where the file can say its rate."""
     arguments = ["convert", _file_argument(glb), _file_argument(target),
                  "--ascii" if ascii_form else "--binary"]
-    if not animation:
+    if animation:
+        arguments += ["--frame-rate", "%.9g" % frames_per_second]
+    else:
         arguments.append("--no-animation")
     return arguments

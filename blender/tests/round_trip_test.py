@@ -86,7 +86,7 @@ def textured_material():
 
 
 def make_scene():
-    bpy.ops.wm.read_factory_settings(use_empty=True)
+    bpy.ops.wm.read_homefile(use_empty=True)
     scene = bpy.context.scene
     scene.render.fps, scene.render.fps_base = RATE, 1
     scene.frame_start, scene.frame_end = KEY_FRAMES[0], KEY_FRAMES[-1]
@@ -142,6 +142,18 @@ def placements(find):
     return made
 
 
+def placement(matrix, name):
+    """What placing an object means: for a mesh its whole world matrix;
+    for a light its place and the way it shines (-z), for a camera its
+    place, the way it looks (-z) and its up (+y), whatever its scale."""
+    if name not in ("LIGHT", "CAMERA"):
+        return [x for row in matrix for x in row]
+    axes = [-matrix.col[2].xyz.normalized()]
+    if name == "CAMERA":
+        axes.append(matrix.col[1].xyz.normalized())
+    return list(matrix.translation) + [x for axis in axes for x in axis]
+
+
 def compare(what, made, wanted, kinds):
     for name in kinds:
         worst, where = 0.0, None
@@ -150,7 +162,7 @@ def compare(what, made, wanted, kinds):
             if a is None:
                 worst, where = math.inf, frame
                 break
-            error = max(abs(x - y) for row, other in zip(a, b) for x, y in zip(row, other))
+            error = max(abs(x - y) for x, y in zip(placement(a, name), placement(b, name)))
             if error > worst:
                 worst, where = error, frame
         check(worst <= TOLERANCE, "%s: %s's world placement within %g at every frame "
@@ -200,7 +212,7 @@ def run(command):
 
 
 def import_gltf(path):
-    bpy.ops.wm.read_factory_settings(use_empty=True)
+    bpy.ops.wm.read_homefile(use_empty=True)
     scene = bpy.context.scene
     scene.render.fps, scene.render.fps_base = RATE, 1
     bpy.ops.import_scene.gltf(filepath=path)
@@ -226,10 +238,13 @@ def test_through_the_addon(wanted):
     bpy.ops.preferences.addon_install(filepath=addon_zip, overwrite=True)
     bpy.ops.preferences.addon_enable(module="io_scene_cob")
     bpy.context.preferences.addons["io_scene_cob"].preferences.cobtool_path = cobtool
-    for kind, rate in (("cob", 30), ("scn", RATE)):
+    # An object file holds no light or camera, nor a frame rate: its keys
+    # keep their seconds at the files' 30 frames a second.
+    for kind, rate, kinds in (("cob", 30, MESHES), ("scn", RATE, MESHES + ("LIGHT", "CAMERA"))):
         what = "the add-on to .%s and back" % kind
         path = os.path.join(work, "addon." + kind)
         make_scene()
+        bpy.context.preferences.addons["io_scene_cob"].preferences.cobtool_path = cobtool
         result = bpy.ops.export_scene.cob(filepath=path)
         if not check(result == {"FINISHED"}, "%s: exported %s" % (what, result)):
             continue
@@ -244,9 +259,9 @@ def test_through_the_addon(wanted):
               % (what, rate, scene.render.fps / scene.render.fps_base))
         first, last = (round(f * rate / RATE) for f in (KEY_FRAMES[0], KEY_FRAMES[-1]))
         check((scene.frame_start, scene.frame_end) == (first, last),
-              "%s: the scene plays frames %d to %d, its keys' (%d to %d)"
-              % (what, first, last, scene.frame_start, scene.frame_end))
-        compare(what, placements(by_name), wanted, MESHES + ("LIGHT", "CAMERA"))
+              "%s: the scene plays frames %d to %d, its keys' %d to %d"
+              % (what, scene.frame_start, scene.frame_end, first, last))
+        compare(what, placements(by_name), wanted, kinds)
         check_texture(what)
         check_motion(what)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs round_trip_test.py in Debian's Blender, headless, with a Blender
 # user folder of its own and the add-on zip made afresh from blender/
-# carrying COBTOOL and the plug-in beside it.
+# carrying COBTOOL and the plug-in beside it, in a scratch folder (kept
+# and named when COB_KEEP_WORK is set).
 #
 # usage: run_round_trip_test.sh COBTOOL
 set -euo pipefail
@@ -9,7 +10,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cobtool=$(realpath "$1")
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [[ -n ${COB_KEEP_WORK:-} ]]; then
+  echo "work folder: $work"
+else
+  trap 'rm -rf "$work"' EXIT
+fi
 export HOME=$work/home BLENDER_USER_CONFIG=$work/config BLENDER_USER_SCRIPTS=$work/scripts
 export COBTOOL_SETTINGS=$work/settings.ini
 mkdir -p "$HOME"

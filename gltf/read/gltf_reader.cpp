@@ -85,6 +85,10 @@ void TakeLightIntensities(RefScene& scene) {
   }
 }
 
+// How far from a whole frame a time may lie and count as on it: glTF's
+// times are floats, a few millionths of a frame from where they were made.
+constexpr double kFrameSlack = 1e-3;
+
 // The member of an animation's extras that gives its frame rate.
 constexpr char kFrameRate[] = "frameRate";
 
@@ -115,8 +119,8 @@ class KeySampler {
   bool Add(uint64_t limit, std::string* error) {
     if (objects_.moved().empty()) return true;
     const double fps = fps_;
-    const double first = std::floor(channels_.startTime() * fps + 1e-6);
-    const double last = std::ceil(channels_.endTime() * fps - 1e-6);
+    const double first = std::floor(channels_.startTime() * fps + kFrameSlack);
+    const double last = std::ceil(channels_.endTime() * fps - kFrameSlack);
     uint64_t paths = 0;
     for (const MovedObject& moved : objects_.moved()) {
       for (bool path : channels_.PathsOf(moved.node)) paths += path ? 1 : 0;
