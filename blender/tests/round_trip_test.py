@@ -20,7 +20,6 @@ import math
 import os
 import subprocess
 import sys
-import traceback
 
 import numpy
 
@@ -30,6 +29,9 @@ if "bool" not in numpy.__dict__:
     numpy.bool = bool
 
 import bpy  # noqa: E402  (after the numpy fix, which the importer needs)
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import check, run_and_exit  # noqa: E402
 
 TOLERANCE = 1e-3
 RATE = 24
@@ -41,14 +43,6 @@ MESHES = ("Arm", "Hand", "Floor")
 
 arguments = sys.argv[sys.argv.index("--") + 1:]
 addon_zip, cobtool, work = arguments[:3]
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
 
 
 def keyed(obj, frame, **values):
@@ -266,12 +260,10 @@ def test_through_the_addon(wanted):
         check_motion(what)
 
 
-try:
+def test():
     reference = make_scene()
     test_through_cobtool(reference)
     test_through_the_addon(reference)
-except Exception:
-    traceback.print_exc()
-    failures.append("the test itself failed")
-print("%d failures" % len(failures))
-sys.exit(1 if failures else 0)
+
+
+run_and_exit(test)

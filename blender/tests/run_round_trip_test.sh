@@ -9,15 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cobtool=$(realpath "$1")
 
-work=$(mktemp -d)
-if [[ -n ${COB_KEEP_WORK:-} ]]; then
-  echo "work folder: $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
-export HOME=$work/home BLENDER_USER_CONFIG=$work/config BLENDER_USER_SCRIPTS=$work/scripts
-export COBTOOL_SETTINGS=$work/settings.ini
-mkdir -p "$HOME"
+source "$here/scratch_home.sh"
 bash "$here/../make_zip.sh" "$work/io_scene_cob.zip" "$(dirname "$cobtool")"
 blender -b --factory-startup --python-exit-code 1 --python "$here/round_trip_test.py" -- \
   "$work/io_scene_cob.zip" "$cobtool" "$work"

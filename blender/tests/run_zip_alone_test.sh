@@ -9,11 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 addon_zip=$(realpath "$1") sample=$(realpath "$2")
 blender=$(command -v blender)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home BLENDER_USER_CONFIG=$work/config BLENDER_USER_SCRIPTS=$work/scripts
-export COBTOOL_SETTINGS=$work/settings.ini
-mkdir -p "$HOME"
+source "$here/scratch_home.sh"
 path=
 IFS=: read -ra folders <<<"$PATH"
 for folder in "${folders[@]}"; do

@@ -12,23 +12,17 @@ on failure.
 import os
 import shutil
 import sys
-import traceback
 
 import bpy
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import check, run_and_exit  # noqa: E402
+
 arguments = sys.argv[sys.argv.index("--") + 1:]
 addon_zip, sample = arguments[:2]
-failures = []
 
 
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
-
-
-try:
+def test():
     check(shutil.which("cobtool") is None, "no cobtool on PATH")
     bpy.ops.preferences.addon_install(filepath=addon_zip, overwrite=True)
     bpy.ops.preferences.addon_enable(module="io_scene_cob")
@@ -48,8 +42,6 @@ try:
             path = os.path.join(windows, name)
             check(os.path.isfile(path) and os.path.getsize(path) > 0,
                   "the installed add-on carries %s for Windows" % name)
-except Exception:
-    traceback.print_exc()
-    failures.append("the test itself failed")
-print("%d failures" % len(failures))
-sys.exit(1 if failures else 0)
+
+
+run_and_exit(test)
