@@ -52,8 +52,7 @@ class RefKeyframes final : public HostKeyframes {
   // services holds the saver's settings, which tell the form it writes;
   // without them the module prepares for the binary form.
   // framesPerSecond: the rate at which key times become the frames saved.
-  explicit RefKeyframes(HostServices* services = nullptr,
-                        float framesPerSecond = kFramesPerSecond)
+  explicit RefKeyframes(HostServices* services = nullptr, float framesPerSecond = kFramesPerSecond)
       : services_(services), framesPerSecond_(framesPerSecond) {}
   ~RefKeyframes();
 

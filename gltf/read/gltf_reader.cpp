@@ -94,8 +94,7 @@ constexpr char kFrameRate[] = "frameRate";
 
 // The scene's rate: the one asked for, else the first the animations read
 // give in their extras, else the files' default.
-double FrameRateOf(const tinygltf::Model& model, const std::vector<int>& animations,
-                   double asked) {
+double FrameRateOf(const tinygltf::Model& model, const std::vector<int>& animations, double asked) {
   if (IsFrameRate(asked)) return asked;
   for (const int animation : animations) {
     const tinygltf::Value& extras = model.animations[animation].extras;

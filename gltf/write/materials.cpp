@@ -33,8 +33,9 @@ float FiniteFloat(const HostMaterial& material, int property, float fallback) {
 }
 
 double MeanOf(const MaterialColour& colour, float high) {
-  return (static_cast<double>(Clamped(colour[0], 0, high)) + Clamped(colour[1], 0, high) +
-          Clamped(colour[2], 0, high)) / 3;
+  double sum = 0;
+  for (const float c : colour) sum += Clamped(c, 0, high);
+  return sum / 3;
 }
 
 // The files keep a highlight as ks, the specular colour's mean over the

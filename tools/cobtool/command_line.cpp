@@ -204,8 +204,7 @@ class Parser {
     if (!Value(option, &text)) return false;
     float rate = 0;
     if (!ParseNumber(text, &rate) || !IsFrameRate(rate)) {
-      return Fail("--frame-rate takes frames per second above 0, at most 1000, not '" + text +
-                  "'");
+      return Fail("--frame-rate takes frames per second above 0, at most 1000, not '" + text + "'");
     }
     line_.framesPerSecond = rate;
     return true;

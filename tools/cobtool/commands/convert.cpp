@@ -128,7 +128,8 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
   }
   const std::string leftOut = sceneFile ? std::string() : LightsAndCamerasLeftOut(scene);
   if (!leftOut.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + leftOut + "\n";
-  if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, framesPerSecond, &report->err);
+  if (choice.animation && rounding.keys > 0)
+    ReportAnimation(line, output, rounding, framesPerSecond, &report->err);
   if (toStandardOutput) return kExitDone;
   report->out += "wrote " + EscapedName(output) + " (" + (choice.ascii ? "ascii" : "binary") +
                  " form)" + WrittenCounts(output) + "\n";

@@ -21,8 +21,8 @@ void RoundTrack(const RefObjectTracks& tracks, int subTrack, float rate, KeyRoun
     if (TimeReadBack(time, rate) == time) continue;
     const double frames = static_cast<double>(time) * rate;
     ++rounding->moved;
-    rounding->largestMove = std::max(rounding->largestMove,
-                                     std::fabs(RefKeyframes::NearestFrame(time, rate) - frames));
+    rounding->largestMove =
+        std::max(rounding->largestMove, std::fabs(RefKeyframes::NearestFrame(time, rate) - frames));
   }
 }
 

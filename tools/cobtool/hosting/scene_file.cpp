@@ -440,9 +440,9 @@ void WriteViews(BodyWriter& body, const std::vector<HostObject*>& cameras, HostO
 
 // The code of a frame rate; null for a rate no file says.
 const FrameRateCode* FrameRateCodeOf(double framesPerSecond) {
-  const auto code = std::find_if(
-      std::begin(kFrameRateCodes), std::end(kFrameRateCodes),
-      [&](const FrameRateCode& c) { return c.framesPerSecond == framesPerSecond; });
+  const auto code =
+      std::find_if(std::begin(kFrameRateCodes), std::end(kFrameRateCodes),
+                   [&](const FrameRateCode& c) { return c.framesPerSecond == framesPerSecond; });
   return code == std::end(kFrameRateCodes) ? nullptr : code;
 }
 
@@ -518,9 +518,8 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
   for (RefObject* object : scene.ObjectsInTreeOrder()) {
     if (object->Kind() == kKindLight) {
       body.Begin("Lght", kLightMinor, nextId++, ParentChunkId(*object, ids));
-      body.ObjectBlocks(*object,
-                        PointedTransform(object->Transform(), object->LightFields()->direction,
-                                         {0, 1, 0}));
+      body.ObjectBlocks(*object, PointedTransform(object->Transform(),
+                                                  object->LightFields()->direction, {0, 1, 0}));
       WriteLightBody(body, *object);
       body.End();
     } else if (object->Kind() == kKindCamera && !IsViewCamera(*object)) {
