@@ -1,8 +1,9 @@
 // Takes any bytes as a texture file to embed: nothing may end the process
 // or leak, and what comes out must be what it says: a PNG or JPEG given
-// is embedded byte for byte, any other image as a PNG that is taken again
-// as it is. Images are held to 4 Mpixels, a sixteenth of the writer's
-// limit, so that each run stays short.
+// is embedded byte for byte (a JPEG of four channels may become a PNG),
+// any other image as a PNG that is taken again as it is. Images are held
+// to 4 Mpixels, a sixteenth of the writer's limit, so that each run stays
+// short.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>

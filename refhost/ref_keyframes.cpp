@@ -167,7 +167,9 @@ int RefKeyframes::KeyCount(HostKeyframeNode* node, int subTrack) {
   return count;
 }
 
-float RefKeyframes::NearestFrame(float time) { return std::round(time * kFramesPerSecond); }
+float RefKeyframes::NearestFrame(float time, float framesPerSecond) {
+  return std::round(time * framesPerSecond);
+}
 
 int RefKeyframes::GetKey(HostKeyframeNode* node, int subTrack, int index, HostKeyRecord* key) {
   const RefObjectTracks* tracks = TracksOf(node);

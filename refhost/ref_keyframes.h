@@ -51,7 +51,9 @@ class RefKeyframes final : public HostKeyframes {
  public:
   // services holds the saver's settings, which tell the form it writes;
   // without them the module prepares for the binary form.
-  explicit RefKeyframes(HostServices* services = nullptr) : services_(services) {}
+  // framesPerSecond: the rate at which key times become the frames saved.
+  explicit RefKeyframes(HostServices* services = nullptr, float framesPerSecond = kFramesPerSecond)
+      : services_(services), framesPerSecond_(framesPerSecond) {}
   ~RefKeyframes();
 
   // The id gap between nodes: a node's chunks use its id plus 0 to 15.
@@ -82,11 +84,12 @@ class RefKeyframes final : public HostKeyframes {
   // is the import's, and the transform says the same.
   HostList* TopLevelNodes() override { return prepared_ ? &topLevel_ : nullptr; }
   int KeyCount(HostKeyframeNode* node, int subTrack) override;
-  // The nearest whole frame at kFramesPerSecond, whatever the scene's rate:
-  // the export writes no frame rate, so a reader takes its key times at the
-  // default one, and key times come back as they were.
-  float TimeToFrame(float time) override { return NearestFrame(time); }
-  static float NearestFrame(float time);
+  // The nearest whole frame at the module's rate, whatever the scene's: the
+  // export writes no frame rate, so a reader takes its key times at the
+  // default one unless the host adds the rate (a scene file), and key
+  // times come back as they were.
+  float TimeToFrame(float time) override { return NearestFrame(time, framesPerSecond_); }
+  static float NearestFrame(float time, float framesPerSecond = kFramesPerSecond);
   int GetPositionKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override;
   int GetScaleKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override;
   int GetRotationKey(HostKeyframeNode* node, int index, HostKeyRecord* key) override;
@@ -102,6 +105,7 @@ class RefKeyframes final : public HostKeyframes {
   void EndSave();
 
   HostServices* services_;
+  float framesPerSecond_;
   RefScene* scene_ = nullptr;
   uint32_t optionWords_[3] = {};
   uint32_t scratchWord_ = 0;

@@ -211,7 +211,9 @@ void RefServices::SetStatusText(int kind, const char* text) {
 HostList* RefServices::CreateList() { return new RefList(/*handedOut=*/true); }
 
 HostKeyframes* RefServices::FindModule(const char* name) {
-  if (name != nullptr && std::strcmp(name, kKeyframeModuleName) == 0) return new RefKeyframes(this);
+  if (name != nullptr && std::strcmp(name, kKeyframeModuleName) == 0) {
+    return new RefKeyframes(this, keyFramesPerSecond_);
+  }
   return nullptr;
 }
 

@@ -13,6 +13,7 @@
 
 #include "host/entry.h"
 #include "host/services.h"
+#include "refhost/ref_keyframes.h"
 #include "refhost/string_table.h"
 
 struct ReportedMessage {
@@ -77,7 +78,7 @@ class RefServices : public HostServices {
 
   HostList* CreateList() override;
   // "KFSAVE": a new keyframe module (RefKeyframes) that the caller
-  // releases; null for any other name.
+  // releases, saving frames at keyFramesPerSecond(); null for any other name.
   HostKeyframes* FindModule(const char* name) override;
   HostReleasable* CreateBuffer(int32_t size) override;
 
@@ -97,6 +98,10 @@ class RefServices : public HostServices {
   void RotationToMatrix(const Rotation4f& rotation, Matrix4d* matrix) override;
   void ClampVector(float value[3], float low, float high) override;
 
+  // The rate at which the keyframe modules found from now on save key
+  // times as frames (RefKeyframes::kFramesPerSecond unless set).
+  void SetKeyFramesPerSecond(float framesPerSecond) { keyFramesPerSecond_ = framesPerSecond; }
+  float keyFramesPerSecond() const { return keyFramesPerSecond_; }
   // What the plug-in left with the host.
   const std::vector<ReportedMessage>& messages() const { return messages_; }
   void ClearMessages() { messages_.clear(); }
@@ -128,6 +133,7 @@ class RefServices : public HostServices {
   std::function<void(const ReportedMessage&)> messageListener_;
   std::map<int, std::string> statusTexts_;
   int64_t statusTextCount_ = 0;
+  float keyFramesPerSecond_ = RefKeyframes::kFramesPerSecond;
   std::vector<RegisteredFileType> fileTypes_;
   std::vector<RegisteredIcon> icons_;
   std::vector<std::string> helpRequests_;

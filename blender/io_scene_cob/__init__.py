@@ -30,8 +30,7 @@ from .cobtool import (CobtoolError, export_arguments, find_cobtool, for_the_user
                       import_arguments, run_cobtool)
 
 ADDON_DIR = os.path.dirname(os.path.abspath(__file__))
-# cobtool writes keys on whole frames at this rate, the files' own.
-FILE_FRAME_RATE = 30
+FRAME_SLACK = 1e-3
 
 
 class CobPreferences(bpy.types.AddonPreferences):
@@ -77,11 +76,16 @@ def _use_frame_rate(scene, rate):
 
 
 def _use_frame_range(scene, actions):
-    """The scene plays the frames the actions' keys span."""
-    ranges = [action.frame_range for action in actions]
-    if ranges:
-        scene.frame_start = math.floor(min(start for start, _ in ranges))
-        scene.frame_end = max(scene.frame_start + 1, math.ceil(max(end for _, end in ranges)))
+    """The scene plays the frames the actions' keys span; a curve of one key
+    holds a value and moves nothing. glTF's times are floats, a few
+    millionths of a frame from the frames they were made on."""
+    spans = [(curve.keyframe_points[0].co.x, curve.keyframe_points[-1].co.x)
+             for action in actions for curve in action.fcurves
+             if len(curve.keyframe_points) > 1]
+    if spans:
+        scene.frame_start = math.floor(min(start for start, _ in spans) + FRAME_SLACK)
+        scene.frame_end = max(scene.frame_start + 1,
+                              math.ceil(max(end for _, end in spans) - FRAME_SLACK))
 
 
 def _report_warnings(operator, warnings, work_file, user_file):
@@ -280,7 +284,8 @@ class ExportCob(bpy.types.Operator, ExportHelper):
                 return {"CANCELLED"}
             try:
                 warnings = run_cobtool(
-                    program, export_arguments(glb, target, self.form == "ASCII", self.animation))
+                    program, export_arguments(glb, target, self.form == "ASCII", self.animation,
+                                              _frame_rate(context.scene)))
             except CobtoolError as error:
                 self.report({"ERROR"}, for_the_user(str(error), glb, target))
                 return {"CANCELLED"}
@@ -290,7 +295,6 @@ class ExportCob(bpy.types.Operator, ExportHelper):
     def export_gltf(self, context, glb):
         """Blender's glTF exporter writes the scene, its lights and cameras too."""
         scene = context.scene
-        rate = (scene.render.fps, scene.render.fps_base)
         bare = _meshes_without_material(scene)
         plain = _blenders_default_material() if bare else None
         try:
@@ -298,9 +302,6 @@ class ExportCob(bpy.types.Operator, ExportHelper):
             # the grey Blender shows.
             for mesh in bare:
                 mesh.materials.append(plain)
-            # The file holds frame numbers and cobtool writes seconds at its
-            # rate: at that rate every key keeps its frame.
-            scene.render.fps, scene.render.fps_base = FILE_FRAME_RATE, 1
             return bpy.ops.export_scene.gltf(
                 filepath=glb,
                 export_format="GLB",
@@ -311,11 +312,15 @@ class ExportCob(bpy.types.Operator, ExportHelper):
                 export_cameras=True,
             )
         finally:
-            scene.render.fps, scene.render.fps_base = rate
             for mesh in bare:
                 mesh.materials.clear()
             if plain:
                 bpy.data.materials.remove(plain)
+
+
+def _frame_rate(scene):
+    """The scene's frames per second, which glTF's seconds are timed in."""
+    return scene.render.fps / scene.render.fps_base
 
 
 def _meshes_without_material(scene):

@@ -134,10 +134,18 @@ def for_the_user(text, work_file, user_file):
     return text.replace(os.path.abspath(work_file), user_file)
 
 
-def export_arguments(glb, target, ascii_form, animation):
-    """cobtool's command line that turns a .glb into a trueSpace file."""
+# The most frames per second cobtool's --frame-rate takes.
+MOST_FRAMES_PER_SECOND = 1000
+
+
+def export_arguments(glb, target, ascii_form, animation, frames_per_second):
+    """cobtool's command line that turns a .glb into a trueSpace file, its
+    keys made at the scene's frames where the file can say its rate (a
+    faster scene's keys keep their seconds)."""
     arguments = ["convert", _file_argument(glb), _file_argument(target),
                  "--ascii" if ascii_form else "--binary"]
     if not animation:
         arguments.append("--no-animation")
+    elif 0 < frames_per_second <= MOST_FRAMES_PER_SECOND:
+        arguments += ["--frame-rate", "%.9g" % frames_per_second]
     return arguments

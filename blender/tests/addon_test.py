@@ -369,11 +369,15 @@ def test_scene_export():
     kinds = [obj["kind"] for obj in info["objects"]]
     check(kinds.count("light") == 1 and kinds.count("camera") >= 1,
           "scene export: the light and the camera reach the file %s" % kinds)
-    # Keys on their own frames: frame 24 is 0.8 s at the files' 30.
-    times = [key["time"] for obj in info["objects"]
-             for key in obj.get("detail", {}).get("tracks", {}).get("position", [])]
-    check(times and abs(max(times) - 24 / 30) < 1e-4,
-          "scene export: the last key on frame 24, at %s s" % (max(times) if times else None))
+    # The scene's rate, and keys on their own frames: frame 24 is 1 s.
+    check(info.get("frameRate") == 24, "scene export: the file says 24 frames a second, not %s"
+          % info.get("frameRate"))
+    tracks = [obj.get("detail", {}).get("tracks", {}).get("position", [])
+              for obj in info["objects"]]
+    times = [key["time"] for track in tracks if len(track) > 1 for key in track]
+    check(times and abs(max(times) - 1) < 1e-4 and abs(min(times) - 1 / 24) < 1e-4,
+          "scene export: the keys from frame 1 to 24, at %s s"
+          % str((min(times), max(times)) if times else None))
     # Blender's grey 0.8, linear, is the screen's 0.9063; not glTF's metal.
     materials = info["materials"]
     check(materials and all(m["shading"] != 3 and all(abs(c - 0.9063) < 1e-3 for c in m["colour"])

@@ -10,11 +10,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cobtool=$(realpath "$1") fixtures=$2 samples=${3:-}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home BLENDER_USER_CONFIG=$work/config BLENDER_USER_SCRIPTS=$work/scripts
-export COBTOOL_SETTINGS=$work/settings.ini
-mkdir -p "$HOME"
+source "$here/scratch_home.sh"
 addon_zip=${COB_ADDON_ZIP:-$work/io_scene_cob.zip}
 [[ -n ${COB_ADDON_ZIP:-} ]] || bash "$here/../make_zip.sh" "$addon_zip" "$(dirname "$cobtool")"
 

@@ -143,6 +143,7 @@ bool AnimationChannels::ReadOne(const tinygltf::Model& model, int index, ReadNot
       return false;
     }
     if (curve.times.empty()) continue;
+    startTime_ = std::min(startTime_, static_cast<double>(curve.times.front()));
     endTime_ = std::max(endTime_, static_cast<double>(curve.times.back()));
     curves_.push_back(std::move(curve));
     Driven& driven = drivenBy_[channel.target_node];

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,7 +33,9 @@ class AnimationChannels {
   bool Animates(int node) const { return channels_.count(node) != 0; }
   // Which of translation, rotation and scale (0, 1, 2) the node's channels drive.
   std::array<bool, 3> PathsOf(int node) const;
-  // The last time any channel has a value for.
+  // The first and the last time any channel has a value for (0 and 0
+  // without channels).
+  double startTime() const { return curves_.empty() ? 0 : startTime_; }
   double endTime() const { return endTime_; }
   // The node's transform at time: rest where no channel drives it.
   Trs At(int node, const Trs& rest, double time) const;
@@ -56,5 +59,6 @@ class AnimationChannels {
 
   std::map<int, std::array<const Curve*, 3>> channels_;
   std::vector<Curve> curves_;
+  double startTime_ = std::numeric_limits<double>::infinity();
   double endTime_ = 0;
 };

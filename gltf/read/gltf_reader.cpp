@@ -77,23 +77,46 @@ void TakeLightIntensities(RefScene& scene) {
   }
 }
 
+// How far from a whole frame a time may lie and count as on it: glTF's
+// times are floats, a few millionths of a frame from where they were made.
+constexpr double kFrameSlack = 1e-3;
+
+// The member of an animation's extras that gives its frame rate.
+constexpr char kFrameRate[] = "frameRate";
+
+// The scene's rate: the one asked for, else the first the animations read
+// give in their extras, else the files' default.
+double FrameRateOf(const tinygltf::Model& model, const std::vector<int>& animations, double asked) {
+  if (IsFrameRate(asked)) return asked;
+  for (const int animation : animations) {
+    const tinygltf::Value& extras = model.animations[animation].extras;
+    if (!extras.IsObject() || !extras.Has(kFrameRate)) continue;
+    const tinygltf::Value& rate = extras.Get(kFrameRate);
+    if (rate.IsNumber() && IsFrameRate(rate.GetNumberAsDouble())) return rate.GetNumberAsDouble();
+  }
+  return RefKeyframes::kFramesPerSecond;
+}
+
 class KeySampler {
  public:
-  KeySampler(const NodeObjects& objects, const AnimationChannels& channels, RefScene& scene)
-      : objects_(objects), channels_(channels), scene_(scene) {}
+  KeySampler(const NodeObjects& objects, const AnimationChannels& channels, double sceneRate,
+             double fps, RefScene& scene)
+      : objects_(objects), channels_(channels), sceneRate_(sceneRate), fps_(fps), scene_(scene) {}
 
-  // Keys at every frame from 0 to the animation's end, so that the motion
-  // at every frame is the file's; false when that would need more keys
-  // than limit.
+  // Keys at every frame from the animation's start (its first frame at or
+  // before it: the files, as glTF, hold the first value before the first
+  // key) to its end, so that the motion at every frame is the file's;
+  // false when that would need more keys than limit.
   bool Add(uint64_t limit, std::string* error) {
     if (objects_.moved().empty()) return true;
-    const double fps = RefKeyframes::kFramesPerSecond;
-    const double last = std::ceil(channels_.endTime() * fps - 1e-6);
+    const double fps = fps_;
+    const double first = std::floor(channels_.startTime() * fps + kFrameSlack);
+    const double last = std::ceil(channels_.endTime() * fps - kFrameSlack);
     uint64_t paths = 0;
     for (const MovedObject& moved : objects_.moved()) {
       for (bool path : channels_.PathsOf(moved.node)) paths += path ? 1 : 0;
     }
-    if ((last + 1) * static_cast<double>(paths) > static_cast<double>(limit)) {
+    if ((last - first + 1) * static_cast<double>(paths) > static_cast<double>(limit)) {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%g", channels_.endTime());
       *error = std::string("the animation runs ") + seconds + " seconds on " +
@@ -102,13 +125,13 @@ class KeySampler {
       return false;
     }
     RefAnimation& animation = *static_cast<RefAnimation*>(scene_.GetAnimation(1));
-    animation.SetFrameRate(static_cast<float>(fps));
+    animation.SetFrameRate(static_cast<float>(sceneRate_));
     for (const MovedObject& moved : objects_.moved()) {
       const std::array<bool, 3> driven = channels_.PathsOf(moved.node);
       const Trs rest = objects_.RestOf(moved.node);
       const Trs turn = HostTrs(moved.above);
       std::array<std::vector<std::array<float, 4>>, 3> values;
-      for (double frame = 0; frame <= last; ++frame) {
+      for (double frame = first; frame <= last; ++frame) {
         Trs trs = channels_.At(moved.node, rest, frame / fps);
         if (objects_.zUpNodes()) trs = ZUpOf(trs);
         if (moved.unpointing) trs = AfterExchange(*moved.unpointing, trs);
@@ -125,7 +148,7 @@ class KeySampler {
       }
       HostObjectTracks& tracks = *animation.GetObjectTracks(moved.object);
       for (int path = 0; path < 3; ++path) {
-        if (driven[path]) AddKeys(values[path], path, fps, tracks);
+        if (driven[path]) AddKeys(values[path], path, first, fps, tracks);
       }
     }
     return true;
@@ -133,15 +156,15 @@ class KeySampler {
 
  private:
   // One key for a value that never changes, else one at every frame.
-  static void AddKeys(const std::vector<std::array<float, 4>>& values, int path, double fps,
-                      HostObjectTracks& tracks) {
+  static void AddKeys(const std::vector<std::array<float, 4>>& values, int path, double first,
+                      double fps, HostObjectTracks& tracks) {
     const bool constant =
         std::all_of(values.begin(), values.end(),
                     [&](const std::array<float, 4>& v) { return v == values[0]; });
     const size_t count = constant ? 1 : values.size();
-    for (size_t frame = 0; frame < count; ++frame) {
-      const auto time = static_cast<float>(static_cast<double>(frame) / fps);
-      const std::array<float, 4>& v = values[frame];
+    for (size_t k = 0; k < count; ++k) {
+      const auto time = static_cast<float>((first + static_cast<double>(k)) / fps);
+      const std::array<float, 4>& v = values[k];
       if (path == 1) {
         tracks.AddRotationKey(time)->SetRotation({{v[0], v[1], v[2], v[3]}});
       } else {
@@ -153,6 +176,8 @@ class KeySampler {
 
   const NodeObjects& objects_;
   const AnimationChannels& channels_;
+  const double sceneRate_;
+  const double fps_;  // the keys' rate
   RefScene& scene_;
 };
 
@@ -183,7 +208,10 @@ GltfReading ReadGltf(std::string_view bytes, const GltfReadOptions& options, Ref
                       kTrianglesBeyondSize + kTrianglesPerByte * size);
   if (!objects.Build(&reading.error)) return reading;
   TakeLightIntensities(scene);
-  KeySampler keys(objects, channels, scene);
+  const double sceneRate = FrameRateOf(model, animations, options.framesPerSecond);
+  const bool held = options.outputHoldsFrameRate && options.outputHoldsFrameRate(sceneRate);
+  KeySampler keys(objects, channels, sceneRate, held ? sceneRate : RefKeyframes::kFramesPerSecond,
+                  scene);
   if (!keys.Add(kKeysBeyondSize + size, &reading.error)) return reading;
   reading.read = true;
   reading.notes = notes.notes();

@@ -5,6 +5,7 @@
 // frame. A file that breaks glTF's rules is refused whole.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@
 #include "gltf/read/material_reading.h"
 
 class RefScene;
+
+// Whether a frame rate is one the reader takes: above 0, at most 1000.
+inline bool IsFrameRate(double framesPerSecond) {
+  return framesPerSecond > 0 && framesPerSecond <= 1000;
+}
 
 struct GltfReadOptions {
   // The file's folder, where buffers and images it names by URI are found
@@ -24,6 +30,14 @@ struct GltfReadOptions {
   bool animation = true;
   // The animation to read, by name or index; empty: all of them, merged.
   std::string animationName;
+  // The scene's frames per second (the rate its keys were made at); 0: the
+  // rate an animation's extras give as frameRate, else 30.
+  double framesPerSecond = 0;
+  // Whether the output says a frame rate: the keys are made at every frame
+  // of the scene's rate where it says that one, else at every frame of the
+  // files' default rate, at which a file without a rate is read, so that
+  // their times stay in seconds. Unset: the default rate.
+  std::function<bool(double)> outputHoldsFrameRate;
   // True: a file that needs an extension refining its materials, which
   // the reader would read as the materials without it, is refused.
   bool strict = false;

@@ -16,14 +16,16 @@ constexpr char kKeptColour[] = "materialColour";
 constexpr intptr_t kShadingPhong = 2, kShadingMetal = 3;
 // The files' ambient factor a material gets when nothing says otherwise.
 constexpr float kAmbientFactor = 0.1f;
-// The files' specular factors run from 0 (matte) to 2 (polished).
-constexpr double kMostSpecular = 2;
 constexpr size_t kLongestImageName = 64;
 
 // glTF's factors are linear; the files hold colours as the screen shows them.
 float Screen(double linear) {
   const double c = std::isfinite(linear) ? std::clamp(linear, 0.0, 1.0) : 0.0;
   return static_cast<float>(c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055);
+}
+
+double MeanOf(const float (&colour)[3]) {
+  return (static_cast<double>(colour[0]) + colour[1] + colour[2]) / 3;
 }
 
 double Finite(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
@@ -258,17 +260,18 @@ HostMaterial* MaterialReader::Made(int index, float facetAngle) {
   const float ambient[3] = {colour[0] * kAmbientFactor, colour[1] * kAmbientFactor,
                             colour[2] * kAmbientFactor};
   SetMaterialColour(*made, kMatAmbient, ambient);
-  // The writer's roughness is 1 - s / 2 for the specular colour's largest
-  // component s; the files scale the colour by their specular factor.
-  const double strongest = kMostSpecular * reflectance.glossiness;
+  // The writer's roughness is 1 - ks, ks the specular colour's mean over
+  // the colour's: the highlight's mean is the glossiness times the
+  // colour's, in the highlight's own hue where the model gives one.
+  const double strength = reflectance.glossiness * MeanOf(colour);
   float hue[3] = {colour[0], colour[1], colour[2]};
   if (!reflectance.specular.empty()) {
     for (int c = 0; c < 3; ++c) hue[c] = Screen(reflectance.specular[c]);
   }
-  const float largest = std::max({hue[0], hue[1], hue[2]});
+  const double hueMean = MeanOf(hue);
   float specular[3];
   for (int c = 0; c < 3; ++c) {
-    specular[c] = static_cast<float>(largest > 0 ? hue[c] * strongest / largest : strongest);
+    specular[c] = static_cast<float>(hueMean > 0 ? hue[c] * strength / hueMean : strength);
   }
   SetMaterialColour(*made, kMatSpecular, specular);
   SetMaterialShading(*made, reflectance.metal ? kShadingMetal : kShadingPhong);

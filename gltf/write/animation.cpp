@@ -18,6 +18,9 @@ namespace {
 
 // The files' frame rate where the scene gives none that can be used.
 constexpr double kDefaultFramesPerSecond = 30;
+// The member of the animation's extras that gives the scene's frame rate,
+// for a reader to make the keys' frames again.
+constexpr char kFrameRate[] = "frameRate";
 
 // In the cubic spline form, the sampled rotation strays from the keys'
 // spline by at most this angle (radians) between samples...
@@ -330,5 +333,8 @@ void AddAnimation(RefScene& scene, const std::vector<RefObject*>& objects,
   Note(leftOut.unreadable, "without finite values", notes);
   NoteClamped(leftOut.clampedTangents, "tangent", notes);
   NoteClamped(leftOut.clampedSamples, "sample", notes);
-  if (!made.channels.empty()) model.animations.push_back(std::move(made));
+  if (made.channels.empty()) return;
+  made.extras = tinygltf::Value(
+      tinygltf::Value::Object{{kFrameRate, tinygltf::Value(FramesPerSecond(*animation))}});
+  model.animations.push_back(std::move(made));
 }

@@ -22,8 +22,9 @@ class RefScene;
 // rotation keys linear samples at every key and where the curve needs
 // more between, whatever the frames. Keys before time 0, at a time a later
 // key repeats, or of no finite value are left out; each kind of fault adds
-// a line to *notes. Adds nothing when no object carries keys. Each
-// object's keys drive its node in keyedNodes, folded as that asks.
+// a line to *notes. The animation's extras give the scene's frame rate as
+// frameRate. Adds nothing when no object carries keys. Each object's keys
+// drive its node in keyedNodes, folded as that asks.
 struct AnimationForm {
   bool cubicSplines = false;
   bool yUp = true;  // the keys turned into glTF's axes, as the nodes are

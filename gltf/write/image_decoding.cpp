@@ -82,12 +82,13 @@ class DecodeScope {
 }  // namespace
 
 // The image library's own code, private to this file, kept to the formats
-// that must become PNG, on the memory above, its checks giving up the
+// that may need to become PNG, on the memory above, its checks giving up the
 // decode.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
+#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_MALLOC(size) ImageAllocate(size)
@@ -113,6 +114,15 @@ ImageKind KindOf(const std::vector<unsigned char>& bytes) {
   if (StartsWith(bytes, {0xFF, 0xD8, 0xFF})) return ImageKind::kJpeg;
   if (StartsWith(bytes, {'B', 'M'})) return ImageKind::kBmp;
   return ImageKind::kTga;
+}
+
+// Whether the image library would read the bytes as a JPEG: a start of
+// image after one or more 0xFF. No BMP or TGA starts so, and only a JPEG
+// whose structure was checked is handed to its JPEG decoder.
+bool ReadAsJpeg(const std::vector<unsigned char>& bytes) {
+  size_t at = 0;
+  while (at < bytes.size() && bytes[at] == 0xFF) ++at;
+  return at > 0 && at < bytes.size() && bytes[at] == 0xD8;
 }
 
 const char* NameOf(ImageKind kind) {
@@ -163,28 +173,8 @@ std::vector<unsigned char> AsPng(const stbi_uc* pixels, int width, int height, i
   return png;
 }
 
-// A PNG or a JPEG goes in as it is when its structure is whole: decoders
-// differ in what they take, and a full decode would refuse images they open.
-std::optional<EmbeddableImage> Checked(const std::vector<unsigned char>& file, ImageKind kind,
-                                       std::string* why, const ImageLimits& limits) {
-  const bool png = kind == ImageKind::kPng;
-  const ImageStructure structure = png ? PngStructure(file) : JpegStructure(file);
-  switch (structure.verdict) {
-    case ImageStructure::Verdict::kNoHeader:
-      *why = std::string("starts as a ") + NameOf(kind) + " image but is none";
-      return std::nullopt;
-    case ImageStructure::Verdict::kBroken:
-      *why = std::string("does not decode as a ") + NameOf(kind) + " image";
-      return std::nullopt;
-    case ImageStructure::Verdict::kWhole:
-      break;
-  }
-  *why = SizeRefusal(structure.width, structure.height, kind, file.size(), limits);
-  if (!why->empty()) return std::nullopt;
-  return EmbeddableImage{file, png ? "image/png" : "image/jpeg"};
-}
-
-// A BMP or a TGA, which glTF does not take, decoded and made a PNG.
+// A BMP or a TGA, which glTF does not take, or a JPEG of four channels,
+// decoded and made a PNG.
 std::optional<EmbeddableImage> Decoded(const std::vector<unsigned char>& file, ImageKind kind,
                                        std::string* why, const ImageLimits& limits) {
   const auto* data = file.data();
@@ -194,7 +184,8 @@ std::optional<EmbeddableImage> Decoded(const std::vector<unsigned char>& file, I
   DecodeScope scope(headerMemory);
   int width = 0, height = 0, channels = 0;
   try {
-    if (!stbi_info_from_memory(data, size, &width, &height, &channels)) {
+    if ((kind != ImageKind::kJpeg && ReadAsJpeg(file)) ||
+        !stbi_info_from_memory(data, size, &width, &height, &channels)) {
       *why = kind == ImageKind::kTga
                  ? "is no BMP, TGA, PNG or JPEG image"
                  : std::string("starts as a ") + NameOf(kind) + " image but is none";
@@ -220,6 +211,36 @@ std::optional<EmbeddableImage> Decoded(const std::vector<unsigned char>& file, I
     *why = std::string("does not decode as a ") + NameOf(kind) + " image";
     return std::nullopt;
   }
+}
+
+// A PNG or a JPEG goes in as it is when its structure is whole: decoders
+// differ in what they take, and a full decode would refuse images they open.
+std::optional<EmbeddableImage> Checked(const std::vector<unsigned char>& file, ImageKind kind,
+                                       std::string* why, const ImageLimits& limits) {
+  const bool png = kind == ImageKind::kPng;
+  const ImageStructure structure = png ? PngStructure(file) : JpegStructure(file);
+  switch (structure.verdict) {
+    case ImageStructure::Verdict::kNoHeader:
+      *why = std::string("starts as a ") + NameOf(kind) + " image but is none";
+      return std::nullopt;
+    case ImageStructure::Verdict::kBroken:
+      *why = std::string("does not decode as a ") + NameOf(kind) + " image";
+      return std::nullopt;
+    case ImageStructure::Verdict::kWhole:
+      break;
+  }
+  *why = SizeRefusal(structure.width, structure.height, kind, file.size(), limits);
+  if (!why->empty()) return std::nullopt;
+  // glTF's JPEGs have one channel or three: a CMYK or YCCK one becomes a
+  // PNG, and stays as it is where the image library cannot decode it,
+  // since viewers open it.
+  if (!png && structure.components == 4) {
+    std::string unused;
+    if (std::optional<EmbeddableImage> decoded = Decoded(file, kind, &unused, limits)) {
+      return decoded;
+    }
+  }
+  return EmbeddableImage{file, png ? "image/png" : "image/jpeg"};
 }
 
 }  // namespace

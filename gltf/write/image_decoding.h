@@ -1,7 +1,7 @@
 // Texture image files are untrusted input: a PNG or a JPEG is taken as it
-// is after a bounded check of its structure, only a BMP or a TGA is decoded
-// (to PNG), up to the size a header may claim, and nothing in them can end
-// the process.
+// is after a bounded check of its structure, only a BMP, a TGA or a JPEG of
+// four channels (CMYK, YCCK) is decoded (to PNG), up to the size a header
+// may claim, and nothing in them can end the process.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,8 @@ struct EmbeddableImage {
 };
 
 // The bytes to embed for an image file's bytes: a PNG or a JPEG whose
-// structure is whole (image_structure.h) as it is, a BMP or a TGA that
-// decodes as PNG. Otherwise nullopt and *why says what is wrong (a short
+// structure is whole (image_structure.h) as it is, a BMP, a TGA or a
+// four-channel JPEG that decodes as PNG. Otherwise nullopt and *why says what is wrong (a short
 // phrase). A decode holds a few times the pixels claimed and the file's
 // size, no more.
 std::optional<EmbeddableImage> ImageToEmbed(const std::vector<unsigned char>& file,

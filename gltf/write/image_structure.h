@@ -14,6 +14,7 @@ struct ImageStructure {
   };
   Verdict verdict = Verdict::kNoHeader;
   int64_t width = 0, height = 0;  // as the header says, once it is read
+  int components = 0;             // a JPEG's, as its frame header says
 };
 
 // Signature, IHDR first and valid, every chunk within the file (CRCs are

@@ -70,6 +70,7 @@ bool ReadFrameHeader(Segment segment, unsigned char marker, Tables* tables,
   tables->lossless = IsLossless(marker);
   structure->height = d[1] << 8 | d[2];
   structure->width = d[3] << 8 | d[4];
+  structure->components = components;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -31,14 +32,20 @@ float FiniteFloat(const HostMaterial& material, int property, float fallback) {
   return value && std::isfinite(*value) ? *value : fallback;
 }
 
-// A specular factor of 0 is a matte surface, 2 (the most the files hold)
-// a polished one.
-double RoughnessOf(const HostMaterial& material) {
+double MeanOf(const MaterialColour& colour, float high) {
+  double sum = 0;
+  for (const float c : colour) sum += Clamped(c, 0, high);
+  return sum / 3;
+}
+
+// The files keep a highlight as ks, the specular colour's mean over the
+// colour's, from 0 (matte) to 1 (as bright as the colour): roughness is
+// 1 - ks, and 1 where the colour is black or there is no highlight.
+double RoughnessOf(const HostMaterial& material, const MaterialColour& colour) {
   const std::optional<MaterialColour> specular = MaterialColourOf(material, kMatSpecular);
-  if (!specular) return 1;
-  const float strongest = std::max({Clamped((*specular)[0], 0, 2), Clamped((*specular)[1], 0, 2),
-                                    Clamped((*specular)[2], 0, 2)});
-  return 1 - strongest / 2;
+  const double mean = MeanOf(colour, 1);
+  if (!specular || mean == 0) return 1;
+  return 1 - std::min(MeanOf(*specular, std::numeric_limits<float>::max()) / mean, 1.0);
 }
 
 tinygltf::Value Pair(double a, double b) {
@@ -73,7 +80,7 @@ tinygltf::Material ModelMaterials::Made(const HostMaterial& material) {
   pbr.baseColorFactor = {Linear(colour[0]), Linear(colour[1]), Linear(colour[2]), alpha};
   if (alpha < 1) made.alphaMode = "BLEND";
   pbr.metallicFactor = 0;
-  pbr.roughnessFactor = RoughnessOf(material);
+  pbr.roughnessFactor = RoughnessOf(material, colour);
 
   const std::optional<std::string> file =
       MaterialText(material, kMatTextureFile, kFileNameCapacity);

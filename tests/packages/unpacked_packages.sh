@@ -2,7 +2,7 @@
 # Unpacks the packages scripts/package.sh wrote and converts a sample with
 # what came out of each: the Debian package with dpkg -x, the Windows zip
 # under Wine, the Blender add-on zip in Debian's Blender (when installed)
-# driving the unpacked Debian cobtool.
+# driving the unpacked Debian cobtool, and alone, with no cobtool on PATH.
 #
 # usage: unpacked_packages.sh PACKAGES_DIR SAMPLE.cob
 set -euo pipefail
@@ -67,6 +67,8 @@ if command -v blender >/dev/null; then
   COB_ADDON_ZIP=$addon bash "$root/blender/tests/run_addon_test.sh" "$cobtool" \
     "$root/tests/fixtures" "$(dirname "$sample")" >"$work/blender.log" 2>&1 ||
     { grep -E '^FAIL' "$work/blender.log" >&2; fail "the add-on failed in Blender"; }
+  bash "$root/blender/tests/run_zip_alone_test.sh" "$addon" "$sample" >"$work/zip_alone.log" 2>&1 ||
+    { grep -E '^FAIL' "$work/zip_alone.log" >&2; fail "the add-on zip alone failed in Blender"; }
 else
   echo "no blender: the add-on zip is checked for its files only"
 fi

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/utf8_path.h"
+#include "gltf/read/gltf_reader.h"
 #include "tools/cobtool/command_descriptor.h"
 
 namespace {
@@ -21,7 +22,8 @@ constexpr float kMaxRescalePercent = 200.0f;
 // More threads than this only wait for the plug-in's one import at a time.
 constexpr unsigned kMostJobs = 1024;
 
-bool ParsePercent(const std::string& text, float* value) {
+// A finite number, all of the text.
+bool ParseNumber(const std::string& text, float* value) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, *value);
   return error == std::errc() && stop == end && std::isfinite(*value);
@@ -168,6 +170,7 @@ class Parser {
       if (!Value(option, &line_.animationName)) return false;
       return !line_.animationName.empty() || Fail("--animation takes a name or an index");
     }
+    if (option == "--frame-rate") return FrameRate(option);
     if (option == "--strict") return Set(&line_.strict);
     if (option == "--z-up-root") return Set(&line_.zUpRoot);
     if (option == "--root-node") return Set(&line_.rootNode);
@@ -189,11 +192,22 @@ class Parser {
     std::string text;
     if (!Value(option, &text)) return false;
     float percent = 0;
-    if (!ParsePercent(text, &percent) || percent < kMinRescalePercent ||
+    if (!ParseNumber(text, &percent) || percent < kMinRescalePercent ||
         percent > kMaxRescalePercent) {
       return Fail("--rescale takes a percentage from 1 to 200, not '" + text + "'");
     }
     line_.rescalePercent = percent;
+    return true;
+  }
+
+  bool FrameRate(const std::string& option) {
+    std::string text;
+    if (!Value(option, &text)) return false;
+    float rate = 0;
+    if (!ParseNumber(text, &rate) || !IsFrameRate(rate)) {
+      return Fail("--frame-rate takes frames per second above 0, at most 1000, not '" + text + "'");
+    }
+    line_.framesPerSecond = rate;
     return true;
   }
 
@@ -272,6 +286,9 @@ class Parser {
       return Fail("--animation applies to glTF input only");
     }
     if (line_.strict && !gltfInputs) return Fail("--strict applies to glTF input only");
+    if (line_.framesPerSecond > 0 && !gltfInputs) {
+      return Fail("--frame-rate applies to glTF input only");
+    }
     return true;
   }
 

@@ -71,6 +71,9 @@ struct CommandLine {
   // convert from glTF: the animation to read, by name or index (--animation);
   // empty: every one, merged.
   std::string animationName;
+  // convert from glTF: the frames per second of its keys (--frame-rate);
+  // 0: the file's own, else 30.
+  float framesPerSecond = 0;
   // convert from glTF: refuse a file that needs a material extension the
   // reader would leave out (--strict).
   bool strict = false;

@@ -395,8 +395,9 @@ TEST(CobtoolTextures, AReferredImageMustBeOneGltfTakesAsItIs) {
 }
 
 // JPEGs of the kinds real models come with, progressive with stray bytes
-// before a scan, arithmetic coded, CMYK: each goes into the .glb as it is.
-TEST(CobtoolTextures, JpegsThatDecodersOpenGoIntoTheFileAsTheyAre) {
+// before a scan, arithmetic coded: each goes into the .glb as it is; a
+// CMYK one, which glTF does not take, as a PNG of its colours.
+TEST(CobtoolTextures, JpegsThatDecodersOpenGoIntoTheFileAsTheyAreOrAsPng) {
   ScratchFolder folder;
   const std::vector<std::string> names = {"progressive_extraneous_bytes.jpg",
                                           "arithmetic_coded.jpg", "cmyk_adobe.jpg"};
@@ -417,16 +418,13 @@ TEST(CobtoolTextures, JpegsThatDecodersOpenGoIntoTheFileAsTheyAre) {
     const std::optional<Shown> shown = ImageOf(model, m, out);
     ASSERT_TRUE(shown.has_value());
     EXPECT_TRUE(shown->held);
-    EXPECT_TRUE(shown->bytes == pictures[m]);
-    EXPECT_EQ(model.images.at(model.textures.at(m).source).mimeType, "image/jpeg");
+    const bool cmyk = m == 2;
+    EXPECT_EQ(shown->bytes == pictures[m], !cmyk);
+    EXPECT_EQ(model.images.at(model.textures.at(m).source).mimeType,
+              cmyk ? "image/png" : "image/jpeg");
   }
-  // The validator takes JPEGs of one or three channels only; readers open
-  // the CMYK one as well.
   std::string printed;
-  EXPECT_EQ(RunScript("validate.sh", {out}, &printed), 1);
-  EXPECT_NE(printed.find(out + ": error: IMAGE_DATA_INVALID /images/2 "), std::string::npos)
-      << printed;
-  EXPECT_NE(printed.find(out + ": 1 errors, 0 warnings"), std::string::npos) << printed;
+  EXPECT_EQ(RunScript("validate.sh", {out}, &printed), 0) << printed;
 }
 
 // A 64 x 64 image of 4 x 4 red and blue checks, sharp when drawn small.

@@ -9,8 +9,7 @@ it the ways a user does: into a folder without its textures, to .glb and
 .gltf, at 25 frames per second, after the plug-in's own export, with
 --texture-path, --copy-textures and --views; and a scene showing the
 JPEG fixtures of the kinds real models come with, to .glb. The Khronos
-validator checks what was written (but the CMYK JPEG, which it does not
-take), and three.js renders the first .glb. Each output is imported with
+validator checks everything written, and three.js renders the first .glb. Each output is imported with
 Blender's glTF importer and checked against what REFERENCE says the file
 holds:
 
@@ -63,15 +62,14 @@ def check(condition, what):
 
 
 class Case:
-    """One conversion, its options, how many of its textures are to be
-    found (least_images), and whether the validator is to take it."""
+    """One conversion, its options and how many of its textures are to be
+    found (least_images)."""
 
-    def __init__(self, source, output, options=(), least_images=0, validated=True):
+    def __init__(self, source, output, options=(), least_images=0):
         self.source = source
         self.output = output
         self.options = list(options)
         self.least_images = least_images
-        self.validated = validated
         self.views = "--views" in options
         self.name = os.path.relpath(output, os.path.join(work, "out"))
 
@@ -324,9 +322,8 @@ def scene_cases():
         Case(scene, os.path.join(out, "copied", "scene.gltf"), ["--copy-textures"],
              least_images=2),
         Case(scene, os.path.join(out, "views", "scene.glb"), ["--views"], least_images=2),
-        # The validator takes JPEGs of one or three channels only, not CMYK.
         Case(os.path.join(models, "pictures.scn"), os.path.join(out, "pictures.glb"),
-             least_images=3, validated=False),
+             least_images=3),
     ]
 
 
@@ -334,7 +331,7 @@ try:
     cases = scene_cases() if group == "scene" else folder_cases()
     written = [case for case in cases if check_case(case)]
     if group == "scene" and written:
-        check_validator([case.output for case in written if case.validated])
+        check_validator([case.output for case in written])
     if group == "scene" and cases[0] in written:
         check_textured_picture(cases[0].output)
 except Exception:

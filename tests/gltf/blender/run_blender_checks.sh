@@ -20,15 +20,7 @@ if [[ $group == files && ! -d $folder ]]; then
   exit 77
 fi
 
-work=$(mktemp -d)
-if [[ -n ${COB_KEEP_WORK:-} ]]; then
-  echo "work folder: $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
-export HOME=$work/home BLENDER_USER_CONFIG=$work/config BLENDER_USER_SCRIPTS=$work/scripts
-export COBTOOL_SETTINGS=$work/settings.ini
-mkdir -p "$HOME"
+source "$source_dir/blender/tests/scratch_home.sh"
 "$blender" -b --factory-startup --python-exit-code 1 --python "$here/check_in_blender.py" -- \
   "$group" "$(realpath "$cobtool")" "$(realpath "$reference")" "$(realpath "$maker")" \
   "$source_dir" "$work" ${folder:+"$(realpath "$folder")"}

@@ -1,10 +1,13 @@
 // Small glTF files made in the tests: one triangle in a buffer, as JSON
-// with the buffers given, and the binary container around JSON and bytes.
+// with the buffers given, animated, and the binary container around JSON
+// and bytes.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "tests/gltf/read/replaced_text.h"
 
 inline std::string Base64(const std::string& bytes) {
   static constexpr char kDigits[] =
@@ -72,3 +75,31 @@ inline std::string Glb(std::string json, const std::string& bin, uint32_t binLen
 
 // The triangle with its buffer held in the file.
 inline std::string ValidJson() { return TriangleJson(DataUriBuffers(TriangleBuffer())); }
+
+// A triangle with the animations given (their JSON) over one buffer: the
+// triangle, times 0 and 1 at 44, two translations at 52, four numbers at
+// 76.
+inline std::string AnimatedTriangle(const std::string& animations,
+                                    const std::string& extensions = "") {
+  std::string bytes = TriangleBuffer();
+  const float numbers[12] = {0, 1, 0, 0, 0, 2, 0, 0, 0.5f, 0.5f, 1, 1};
+  bytes.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  std::string json = TriangleJson(DataUriBuffers(bytes));
+  json = Replaced(json, R"("type": "SCALAR"}],)", R"("type": "SCALAR"},
+    {"bufferView": 2, "componentType": 5126, "count": 2, "type": "SCALAR",
+     "min": [0], "max": [1]},
+    {"bufferView": 3, "componentType": 5126, "count": 2, "type": "VEC3"},
+    {"bufferView": 4, "componentType": 5126, "count": 4, "type": "SCALAR"}],)");
+  json = Replaced(json, R"({"buffer": 0, "byteOffset": 36, "byteLength": 6}],)",
+                  R"({"buffer": 0, "byteOffset": 36, "byteLength": 6},
+                  {"buffer": 0, "byteOffset": 44, "byteLength": 8},
+                  {"buffer": 0, "byteOffset": 52, "byteLength": 24},
+                  {"buffer": 0, "byteOffset": 76, "byteLength": 16}],
+  "animations": )" + animations +
+                      ",");
+  return Replaced(json, R"("scene": 0,)", R"("scene": 0,)" + extensions);
+}
+
+inline constexpr char kMove[] =
+    R"({"channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}}],
+    "samplers": [{"input": 2, "output": 3}]})";

@@ -157,7 +157,7 @@ float Screen(double linear) {
 }
 
 // Diffuse as the colour; the specular factor's hue as the highlight's,
-// as strong as glossiness makes it (the files' 2 at glossiness 1).
+// as strong as glossiness makes it (at 1 the colour's mean).
 TEST(GltfValidFiles, SpecularGlossinessGivesColourAndHighlight) {
   RefScene scene;
   const GltfReading reading =
@@ -173,39 +173,16 @@ TEST(GltfValidFiles, SpecularGlossinessGivesColourAndHighlight) {
   const MaterialColour specular = *MaterialColourOf(*material, kMatSpecular);
   const double diffuse[3] = {0.2, 0.5, 0.8};
   const double hue[3] = {1, 0.5, 0.25};
+  const double glossiness = 0.75;
+  const double colourMean = (Screen(diffuse[0]) + Screen(diffuse[1]) + Screen(diffuse[2])) / 3;
+  const double hueMean = (Screen(hue[0]) + Screen(hue[1]) + Screen(hue[2])) / 3;
   for (int c = 0; c < 3; ++c) {
     EXPECT_NEAR(colour[c], Screen(diffuse[c]), 1e-5) << c;
-    EXPECT_NEAR(specular[c], 1.5 * Screen(hue[c]), 1e-5) << c;
+    EXPECT_NEAR(specular[c], Screen(hue[c]) * glossiness * colourMean / hueMean, 1e-5) << c;
   }
   EXPECT_EQ(MaterialShading(*material), 2);  // phong
 }
 
-// A triangle with the animations given (their JSON) over one buffer: the
-// triangle, times 0 and 1 at 44, two translations at 52, four numbers at
-// 76.
-std::string AnimatedTriangle(const std::string& animations, const std::string& extensions = "") {
-  std::string bytes = TriangleBuffer();
-  const float numbers[12] = {0, 1, 0, 0, 0, 2, 0, 0, 0.5f, 0.5f, 1, 1};
-  bytes.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
-  std::string json = TriangleJson(DataUriBuffers(bytes));
-  json = Replaced(json, R"("type": "SCALAR"}],)", R"("type": "SCALAR"},
-    {"bufferView": 2, "componentType": 5126, "count": 2, "type": "SCALAR",
-     "min": [0], "max": [1]},
-    {"bufferView": 3, "componentType": 5126, "count": 2, "type": "VEC3"},
-    {"bufferView": 4, "componentType": 5126, "count": 4, "type": "SCALAR"}],)");
-  json = Replaced(json, R"({"buffer": 0, "byteOffset": 36, "byteLength": 6}],)",
-                  R"({"buffer": 0, "byteOffset": 36, "byteLength": 6},
-                  {"buffer": 0, "byteOffset": 44, "byteLength": 8},
-                  {"buffer": 0, "byteOffset": 52, "byteLength": 24},
-                  {"buffer": 0, "byteOffset": 76, "byteLength": 16}],
-  "animations": )" + animations +
-                      ",");
-  return Replaced(json, R"("scene": 0,)", R"("scene": 0,)" + extensions);
-}
-
-constexpr char kMove[] =
-    R"({"channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}}],
-    "samplers": [{"input": 2, "output": 3}]})";
 // Two numbers a time, for a property of another extension.
 constexpr char kPointer[] = R"({"channels": [{"sampler": 0, "target": {"path": "pointer",
       "extensions": {"KHR_animation_pointer": {"pointer": "/materials/0/pbrMetallicRoughness/baseColorTexture/extensions/KHR_texture_transform/offset"}}}}],

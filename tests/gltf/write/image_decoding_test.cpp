@@ -61,6 +61,8 @@ TEST(GltfImageDecoding, TextureFormatsAreEmbeddedAsPngOrJpeg) {
       {"jpeg", textures::Encoded(textures::kJpeg), "image/jpeg", true},
       {"bmp", textures::Encoded(textures::kBmp), "image/png", false},
       {"tga", textures::Encoded(textures::kTga), "image/png", false},
+      // glTF's JPEGs have one channel or three.
+      {"cmyk jpeg", FixtureImage("cmyk_adobe.jpg"), "image/png", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,7 +98,6 @@ TEST(GltfImageDecoding, PngsAndJpegsThatDecodersOpenAreEmbeddedAsTheyAre) {
       {"progressive with stray bytes before a scan",
        FixtureImage("progressive_extraneous_bytes.jpg"), "image/jpeg"},
       {"arithmetic coded", FixtureImage("arithmetic_coded.jpg"), "image/jpeg"},
-      {"cmyk", FixtureImage("cmyk_adobe.jpg"), "image/jpeg"},
       {"stray bytes between header segments", Inserted(jpeg, quantization, {1, 2, 0xFF, 0, 3}),
        "image/jpeg"},
       {"fill bytes before a marker", Inserted(jpeg, scan, {0xFF, 0xFF, 0xFF}), "image/jpeg"},

@@ -22,7 +22,8 @@ TEST(GltfMaterials, ColourAlphaAndSpecularAsMetallicRoughness) {
     float alpha;
     std::optional<std::array<float, 3>> specular;
     double roughness;
-  } cases[] = {{1, std::array<float, 3>{0.32f, 0.2f, 0.1f}, 0.84},
+  } cases[] = {// ks is the specular's mean over the colour's: 0.2067 / 0.5.
+               {1, std::array<float, 3>{0.32f, 0.2f, 0.1f}, 1 - 0.62 / 1.5},
                {0.5f, std::nullopt, 1},
                {1, std::array<float, 3>{3, 0, 0}, 0}};
   for (const Case& c : cases) {

@@ -81,10 +81,10 @@ float ToThousandths(double value) { return static_cast<float>(std::round(value *
 
 // What the export with animation does differently, for standard error.
 void ReportAnimation(const CommandLine& line, const std::string& output,
-                     const KeyRounding& rounding, std::string* errors) {
+                     const KeyRounding& rounding, float framesPerSecond, std::string* errors) {
   const std::string prefix = "cobtool: " + EscapedName(output) + ": warning: ";
   if (rounding.moved > 0) {
-    *errors += prefix + "rounding to whole frames at " + FloatText(RefKeyframes::kFramesPerSecond) +
+    *errors += prefix + "rounding to whole frames at " + FloatText(framesPerSecond) +
                " per second moved " + std::to_string(rounding.moved) + " of " +
                std::to_string(rounding.keys) + " key times, by at most " +
                FloatText(ToThousandths(rounding.largestMove)) + " frame\n";
@@ -104,14 +104,18 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
               SceneImport& import, TrueSpaceInput* trueSpace, PluginHost& host,
               std::mutex* pluginLock, const PlacingStep& beside, CobtoolOutput* report) {
   RefScene& scene = *import.scene;
-  const KeyRounding rounding = RoundKeyTimes(scene);
+  const bool sceneFile = WritesSceneFile(line, output);
+  // A scene file says its frame rate; an object file's keys are read at
+  // the default one, so their times stay in seconds.
+  const float framesPerSecond =
+      sceneFile ? SceneFileFrameRate(scene) : RefKeyframes::kFramesPerSecond;
+  const KeyRounding rounding = RoundKeyTimes(scene, framesPerSecond);
   const std::unique_lock<std::mutex> turn = TakeTurn(pluginLock);
   const ExportChoice choice =
       ApplyExportSettings(line, DocumentAscii(scene).value_or(false), rounding.keys > 0, host);
   host.services().ClearMessages();
+  host.services().SetKeyFramesPerSecond(framesPerSecond);
   std::string error;
-  const bool sceneFile = line.toExtension.empty() ? IsSceneFileName(output)
-                                                  : IsSceneFileName(line.toExtension);
   // In its own form a file keeps what the import does not read.
   const bool carry = trueSpace && !line.dropUnread && choice.ascii == trueSpace->chunks.ascii &&
                      trueSpace->chunks.HasAny();
@@ -157,7 +161,8 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
                    (trueSpace ? ": the file's own are kept in its own form only\n"
                               : ": glTF has none\n");
   }
-  if (choice.animation && rounding.keys > 0) ReportAnimation(line, output, rounding, &report->err);
+  if (choice.animation && rounding.keys > 0)
+    ReportAnimation(line, output, rounding, framesPerSecond, &report->err);
   if (toStandardOutput) return kExitDone;
   report->out += "wrote " + EscapedName(output) + " (" + (choice.ascii ? "ascii" : "binary") +
                  " form)" + WrittenCounts(output) + "\n";

@@ -58,6 +58,11 @@ constexpr OptionDescriptor kOptions[] = {
      .value = "A",
      .help = "of a glTF IN, read the animation named A (or of index A) instead of all of them "
              "merged"},
+    {.name = "--frame-rate",
+     .value = "F",
+     .help = "of a glTF IN, the frames per second its keys were made at (the scene's, say) "
+             "instead of the rate the file gives, else 30: a .scn holds 24, 25 and 30, and "
+             "key times stay in seconds otherwise"},
     {.name = "--strict",
      .help = "refuse a glTF IN that needs a material extension the reader leaves out"},
     {.name = "--jobs", .value = "N", .help = "convert with N threads (default: one per core)"},

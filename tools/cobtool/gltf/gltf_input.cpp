@@ -10,10 +10,11 @@
 #include "host/types.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
-#include "tools/cobtool/gltf/images_beside.h"
 #include "tools/cobtool/files/input_file.h"
 #include "tools/cobtool/files/inputs.h"
 #include "tools/cobtool/files/output_folder.h"
+#include "tools/cobtool/gltf/images_beside.h"
+#include "tools/cobtool/hosting/scene_file.h"
 #include "tools/cobtool/hosting/scene_import.h"
 #include "tools/cobtool/output/text_escape.h"
 
@@ -98,6 +99,12 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   options.imageStem = PathOfUtf8(output == "-" ? input : output).stem().string();
   options.animation = line.animation;
   options.animationName = line.animationName;
+  options.framesPerSecond = line.framesPerSecond;
+  if (line.format != OutputFormat::kCob) {
+    options.outputHoldsFrameRate = [](double) { return true; };
+  } else if (WritesSceneFile(line, output)) {
+    options.outputHoldsFrameRate = SceneFileHoldsFrameRate;
+  }
   options.strict = line.strict;
   options.images = !line.noTextures;
   import->scene = std::make_unique<RefScene>();

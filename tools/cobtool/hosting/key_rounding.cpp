@@ -12,25 +12,23 @@ namespace {
 
 // The time a reader takes from the frame the export writes for time: the
 // frame over the rate, divided in float as the plug-in divides it.
-float TimeReadBack(float time) {
-  return RefKeyframes::NearestFrame(time) / RefKeyframes::kFramesPerSecond;
-}
+float TimeReadBack(float time, float rate) { return RefKeyframes::NearestFrame(time, rate) / rate; }
 
-void RoundTrack(const RefObjectTracks& tracks, int subTrack, KeyRounding* rounding) {
+void RoundTrack(const RefObjectTracks& tracks, int subTrack, float rate, KeyRounding* rounding) {
   for (int k = 0; k < tracks.KeyCount(subTrack); ++k) {
     const float time = tracks.Key(subTrack, k)->time();
     ++rounding->keys;
-    if (TimeReadBack(time) == time) continue;
-    const double frames = static_cast<double>(time) * RefKeyframes::kFramesPerSecond;
+    if (TimeReadBack(time, rate) == time) continue;
+    const double frames = static_cast<double>(time) * rate;
     ++rounding->moved;
     rounding->largestMove =
-        std::max(rounding->largestMove, std::fabs(RefKeyframes::NearestFrame(time) - frames));
+        std::max(rounding->largestMove, std::fabs(RefKeyframes::NearestFrame(time, rate) - frames));
   }
 }
 
 }  // namespace
 
-KeyRounding RoundKeyTimes(RefScene& scene) {
+KeyRounding RoundKeyTimes(RefScene& scene, float framesPerSecond) {
   KeyRounding rounding;
   const RefAnimation* animation = scene.animation();
   if (animation == nullptr) return rounding;
@@ -43,7 +41,7 @@ KeyRounding RoundKeyTimes(RefScene& scene) {
     const MatrixParts rest = RestParts(*object);
     for (const TrackName& track : kTrackNames) {
       if (HoldsOnlyRestKey(*tracks, track.subTrack, rest)) continue;
-      RoundTrack(*tracks, track.subTrack, &rounding);
+      RoundTrack(*tracks, track.subTrack, framesPerSecond, &rounding);
     }
   }
   return rounding;

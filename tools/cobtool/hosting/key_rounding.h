@@ -11,10 +11,10 @@ struct KeyRounding {
   double largestMove = 0;  // in frames
 };
 
-// The keys of every object of the scene, rounded to whole frames as the
-// keyframe module rounds them for the export. A key moves when the frame
-// written, read back at the default frame rate, is another time than the
-// key's. A sub-track holding only its rest key, and a placeholder, are
+// The keys of every object of the scene, rounded to whole frames at
+// framesPerSecond as the keyframe module rounds them for the export. A key
+// moves when the frame written, read back at that rate, is another time
+// than the key's. A sub-track holding only its rest key, and a placeholder, are
 // left out: the export does not need them, and the next import makes them
 // again.
-KeyRounding RoundKeyTimes(RefScene& scene);
+KeyRounding RoundKeyTimes(RefScene& scene, float framesPerSecond);

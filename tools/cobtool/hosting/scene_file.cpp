@@ -14,9 +14,11 @@
 #include "format/text.h"
 #include "format/view_zoom.h"
 #include "host/services.h"
+#include "refhost/matrix_math.h"
 #include "refhost/memory_stream.h"
 #include "refhost/ref_animation.h"
 #include "refhost/ref_scene.h"
+#include "tools/cobtool/command_line.h"
 #include "tools/cobtool/commands/dump.h"
 #include "refhost/scaffolding.h"
 #include "tools/cobtool/hosting/body_writer.h"
@@ -115,11 +117,66 @@ void WriteLightBody(BodyWriter& body, HostObject& light) {
   body.Floats(angles, 2);
 }
 
+using Axis = std::array<double, 3>;
+
+Axis Cross(const Axis& a, const Axis& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// The axis at unit length; false for one of no length.
+bool Normalise(Axis* axis) {
+  const double length = std::hypot((*axis)[0], (*axis)[1], (*axis)[2]);
+  if (!(length > 1e-12) || !std::isfinite(length)) return false;
+  for (double& c : *axis) c /= length;
+  return true;
+}
+
+// A light's or camera's transform as its chunk holds it: a reader points
+// it along its z axis, a camera with its y axis up, so one that the host
+// points otherwise (made from glTF) has its axes turned to where it
+// points, each keeping its length and the place kept.
+Matrix4d PointedTransform(const Matrix4d& transform, Vec3f look, Vec3f up) {
+  if (look.x == 0 && look.y == 0 && look.z == 1 && up.x == 0 && up.y == 1 && up.z == 0) {
+    return transform;
+  }
+  float lengths[3] = {};
+  refmath::RowScale(transform, lengths);
+  if (!(lengths[0] > 0 && lengths[1] > 0 && lengths[2] > 0)) return transform;
+  // The directions in the world, turned by the rotation alone.
+  const auto world = [&](Vec3f v) {
+    Axis made{};
+    const float local[3] = {v.x, v.y, v.z};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) made[c] += local[r] * transform.at(r, c) / lengths[r];
+    }
+    return made;
+  };
+  Axis z = world(look);
+  Axis y = world(up);
+  if (!Normalise(&z)) return transform;
+  const double along = y[0] * z[0] + y[1] * z[1] + y[2] * z[2];
+  for (int c = 0; c < 3; ++c) y[c] -= along * z[c];
+  // A light has no up of its own: one along its direction gives way to
+  // the one its x axis leaves.
+  if (!Normalise(&y)) {
+    y = Cross(z, world({1, 0, 0}));
+    if (!Normalise(&y)) return transform;
+  }
+  const Axis x = Cross(y, z);
+  Matrix4d pointed = transform;
+  const Axis* rows[3] = {&x, &y, &z};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) pointed.at(r, c) = (*rows[r])[c] * lengths[r];
+  }
+  return pointed;
+}
+
 // A camera's transform as a camera chunk holds it: its zoom is the scale
 // of its z axis, so one made elsewhere (a glTF camera) gets the zoom of
 // its view angle there.
-Matrix4d CameraChunkTransform(HostObject& camera, HostServices& services) {
-  Matrix4d transform = camera.Transform();
+Matrix4d CameraChunkTransform(RefObject& camera, HostServices& services) {
+  Matrix4d transform =
+      PointedTransform(camera.Transform(), camera.lookDirection(), camera.upDirection());
   float scale[3] = {};
   services.GetMatrixScale(transform, scale);
   const float angle = camera.GetViewAngle();
@@ -235,13 +292,24 @@ void WriteViews(BodyWriter& body, const std::vector<HostObject*>& cameras, HostO
   flush();
 }
 
-void WriteFrameRate(BodyWriter& body, RefScene& scene, int32_t id) {
+// The code of a frame rate; null for a rate no file says.
+const FrameRateCode* FrameRateCodeOf(double framesPerSecond) {
+  const auto code =
+      std::find_if(std::begin(kFrameRateCodes), std::end(kFrameRateCodes),
+                   [&](const FrameRateCode& c) { return c.framesPerSecond == framesPerSecond; });
+  return code == std::end(kFrameRateCodes) ? nullptr : code;
+}
+
+// The code of the scene's frame rate; null without an animation or for a
+// rate no file says.
+const FrameRateCode* FrameRateCodeOf(RefScene& scene) {
   const RefAnimation* animation = scene.animation();
-  if (!animation) return;
-  const auto code = std::find_if(
-      std::begin(kFrameRateCodes), std::end(kFrameRateCodes),
-      [&](const FrameRateCode& c) { return c.framesPerSecond == animation->frameRate(); });
-  if (code == std::end(kFrameRateCodes)) return;
+  return animation ? FrameRateCodeOf(animation->frameRate()) : nullptr;
+}
+
+void WriteFrameRate(BodyWriter& body, RefScene& scene, int32_t id) {
+  const FrameRateCode* code = FrameRateCodeOf(scene);
+  if (code == nullptr) return;
   body.Begin("ROpt", kRenderOptionsMinor, id, 0);
   if (body.ascii()) {
     body.Skipped(kSkippedRenderOptions, 0);
@@ -265,6 +333,19 @@ bool IsSceneFileName(const std::string& path) {
          EqualsNoCase(path.c_str() + path.size() - length, kSceneExtension);
 }
 
+bool WritesSceneFile(const CommandLine& line, const std::string& output) {
+  return line.toExtension.empty() ? IsSceneFileName(output) : IsSceneFileName(line.toExtension);
+}
+
+bool SceneFileHoldsFrameRate(double framesPerSecond) {
+  return FrameRateCodeOf(framesPerSecond) != nullptr;
+}
+
+float SceneFileFrameRate(RefScene& scene) {
+  const FrameRateCode* code = FrameRateCodeOf(scene);
+  return code ? code->framesPerSecond : RefKeyframes::kFramesPerSecond;
+}
+
 bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& services, bool ascii,
                     HostStream& out, WrittenIds* ids) {
   exported.Seek(0, kSeekFromStart);
@@ -282,6 +363,7 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
   CopyBytes(bytes, 0, kFileHeaderSize, out);
   body.Begin("Scen", kSceneMinor, nextId++, 0);
   body.End();
+  WriteFrameRate(body, scene, nextId++);
   CopyBytes(bytes, kFileHeaderSize, end, out);
 
   std::vector<HostObject*> viewCameras;
@@ -294,7 +376,8 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
       ids->emplace(object, id);
       HostObject* axis = KeyedAxisAbove(scene, roles, *object);
       const Matrix4d transform =
-          light ? object->Transform() : CameraChunkTransform(*object, services);
+          light ? PointedTransform(object->Transform(), object->LightFields()->direction, {0, 1, 0})
+                : CameraChunkTransform(*object, services);
       body.Begin(light ? "Lght" : "Came", light ? kLightMinor : kCameraMinor, id,
                  ParentChunkId(*object, *ids));
       body.ObjectBlocks(*object, axis ? axis->Transform() : transform, transform);
@@ -307,7 +390,6 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
     }
   }
   WriteViews(body, viewCameras, lastCamera, &nextId);
-  WriteFrameRate(body, scene, nextId++);
   CopyBytes(bytes, end, static_cast<int64_t>(bytes.size()), out);
   return true;
 }
