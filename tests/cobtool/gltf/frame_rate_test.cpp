@@ -45,6 +45,14 @@ Motion MotionOf(const std::string& path) {
   return motion;
 }
 
+// The one line a conversion of a glTF with materials gives: glTF has no
+// shader boxes.
+std::string OnlyTheShaderBoxLine(const std::string& in) {
+  return "cobtool: " + in +
+         ": the shader boxes are the export's own (ambient 0.1, diffuse 0.75, specular 0.5): "
+         "glTF has none\n";
+}
+
 // Keys at every frame of the second, as the file reads them back.
 std::vector<float> EveryFrame(float rate) {
   std::vector<float> times;
@@ -84,7 +92,7 @@ TEST(CobtoolGltfFrameRate, AScenesFileSaysItsRateAndAnObjectFileKeepsSeconds) {
       arguments.insert(arguments.end(), c.options.begin(), c.options.end());
       const CobtoolRun run = RunHere(arguments);
       ASSERT_EQ(run.status, kExitDone) << run.err;
-      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.err, OnlyTheShaderBoxLine(c.in));
       const Motion motion = MotionOf(out);
       EXPECT_EQ(motion.frameRate, c.rate);
       EXPECT_EQ(motion.times, EveryFrame(c.keys));
@@ -101,7 +109,7 @@ TEST(CobtoolGltfFrameRate, AFilesRateComesBackThroughGltf) {
   ASSERT_EQ(RunHere({"convert", original, glb}).status, kExitDone);
   const CobtoolRun back = RunHere({"convert", glb, scn});
   ASSERT_EQ(back.status, kExitDone) << back.err;
-  EXPECT_EQ(back.err, "");
+  EXPECT_EQ(back.err, OnlyTheShaderBoxLine(glb));
   SceneImport before = ImportedThroughPlugin(original);
   SceneImport after = ImportedThroughPlugin(scn);
   ASSERT_TRUE(before.scene && after.scene);

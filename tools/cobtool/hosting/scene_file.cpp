@@ -17,10 +17,11 @@
 #include "refhost/matrix_math.h"
 #include "refhost/memory_stream.h"
 #include "refhost/ref_animation.h"
+#include "refhost/ref_keyframes.h"
 #include "refhost/ref_scene.h"
+#include "refhost/scaffolding.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/commands/dump.h"
-#include "refhost/scaffolding.h"
 #include "tools/cobtool/hosting/body_writer.h"
 #include "tools/cobtool/hosting/scene_keys.h"
 #include "tools/cobtool/hosting/written_ids.h"
@@ -369,6 +370,7 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
   std::vector<HostObject*> viewCameras;
   HostObject* lastCamera = nullptr;
   const SceneRoles roles(scene);
+  const float framesPerSecond = SceneFileFrameRate(scene);
   for (RefObject* object : scene.ObjectsInTreeOrder()) {
     const bool light = object->Kind() == kKindLight;
     if (light || (object->Kind() == kKindCamera && !IsViewCamera(*object))) {
@@ -383,7 +385,7 @@ bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& servi
       body.ObjectBlocks(*object, axis ? axis->Transform() : transform, transform);
       if (light) WriteLightBody(body, *object);
       body.End();
-      if (axis) WriteAxisKeys(body, scene, *axis, id, &nextId);
+      if (axis) WriteAxisKeys(body, scene, *axis, id, framesPerSecond, &nextId);
       if (!light) lastCamera = object;
     } else if (object->Kind() == kKindCamera) {
       viewCameras.push_back(object);

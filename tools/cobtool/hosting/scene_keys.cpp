@@ -64,7 +64,7 @@ HostObject* KeyedAxisAbove(RefScene& scene, const SceneRoles& roles, const HostO
 }
 
 void WriteAxisKeys(BodyWriter& body, RefScene& scene, HostObject& axis, int32_t parentId,
-                   int32_t* nextId) {
+                   float framesPerSecond, int32_t* nextId) {
   const RefObjectTracks& tracks = *TracksOf(scene, axis);
   const MatrixParts rest = RestParts(axis);
   const auto keyCount = [&](int subTrack) { return WrittenKeyCount(tracks, subTrack, rest); };
@@ -90,7 +90,7 @@ void WriteAxisKeys(BodyWriter& body, RefScene& scene, HostObject& axis, int32_t 
       }
       for (int32_t i = chunk.firstKey; i < chunk.firstKey + chunk.keyCount; ++i) {
         const HostKeyRecord key = FileKey(*tracks.Key(plan.subTrack, i), plan.subTrack, rest);
-        const float frame = RefKeyframes::NearestFrame(key.time);
+        const float frame = RefKeyframes::NearestFrame(key.time, framesPerSecond);
         if (body.ascii()) {
           body.Line(FormatChannelKeyLine(plan.subTrack, key, frame, &line));
         } else {

@@ -15,7 +15,7 @@ class SceneRoles;
 HostObject* KeyedAxisAbove(RefScene& scene, const SceneRoles& roles, const HostObject& object);
 
 // The axis object's keys as Chan chunks hanging from parentId, taken back
-// from the axis object's rest place as the import folded them in; ids from
-// *nextId on.
+// from the axis object's rest place as the import folded them in, on the
+// frames of framesPerSecond (the rate the file says); ids from *nextId on.
 void WriteAxisKeys(BodyWriter& body, RefScene& scene, HostObject& axis, int32_t parentId,
-                   int32_t* nextId);
+                   float framesPerSecond, int32_t* nextId);
