@@ -456,6 +456,58 @@ TEST(GltfReaderLightsCameras, AKeyedCamerasKeysComeBackAsItsOwn) {
   }
 }
 
+// A camera node's moving child: its keys are taken relative to the camera
+// object, which is the node turned back from glTF's pointing, so that it
+// moves in the world as the file moves it.
+TEST(GltfReaderLightsCameras, AMovingChildOfACameraMovesAsTheFileMovesIt) {
+  std::string bytes = TriangleBuffer();
+  bytes.resize(44, '\0');
+  const float times[2] = {0, 1}, moves[6] = {0, 0, -2, 1, 0, -2};
+  bytes.append(reinterpret_cast<const char*>(times), sizeof times);
+  bytes.append(reinterpret_cast<const char*>(moves), sizeof moves);
+  const std::string json = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+  "cameras": [{"type": "perspective", "perspective": {"yfov": 0.8, "znear": 0.1}}],
+  "nodes": [{"name": "Cam", "camera": 0, "translation": [1, 2, 3],
+             "rotation": [0.38268343236508977, 0, 0, 0.92387953251128676], "children": [1]},
+            {"name": "T", "mesh": 0, "translation": [0, 0, -2]}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+  "animations": [{"channels": [{"sampler": 0, "target": {"node": 1, "path": "translation"}}],
+                  "samplers": [{"input": 2, "output": 3}]}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+     "min": [0, 0, 0], "max": [1, 1, 0]},
+    {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"},
+    {"bufferView": 2, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+    {"bufferView": 3, "componentType": 5126, "count": 2, "type": "VEC3"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
+                  {"buffer": 0, "byteOffset": 36, "byteLength": 6},
+                  {"buffer": 0, "byteOffset": 44, "byteLength": 8},
+                  {"buffer": 0, "byteOffset": 52, "byteLength": 24}],
+  )" + DataUriBuffers(bytes) +
+                           "}";
+  RefScene scene;
+  const GltfReading reading = ReadGltf(json, {}, scene);
+  ASSERT_TRUE(reading.read) << reading.error;
+  ASSERT_EQ(scene.ObjectsInTreeOrder().size(), 2u);
+  RefObject& camera = *scene.ObjectsInTreeOrder()[0];
+  RefObject& child = *scene.ObjectsInTreeOrder()[1];
+  ASSERT_EQ(camera.Kind(), kKindCamera);
+  const Matrix4d cameraNode =
+      reference::TrsMatrix({1, 2, 3}, {0.38268343236508977, 0, 0, 0.92387953251128676}, {1, 1, 1});
+  const RefObjectTracks& tracks = *scene.animation()->FindTracks(&child);
+  for (const int frame : {0, 30}) {
+    SCOPED_TRACE(frame);
+    // Where the file puts the child's origin, in the files' axes.
+    const Vec3f inGltf = refmath::TransformPoint(cameraNode, {moves[frame / 30 * 3], 0, -2});
+    const Vec3f wanted = {inGltf.x, -inGltf.z, inGltf.y};
+    const float* key = tracks.Key(kSubTrackPosition, frame)->value();
+    const Vec3f got = refmath::TransformPoint(camera.Transform(), {key[0], key[1], key[2]});
+    EXPECT_NEAR(got.x, wanted.x, 1e-5);
+    EXPECT_NEAR(got.y, wanted.y, 1e-5);
+    EXPECT_NEAR(got.z, wanted.z, 1e-5);
+  }
+}
+
 TEST(GltfReaderLightsCameras, PointWhereTheFilePointsThemInASceneFileMadeOfIt) {
   ScratchFolder folder;
   const std::string scn = folder.File("rig.scn");
