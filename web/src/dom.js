@@ -5,7 +5,7 @@ export function element(tag, properties = {}, ...children) {
     if (key.startsWith('aria-') || key.startsWith('data-')) made.setAttribute(key, value);
     else made[key] = value;
   }
-  made.append(...children.flat().filter((child) => child !== null && child !== undefined));
+  made.append(...children.flat(Infinity).filter((child) => child !== null && child !== undefined));
   return made;
 }
 

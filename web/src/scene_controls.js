@@ -31,7 +31,9 @@ export function showCameraChoice(container, viewer) {
   if (viewer.leftOut.length > 0) {
     const toggle = element('input', { type: 'checkbox', id: 'show-left-out' });
     toggle.addEventListener('change', () => viewer.showLeftOut(toggle.checked));
-    parts.push(element('label', {}, toggle, ` Hidden objects and saved views (${viewer.leftOut.length})`));
+    // Counted as objects: a left-out object's own nodes beneath it are one with it.
+    const count = viewer.leftOut.filter((object) => !viewer.leftOut.includes(object.parent)).length;
+    parts.push(element('label', {}, toggle, ` Hidden objects and saved views (${count})`));
   }
   if (viewer.cameras.length > 0) {
     const choice = element('select', { id: 'camera' },

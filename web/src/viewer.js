@@ -40,7 +40,6 @@ export class Viewer {
     this.viewCamera = null;
     this.selection = null;
     this.playing = false;
-    this.clock = new THREE.Clock();
     this.onTime = () => {};
 
     new ResizeObserver(() => this.resize()).observe(container);
@@ -206,10 +205,11 @@ export class Viewer {
     if (!this.mixer || this.playing) return;
     this.playing = true;
     if (this.time >= this.duration) this.time = 0;
-    this.clock.getDelta();
-    const step = () => {
+    let last = performance.now();
+    const step = (now) => {
       if (!this.playing) return;
-      const next = this.time + this.clock.getDelta();
+      const next = this.time + Math.max(now - last, 0) / 1000;
+      last = now;
       this.setTime(next >= this.duration ? next % Math.max(this.duration, 1e-6) : next);
       requestAnimationFrame(step);
     };
