@@ -63,7 +63,8 @@ async function open(added) {
     showAnimationControls(byId('animation'), viewer);
     showCameraChoice(byId('views'), viewer);
     byId('downloads').hidden = false;
-    setState('shown', `${model.name}: ${info.objects?.length ?? 0} objects.`);
+    const count = info.objects?.length ?? 0;
+    setState('shown', `${model.name}: ${count} object${count === 1 ? '' : 's'}.`);
   } catch (error) {
     // The files and model that opened before stay as they were.
     setState('failed');

@@ -1,0 +1,267 @@
+// The page and the embeddable viewer (build/web/) in headless Chromium,
+// served and opened from the folder: each model's info is cobtool's JSON,
+// its downloads are cobtool's bytes, the picture shows it (on a desktop's
+// and a phone's screen, saved to OUT_DIR to look at), a damaged file gives
+// cobtool's sentence and leaves the page working, the animation moves,
+// images dropped afterwards are found. Exits 1 when a check fails.
+//
+// usage: node page_test.mjs WEB_DIR COBTOOL SAMPLES_DIR FIXTURES_DIR OUT_DIR [served|file]...
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, dirname, join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { unzipSync } from 'fflate';
+import { launchChromium } from '../../scripts/chromium.mjs';
+import { serve } from './static_server.mjs';
+import { writeTexturedGrids } from './textured_grids.mjs';
+
+const [webDir, cobtool, samples, fixtures, outDir, ...modeArgs] = process.argv.slice(2).map((arg, i) => (i < 5 ? resolve(arg) : arg));
+if (!outDir) {
+  console.error('usage: node page_test.mjs WEB_DIR COBTOOL SAMPLES_DIR FIXTURES_DIR OUT_DIR [served|file]...');
+  process.exit(2);
+}
+const modes = modeArgs.length ? modeArgs : ['served', 'file'];
+mkdirSync(outDir, { recursive: true });
+const work = mkdtempSync(join(tmpdir(), 'cob-page-'));
+
+const models = [
+  ...['molecule.cob', 'molecule_ascii.cob', 'spider_4_3.cob', 'spider_4_3_ascii.cob', 'spider_6_6.cob',
+      'spider_6_6_ascii.cob'].map((name) => join(samples, name)),
+  ...['animated_hand.cob', 'demo_cube.cob', 'lights_cameras.scn', 'lights_cameras_ascii.scn',
+      'edge/shader_box_texture.cob', 'gltf/rig.glb'].map((name) => join(fixtures, name)),
+];
+
+// cobtool run in the model's folder on its bare name, as the page names it.
+function runCobtool(args, cwd) {
+  const run = spawnSync(cobtool, args, { cwd, encoding: 'buffer' });
+  return { status: run.status, stdout: run.stdout.toString(), stderr: run.stderr.toString() };
+}
+function cobtoolInfo(model) {
+  return JSON.parse(runCobtool(['info', '--json', basename(model)], dirname(model)).stdout);
+}
+// The bytes cobtool writes converting `model` (with the images beside it) to OUT.EXTENSION.
+function cobtoolConvert(model, files, extension, flags) {
+  const folder = mkdtempSync(join(work, 'convert-'));
+  for (const file of files) writeFileSync(join(folder, basename(file)), readFileSync(file));
+  const out = `out.${extension}`;
+  const run = runCobtool(['convert', basename(model), out, ...flags], folder);
+  assert.equal(run.status, 0, run.stderr);
+  return folder;
+}
+
+const failures = [];
+async function check(name, body) {
+  try {
+    await body();
+    console.log(`ok    ${name}`);
+  } catch (error) {
+    failures.push(name);
+    console.log(`FAIL  ${name}\n${String(error.stack ?? error).replace(/^/gm, '      ')}`);
+  }
+}
+
+// How many pixels of the picture differ from the page's background, and
+// how many from the picture kept as `compareWith` (kept as `keepAs`).
+function picture(page, selector, { keepAs, compareWith } = {}) {
+  return page.evaluate(([selector, keepAs, compareWith]) => {
+    const canvas = document.querySelector(selector);
+    const flat = document.createElement('canvas');
+    [flat.width, flat.height] = [canvas.width, canvas.height];
+    const context = flat.getContext('2d');
+    context.drawImage(canvas, 0, 0);
+    const pixels = context.getImageData(0, 0, flat.width, flat.height).data;
+    const background = [0.85, 0.87, 0.9].map((linear) => {
+      const srgb = linear <= 0.0031308 ? linear * 12.92 : 1.055 * linear ** (1 / 2.4) - 0.055;
+      return Math.round(srgb * 255);
+    });
+    window.kept ??= {};
+    const other = window.kept[compareWith];
+    let covered = 0;
+    let changed = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      if (Math.abs(pixels[i] - background[0]) + Math.abs(pixels[i + 1] - background[1]) +
+          Math.abs(pixels[i + 2] - background[2]) > 6) ++covered;
+      if (other && Math.abs(pixels[i] - other[i]) + Math.abs(pixels[i + 1] - other[i + 1]) +
+          Math.abs(pixels[i + 2] - other[i + 2]) > 6) ++changed;
+    }
+    if (keepAs) window.kept[keepAs] = pixels;
+    return { covered, changed, total: pixels.length / 4 };
+  }, [selector, keepAs, compareWith]);
+}
+
+async function openFiles(page, files) {
+  await page.evaluate(() => { document.body.dataset.state = 'asked'; });
+  await page.setInputFiles('#file-input', files);
+  await page.waitForFunction(() => ['shown', 'failed'].includes(document.body.dataset.state), null, { timeout: 60000 });
+  return page.evaluate(() => ({ state: document.body.dataset.state, error: document.getElementById('error').textContent }));
+}
+
+async function shownInfo(page) {
+  return JSON.parse(await page.locator('#info-json').textContent());
+}
+
+async function download(page, label) {
+  const [saved] = await Promise.all([page.waitForEvent('download'),
+                                     page.click(`#download-buttons button[data-name="${label}"]`)]);
+  return { name: saved.suggestedFilename(), bytes: readFileSync(await saved.path()) };
+}
+
+const kDownloads = [
+  { label: '.glb', extension: 'glb', flags: [] },
+  { label: '.cob binary', extension: 'cob', flags: ['--binary'] },
+  { label: '.cob ASCII', extension: 'cob', flags: ['--ascii'] },
+  { label: '.scn binary', extension: 'scn', flags: ['--binary'] },
+  { label: '.scn ASCII', extension: 'scn', flags: ['--ascii'] },
+];
+
+// Each download of `model` is what cobtool writes; the .gltf a zip of the
+// .gltf and the images cobtool copies beside it.
+async function checkDownloads(page, model, files) {
+  for (const { label, extension, flags } of kDownloads) {
+    const saved = await download(page, label);
+    const folder = cobtoolConvert(model, files, extension, flags);
+    assert.ok(readFileSync(join(folder, `out.${extension}`)).equals(saved.bytes), `${label} differs from cobtool's`);
+  }
+  const saved = await download(page, '.gltf (zip with images)');
+  const folder = cobtoolConvert(model, files, 'gltf', ['--copy-textures']);
+  const zipped = saved.name.endsWith('.zip') ? unzipSync(saved.bytes) : { [`${basename(saved.name)}`]: saved.bytes };
+  const gltf = Object.entries(zipped).find(([name]) => name.endsWith('.gltf'));
+  assert.ok(gltf, `no .gltf in ${saved.name}`);
+  assert.equal(Buffer.from(gltf[1]).toString(), readFileSync(join(folder, 'out.gltf'), 'utf8')
+    .replaceAll('out_', `${basename(gltf[0], '.gltf')}_`).replaceAll('"out"', `"${basename(gltf[0], '.gltf')}"`));
+}
+
+const browser = await launchChromium();
+const server = await serve(webDir);
+try {
+  for (const mode of modes) {
+    const base = mode === 'served' ? server.url : `${pathToFileURL(webDir).href}/`;
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(`${base}index.html`);
+    await check(`${mode}: from the top, the keyboard reaches the controls in order, with focus shown`, async () => {
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'choose-files');
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'choose-folder');
+      const outline = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
+      assert.notEqual(outline, 'none');
+      assert.equal(await page.locator('div[onclick], span[onclick]').count(), 0);
+    });
+
+
+    for (const model of models) {
+      const name = basename(model);
+      await check(`${mode}: ${name} shows cobtool's info and the model`, async () => {
+        const opened = await openFiles(page, [model]);
+        assert.equal(opened.state, 'shown', opened.error);
+        assert.deepEqual(await shownInfo(page), cobtoolInfo(model));
+        const seen = await picture(page, '#viewer canvas');
+        assert.ok(seen.covered > seen.total / 200, `${seen.covered} of ${seen.total} pixels show the model`);
+        await page.screenshot({ path: join(outDir, `${mode}-${name}.png`) });
+      });
+    }
+
+    await check(`${mode}: the downloads of molecule.cob and lights_cameras.scn are cobtool's bytes`, async () => {
+      for (const model of [join(samples, 'molecule.cob'), join(fixtures, 'lights_cameras.scn')]) {
+        assert.equal((await openFiles(page, [model])).state, 'shown');
+        await checkDownloads(page, model, [model]);
+      }
+    });
+
+    await check(`${mode}: textures named are missing until dropped in, then drawn`, async () => {
+      const folder = mkdtempSync(join(work, 'grids-'));
+      const { model, images } = writeTexturedGrids(folder, 8);
+      assert.equal((await openFiles(page, [model])).state, 'shown');
+      const states = () => page.$$eval('[data-texture]', (items) => items.map((item) => `${item.dataset.texture} ${item.className}`));
+      assert.deepEqual(await states(), ['red.png missing', 'blue.png missing']);
+      await picture(page, '#viewer canvas', { keepAs: 'untextured' });
+      assert.equal((await openFiles(page, [images[0]])).state, 'shown');
+      assert.deepEqual(await states(), ['red.png found', 'blue.png missing']);
+      assert.equal((await openFiles(page, [images[1]])).state, 'shown');
+      assert.deepEqual(await states(), ['red.png found', 'blue.png found']);
+      const textured = await picture(page, '#viewer canvas', { compareWith: 'untextured' });
+      assert.ok(textured.changed > 100, `${textured.changed} pixels changed with the textures`);
+      await page.screenshot({ path: join(outDir, `${mode}-textured.png`) });
+      await checkDownloads(page, model, [model, ...images]);
+    });
+
+    await check(`${mode}: the animation at two times gives two pictures`, async () => {
+      assert.equal((await openFiles(page, [join(fixtures, 'animated_hand.cob')])).state, 'shown');
+      const setTime = (fraction) => page.$eval('#time', (slider, fraction) => {
+        slider.value = String(Number(slider.max) * fraction);
+        slider.dispatchEvent(new Event('input'));
+      }, fraction);
+      await setTime(0);
+      await picture(page, '#viewer canvas', { keepAs: 'start' });
+      await page.locator('#viewer canvas').screenshot({ path: join(outDir, `${mode}-animation-start.png`) });
+      await setTime(0.5);
+      const later = await picture(page, '#viewer canvas', { compareWith: 'start' });
+      await page.locator('#viewer canvas').screenshot({ path: join(outDir, `${mode}-animation-middle.png`) });
+      assert.ok(later.changed > 50, `${later.changed} pixels changed between the two times`);
+    });
+
+    await check(`${mode}: a damaged file gives cobtool's sentence and the page goes on`, async () => {
+      const truncated = join(work, 'truncated.cob');
+      writeFileSync(truncated, readFileSync(join(samples, 'molecule.cob')).subarray(0, 300));
+      const junk = join(work, 'junk.scn');
+      writeFileSync(junk, 'hello\n');
+      for (const damaged of [truncated, junk]) {
+        const said = runCobtool(['info', basename(damaged)], dirname(damaged));
+        assert.notEqual(said.status, 0);
+        const sentence = said.stderr.trim().split('\n').at(-1).replace(/^cobtool: /, '');
+        const opened = await openFiles(page, [damaged]);
+        assert.equal(opened.state, 'failed');
+        assert.equal(opened.error, sentence);
+      }
+      const opened = await openFiles(page, [join(fixtures, 'demo_cube.cob')]);
+      assert.equal(opened.state, 'shown', opened.error);
+      assert.equal((await shownInfo(page)).objects[0].name, 'Cube');
+    });
+
+    await check(`${mode}: a phone's screen shows the model and nothing wider than it`, async () => {
+      await page.setViewportSize({ width: 390, height: 844 });
+      assert.equal((await openFiles(page, [join(samples, 'spider_6_6.cob')])).state, 'shown');
+      await page.waitForTimeout(100);
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= 390);
+      const seen = await picture(page, '#viewer canvas');
+      assert.ok(seen.covered > seen.total / 200, `${seen.covered} of ${seen.total} pixels show the model`);
+      await page.screenshot({ path: join(outDir, `${mode}-phone.png`) });
+      await page.screenshot({ path: join(outDir, `${mode}-phone-full.png`), fullPage: true });
+      await page.setViewportSize({ width: 1280, height: 800 });
+    });
+
+    await check(`${mode}: no script error on the page`, async () => assert.deepEqual(errors, []));
+    await page.close();
+
+    await check(`${mode}: the embedded viewer shows its model`, async () => {
+      const embedding = await browser.newPage({ viewport: { width: 800, height: 700 } });
+      await embedding.goto(`${base}embed.html`);
+      const viewer = embedding.locator('cob-viewer');
+      await embedding.waitForFunction(() => ['shown', 'failed'].includes(document.querySelector('cob-viewer').dataset.state));
+      if (mode === 'file') {
+        // A page from a folder cannot fetch its model: it is chosen instead.
+        assert.equal(await viewer.getAttribute('data-state'), 'failed');
+        await embedding.setInputFiles('#files', [join(webDir, 'example', 'hand.cob')]);
+        await embedding.waitForFunction(() => document.querySelector('cob-viewer').dataset.state === 'shown');
+      }
+      assert.equal(await viewer.getAttribute('data-state'), 'shown');
+      const seen = await picture(embedding, 'cob-viewer canvas');
+      assert.ok(seen.covered > seen.total / 500, `${seen.covered} of ${seen.total} pixels show the model`);
+      await embedding.screenshot({ path: join(outDir, `${mode}-embed.png`) });
+      await embedding.close();
+    });
+  }
+} finally {
+  await server.close();
+  await browser.close();
+  rmSync(work, { recursive: true, force: true });
+}
+if (failures.length) {
+  console.log(`${failures.length} check(s) failed`);
+  process.exit(1);
+}
+console.log('all checks passed');
