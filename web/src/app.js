@@ -39,6 +39,8 @@ async function open(added) {
     return;
   }
   setState('working', `Reading ${model.name}…`);
+  // From the files given to the model drawn, for the page's benchmark.
+  performance.mark('cob-files-given');
   byId('progress').value = 0;
   try {
     const { info, warnings, missing } = await openModel(cobfilter, next, viewer, onProgress);
@@ -64,6 +66,7 @@ async function open(added) {
     showCameraChoice(byId('views'), viewer);
     byId('downloads').hidden = false;
     const count = info.objects?.length ?? 0;
+    performance.measure('cob-model-shown', 'cob-files-given');
     setState('shown', `${model.name}: ${count} object${count === 1 ? '' : 's'}.`);
   } catch (error) {
     // The files and model that opened before stay as they were.
