@@ -5,7 +5,10 @@
 // cobtool's sentence and leaves the page working, the animation moves,
 // images dropped afterwards are found. Exits 1 when a check fails.
 //
-// usage: node page_test.mjs WEB_DIR COBTOOL SAMPLES_DIR FIXTURES_DIR OUT_DIR [served|file]...
+// usage: node page_test.mjs WEB_DIR COBTOOL TEST_SCENE_WRITER SAMPLES_DIR FIXTURES_DIR OUT_DIR
+//        [served|file]...
+// (TEST_SCENE_WRITER: gltf_blender_test_scene, whose scene has hidden
+// objects, saved views and textures in a folder beside it)
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -17,14 +20,22 @@ import { launchChromium } from '../../scripts/chromium.mjs';
 import { serve } from './static_server.mjs';
 import { writeTexturedGrids } from './textured_grids.mjs';
 
-const [webDir, cobtool, samples, fixtures, outDir, ...modeArgs] = process.argv.slice(2).map((arg, i) => (i < 5 ? resolve(arg) : arg));
+const [webDir, cobtool, sceneWriter, samples, fixtures, outDir, ...modeArgs] =
+  process.argv.slice(2).map((arg, i) => (i < 6 ? resolve(arg) : arg));
 if (!outDir) {
-  console.error('usage: node page_test.mjs WEB_DIR COBTOOL SAMPLES_DIR FIXTURES_DIR OUT_DIR [served|file]...');
+  console.error('usage: node page_test.mjs WEB_DIR COBTOOL TEST_SCENE_WRITER SAMPLES_DIR FIXTURES_DIR OUT_DIR [served|file]...');
   process.exit(2);
 }
 const modes = modeArgs.length ? modeArgs : ['served', 'file'];
 mkdirSync(outDir, { recursive: true });
 const work = mkdtempSync(join(tmpdir(), 'cob-page-'));
+// A folder of one scene with two of its three images, one in maps/.
+const sceneFolder = join(work, 'scene');
+execFileSync(sceneWriter, [join(work, 'written')]);
+mkdirSync(join(sceneFolder, 'maps'), { recursive: true });
+for (const file of ['scene.scn', 'wood.png', 'maps/stone.png']) {
+  writeFileSync(join(sceneFolder, file), readFileSync(join(work, 'written', 'models', file)));
+}
 
 const models = [
   ...['molecule.cob', 'molecule_ascii.cob', 'spider_4_3.cob', 'spider_4_3_ascii.cob', 'spider_6_6.cob',
@@ -41,12 +52,11 @@ function runCobtool(args, cwd) {
 function cobtoolInfo(model) {
   return JSON.parse(runCobtool(['info', '--json', basename(model)], dirname(model)).stdout);
 }
-// The bytes cobtool writes converting `model` (with the images beside it) to OUT.EXTENSION.
-function cobtoolConvert(model, files, extension, flags) {
+// The folder of the bytes cobtool writes converting `model` (in its own
+// folder, with the images beside it) to OUT.EXTENSION.
+function cobtoolConvert(model, extension, flags) {
   const folder = mkdtempSync(join(work, 'convert-'));
-  for (const file of files) writeFileSync(join(folder, basename(file)), readFileSync(file));
-  const out = `out.${extension}`;
-  const run = runCobtool(['convert', basename(model), out, ...flags], folder);
+  const run = runCobtool(['convert', basename(model), join(folder, `out.${extension}`), ...flags], dirname(model));
   assert.equal(run.status, 0, run.stderr);
   return folder;
 }
@@ -91,9 +101,9 @@ function picture(page, selector, { keepAs, compareWith } = {}) {
   }, [selector, keepAs, compareWith]);
 }
 
-async function openFiles(page, files) {
+async function openFiles(page, files, input = '#file-input') {
   await page.evaluate(() => { document.body.dataset.state = 'asked'; });
-  await page.setInputFiles('#file-input', files);
+  await page.setInputFiles(input, files);
   await page.waitForFunction(() => ['shown', 'failed'].includes(document.body.dataset.state), null, { timeout: 60000 });
   return page.evaluate(() => ({ state: document.body.dataset.state, error: document.getElementById('error').textContent }));
 }
@@ -118,14 +128,14 @@ const kDownloads = [
 
 // Each download of `model` is what cobtool writes; the .gltf a zip of the
 // .gltf and the images cobtool copies beside it.
-async function checkDownloads(page, model, files) {
+async function checkDownloads(page, model) {
   for (const { label, extension, flags } of kDownloads) {
     const saved = await download(page, label);
-    const folder = cobtoolConvert(model, files, extension, flags);
+    const folder = cobtoolConvert(model, extension, flags);
     assert.ok(readFileSync(join(folder, `out.${extension}`)).equals(saved.bytes), `${label} differs from cobtool's`);
   }
   const saved = await download(page, '.gltf (zip with images)');
-  const folder = cobtoolConvert(model, files, 'gltf', ['--copy-textures']);
+  const folder = cobtoolConvert(model, 'gltf', ['--copy-textures']);
   const zipped = saved.name.endsWith('.zip') ? unzipSync(saved.bytes) : { [`${basename(saved.name)}`]: saved.bytes };
   const gltf = Object.entries(zipped).find(([name]) => name.endsWith('.gltf'));
   assert.ok(gltf, `no .gltf in ${saved.name}`);
@@ -168,7 +178,7 @@ try {
     await check(`${mode}: the downloads of molecule.cob and lights_cameras.scn are cobtool's bytes`, async () => {
       for (const model of [join(samples, 'molecule.cob'), join(fixtures, 'lights_cameras.scn')]) {
         assert.equal((await openFiles(page, [model])).state, 'shown');
-        await checkDownloads(page, model, [model]);
+        await checkDownloads(page, model);
       }
     });
 
@@ -186,7 +196,55 @@ try {
       const textured = await picture(page, '#viewer canvas', { compareWith: 'untextured' });
       assert.ok(textured.changed > 100, `${textured.changed} pixels changed with the textures`);
       await page.screenshot({ path: join(outDir, `${mode}-textured.png`) });
-      await checkDownloads(page, model, [model, ...images]);
+      await checkDownloads(page, model);
+    });
+
+    await check(`${mode}: the object tree selects, hides and frames an object`, async () => {
+      assert.equal((await openFiles(page, [join(samples, 'molecule.cob')])).state, 'shown');
+      const row = page.locator('.tree li', { has: page.locator('.object-name', { hasText: /^Sphere$/ }) }).first();
+      await picture(page, '#viewer canvas', { keepAs: 'whole' });
+      await row.locator('.object-name').first().click();
+      assert.equal(await row.locator('.object-name').first().getAttribute('aria-current'), 'true');
+      const outlined = await picture(page, '#viewer canvas', { keepAs: 'outlined', compareWith: 'whole' });
+      assert.ok(outlined.changed > 20, `${outlined.changed} pixels changed with the outline`);
+      await row.getByRole('button', { name: 'Show Sphere' }).first().click();
+      assert.equal(await row.getByRole('button', { name: 'Show Sphere' }).first().getAttribute('aria-pressed'), 'false');
+      const hidden = await picture(page, '#viewer canvas', { keepAs: 'hidden', compareWith: 'outlined' });
+      assert.ok(hidden.changed > 1000, `${hidden.changed} pixels changed hiding the sphere`);
+      await row.getByRole('button', { name: 'Frame Sphere' }).first().click();
+      const framed = await picture(page, '#viewer canvas', { compareWith: 'hidden' });
+      assert.ok(framed.changed > 1000, `${framed.changed} pixels changed framing the sphere`);
+    });
+
+    await check(`${mode}: a folder: its images found, its hidden objects drawn on asking`, async () => {
+      const opened = await openFiles(page, sceneFolder, '#folder-input');
+      assert.equal(opened.state, 'shown', opened.error);
+      const model = join(sceneFolder, 'scene.scn');
+      assert.deepEqual(await shownInfo(page), cobtoolInfo(model));
+      const states = await page.$$eval('[data-texture]', (items) => items.map((item) => `${item.dataset.texture} ${item.className}`));
+      assert.deepEqual(states, ['WOOD.PNG found', 'C:\\project\\maps\\stone.png found', 'tiles.png missing']);
+      assert.match(await page.locator('label', { has: page.locator('#show-left-out') }).textContent(), /\(5\)/);
+      await picture(page, '#viewer canvas', { keepAs: 'shown' });
+      await page.check('#show-left-out');
+      const all = await picture(page, '#viewer canvas', { compareWith: 'shown' });
+      assert.ok(all.changed > 100, `${all.changed} pixels changed drawing the hidden objects`);
+      await page.screenshot({ path: join(outDir, `${mode}-folder-with-hidden.png`) });
+      await page.uncheck('#show-left-out');
+      await checkDownloads(page, model);
+    });
+
+    await check(`${mode}: saved views are drawn and looked through on asking`, async () => {
+      assert.equal((await openFiles(page, [join(fixtures, 'lights_cameras.scn')])).state, 'shown');
+      assert.match(await page.locator('label', { has: page.locator('#show-left-out') }).textContent(), /\(3\)/);
+      const views = await page.$$eval('#camera option', (options) => options.map((option) => option.textContent));
+      assert.deepEqual(views, ['Free view', 'Camera,1', 'View 0,Perspective (saved view)', 'View 1 (saved view)',
+                               'View 2 (saved view)']);
+      await picture(page, '#viewer canvas', { keepAs: 'free' });
+      await page.selectOption('#camera', { label: 'View 0,Perspective (saved view)' });
+      const through = await picture(page, '#viewer canvas', { compareWith: 'free' });
+      assert.ok(through.changed > 1000, `${through.changed} pixels changed looking through the view`);
+      await page.locator('#viewer canvas').screenshot({ path: join(outDir, `${mode}-saved-view.png`) });
+      await page.selectOption('#camera', { label: 'Free view' });
     });
 
     await check(`${mode}: the animation at two times gives two pictures`, async () => {

@@ -5,7 +5,7 @@ import { Viewer } from './viewer.js';
 import { acceptFiles } from './file_drop.js';
 import { addFiles, baseName, isModel } from './model_files.js';
 import { openModel, objectsOfInfo } from './model_session.js';
-import { showInfo } from './info_panel.js';
+import { refreshShown, showInfo } from './info_panel.js';
 import { showDownloads } from './downloads.js';
 import { showAnimationControls, showCameraChoice } from './scene_controls.js';
 
@@ -48,10 +48,13 @@ async function open(added) {
     modelName = baseName(model.name);
     const objects = objectsOfInfo(info, viewer);
     const has = (index) => objects[index] !== null;
+    const isVisible = (index) => has(index) && objects[index].visible;
+    viewer.onVisibility = () => refreshShown(byId('info'), isVisible);
     showInfo(byId('info'), info, {
       warnings, missing, facts: { bytes: model.size, size: viewer.size() },
       actions: {
         has,
+        isVisible,
         select: (index) => {
           viewer.select(objects[index]);
           for (const button of document.querySelectorAll('.object-name')) {

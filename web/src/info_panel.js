@@ -48,6 +48,18 @@ function messageList(info, warnings) {
     : element('ul', { className: 'messages' }, lines.map((line) => element('li', {}, line))));
 }
 
+function showPressed(button, shown) {
+  button.setAttribute('aria-pressed', String(shown));
+  button.textContent = shown ? 'Shown' : 'Hidden';
+}
+
+// Sets the tree's show buttons to what `isVisible(index)` says now.
+export function refreshShown(container, isVisible) {
+  for (const button of container.querySelectorAll('.shown-toggle:enabled')) {
+    showPressed(button, isVisible(Number(button.dataset.index)));
+  }
+}
+
 function objectTree(info, actions) {
   const objects = info.objects ?? [];
   const lists = new Map();
@@ -59,17 +71,20 @@ function objectTree(info, actions) {
     const name = element('button', { type: 'button', className: 'object-name', 'data-index': object.index },
       object.name || '(no name)');
     name.addEventListener('click', () => actions.select(object.index));
-    const shown = element('button', { type: 'button', className: 'small', 'aria-pressed': 'true',
-                                      'aria-label': `Show ${object.name}` }, 'Shown');
+    const shown = element('button', { type: 'button', className: 'small shown-toggle', 'data-index': object.index,
+                                      'aria-label': `Show ${object.name}` });
+    showPressed(shown, actions.isVisible(object.index));
     shown.addEventListener('click', () => {
       const now = shown.getAttribute('aria-pressed') !== 'true';
-      shown.setAttribute('aria-pressed', String(now));
-      shown.textContent = now ? 'Shown' : 'Hidden';
+      showPressed(shown, now);
       actions.setVisible(object.index, now);
     });
     const frame = element('button', { type: 'button', className: 'small', 'aria-label': `Frame ${object.name}` }, 'Frame');
     frame.addEventListener('click', () => actions.frame(object.index));
     if (!actions.has(object.index)) {
+      // Written into the picture with another object, or not at all.
+      shown.removeAttribute('aria-pressed');
+      shown.textContent = 'Not drawn';
       shown.disabled = true;
       frame.disabled = true;
     }
@@ -119,8 +134,8 @@ function textures(info, missing) {
     })));
 }
 
-// Fills `container` with the info; `actions` reach the viewer:
-// {has(index), select(index), setVisible(index, shown), frame(index)}.
+// Fills `container` with the info; `actions` reach the viewer: {has(index),
+// isVisible(index), select(index), setVisible(index, shown), frame(index)}.
 export function showInfo(container, info, { warnings = [], missing = [], facts = {}, actions }) {
   container.replaceChildren(
     summary(info, facts),

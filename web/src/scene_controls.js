@@ -9,7 +9,7 @@ export function showAnimationControls(container, viewer) {
   }
   const play = element('button', { type: 'button', id: 'play', 'aria-pressed': 'false' }, 'Play');
   const slider = element('input', { type: 'range', id: 'time', min: 0, max: viewer.duration,
-                                    step: 'any', value: 0 });
+                                    step: viewer.duration / 200, value: 0 });
   const label = element('label', { htmlFor: 'time' }, 'Time');
   const shown = element('output', { htmlFor: 'time', id: 'time-shown' }, '0.00 s');
   play.addEventListener('click', () => {

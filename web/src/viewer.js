@@ -41,6 +41,7 @@ export class Viewer {
     this.selection = null;
     this.playing = false;
     this.onTime = () => {};
+    this.onVisibility = () => {};
 
     new ResizeObserver(() => this.resize()).observe(container);
     this.resize();
@@ -165,6 +166,7 @@ export class Viewer {
   showLeftOut(shown) {
     for (const object of this.leftOut) object.visible = shown;
     this.render();
+    this.onVisibility();
   }
 
   setVisible(object, shown) {
