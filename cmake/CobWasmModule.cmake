@@ -4,7 +4,7 @@
 # system.
 function(cob_wasm_module target)
   target_link_options(${target} PRIVATE
-    -sMODULARIZE=1 -sEXPORT_NAME=createCobtool -sENVIRONMENT=worker,node
+    -sMODULARIZE=1 -sEXPORT_NAME=createCobtool -sENVIRONMENT=worker
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=[callMain,FS]"
     -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB
