@@ -3,7 +3,8 @@
 # scripts into build/web/ with esbuild, for any static server or a folder:
 #   build/web/cobfilter.js  the module (window.cobfilter), the worker and the
 #                           wasm inlined in it
-#   build/web/index.html    the page
+#   build/web/index.html    the page, with app.js, style.css
+#   build/web/embed.html    a page embedding the viewer, cob-viewer.js
 # deps.sh installs what it needs.
 # usage: scripts/web.sh
 set -euo pipefail
@@ -27,25 +28,5 @@ module_options=(--bundle --format=iife --minify --log-level=warning --loader:.tx
                 "--alias:cobfilter-worker-source=./$parts/worker.txt")
 "$esbuild" web/src/cobfilter_global.js "${module_options[@]}" --outfile="$out/cobfilter.js"
 
-# Until the page is there: a file chooser that shows the info.
-cat > "$out/index.html" <<'HTML'
-<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><title>cobfilter</title>
-<meta name="viewport" content="width=device-width, initial-scale=1"></head>
-<body>
-<h1>cobfilter</h1>
-<p><label>A .cob, .scn, .gltf or .glb and its images: <input id="files" type="file" multiple></label></p>
-<pre id="info"></pre>
-<script src="cobfilter.js"></script>
-<script>
-document.getElementById('files').addEventListener('change', async (event) => {
-  const shown = document.getElementById('info');
-  try {
-    shown.textContent = JSON.stringify(await cobfilter.open(event.target.files), null, 1);
-  } catch (error) {
-    shown.textContent = error.message;
-  }
-});
-</script>
-</body></html>
-HTML
+# The page and the embeddable viewer beside the module.
+bash scripts/web_page.sh "$out"

@@ -11,9 +11,9 @@
 // objects, saved views and textures in a folder beside it)
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { basename, dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, relative, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import { launchChromium } from '../../scripts/chromium.mjs';
@@ -44,13 +44,14 @@ const models = [
       'edge/shader_box_texture.cob', 'gltf/rig.glb'].map((name) => join(fixtures, name)),
 ];
 
-// cobtool run in the model's folder on its bare name, as the page names it.
+// cobtool run in a folder on a name in it, as the page names the model.
 function runCobtool(args, cwd) {
   const run = spawnSync(cobtool, args, { cwd, encoding: 'buffer' });
   return { status: run.status, stdout: run.stdout.toString(), stderr: run.stderr.toString() };
 }
-function cobtoolInfo(model) {
-  return JSON.parse(runCobtool(['info', '--json', basename(model)], dirname(model)).stdout);
+// `from`: the folder the page was given, which the model's name starts at.
+function cobtoolInfo(model, from = dirname(model)) {
+  return JSON.parse(runCobtool(['info', '--json', relative(from, model)], from).stdout);
 }
 // The folder of the bytes cobtool writes converting `model` (in its own
 // folder, with the images beside it) to OUT.EXTENSION.
@@ -139,8 +140,14 @@ async function checkDownloads(page, model) {
   const zipped = saved.name.endsWith('.zip') ? unzipSync(saved.bytes) : { [`${basename(saved.name)}`]: saved.bytes };
   const gltf = Object.entries(zipped).find(([name]) => name.endsWith('.gltf'));
   assert.ok(gltf, `no .gltf in ${saved.name}`);
+  // cobtool names the images it copies after OUT: here out_*, in the zip after the model.
+  const base = basename(gltf[0], '.gltf');
+  const renamed = (name) => name.replace(/^out_/, `${base}_`);
   assert.equal(Buffer.from(gltf[1]).toString(), readFileSync(join(folder, 'out.gltf'), 'utf8')
-    .replaceAll('out_', `${basename(gltf[0], '.gltf')}_`).replaceAll('"out"', `"${basename(gltf[0], '.gltf')}"`));
+    .replaceAll('"out_', `"${base}_`).replaceAll('"out"', `"${base}"`));
+  const copied = readdirSync(folder).filter((name) => name !== 'out.gltf');
+  assert.deepEqual(Object.keys(zipped).filter((name) => name !== gltf[0]).sort(), copied.map(renamed).sort());
+  for (const name of copied) assert.ok(readFileSync(join(folder, name)).equals(Buffer.from(zipped[renamed(name)])), name);
 }
 
 const browser = await launchChromium();
@@ -220,7 +227,7 @@ try {
       const opened = await openFiles(page, sceneFolder, '#folder-input');
       assert.equal(opened.state, 'shown', opened.error);
       const model = join(sceneFolder, 'scene.scn');
-      assert.deepEqual(await shownInfo(page), cobtoolInfo(model));
+      assert.deepEqual(await shownInfo(page), cobtoolInfo(model, work));
       const states = await page.$$eval('[data-texture]', (items) => items.map((item) => `${item.dataset.texture} ${item.className}`));
       assert.deepEqual(states, ['WOOD.PNG found', 'C:\\project\\maps\\stone.png found', 'tiles.png missing']);
       assert.match(await page.locator('label', { has: page.locator('#show-left-out') }).textContent(), /\(5\)/);

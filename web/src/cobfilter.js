@@ -60,7 +60,8 @@ function call(operation, request, onProgress, transfer = []) {
 }
 
 async function bytesOf(file) {
-  if (file.bytes !== undefined) {
+  // A File has a bytes() method of its own: it is told apart as a Blob.
+  if (!(file instanceof Blob)) {
     const bytes = file.bytes instanceof Uint8Array ? file.bytes : new Uint8Array(file.bytes);
     return { name: file.name, bytes: bytes.slice() };
   }
