@@ -254,6 +254,22 @@ try {
       await page.selectOption('#camera', { label: 'Free view' });
     });
 
+    await check(`${mode}: a large file shows its progress while the page answers`, async () => {
+      const folder = mkdtempSync(join(work, 'large-'));
+      const { model, images } = writeTexturedGrids(folder, 300);
+      await page.evaluate(() => { document.body.dataset.state = 'asked'; });
+      await page.setInputFiles('#file-input', [model, ...images]);
+      // The page's own script runs while the work goes on: it sees itself working.
+      const working = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve({
+        state: document.body.dataset.state, progress: !document.getElementById('progress').hidden,
+        status: document.getElementById('status-text').textContent }))));
+      assert.deepEqual(working, { state: 'working', progress: true, status: 'Reading grids.cob…' });
+      await page.waitForFunction(() => ['shown', 'failed'].includes(document.body.dataset.state), null, { timeout: 120000 });
+      assert.equal(await page.evaluate(() => document.body.dataset.state), 'shown');
+      assert.equal(await page.evaluate(() => document.getElementById('progress').hidden), true);
+      assert.equal((await shownInfo(page)).objects[0].faces, 90000);
+    });
+
     await check(`${mode}: the animation at two times gives two pictures`, async () => {
       assert.equal((await openFiles(page, [join(fixtures, 'animated_hand.cob')])).state, 'shown');
       const setTime = (fraction) => page.$eval('#time', (slider, fraction) => {
