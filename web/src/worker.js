@@ -182,7 +182,9 @@ self.onmessage = async ({ data: { id, operation, ...request } }) => {
   try {
     const { value, error, info, messages, transfer = [] } = await operations[operation](request);
     self.postMessage({ id, progress: 1 });
-    self.postMessage({ id, value, error, info, messages }, transfer);
+    // Wasm memory only grows: its size is the peak so far.
+    const memory = cobtool?.HEAP8.length;
+    self.postMessage({ id, value, error, info, messages, memory }, transfer);
   } catch (thrown) {
     self.postMessage({ id, error: String(thrown.message ?? thrown), messages: [] });
   }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The page's module against native cobtool on the 1M-quad grid of the
+# benchmarks' generator (binary form, as scripts/bench.sh makes it):
+# scripts/web_bench.mjs prints the times, the memory and the module's size.
+# usage: scripts/web_bench.sh [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+bash scripts/deps.sh bench || exit 1
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j3 >/dev/null
+bash scripts/web.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build/bench/bin/cob_write_grid binary 1000 "$work/grid.cob"
+node scripts/web_bench.mjs build/bench/bin/cobtool build/web "$work/grid.cob" "${1:-3}"
