@@ -106,6 +106,9 @@ const conversions = [
   ['glb', {}, []], ['gltf', {}, ['--copy-textures']], ['cob', { ascii: true }, ['--ascii']],
   ['cob', { binary: true }, ['--binary']], ['scn', { ascii: true }, ['--ascii']],
   ['scn', { binary: true }, ['--binary']],
+  // Flags with values, and those of more than one word.
+  ['cob', { ascii: true, rescale: 50 }, ['--ascii', '--rescale', '50']],
+  ['glb', { noAnimation: true }, ['--no-animation']],
 ];
 
 function serve(folder) {

@@ -33,7 +33,7 @@ function writeGiven(fs, path, bytes) {
   fs.writeFile(`${filesRoot}/${path}`, bytes);
 }
 
-async function module() {
+async function loadedCobtool() {
   if (cobtool) return cobtool;
   const printed = { out: [], err: [] };
   const made = await createCobtool({
@@ -49,7 +49,7 @@ async function module() {
 
 // One run of cobtool with these arguments in filesRoot.
 async function run(args) {
-  const tool = await module();
+  const tool = await loadedCobtool();
   tool.printed.out.length = 0;
   tool.printed.err.length = 0;
   tool.FS.chdir(filesRoot);
@@ -116,7 +116,7 @@ function removeBelow(fs, folder) {
 
 // Converts the model into a fresh output folder; its files by name.
 async function convertModel(format, options) {
-  const tool = await module();
+  const tool = await loadedCobtool();
   if (!tool.FS.analyzePath(outputRoot).exists) tool.FS.mkdir(outputRoot);
   removeBelow(tool.FS, outputRoot);
   const out = `${outputRoot}/${baseName(model)}.${format}`;
