@@ -10,7 +10,8 @@
 //   cobfilter.heapBytes                        -> the wasm memory's peak
 //
 // files: File objects (a folder's keep their webkitRelativePath) or
-// {name, bytes} objects. A failed call rejects with cobtool's sentence; when
+// {name, bytes} objects. onProgress(fraction) is told 0, the share of the
+// model read, and 1. A failed call rejects with cobtool's sentence; when
 // the import of a damaged file stopped, the error's info is what was read.
 // A .gltf has its images copied beside it (copyTextures) unless told
 // otherwise.

@@ -14,6 +14,7 @@ const missingTexturePattern = /^cobtool: .*: texture (.*) is not found: looked f
 let cobtool = null;  // the module, made anew after a run that broke it
 const given = new Map();  // path below filesRoot -> bytes
 let model = null;  // path below filesRoot
+let tellProgress = () => {};  // the running call's
 
 function extensionOf(name) {
   const dot = name.lastIndexOf('.');
@@ -41,6 +42,15 @@ async function loadedCobtool() {
     printErr: (line) => printed.err.push(line),
   });
   made.printed = printed;
+  // How far the run has read the model is how far its work is told to be.
+  const read = made.FS.read;
+  made.FS.read = (stream, ...rest) => {
+    const got = read(stream, ...rest);
+    if (model !== null && stream.path === `${filesRoot}/${model}` && stream.node.usedBytes > 0) {
+      tellProgress(Math.min(stream.position / stream.node.usedBytes, 1));
+    }
+    return got;
+  };
   made.FS.mkdir(filesRoot);
   for (const [path, bytes] of given) writeGiven(made.FS, path, bytes);
   cobtool = made;
@@ -177,11 +187,22 @@ const operations = {
   },
 };
 
+// Fractions of the work, each told once a hundredth more is done.
+function progressOf(id) {
+  let told = -1;
+  return (fraction) => {
+    if (fraction < 1 && fraction - told < 0.01) return;
+    told = fraction;
+    self.postMessage({ id, progress: fraction });
+  };
+}
+
 self.onmessage = async ({ data: { id, operation, ...request } }) => {
-  self.postMessage({ id, progress: 0 });
+  tellProgress = progressOf(id);
+  tellProgress(0);
   try {
     const { value, error, info, messages, transfer = [] } = await operations[operation](request);
-    self.postMessage({ id, progress: 1 });
+    tellProgress(1);
     // Wasm memory only grows: its size is the peak so far.
     const memory = cobtool?.HEAP8.length;
     self.postMessage({ id, value, error, info, messages, memory }, transfer);
