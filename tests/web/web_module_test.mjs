@@ -106,6 +106,9 @@ const conversions = [
   ['glb', {}, []], ['gltf', {}, ['--copy-textures']], ['cob', { ascii: true }, ['--ascii']],
   ['cob', { binary: true }, ['--binary']], ['scn', { ascii: true }, ['--ascii']],
   ['scn', { binary: true }, ['--binary']],
+  // Flags with values, and those of more than one word.
+  ['cob', { ascii: true, rescale: 50 }, ['--ascii', '--rescale', '50']],
+  ['glb', { noAnimation: true }, ['--no-animation']],
 ];
 
 function serve(folder) {
@@ -180,7 +183,14 @@ async function checkCase(tab, { folder, model, beside }) {
   check(isDeepStrictEqual(opened.messages, warnings), `${label}: messages are cobtool's warnings`);
   if (info.status === 0) {
     check(isDeepStrictEqual(opened.info, JSON.parse(info.out)), `${label}: open gives info --json`);
-    check(opened.fractions?.at(-1) === 1, `${label}: progress ends at 1`);
+    const fractions = opened.fractions ?? [];
+    check(fractions[0] === 0 && fractions.at(-1) === 1 &&
+          fractions.every((f, i) => i === 0 || f >= fractions[i - 1]),
+          `${label}: progress goes from 0 to 1 (${fractions})`);
+    // Told as the model is read: a large one is read in several pieces.
+    if (files[0].bytes.length > 256 * 1024) {
+      check(fractions.some((f) => f > 0 && f < 1), `${label}: progress between (${fractions})`);
+    }
   } else {
     // A damaged file: refused with cobtool's first line, what was read beside it.
     const sentence = warnings[0].replace(/^cobtool: /, '');

@@ -7,9 +7,11 @@
 //                                                 .gltf with files beside)
 //   await cobfilter.missingTextures()          -> ['wood.bmp', ...]
 //   cobfilter.messages                         -> the last call's warnings
+//   cobfilter.heapBytes                        -> the wasm memory's peak
 //
 // files: File objects (a folder's keep their webkitRelativePath) or
-// {name, bytes} objects. A failed call rejects with cobtool's sentence; when
+// {name, bytes} objects. onProgress(fraction) is told 0, the share of the
+// model read, and 1. A failed call rejects with cobtool's sentence; when
 // the import of a damaged file stopped, the error's info is what was read.
 // A .gltf has its images copied beside it (copyTextures) unless told
 // otherwise.
@@ -20,6 +22,7 @@ let nextId = 1;
 const waiting = new Map();  // id -> {resolve, reject, onProgress}
 let queue = Promise.resolve();
 let lastMessages = [];
+let heapPeak = 0;
 
 function startWorker() {
   // A page opened from a folder may start no worker from a file: the
@@ -35,6 +38,7 @@ function startWorker() {
     }
     waiting.delete(data.id);
     lastMessages = data.messages ?? [];
+    heapPeak = data.memory ?? heapPeak;
     if (data.error !== undefined) call.reject(Object.assign(new Error(data.error), { info: data.info }));
     else call.resolve(data.value);
   };
@@ -87,6 +91,10 @@ const cobfilter = {
   missingTextures,
   get messages() {
     return lastMessages.slice();
+  },
+  // The bytes of the worker's wasm memory, which only grows: its peak.
+  get heapBytes() {
+    return heapPeak;
   },
 };
 export default cobfilter;

@@ -14,6 +14,7 @@ const missingTexturePattern = /^cobtool: .*: texture (.*) is not found: looked f
 let cobtool = null;  // the module, made anew after a run that broke it
 const given = new Map();  // path below filesRoot -> bytes
 let model = null;  // path below filesRoot
+let tellProgress = () => {};  // the running call's
 
 function extensionOf(name) {
   const dot = name.lastIndexOf('.');
@@ -33,7 +34,7 @@ function writeGiven(fs, path, bytes) {
   fs.writeFile(`${filesRoot}/${path}`, bytes);
 }
 
-async function module() {
+async function loadedCobtool() {
   if (cobtool) return cobtool;
   const printed = { out: [], err: [] };
   const made = await createCobtool({
@@ -41,6 +42,15 @@ async function module() {
     printErr: (line) => printed.err.push(line),
   });
   made.printed = printed;
+  // How far the run has read the model is how far its work is told to be.
+  const read = made.FS.read;
+  made.FS.read = (stream, ...rest) => {
+    const got = read(stream, ...rest);
+    if (model !== null && stream.path === `${filesRoot}/${model}` && stream.node.usedBytes > 0) {
+      tellProgress(Math.min(stream.position / stream.node.usedBytes, 1));
+    }
+    return got;
+  };
   made.FS.mkdir(filesRoot);
   for (const [path, bytes] of given) writeGiven(made.FS, path, bytes);
   cobtool = made;
@@ -49,7 +59,7 @@ async function module() {
 
 // One run of cobtool with these arguments in filesRoot.
 async function run(args) {
-  const tool = await module();
+  const tool = await loadedCobtool();
   tool.printed.out.length = 0;
   tool.printed.err.length = 0;
   tool.FS.chdir(filesRoot);
@@ -116,7 +126,7 @@ function removeBelow(fs, folder) {
 
 // Converts the model into a fresh output folder; its files by name.
 async function convertModel(format, options) {
-  const tool = await module();
+  const tool = await loadedCobtool();
   if (!tool.FS.analyzePath(outputRoot).exists) tool.FS.mkdir(outputRoot);
   removeBelow(tool.FS, outputRoot);
   const out = `${outputRoot}/${baseName(model)}.${format}`;
@@ -177,12 +187,25 @@ const operations = {
   },
 };
 
+// Fractions of the work, each told once a hundredth more is done.
+function progressOf(id) {
+  let told = -1;
+  return (fraction) => {
+    if (fraction < 1 && fraction - told < 0.01) return;
+    told = fraction;
+    self.postMessage({ id, progress: fraction });
+  };
+}
+
 self.onmessage = async ({ data: { id, operation, ...request } }) => {
-  self.postMessage({ id, progress: 0 });
+  tellProgress = progressOf(id);
+  tellProgress(0);
   try {
     const { value, error, info, messages, transfer = [] } = await operations[operation](request);
-    self.postMessage({ id, progress: 1 });
-    self.postMessage({ id, value, error, info, messages }, transfer);
+    tellProgress(1);
+    // Wasm memory only grows: its size is the peak so far.
+    const memory = cobtool?.HEAP8.length;
+    self.postMessage({ id, value, error, info, messages, memory }, transfer);
   } catch (thrown) {
     self.postMessage({ id, error: String(thrown.message ?? thrown), messages: [] });
   }
