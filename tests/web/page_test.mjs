@@ -257,7 +257,16 @@ try {
     await check(`${mode}: a large file shows its progress while the page answers`, async () => {
       const folder = mkdtempSync(join(work, 'large-'));
       const { model, images } = writeTexturedGrids(folder, 300);
-      await page.evaluate(() => { document.body.dataset.state = 'asked'; });
+      await page.evaluate(() => {
+        document.body.dataset.state = 'asked';
+        // Each frame while the work goes on notes the progress shown.
+        window.progressSeen = [];
+        const note = () => {
+          window.progressSeen.push(document.getElementById('progress').value);
+          if (document.body.dataset.state !== 'shown') requestAnimationFrame(note);
+        };
+        requestAnimationFrame(note);
+      });
       await page.setInputFiles('#file-input', [model, ...images]);
       // The page's own script runs while the work goes on: it sees itself working.
       const working = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve({
@@ -268,6 +277,8 @@ try {
       assert.equal(await page.evaluate(() => document.body.dataset.state), 'shown');
       assert.equal(await page.evaluate(() => document.getElementById('progress').hidden), true);
       assert.equal((await shownInfo(page)).objects[0].faces, 90000);
+      const seen = await page.evaluate(() => window.progressSeen);
+      assert.ok(new Set(seen.filter((value) => value > 0 && value < 1)).size >= 3, `progress shown: ${seen}`);
     });
 
     await check(`${mode}: the animation at two times gives two pictures`, async () => {

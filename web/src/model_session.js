@@ -15,11 +15,13 @@ export function openModel(cobfilter, files, viewer, onProgress) {
 }
 
 async function openNow(cobfilter, files, viewer, onProgress) {
-  const info = await cobfilter.open(files, { onProgress });
+  // Each of the three runs a share of the progress.
+  const share = (start) => ({ onProgress: (fraction) => onProgress(start + fraction / 3) });
+  const info = await cobfilter.open(files, share(0));
   const infoWarnings = [...cobfilter.messages];
-  const shown = await cobfilter.convert('glb', {});
+  const shown = await cobfilter.convert('glb', {}, share(1 / 3));
   const convertWarnings = [...cobfilter.messages];
-  const whole = await cobfilter.convert('glb', { hidden: true, views: true });
+  const whole = await cobfilter.convert('glb', { hidden: true, views: true }, share(2 / 3));
   const missing = await cobfilter.missingTextures();
   await viewer.show(whole, nodesLeftOut(glbJson(whole), glbJson(shown)));
   return { info, warnings: [...infoWarnings, ...convertWarnings], missing };
