@@ -182,6 +182,18 @@ try {
       });
     }
 
+    await check(`${mode}: a file dropped on the page opens`, async () => {
+      const bytes = readFileSync(join(fixtures, 'demo_cube.cob')).toString('base64');
+      await page.evaluate((bytes) => {
+        document.body.dataset.state = 'asked';
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0))], 'dropped_cube.cob'));
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, bytes);
+      await page.waitForFunction(() => ['shown', 'failed'].includes(document.body.dataset.state));
+      assert.equal((await shownInfo(page)).file, 'dropped_cube.cob');
+    });
+
     await check(`${mode}: the downloads of molecule.cob and lights_cameras.scn are cobtool's bytes`, async () => {
       for (const model of [join(samples, 'molecule.cob'), join(fixtures, 'lights_cameras.scn')]) {
         assert.equal((await openFiles(page, [model])).state, 'shown');
