@@ -313,6 +313,8 @@ try {
       writeFileSync(truncated, readFileSync(join(samples, 'molecule.cob')).subarray(0, 300));
       const junk = join(work, 'junk.scn');
       writeFileSync(junk, 'hello\n');
+      const before = join(fixtures, 'lights_cameras.scn');
+      assert.equal((await openFiles(page, [before])).state, 'shown');
       for (const damaged of [truncated, junk]) {
         const said = runCobtool(['info', basename(damaged)], dirname(damaged));
         assert.notEqual(said.status, 0);
@@ -321,6 +323,10 @@ try {
         assert.equal(opened.state, 'failed');
         assert.equal(opened.error, sentence);
       }
+      // The downloads are still those of the model shown.
+      assert.equal(await shownInfo(page).then((info) => info.file), 'lights_cameras.scn');
+      const saved = await download(page, '.scn ASCII');
+      assert.ok(readFileSync(join(cobtoolConvert(before, 'scn', ['--ascii']), 'out.scn')).equals(saved.bytes));
       const opened = await openFiles(page, [join(fixtures, 'demo_cube.cob')]);
       assert.equal(opened.state, 'shown', opened.error);
       assert.equal((await shownInfo(page)).objects[0].name, 'Cube');

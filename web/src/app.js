@@ -4,7 +4,7 @@
 import { Viewer } from './viewer.js';
 import { acceptFiles } from './file_drop.js';
 import { addFiles, baseName, isModel } from './model_files.js';
-import { openModel, objectsOfInfo } from './model_session.js';
+import { openModel, objectsOfInfo, reopen } from './model_session.js';
 import { refreshShown, showInfo } from './info_panel.js';
 import { showDownloads } from './downloads.js';
 import { showAnimationControls, showCameraChoice } from './scene_controls.js';
@@ -72,9 +72,10 @@ async function open(added) {
     performance.measure('cob-model-shown', 'cob-files-given');
     setState('shown', `${model.name}: ${count} object${count === 1 ? '' : 's'}.`);
   } catch (error) {
-    // The files and model that opened before stay as they were.
-    setState('failed');
+    // The model shown before stays, and the downloads stay its.
     report(error);
+    if (files.length > 0) await reopen(cobfilter, files).catch(() => {});
+    setState('failed');
   }
 }
 

@@ -14,6 +14,14 @@ export function openModel(cobfilter, files, viewer, onProgress) {
   return run;
 }
 
+// Opens `files` again (after another model failed to open), so that the
+// module's conversions are of the model shown.
+export function reopen(cobfilter, files) {
+  const run = queue.then(() => cobfilter.open(files));
+  queue = run.catch(() => {});
+  return run;
+}
+
 async function openNow(cobfilter, files, viewer, onProgress) {
   // Each of the three runs a share of the progress.
   const share = (start) => ({ onProgress: (fraction) => onProgress(start + fraction / 3) });
