@@ -335,6 +335,8 @@ try {
     await check(`${mode}: a phone's screen shows the model and nothing wider than it`, async () => {
       await page.setViewportSize({ width: 390, height: 844 });
       assert.equal((await openFiles(page, [join(samples, 'spider_6_6.cob')])).state, 'shown');
+      // In the file's axes: the spider stands 3.3 tall along z.
+      assert.equal(await page.locator('[data-fact="Size"]').textContent(), '6.23 × 8 × 3.299');
       await page.waitForTimeout(100);
       assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= 390);
       const seen = await picture(page, '#viewer canvas');
@@ -365,6 +367,38 @@ try {
       await embedding.close();
     });
   }
+
+  await check('served: the embedded viewer fetches the images its model names beside it', async () => {
+    const folder = mkdtempSync(join(work, 'embedding-'));
+    for (const script of ['cobfilter.js', 'cob-viewer.js']) writeFileSync(join(folder, script), readFileSync(join(webDir, script)));
+    writeTexturedGrids(folder, 8);
+    writeFileSync(join(folder, 'grids.html'), '<!doctype html><meta charset="utf-8"><style>.viewer { height: 300px }</style>' +
+      '<script src="cobfilter.js"></script><script src="cob-viewer.js"></script><cob-viewer src="grids.cob"></cob-viewer>');
+    const site = await serve(folder);
+    try {
+      const embedding = await browser.newPage({ viewport: { width: 600, height: 400 } });
+      // The element shows the model, then again once it fetched the images.
+      const loads = [];
+      let bothShown;
+      const shownTwice = new Promise((resolve) => { bothShown = resolve; });
+      await embedding.exposeFunction('noteLoad', (missing) => {
+        loads.push(missing);
+        if (loads.length === 2) bothShown();
+      });
+      await embedding.addInitScript(() => document.addEventListener('load', (event) => {
+        if (event.target.localName === 'cob-viewer') window.noteLoad(event.detail.missing);
+      }, true));
+      await embedding.goto(`${site.url}grids.html`);
+      await shownTwice;
+      assert.deepEqual(loads, [['red.png', 'blue.png'], []]);
+      const seen = await picture(embedding, 'cob-viewer canvas');
+      assert.ok(seen.covered > seen.total / 500, `${seen.covered} of ${seen.total} pixels show the model`);
+      await embedding.screenshot({ path: join(outDir, 'served-embed-textured.png') });
+      await embedding.close();
+    } finally {
+      await site.close();
+    }
+  });
 } finally {
   await server.close();
   await browser.close();

@@ -156,11 +156,13 @@ export class Viewer {
     this.render();
   }
 
-  // The size of the model's box, in the file's units.
+  // The size of the model's box along the file's x, y and z (glTF's x, z, y).
   size() {
     if (!this.model) return null;
     const box = new THREE.Box3().setFromObject(this.model, true);
-    return box.isEmpty() ? null : box.getSize(new THREE.Vector3()).toArray();
+    if (box.isEmpty()) return null;
+    const size = box.getSize(new THREE.Vector3());
+    return [size.x, size.z, size.y];
   }
 
   showLeftOut(shown) {
