@@ -265,14 +265,18 @@ async function checkHostile(tab) {
   const sentence = JSON.parse(expected.out).error;
   const opened = await inPage.open(tab, [{ name: 'm.gltf', bytes: readFileSync(join(folder, 'm.gltf')) }]);
   check(opened.isError && opened.error === sentence, `hostile: rejected with "${sentence}" (${opened.error})`);
-  // The module goes on working.
-  const cube = join(fixtures, 'demo_cube.cob');
-  const again = await inPage.open(tab, [{ name: 'demo_cube.cob', bytes: readFileSync(cube) }]);
-  check(again.info?.file === 'demo_cube.cob', 'hostile: the next file opens');
-  const glb = await inPage.convert(tab, 'glb', {});
+  // The module goes on working; calls made at once are done in turn.
+  const cube = { name: 'demo_cube.cob', data: readFileSync(join(fixtures, 'demo_cube.cob')).toString('base64') };
+  const again = await tab.evaluate(async (given) => {
+    const bytes = Uint8Array.from(atob(given.data), (c) => c.charCodeAt(0));
+    const [info, glb] = await Promise.all([cobfilter.open([{ name: given.name, bytes }]),
+                                           cobfilter.convert('glb')]);
+    return { file: info.file, glb: Array.from(glb) };
+  }, cube);
+  check(again.file === 'demo_cube.cob', 'hostile: the next file opens');
   const expectedGlb = nativeConversion(fixtures, 'demo_cube.cob', 'glb', []);
-  check(glb.bytes && sameBytes(glb.bytes, expectedGlb.files['demo_cube.glb']),
-        'hostile: the next file converts');
+  check(sameBytes(new Uint8Array(again.glb), expectedGlb.files['demo_cube.glb']),
+        'hostile: the next file converts, after its open');
 }
 
 const executablePath = findChromium();
