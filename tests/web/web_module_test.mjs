@@ -287,7 +287,7 @@ if (!executablePath) {
 const browser = await chromium.launch({
   executablePath,
   args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-         '--no-first-run', '--allow-file-access-from-files'],
+         '--no-first-run'],
 });
 const server = await serve(webDir);
 try {
