@@ -33,7 +33,8 @@ else()
   add_library(cob_glu_cross STATIC ${glu_tessellator})
   target_include_directories(cob_glu_cross SYSTEM PUBLIC ${COB_GLU_SOURCE_DIR}/include)
   target_include_directories(cob_glu_cross PRIVATE ${COB_GLU_SOURCE_DIR}/src/include)
-  # As Debian builds it.
+  # Without its debugging checks, as a release build; its own code's
+  # warnings are not ours to mend.
   target_compile_definitions(cob_glu_cross PRIVATE NDEBUG)
   target_compile_options(cob_glu_cross PRIVATE -w)
 endif()

@@ -16,14 +16,15 @@ namespace {
 
 // printf's %f or %g with six digits. LLVM's standard library (the
 // browser's build) has no such to_chars: the C library writes them there.
-std::to_chars_result SixDigits(char* out, char* last, double value, std::chars_format format) {
 #if defined(_LIBCPP_VERSION)
-  (void)last, (void)value, (void)format;
+std::to_chars_result SixDigits(char* out, char*, double, std::chars_format) {
   return {out, std::errc::not_supported};
-#else
-  return std::to_chars(out, last, value, format, 6);
-#endif
 }
+#else
+std::to_chars_result SixDigits(char* out, char* last, double value, std::chars_format format) {
+  return std::to_chars(out, last, value, format, 6);
+}
+#endif
 
 // What glibc writes: a NaN keeps its sign ("-nan"), which not every C
 // library shows, so both builds spell it so themselves.

@@ -3,7 +3,8 @@
 // fixture, open gives cobtool's info --json and convert the bytes cobtool
 // convert writes (a .gltf's zip holds the files cobtool writes); a hostile
 // file is refused with cobtool's sentence and the module goes on working;
-// the textures a model misses are named, and found once they are given.
+// the textures a model misses are named, and found once they are given;
+// the hostile .cob and .scn generators' files give what cobtool gives.
 // Exits 77 (skipped) only when there is no Chromium.
 //
 // usage: node tests/web/web_module_test.mjs COBTOOL WEB_DIR SAMPLES_DIR
@@ -98,6 +99,18 @@ function cases() {
   copyFileSync(join(root, '../shared/images/progressive_extraneous_bytes.jpg'),
                join(textured, 'dwarf.jpg'));
   add(textured, 'box.cob', ['dwarf.jpg']);
+  // Hostile files that cobtool reads, with what it makes of their numbers.
+  const hostile = join(work, 'hostile-cob');
+  mkdirSync(hostile);
+  const generators = join(root, '../shared/hostile');
+  for (const [generator, args, name] of [['f1.py', ['200', '1000000'], 'f1.cob'],
+                                         ['f4b.py', [], 'f4b.cob'], ['f4d.py', [], 'f4d.cob'],
+                                         ['f6.py', ['300'], 'f6.scn'], ['f9.py', [], 'f9.cob'],
+                                         ['f10.py', ['50'], 'f10.cob']]) {
+    writeFileSync(join(hostile, name), execFileSync('python3', [join(generators, generator), ...args],
+                                                    { env: { ...process.env, PYTHONPATH: generators } }));
+    add(hostile, name);
+  }
   return listed;
 }
 
@@ -219,16 +232,19 @@ async function checkCase(tab, { folder, model, beside }) {
   }
 }
 
+// Given as a folder is: the names of its files start with the folder's.
 async function checkTextures(tab) {
   const folder = join(work, 'textured');
-  await inPage.open(tab, [{ name: 'box.cob', bytes: readFileSync(join(folder, 'box.cob')) },
-                          { name: 'dwarf.jpg', bytes: readFileSync(join(folder, 'dwarf.jpg')) }]);
+  const given = (name) => ({ name: `textured/${name}`, bytes: readFileSync(join(folder, name)) });
+  const opened = await inPage.open(tab, [given('box.cob'), given('dwarf.jpg')]);
+  const info = native(work, ['info', '--json', 'textured/box.cob']);
+  check(isDeepStrictEqual(opened.info, JSON.parse(info.out)), "textures: the folder's model opens");
   check(isDeepStrictEqual(await inPage.missingTextures(tab), ['elf hat.bmp']),
         'textures: elf hat.bmp is missing');
   writeFileSync(join(folder, 'elf hat.bmp'), smallBmp());
-  await inPage.open(tab, [{ name: 'elf hat.bmp', bytes: smallBmp() }]);
+  await inPage.open(tab, [given('elf hat.bmp')]);
   check(isDeepStrictEqual(await inPage.missingTextures(tab), []), 'textures: none missing once given');
-  const expected = nativeConversion(folder, 'box.cob', 'gltf', ['--copy-textures']);
+  const expected = nativeConversion(work, 'textured/box.cob', 'gltf', ['--copy-textures']);
   const got = await inPage.convert(tab, 'gltf', {});
   const entries = got.bytes ? unzipSync(got.bytes) : {};
   const names = Object.keys(expected.files).sort();
@@ -249,14 +265,18 @@ async function checkHostile(tab) {
   const sentence = JSON.parse(expected.out).error;
   const opened = await inPage.open(tab, [{ name: 'm.gltf', bytes: readFileSync(join(folder, 'm.gltf')) }]);
   check(opened.isError && opened.error === sentence, `hostile: rejected with "${sentence}" (${opened.error})`);
-  // The module goes on working.
-  const cube = join(fixtures, 'demo_cube.cob');
-  const again = await inPage.open(tab, [{ name: 'demo_cube.cob', bytes: readFileSync(cube) }]);
-  check(again.info?.file === 'demo_cube.cob', 'hostile: the next file opens');
-  const glb = await inPage.convert(tab, 'glb', {});
+  // The module goes on working; calls made at once are done in turn.
+  const cube = { name: 'demo_cube.cob', data: readFileSync(join(fixtures, 'demo_cube.cob')).toString('base64') };
+  const again = await tab.evaluate(async (given) => {
+    const bytes = Uint8Array.from(atob(given.data), (c) => c.charCodeAt(0));
+    const [info, glb] = await Promise.all([cobfilter.open([{ name: given.name, bytes }]),
+                                           cobfilter.convert('glb')]);
+    return { file: info.file, glb: Array.from(glb) };
+  }, cube);
+  check(again.file === 'demo_cube.cob', 'hostile: the next file opens');
   const expectedGlb = nativeConversion(fixtures, 'demo_cube.cob', 'glb', []);
-  check(glb.bytes && sameBytes(glb.bytes, expectedGlb.files['demo_cube.glb']),
-        'hostile: the next file converts');
+  check(sameBytes(new Uint8Array(again.glb), expectedGlb.files['demo_cube.glb']),
+        'hostile: the next file converts, after its open');
 }
 
 const executablePath = findChromium();
@@ -267,7 +287,7 @@ if (!executablePath) {
 const browser = await chromium.launch({
   executablePath,
   args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-         '--no-first-run', '--allow-file-access-from-files'],
+         '--no-first-run'],
 });
 const server = await serve(webDir);
 try {

@@ -51,14 +51,19 @@ function startWorker() {
   return started;
 }
 
-// Calls are queued: each starts when the one before has ended.
-function call(operation, request, onProgress, transfer = []) {
-  const result = queue.then(() => new Promise((resolve, reject) => {
-    worker ??= startWorker();
-    const id = nextId++;
-    waiting.set(id, { resolve, reject, onProgress });
-    worker.postMessage({ id, operation, ...request }, transfer);
-  }));
+// Calls are queued in the order they are made: each starts when the one
+// before has ended. request() gives what the worker is sent and the buffers
+// handed over to it.
+function call(operation, request, onProgress) {
+  const result = queue.then(async () => {
+    const { message, transfer = [] } = await request();
+    return new Promise((resolve, reject) => {
+      worker ??= startWorker();
+      const id = nextId++;
+      waiting.set(id, { resolve, reject, onProgress });
+      worker.postMessage({ id, operation, ...message }, transfer);
+    });
+  });
   queue = result.catch(() => {});
   return result;
 }
@@ -72,17 +77,20 @@ async function bytesOf(file) {
   return { name: file.webkitRelativePath || file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
 }
 
-export async function open(files, { onProgress } = {}) {
-  const read = await Promise.all(Array.from(files, bytesOf));
-  return call('open', { files: read }, onProgress, read.map((f) => f.bytes.buffer));
+export function open(files, { onProgress } = {}) {
+  const given = Array.from(files);
+  return call('open', async () => {
+    const read = await Promise.all(given.map(bytesOf));
+    return { message: { files: read }, transfer: read.map((f) => f.bytes.buffer) };
+  }, onProgress);
 }
 
 export function convert(format, options = {}, { onProgress } = {}) {
-  return call('convert', { format, options }, onProgress);
+  return call('convert', () => ({ message: { format, options } }), onProgress);
 }
 
 export function missingTextures() {
-  return call('missingTextures', {});
+  return call('missingTextures', () => ({ message: {} }));
 }
 
 const cobfilter = {

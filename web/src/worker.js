@@ -31,7 +31,8 @@ function makeFolders(fs, path) {
 
 function writeGiven(fs, path, bytes) {
   makeFolders(fs, `${filesRoot.slice(1)}/${path}`);
-  fs.writeFile(`${filesRoot}/${path}`, bytes);
+  // The file system holds the bytes kept here, not a copy: cobtool only reads them.
+  fs.writeFile(`${filesRoot}/${path}`, bytes, { canOwn: true });
 }
 
 async function loadedCobtool() {
