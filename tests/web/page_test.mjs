@@ -41,7 +41,7 @@ const models = [
   ...['molecule.cob', 'molecule_ascii.cob', 'spider_4_3.cob', 'spider_4_3_ascii.cob', 'spider_6_6.cob',
       'spider_6_6_ascii.cob'].map((name) => join(samples, name)),
   ...['animated_hand.cob', 'demo_cube.cob', 'lights_cameras.scn', 'lights_cameras_ascii.scn',
-      'edge/shader_box_texture.cob', 'gltf/rig.glb'].map((name) => join(fixtures, name)),
+      'edge/shader_box_texture.cob', 'edge/demo_cube_crlf.cob', 'gltf/rig.glb'].map((name) => join(fixtures, name)),
 ];
 
 // cobtool run in a folder on a name in it, as the page names the model.
@@ -175,7 +175,13 @@ try {
       await check(`${mode}: ${name} shows cobtool's info and the model`, async () => {
         const opened = await openFiles(page, [model]);
         assert.equal(opened.state, 'shown', opened.error);
-        assert.deepEqual(await shownInfo(page), cobtoolInfo(model));
+        const info = cobtoolInfo(model);
+        assert.deepEqual(await shownInfo(page), info);
+        // The import's messages are listed as cobtool's listing words them.
+        const listed = await page.$$eval('.messages li', (items) => items.map((item) => item.textContent));
+        const said = runCobtool(['info', basename(model)], dirname(model)).stdout;
+        for (const line of listed.slice(0, info.messages.length)) assert.ok(said.includes(`  ${line}\n`), line);
+        assert.equal(listed.filter((line) => /^(warning|error): /.test(line)).length, info.messages.length);
         const seen = await picture(page, '#viewer canvas');
         assert.ok(seen.covered > seen.total / 200, `${seen.covered} of ${seen.total} pixels show the model`);
         await page.screenshot({ path: join(outDir, `${mode}-${name}.png`) });

@@ -89,4 +89,3 @@ byId('choose-folder').addEventListener('click', () => byId('folder-input').click
 byId('frame-all').addEventListener('click', () => viewer.model && viewer.frame(viewer.model));
 acceptFiles(document.body, [byId('file-input'), byId('folder-input')], open);
 setState('empty');
-window.cobViewer = viewer;

@@ -40,7 +40,7 @@ class CobViewerElement extends HTMLElement {
     this.message.hidden = true;
     try {
       const result = await openModel(window.cobfilter, files, this.viewer, () => {});
-      showAnimationControls(this.animation, this.viewer);
+      showAnimationControls(this.animation, this.viewer, { sayNone: false });
       showCameraChoice(this.views, this.viewer);
       this.dataset.state = 'shown';
       this.dispatchEvent(new CustomEvent('load', { detail: result }));

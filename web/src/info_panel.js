@@ -41,8 +41,11 @@ function summary(info, facts) {
     rows.map(([term, value]) => [element('dt', {}, term), element('dd', { 'data-fact': term }, String(value))])));
 }
 
+// The import's messages as cobtool's listing words them (severity 2 a warning).
+const importMessage = ({ severity, text }) => `${severity === 2 ? 'warning' : 'error'}: ${text}`;
+
 function messageList(info, warnings) {
-  const lines = [...(info.messages ?? []), ...warnings];
+  const lines = [...(info.messages ?? []).map(importMessage), ...warnings];
   return section('Messages', lines.length === 0
     ? element('p', { className: 'quiet' }, 'None.')
     : element('ul', { className: 'messages' }, lines.map((line) => element('li', {}, line))));

@@ -2,9 +2,10 @@
 // toggle of hidden objects and saved views, the camera looked through.
 import { element } from './dom.js';
 
-export function showAnimationControls(container, viewer) {
+// `sayNone`: a model without animation says so (else nothing shows).
+export function showAnimationControls(container, viewer, { sayNone = true } = {}) {
   if (viewer.duration <= 0) {
-    container.replaceChildren(element('span', { className: 'quiet' }, 'No animation.'));
+    container.replaceChildren(...(sayNone ? [element('span', { className: 'quiet' }, 'No animation.')] : []));
     return;
   }
   const play = element('button', { type: 'button', id: 'play', 'aria-pressed': 'false' }, 'Play');
