@@ -2,8 +2,10 @@
 // served and opened from the folder: each model's info is cobtool's JSON,
 // its downloads are cobtool's bytes, the picture shows it (on a desktop's
 // and a phone's screen, saved to OUT_DIR to look at), a damaged file gives
-// cobtool's sentence and leaves the page working, the animation moves,
-// images dropped afterwards are found. Exits 1 when a check fails.
+// cobtool's sentence and leaves the page working (a truncated sample, no
+// trueSpace file, a hostile glTF of SAMPLES_DIR/../hostile/), the
+// animation moves, images dropped afterwards are found. Exits 1 when a
+// check fails.
 //
 // usage: node page_test.mjs WEB_DIR COBTOOL TEST_SCENE_WRITER SAMPLES_DIR FIXTURES_DIR OUT_DIR
 //        [served|file]...
@@ -314,14 +316,18 @@ try {
       assert.ok(later.changed > 50, `${later.changed} pixels changed between the two times`);
     });
 
-    await check(`${mode}: a damaged file gives cobtool's sentence and the page goes on`, async () => {
+    await check(`${mode}: a damaged or hostile file gives cobtool's sentence and the page goes on`, async () => {
       const truncated = join(work, 'truncated.cob');
       writeFileSync(truncated, readFileSync(join(samples, 'molecule.cob')).subarray(0, 300));
       const junk = join(work, 'junk.scn');
       writeFileSync(junk, 'hello\n');
       const before = join(fixtures, 'lights_cameras.scn');
       assert.equal((await openFiles(page, [before])).state, 'shown');
-      for (const damaged of [truncated, junk]) {
+      // A glTF whose JSON nests 20,000 deep, from the hostile generators.
+      const hostile = join(work, 'hostile');
+      execFileSync('python3', [join(samples, '..', 'hostile', 'gltf', 'make.py'), hostile]);
+      const deep = join(hostile, 'deep_extras', 'in', 'm.gltf');
+      for (const damaged of [truncated, junk, deep]) {
         const said = runCobtool(['info', basename(damaged)], dirname(damaged));
         assert.notEqual(said.status, 0);
         const sentence = said.stderr.trim().split('\n').at(-1).replace(/^cobtool: /, '');
