@@ -19,6 +19,8 @@ function setState(state, text = '') {
   document.body.dataset.state = state;
   byId('status-text').textContent = text;
   byId('progress').hidden = state !== 'working';
+  // While another model opens, the module's conversions would be of that one.
+  byId('downloads').inert = state === 'working';
 }
 
 function report(error) {
