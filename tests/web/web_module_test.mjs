@@ -197,9 +197,9 @@ async function checkCase(tab, { folder, model, beside }) {
   if (info.status === 0) {
     check(isDeepStrictEqual(opened.info, JSON.parse(info.out)), `${label}: open gives info --json`);
     const fractions = opened.fractions ?? [];
-    check(fractions[0] === 0 && fractions.at(-1) === 1 &&
+    check(fractions[0] === 0 && fractions.indexOf(1) === fractions.length - 1 &&
           fractions.every((f, i) => i === 0 || f >= fractions[i - 1]),
-          `${label}: progress goes from 0 to 1 (${fractions})`);
+          `${label}: progress goes from 0 to 1, told once at the end (${fractions})`);
     // Told as the model is read: a large one is read in several pieces.
     if (files[0].bytes.length > 256 * 1024) {
       check(fractions.some((f) => f > 0 && f < 1), `${label}: progress between (${fractions})`);

@@ -48,7 +48,8 @@ async function loadedCobtool() {
   made.FS.read = (stream, ...rest) => {
     const got = read(stream, ...rest);
     if (model !== null && stream.path === `${filesRoot}/${model}` && stream.node.usedBytes > 0) {
-      tellProgress(Math.min(stream.position / stream.node.usedBytes, 1));
+      // The work goes on after the last byte: 1 is told when it ends.
+      tellProgress(Math.min(stream.position / stream.node.usedBytes, 0.99));
     }
     return got;
   };
@@ -172,7 +173,8 @@ const operations = {
     if (result.status !== 0) return { messages: result.err, error: failure(result) };
     const names = Object.keys(files);
     // A .gltf with files beside it goes out as a zip of them all.
-    const bytes = names.length === 1 ? files[name] : zipSync(files, { level: 6, mtime: new Date(1980, 0, 1) });
+    const bytes = names.length === 1 ? files[name]
+                                     : zipSync(files, { level: 6, mtime: new Date(1980, 0, 1) });
     return { messages: result.err, value: bytes, transfer: [bytes.buffer] };
   },
 
