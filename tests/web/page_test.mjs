@@ -184,6 +184,8 @@ try {
         const said = runCobtool(['info', basename(model)], dirname(model)).stdout;
         for (const line of listed.slice(0, info.messages.length)) assert.ok(said.includes(`  ${line}\n`), line);
         assert.equal(listed.filter((line) => /^(warning|error): /.test(line)).length, info.messages.length);
+        const texts = listed.map((line) => line.replace(/^cobtool: [^:]*: /, ''));
+        assert.equal(new Set(texts).size, texts.length, `a message listed twice: ${listed}`);
         const seen = await picture(page, '#viewer canvas');
         assert.ok(seen.covered > seen.total / 200, `${seen.covered} of ${seen.total} pixels show the model`);
         await page.screenshot({ path: join(outDir, `${mode}-${name}.png`) });

@@ -44,8 +44,11 @@ function summary(info, facts) {
 // The import's messages as cobtool's listing words them (severity 2 a warning).
 const importMessage = ({ severity, text }) => `${severity === 2 ? 'warning' : 'error'}: ${text}`;
 
+// The conversion says the import's messages again, on its standard error:
+// they are listed once.
 function messageList(info, warnings) {
-  const lines = [...(info.messages ?? []).map(importMessage), ...warnings];
+  const own = (info.messages ?? []).map(importMessage);
+  const lines = [...own, ...warnings.filter((line) => !own.some((message) => line.endsWith(`: ${message}`)))];
   return section('Messages', lines.length === 0
     ? element('p', { className: 'quiet' }, 'None.')
     : element('ul', { className: 'messages' }, lines.map((line) => element('li', {}, line))));
