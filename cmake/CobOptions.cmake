@@ -27,6 +27,13 @@ if(WIN32)
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
 
+if(EMSCRIPTEN)
+  # cobtool catches what a file makes the code throw; the browser's own
+  # exceptions cost far less than emulated ones.
+  add_compile_options(-fwasm-exceptions)
+  add_link_options(-fwasm-exceptions)
+endif()
+
 function(cob_our_code target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
                          -Wnon-virtual-dtor -Wno-missing-field-initializers)

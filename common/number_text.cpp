@@ -1,13 +1,13 @@
 #include "common/number_text.h"
 
-#include <charconv>
+#include "common/float_chars.h"
 
 std::string FloatText(float value) {
   // to_chars is the standard library's own code, not the C runtime's printf,
   // so native and Windows builds print the same digits. 32 characters hold
   // the longest float.
   char buffer[32];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  return std::string(buffer, FloatToChars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 std::string Counted(int64_t count, const char* singular, const char* plural) {

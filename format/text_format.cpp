@@ -14,6 +14,18 @@
 
 namespace {
 
+// printf's %f or %g with six digits. LLVM's standard library (the
+// browser's build) has no such to_chars: the C library writes them there.
+#if defined(_LIBCPP_VERSION)
+std::to_chars_result SixDigits(char* out, char*, double, std::chars_format) {
+  return {out, std::errc::not_supported};
+}
+#else
+std::to_chars_result SixDigits(char* out, char* last, double value, std::chars_format format) {
+  return std::to_chars(out, last, value, format, 6);
+}
+#endif
+
 // What glibc writes: a NaN keeps its sign ("-nan"), which not every C
 // library shows, so both builds spell it so themselves.
 const char* NonFiniteText(double value) {
@@ -72,8 +84,8 @@ bool LineFormatter::FormatPlain(const char* format, va_list args) {
         }
         if (!checkedPoint && !DecimalPointIsPeriod()) return false;
         checkedPoint = true;
-        written = std::to_chars(
-            out, last, value, *f == 'f' ? std::chars_format::fixed : std::chars_format::general, 6);
+        written = SixDigits(out, last, value,
+                            *f == 'f' ? std::chars_format::fixed : std::chars_format::general);
         break;
       }
       case 's': {
@@ -223,8 +235,7 @@ char* RecordFormatter::FormatFloats(char* out, const float* values, int count) c
       p += length;
       continue;
     }
-    const std::to_chars_result written =
-        std::to_chars(p, last, value, std::chars_format::fixed, 6);
+    const std::to_chars_result written = SixDigits(p, last, value, std::chars_format::fixed);
     plain = written.ec == std::errc();
     p = written.ptr;
   }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/float_chars.h"
 #include "common/little_endian.h"
 #include "format/text.h"
 
@@ -177,7 +178,7 @@ bool ConvertPlainReal(const char* first, const char* last, float* value) {
   if (ConvertShortReal(first, last, value)) return true;
   if (*first == '+') ++first;
   float result = 0;
-  const auto [ptr, error] = std::from_chars(first, last, result);
+  const auto [ptr, error] = FloatFromChars(first, last, result);
   if (error != std::errc() || ptr != last) return false;
   // Values near the end of the range are left to the C library.
   if (std::fpclassify(result) == FP_SUBNORMAL) return false;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/float_chars.h"
 #include "host/scene.h"
 #include "refhost/dialog_window.h"
 #include "refhost/matrix_math.h"
@@ -66,7 +67,7 @@ std::optional<float> ParseNumber(std::string_view text) {
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   float number = 0;
   const char* end = text.data() + text.size();
-  const auto [after, failure] = std::from_chars(text.data(), end, number);
+  const auto [after, failure] = FloatFromChars(text.data(), end, number);
   if (text.empty() || failure != std::errc() || after != end || !std::isfinite(number)) {
     return std::nullopt;
   }

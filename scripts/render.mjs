@@ -8,10 +8,9 @@
 // usage: node scripts/render.mjs FILE.glb|FILE.gltf OUT.png [WIDTH HEIGHT]
 // Chromium is the one on PATH, or the one the CHROMIUM variable names.
 import { readFile, writeFile } from 'node:fs/promises';
-import { execFileSync } from 'node:child_process';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 
 const [file, out, width = '800', height = '600'] = process.argv.slice(2);
 if (!file || !out) {
@@ -82,16 +81,6 @@ try {
 }
 </script></body></html>`;
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
-    } catch {}
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM to its path)');
-}
-
 // Everything the page asks for is answered here: no server, no network.
 async function answer(route) {
   const path = decodeURIComponent(new URL(route.request().url()).pathname);
@@ -108,11 +97,7 @@ async function answer(route) {
   }
 }
 
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--no-first-run'],
-});
+const browser = await launchChromium();
 try {
   const tab = await browser.newPage({ viewport: { width: Number(width), height: Number(height) } });
   await tab.route(`${site}/**`, answer);

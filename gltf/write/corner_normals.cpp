@@ -108,6 +108,16 @@ void ForEachCorner(const MeshPolygons& mesh, size_t first, size_t last, Visit vi
   }
 }
 
+// Adds one to a count that other threads add to; returns what it held.
+uint32_t CountUp(uint32_t& count) {
+#if defined(__cpp_lib_atomic_ref)
+  return std::atomic_ref<uint32_t>(count).fetch_add(1, std::memory_order_relaxed);
+#else
+  // LLVM's standard library (the browser's build) has no atomic_ref yet.
+  return __atomic_fetch_add(&count, 1, __ATOMIC_RELAXED);
+#endif
+}
+
 // The polygons' corners around each vertex v, in the order of the corners,
 // at [start[v], start[v + 1]): a counting sort, linear in the corners, the
 // counting and placing shared by pieces of polygons (the few corners around
@@ -128,18 +138,16 @@ struct VertexCorners {
     };
     workers.Run(pieces, [&](size_t piece, size_t) {
       range(piece, [&](uint32_t k, uint32_t) {
-        std::atomic_ref<uint32_t>(start[static_cast<size_t>(mesh.cornerVertex[k]) + 1])
-            .fetch_add(1, std::memory_order_relaxed);
+        CountUp(start[static_cast<size_t>(mesh.cornerVertex[k]) + 1]);
       });
     });
     std::partial_sum(start.begin(), start.end(), start.begin());
-    corners = std::make_unique_for_overwrite<CornerAt[]>(start.back());
+    // Left unset: each is placed below.
+    corners.reset(new CornerAt[start.back()]);
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
     workers.Run(pieces, [&](size_t piece, size_t) {
       range(piece, [&](uint32_t k, uint32_t c) {
-        const uint32_t at =
-            std::atomic_ref<uint32_t>(next[static_cast<size_t>(mesh.cornerVertex[k])])
-                .fetch_add(1, std::memory_order_relaxed);
+        const uint32_t at = CountUp(next[static_cast<size_t>(mesh.cornerVertex[k])]);
         corners[at] = {k, c};
       });
     });

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/float_chars.h"
 #include "common/utf8_path.h"
 #include "gltf/read/gltf_reader.h"
 #include "tools/cobtool/command_descriptor.h"
@@ -25,7 +26,7 @@ constexpr unsigned kMostJobs = 1024;
 // A finite number, all of the text.
 bool ParseNumber(const std::string& text, float* value) {
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, *value);
+  const auto [stop, error] = FloatFromChars(text.data(), end, *value);
   return error == std::errc() && stop == end && std::isfinite(*value);
 }
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "common/float_chars.h"
 #include "common/utf8_path.h"
 #include "host/stream.h"
 #include "refhost/ref_services.h"
@@ -37,7 +38,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 bool SameLetters(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) ==
            std::tolower(static_cast<unsigned char>(y));
   });
@@ -56,7 +57,7 @@ std::optional<std::string> IntegerText(std::string_view text, const SettingEntry
 
 std::string FloatText(float value) {
   char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
+  const auto written = FloatToChars(text, text + sizeof text, value);
   return std::string(text, written.ptr);
 }
 
@@ -64,7 +65,7 @@ std::string FloatText(float value) {
 std::optional<std::string> NumberText(std::string_view text, const SettingEntry& entry) {
   float value = 0;
   const char* end = text.data() + text.size();
-  const auto [after, failure] = std::from_chars(text.data(), end, value);
+  const auto [after, failure] = FloatFromChars(text.data(), end, value);
   if (text.empty() || failure != std::errc() || after != end || !(value >= entry.least) ||
       !(value <= entry.greatest)) {
     return std::nullopt;
@@ -269,7 +270,7 @@ void PutIntoStore(const StoredSettings& settings, RefServices& services, const H
     if (entry == nullptr) continue;
     if (entry->kind == SettingKind::kFloat) {
       float value = 0;
-      std::from_chars(text.data(), text.data() + text.size(), value);
+      FloatFromChars(text.data(), text.data() + text.size(), value);
       services.SetFloatSetting(id, entry->key, value);
     } else {
       services.SetIntSetting(id, entry->key, std::stoi(text));

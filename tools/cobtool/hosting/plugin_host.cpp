@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/utf8_path.h"
+#include "tools/cobtool/hosting/plugin_module.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr size_t kEntryTextCapacity = 256;
 std::unique_ptr<PluginHost> PluginHost::Start(const std::string& path, std::string* errors) {
   std::unique_ptr<PluginHost> host(new PluginHost());
   std::string error;
-  host->library_ = PluginLibrary::Load(path, host->services_, &error);
+  host->library_ = OpenPluginModule(path, host->services_, &error);
   if (!host->library_) {
     *errors += "cobtool: cannot load the plug-in: " + error + "\n";
     return nullptr;

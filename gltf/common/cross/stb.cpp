@@ -1,5 +1,5 @@
-// stb's image reading and writing for the Windows build, as Debian's libstb
-// has them.
+// stb's image reading and writing for the Windows and the browser's builds,
+// as Debian's libstb has them.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image.h>
