@@ -85,7 +85,9 @@ export class Viewer {
     for (const object of this.leftOut) object.visible = false;
     this.cameras = gltf.cameras.map((camera) => ({
       camera,
-      name: camera.parent?.userData.name ?? camera.name,
+      // Its node's name: the camera's own where it is the node, as the writer
+      // makes it, else the node above it that carries it.
+      name: camera.userData.name ?? camera.parent?.userData.name ?? camera.name,
       savedView: this.leftOut.includes(camera.parent) || this.leftOut.includes(camera),
     }));
     this.scene.add(this.model);

@@ -46,10 +46,9 @@ int64_t CountBadCorners(const RefMesh& mesh) {
   }
   const auto textureVertices = static_cast<uint32_t>(mesh.TextureVertexCount());
   for (size_t k = 0; k < corners.size(); ++k) {
-    bad += ((static_cast<uint32_t>(corners[k]) >= vertices) |
-            (static_cast<uint32_t>(textures[k]) >= textureVertices))
-               ? 1
-               : 0;
+    // Either index out of its array, without a branch between the two.
+    bad += static_cast<int>(static_cast<uint32_t>(corners[k]) >= vertices) |
+           static_cast<int>(static_cast<uint32_t>(textures[k]) >= textureVertices);
   }
   return bad;
 }
