@@ -20,7 +20,6 @@ import shutil
 import struct
 import subprocess
 import sys
-import traceback
 import zlib
 
 import bpy
@@ -29,13 +28,8 @@ import mathutils
 arguments = sys.argv[sys.argv.index("--") + 1:]
 addon_zip, cobtool, work = arguments[:3]
 files = arguments[3:]
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import check, run_and_exit  # noqa: E402
 
 
 def empty_scene():
@@ -456,7 +450,7 @@ def test_export():
           "export: the material's colour %s" % colours)
 
 
-try:
+def test_all():
     plain = next(path for path in files if os.path.basename(path) == "demo_cube.cob")
     test_install()
     test_imports()
@@ -469,8 +463,6 @@ try:
     test_dash_name(plain)
     test_export()
     test_scene_export()
-except Exception:
-    traceback.print_exc()
-    failures.append("the test itself failed")
-print("%d failures" % len(failures))
-sys.exit(1 if failures else 0)
+
+
+run_and_exit(test_all)
