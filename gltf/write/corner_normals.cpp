@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -384,18 +385,21 @@ bool AnySmoothing(const MeshPolygons& mesh) {
 
 CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
                              WorkerThreads& workers, const SmoothingSizes& sizes)
-    : mesh_(mesh), vertices_(vertices), verticesPerPiece_(std::max<size_t>(sizes.vertices, 1)) {
+    : mesh_(mesh),
+      vertices_(vertices),
+      pieceShift_(std::bit_width(std::max<size_t>(sizes.vertices, 1) - 1)) {
   if (!AnySmoothing(mesh)) return;
+  const size_t verticesPerPiece = size_t{1} << pieceShift_;
   setOf_.resize(mesh.cornerCount);
   VertexCorners around(mesh, workers, sizes.polygons);
   const size_t vertexCount = around.vertexCount();
-  const size_t pieces = (vertexCount + verticesPerPiece_ - 1) / verticesPerPiece_;
+  const size_t pieces = (vertexCount + verticesPerPiece - 1) >> pieceShift_;
   const auto firstOf = [&](size_t piece) {
-    return static_cast<int32_t>(std::min(vertexCount, piece * verticesPerPiece_));
+    return static_cast<int32_t>(std::min(vertexCount, piece << pieceShift_));
   };
   // The corners around a window's vertices are placed, and its pieces
   // worked on, one window after another.
-  const size_t piecesPerWindow = std::max<size_t>(sizes.placedVertices / verticesPerPiece_, 1);
+  const size_t piecesPerWindow = std::max<size_t>(sizes.placedVertices >> pieceShift_, 1);
   const auto eachWindow = [&](auto work) {
     for (size_t first = 0; first < pieces; first += piecesPerWindow) {
       const size_t last = std::min(pieces, first + piecesPerWindow);
@@ -448,7 +452,7 @@ std::array<float, 3> CornerNormals::At(uint32_t polygon, uint32_t corner, uint32
                                        uint32_t next) const {
   const std::array<double, 3>& own = mesh_.polygons[polygon].normal;
   if (!setOf_.empty()) {
-    const auto piece = static_cast<size_t>(mesh_.cornerVertex[corner]) / verticesPerPiece_;
+    const auto piece = static_cast<size_t>(mesh_.cornerVertex[corner]) >> pieceShift_;
     const std::array<float, 3>& normal = setNormals_[piece][setOf_[corner]];
     const bool usable = normal[0] != 0 || normal[1] != 0 || normal[2] != 0;
     return usable ? normal : FloatsOf(own);

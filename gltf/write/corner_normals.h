@@ -12,10 +12,12 @@ class WorkerThreads;
 // How the smoothing's work is cut up (the normals are the same for any).
 struct SmoothingSizes {
   size_t polygons = 1 << 14;  // fewest whose corners one thread counts or places
-  size_t vertices = 16384;    // smoothed together on one thread
+  size_t vertices = 16384;    // smoothed together on one thread, rounded up to a power of 2
   // Whose corners are placed around them at once: more are done one
   // window of these after another, each going over every corner again.
-  size_t placedVertices = 1 << 18;
+  // A window's corners (16 MB on a mesh of quads) are above the size from
+  // which cobtool maps blocks from the system: they go back to it whole.
+  size_t placedVertices = 1 << 19;
 };
 
 // Per corner a unit normal: the polygon's own, averaged (weighted by the
@@ -37,7 +39,9 @@ class CornerNormals {
  private:
   const MeshPolygons& mesh_;
   const Vec3f* vertices_;
-  const size_t verticesPerPiece_;
+  // Vertices are smoothed in pieces of 2 to this power: a corner's piece
+  // is found by a shift.
+  const int pieceShift_;
   // When any polygon smooths: each corner's set of corners sharing its
   // normal, numbered within its vertex's piece of vertices, and each
   // piece's sets' normals, zero where a sum had no length (there a corner
