@@ -61,7 +61,7 @@ class SmoothTest {
  public:
   explicit SmoothTest(const MeshPolygons& mesh) : mesh_(mesh) {}
 
-  // Of the polygons numbered a and b.
+  // The two polygons by their numbers in the mesh.
   bool operator()(uint32_t polygonA, uint32_t polygonB) {
     const MeshPolygon &a = mesh_.polygons[polygonA], &b = mesh_.polygons[polygonB];
     const double limit = std::min(mesh_.FacetAngle(a), mesh_.FacetAngle(b));
