@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -58,8 +59,12 @@ struct CornerJoin {
 // share one.
 class SmoothTest {
  public:
-  bool operator()(const MeshPolygon& a, const MeshPolygon& b) {
-    const double limit = std::min(a.facetAngle, b.facetAngle);
+  explicit SmoothTest(const MeshPolygons& mesh) : mesh_(mesh) {}
+
+  // The two polygons by their numbers in the mesh.
+  bool operator()(uint32_t polygonA, uint32_t polygonB) {
+    const MeshPolygon &a = mesh_.polygons[polygonA], &b = mesh_.polygons[polygonB];
+    const double limit = std::min(mesh_.FacetAngle(a), mesh_.FacetAngle(b));
     if (!(limit > 0)) return false;
     if (limit != limit_) {
       limit_ = limit;
@@ -70,6 +75,7 @@ class SmoothTest {
   }
 
  private:
+  const MeshPolygons& mesh_;
   double limit_ = -1, least_ = 0;
 };
 
@@ -101,8 +107,7 @@ std::array<float, 3> FloatsOf(const std::array<double, 3>& normal) {
 template <typename Visit>
 void ForEachCorner(const MeshPolygons& mesh, size_t first, size_t last, Visit visit) {
   for (size_t p = first; p < last; ++p) {
-    const MeshPolygon& polygon = mesh.polygons[p];
-    for (uint32_t c = polygon.firstContour; c < polygon.firstContour + polygon.contourCount; ++c) {
+    for (uint32_t c = mesh.polygons[p].firstContour; c < mesh.ContourEnd(p); ++c) {
       for (uint32_t k = mesh.contours[c].begin; k < mesh.contours[c].end; ++k) visit(k, c);
     }
   }
@@ -118,48 +123,79 @@ uint32_t CountUp(uint32_t& count) {
 #endif
 }
 
-// The polygons' corners around each vertex v, in the order of the corners,
-// at [start[v], start[v + 1]): a counting sort, linear in the corners, the
-// counting and placing shared by pieces of polygons (the few corners around
-// each vertex put in order after).
-struct VertexCorners {
-  std::vector<uint32_t> start;
-  std::unique_ptr<CornerAt[]> corners;
-
-  VertexCorners(const MeshPolygons& mesh, WorkerThreads& workers, size_t polygonsPerPiece) {
+// The polygons' corners around each vertex v, in the order of the corners:
+// a counting sort, linear in the corners, the counting and placing shared
+// by pieces of polygons (the few corners around each vertex put in order
+// after). The corners are placed for one window of vertices at a time, so
+// that a large mesh's are not all held at once.
+class VertexCorners {
+ public:
+  // Counts the corners around every vertex; none are placed yet.
+  VertexCorners(const MeshPolygons& mesh, WorkerThreads& workers, size_t polygonsPerPiece)
+      : mesh_(mesh), workers_(workers) {
     int32_t highest = 0;
     ForEachCorner(mesh, 0, mesh.polygons.size(),
                   [&](uint32_t k, uint32_t) { highest = std::max(highest, mesh.cornerVertex[k]); });
-    start.assign(static_cast<size_t>(highest) + 2, 0);
-    const size_t polygons = mesh.polygons.size();
-    const size_t pieces = workers.PiecesFor(polygons, polygonsPerPiece);
-    const auto range = [&](size_t piece, auto visit) {
-      ForEachCorner(mesh, polygons * piece / pieces, polygons * (piece + 1) / pieces, visit);
-    };
-    workers.Run(pieces, [&](size_t piece, size_t) {
-      range(piece, [&](uint32_t k, uint32_t) {
-        CountUp(start[static_cast<size_t>(mesh.cornerVertex[k]) + 1]);
+    start_.assign(static_cast<size_t>(highest) + 2, 0);
+    pieces_ = workers.PiecesFor(mesh.polygons.size(), polygonsPerPiece);
+    workers.Run(pieces_, [&](size_t piece, size_t) {
+      ForPiece(piece, [&](uint32_t k, uint32_t) {
+        CountUp(start_[static_cast<size_t>(mesh.cornerVertex[k]) + 1]);
       });
     });
-    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::partial_sum(start_.begin(), start_.end(), start_.begin());
+  }
+
+  size_t vertexCount() const { return start_.size() - 1; }
+
+  // Places the corners around the vertices [first, last), letting go of
+  // those placed before, unless they are these.
+  void Place(int32_t first, int32_t last) {
+    if (corners_ && first == first_ && last == last_) return;
+    corners_.reset();
+    first_ = first;
+    last_ = last;
     // Left unset: each is placed below.
-    corners.reset(new CornerAt[start.back()]);
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    workers.Run(pieces, [&](size_t piece, size_t) {
-      range(piece, [&](uint32_t k, uint32_t c) {
-        const uint32_t at = CountUp(next[static_cast<size_t>(mesh.cornerVertex[k])]);
-        corners[at] = {k, c};
+    corners_.reset(new CornerAt[start_[last] - start_[first]]);
+    std::vector<uint32_t> next(start_.begin() + first, start_.begin() + last);
+    workers_.Run(pieces_, [&](size_t piece, size_t) {
+      ForPiece(piece, [&](uint32_t k, uint32_t c) {
+        const int32_t v = mesh_.cornerVertex[k];
+        if (v < first || v >= last) return;
+        const uint32_t at = CountUp(next[static_cast<size_t>(v - first)]);
+        corners_[at - start_[first]] = {k, c};
       });
     });
-    const size_t vertices = vertexCount();
-    workers.Run(pieces, [&](size_t piece, size_t) {
-      for (size_t v = vertices * piece / pieces; v < vertices * (piece + 1) / pieces; ++v) {
-        std::sort(corners.get() + start[v], corners.get() + start[v + 1],
+    const auto vertices = static_cast<size_t>(last - first);
+    workers_.Run(pieces_, [&](size_t piece, size_t) {
+      for (size_t i = vertices * piece / pieces_; i < vertices * (piece + 1) / pieces_; ++i) {
+        const auto v = static_cast<int32_t>(first + i);
+        std::sort(corners_.get() + (start_[v] - start_[first]),
+                  corners_.get() + (start_[v + 1] - start_[first]),
                   [](const CornerAt& a, const CornerAt& b) { return a.corner < b.corner; });
       }
     });
   }
-  size_t vertexCount() const { return start.size() - 1; }
+
+  // The corners around a vertex of the window placed.
+  const CornerAt* Of(int32_t vertex) const {
+    return corners_.get() + (start_[vertex] - start_[first_]);
+  }
+  size_t CountOf(int32_t vertex) const { return start_[vertex + 1] - start_[vertex]; }
+
+ private:
+  template <typename Visit>
+  void ForPiece(size_t piece, Visit visit) const {
+    const size_t polygons = mesh_.polygons.size();
+    ForEachCorner(mesh_, polygons * piece / pieces_, polygons * (piece + 1) / pieces_, visit);
+  }
+
+  const MeshPolygons& mesh_;
+  WorkerThreads& workers_;
+  size_t pieces_ = 1;
+  std::vector<uint32_t> start_;  // of every vertex's corners, and the end
+  int32_t first_ = 0, last_ = 0;
+  std::unique_ptr<CornerAt[]> corners_;  // around the window's vertices
 };
 
 // The uses of the edges between vertex and others by the polygons around
@@ -168,8 +204,8 @@ template <typename Less>
 void FindUses(const MeshPolygons& mesh, const VertexCorners& around, int32_t vertex, Less less,
               std::vector<EdgeUse>* uses) {
   uses->clear();
-  const CornerAt* corners = around.corners.get() + around.start[vertex];
-  for (size_t i = 0; i < around.start[vertex + 1] - around.start[vertex]; ++i) {
+  const CornerAt* corners = around.Of(vertex);
+  for (size_t i = 0; i < around.CountOf(vertex); ++i) {
     const Contour& contour = mesh.contours[corners[i].contour];
     const uint32_t k = corners[i].corner;
     const uint32_t next = NextOf(contour, k), previous = PreviousOf(contour, k);
@@ -209,14 +245,14 @@ void AddOrderedJoins(const MeshPolygons& mesh, const VertexCorners& around, int3
   const auto at = [&](const EdgeUse& use, int32_t vertex) {
     return mesh.cornerVertex[use.from] == vertex ? use.from : use.to;
   };
-  SmoothTest smooth;
+  SmoothTest smooth(mesh);
   for (size_t group = 0, end = 0; group < uses->size(); group = end) {
     while (end < uses->size() && (*uses)[end].other == (*uses)[group].other) ++end;
     if (end - group <= kNeighboursCompared + 1) continue;
     for (size_t i = group; i < end; ++i) {
       for (size_t j = i + 1; j < end && j <= i + kNeighboursCompared; ++j) {
         const EdgeUse &a = (*uses)[i], &b = (*uses)[j];
-        if (a.polygon == b.polygon || !smooth(mesh.polygons[a.polygon], mesh.polygons[b.polygon])) {
+        if (a.polygon == b.polygon || !smooth(a.polygon, b.polygon)) {
           continue;
         }
         joins->push_back({low, at(a, low), at(b, low)});
@@ -235,13 +271,18 @@ class VertexSmoothing {
  public:
   VertexSmoothing(const MeshPolygons& mesh, const Vec3f* vertices, const VertexCorners& around,
                   const std::vector<CornerJoin>* ordered, std::vector<uint32_t>* setOf)
-      : mesh_(mesh), vertices_(vertices), around_(around), ordered_(ordered), setOf_(*setOf) {}
+      : mesh_(mesh),
+        vertices_(vertices),
+        around_(around),
+        ordered_(ordered),
+        setOf_(*setOf),
+        smooth_(mesh) {}
 
   // False when the vertex has an edge of many uses and there are no
   // ordered joins.
   bool Smooth(int32_t vertex) {
-    corners_ = around_.corners.get() + around_.start[vertex];
-    count_ = around_.start[vertex + 1] - around_.start[vertex];
+    corners_ = around_.Of(vertex);
+    count_ = around_.CountOf(vertex);
     if (count_ == 0) return true;
     FindUses(mesh_, around_, vertex, ByOtherThenFrom, &uses_);
     parent_.resize(count_);
@@ -266,8 +307,9 @@ class VertexSmoothing {
     return true;
   }
 
-  std::vector<std::array<float, 3>> normals;  // of each set
-  std::vector<char> usable;                   // of each set: false keeps polygons' own
+  // Of each set; zero where its sum has no length (its corners keep their
+  // polygons' own): a unit normal never is.
+  std::vector<std::array<float, 3>> normals;
 
  private:
   // The number among the vertex's corners of one of them.
@@ -279,7 +321,7 @@ class VertexSmoothing {
   }
 
   void JoinWhenSmooth(const EdgeUse& a, const EdgeUse& b) {
-    if (a.polygon == b.polygon || !smooth_(mesh_.polygons[a.polygon], mesh_.polygons[b.polygon])) {
+    if (a.polygon == b.polygon || !smooth_(a.polygon, b.polygon)) {
       return;
     }
     Join(a.here, b.here);
@@ -316,7 +358,7 @@ class VertexSmoothing {
     }
     for (const std::array<double, 3>& sum : sums_) {
       std::array<float, 3> unit = {0, 0, 0};
-      usable.push_back(UnitOf(sum, &unit));
+      UnitOf(sum, &unit);
       normals.push_back(unit);
     }
   }
@@ -336,93 +378,84 @@ class VertexSmoothing {
 
 bool AnySmoothing(const MeshPolygons& mesh) {
   return std::any_of(mesh.polygons.begin(), mesh.polygons.end(),
-                     [](const MeshPolygon& p) { return p.facetAngle > 0; });
+                     [&](const MeshPolygon& p) { return mesh.FacetAngle(p) > 0; });
 }
 
 }  // namespace
 
 CornerNormals::CornerNormals(const MeshPolygons& mesh, const Vec3f* vertices,
-                             WorkerThreads& workers, size_t polygonsPerPiece,
-                             size_t verticesPerPiece)
-    : mesh_(mesh), vertices_(vertices) {
+                             WorkerThreads& workers, const SmoothingSizes& sizes)
+    : mesh_(mesh),
+      vertices_(vertices),
+      pieceShift_(std::bit_width(std::max<size_t>(sizes.vertices, 1) - 1)) {
   if (!AnySmoothing(mesh)) return;
+  const size_t verticesPerPiece = size_t{1} << pieceShift_;
   setOf_.resize(mesh.cornerCount);
-  const size_t perPiece = std::max<size_t>(verticesPerPiece, 1);
-  std::vector<std::unique_ptr<VertexSmoothing>> smoothed;
-  {
-    // The corners around each vertex go before the sets' normals are put
-    // together: the two are the largest of the work.
-    const VertexCorners around(mesh, workers, polygonsPerPiece);
-    const size_t vertexCount = around.vertexCount();
-    const size_t pieces = (vertexCount + perPiece - 1) / perPiece;
-    const auto firstOf = [&](size_t piece) {
-      return static_cast<int32_t>(std::min(vertexCount, piece * perPiece));
-    };
-    // Each piece of vertices numbers its sets from 0; then they take their
-    // places one piece after another. Only a damaged mesh has edges of many
-    // uses: then their joins are found first, and the vertices done again.
-    smoothed.resize(pieces);
-    std::vector<CornerJoin> ordered;
-    const auto smooth = [&](const std::vector<CornerJoin>* joins) {
-      std::vector<char> whole(pieces, 1);
-      workers.Run(pieces, [&](size_t piece, size_t) {
-        smoothed[piece] =
-            std::make_unique<VertexSmoothing>(mesh, vertices, around, joins, &setOf_);
-        VertexSmoothing& own = *smoothed[piece];
+  VertexCorners around(mesh, workers, sizes.polygons);
+  const size_t vertexCount = around.vertexCount();
+  const size_t pieces = (vertexCount + verticesPerPiece - 1) >> pieceShift_;
+  const auto firstOf = [&](size_t piece) {
+    return static_cast<int32_t>(std::min(vertexCount, piece << pieceShift_));
+  };
+  // The corners around a window's vertices are placed, and its pieces
+  // worked on, one window after another.
+  const size_t piecesPerWindow = std::max<size_t>(sizes.placedVertices >> pieceShift_, 1);
+  const auto eachWindow = [&](auto work) {
+    for (size_t first = 0; first < pieces; first += piecesPerWindow) {
+      const size_t last = std::min(pieces, first + piecesPerWindow);
+      around.Place(firstOf(first), firstOf(last));
+      if (!work(first, last)) return false;
+    }
+    return true;
+  };
+  // Each piece of vertices numbers its sets from 0; a corner's piece is
+  // its vertex's. Only a damaged mesh has edges of many uses: then their
+  // joins are found first, and the vertices done again.
+  setNormals_.resize(pieces);
+  const auto smooth = [&](const std::vector<CornerJoin>* joins) {
+    return eachWindow([&](size_t first, size_t last) {
+      std::vector<char> whole(last - first, 1);
+      workers.Run(last - first, [&](size_t i, size_t) {
+        const size_t piece = first + i;
+        VertexSmoothing own(mesh, vertices, around, joins, &setOf_);
         bool done = true;
         for (int32_t v = firstOf(piece); v < firstOf(piece + 1) && done; ++v) done = own.Smooth(v);
-        whole[piece] = done;  // once: the pieces' flags share a cache line
+        whole[i] = done;  // once: the pieces' flags share a cache line
+        own.normals.shrink_to_fit();
+        setNormals_[piece] = std::move(own.normals);
       });
       return std::find(whole.begin(), whole.end(), 0) == whole.end();
-    };
-    if (!smooth(nullptr)) {
-      std::vector<std::vector<CornerJoin>> found(pieces);
-      workers.Run(pieces, [&](size_t piece, size_t) {
-        std::vector<EdgeUse> uses;
-        for (int32_t v = firstOf(piece); v < firstOf(piece + 1); ++v) {
-          AddOrderedJoins(mesh, around, v, &uses, &found[piece]);
-        }
-      });
-      for (const std::vector<CornerJoin>& joins : found) {
-        ordered.insert(ordered.end(), joins.begin(), joins.end());
+    });
+  };
+  if (smooth(nullptr)) return;
+  std::vector<std::vector<CornerJoin>> found(pieces);
+  eachWindow([&](size_t first, size_t last) {
+    workers.Run(last - first, [&](size_t i, size_t) {
+      std::vector<EdgeUse> uses;
+      for (int32_t v = firstOf(first + i); v < firstOf(first + i + 1); ++v) {
+        AddOrderedJoins(mesh, around, v, &uses, &found[first + i]);
       }
-      std::sort(ordered.begin(), ordered.end(),
-                [](const CornerJoin& a, const CornerJoin& b) { return a.vertex < b.vertex; });
-      smooth(&ordered);
-    }
-  }
-  const size_t pieces = smoothed.size();
-  std::vector<size_t> firstSet(pieces + 1, 0);
-  for (size_t piece = 0; piece < pieces; ++piece) {
-    firstSet[piece + 1] = firstSet[piece] + smoothed[piece]->normals.size();
-  }
-  setNormals_.resize(firstSet.back());
-  setUsable_.resize(firstSet.back());
-  workers.Run(pieces, [&](size_t piece, size_t) {
-    VertexSmoothing& own = *smoothed[piece];
-    std::copy(own.normals.begin(), own.normals.end(), setNormals_.begin() + firstSet[piece]);
-    std::copy(own.usable.begin(), own.usable.end(), setUsable_.begin() + firstSet[piece]);
-    smoothed[piece].reset();
+    });
+    return true;
   });
-  // Each corner's set takes its place among all: its vertex's piece's.
-  const size_t contours = mesh.contours.size();
-  const size_t parts = workers.PiecesFor(contours, polygonsPerPiece);
-  workers.Run(parts, [&](size_t part, size_t) {
-    for (size_t c = contours * part / parts; c < contours * (part + 1) / parts; ++c) {
-      for (uint32_t k = mesh.contours[c].begin; k < mesh.contours[c].end; ++k) {
-        const auto piece = static_cast<size_t>(mesh.cornerVertex[k]) / perPiece;
-        setOf_[k] += static_cast<uint32_t>(firstSet[piece]);
-      }
-    }
-  });
+  std::vector<CornerJoin> ordered;
+  for (const std::vector<CornerJoin>& joins : found) {
+    ordered.insert(ordered.end(), joins.begin(), joins.end());
+  }
+  found.clear();
+  std::sort(ordered.begin(), ordered.end(),
+            [](const CornerJoin& a, const CornerJoin& b) { return a.vertex < b.vertex; });
+  smooth(&ordered);
 }
 
 std::array<float, 3> CornerNormals::At(uint32_t polygon, uint32_t corner, uint32_t previous,
                                        uint32_t next) const {
   const std::array<double, 3>& own = mesh_.polygons[polygon].normal;
   if (!setOf_.empty()) {
-    const uint32_t set = setOf_[corner];
-    return setUsable_[set] ? setNormals_[set] : FloatsOf(own);
+    const auto piece = static_cast<size_t>(mesh_.cornerVertex[corner]) >> pieceShift_;
+    const std::array<float, 3>& normal = setNormals_[piece][setOf_[corner]];
+    const bool usable = normal[0] != 0 || normal[1] != 0 || normal[2] != 0;
+    return usable ? normal : FloatsOf(own);
   }
   const double weight =
       CornerAngle(vertices_[mesh_.cornerVertex[previous]], vertices_[mesh_.cornerVertex[corner]],

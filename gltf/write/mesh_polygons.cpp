@@ -126,7 +126,7 @@ MeshPolygons CollectPolygons(RefScene& scene, RefMesh& mesh, WorkerThreads& work
     faces[f] = {mesh.FaceVertices(f), material, mesh.FaceVertexCount(f),
                 (mesh.FaceFlags(f) & kFaceHoleFlag) != 0};
   }
-  const std::vector<float> angles = FacetAngles(scene, mesh, result.materials);
+  result.facetAngles = FacetAngles(scene, mesh, result.materials);
   // Pieces begin at faces that are no holes, so that every hole stays with
   // the face before it; each is counted, then written where it goes.
   const size_t pieces = workers.PiecesFor(faces.size(), facesPerPiece);
@@ -165,10 +165,7 @@ MeshPolygons CollectPolygons(RefScene& scene, RefMesh& mesh, WorkerThreads& work
       result.contours[contour] = {corner, corner + static_cast<uint32_t>(face.count),
                                   static_cast<uint32_t>(polygon)};
       if (normal != nullptr) {
-        result.polygons[polygon] = {face.material, static_cast<uint32_t>(contour), 1,
-                                    angles[face.material], *normal};
-      } else {
-        ++result.polygons[polygon].contourCount;
+        result.polygons[polygon] = {face.material, static_cast<uint32_t>(contour), *normal};
       }
     };
     Collect(faces, start[piece], start[piece + 1], vertexCount, vertices, store);

@@ -23,11 +23,9 @@ struct Contour {
 
 struct MeshPolygon {
   uint32_t material;  // in MeshPolygons::materials
-  // Its contours in MeshPolygons::contours: the outline, then the holes.
-  uint32_t firstContour, contourCount;
-  // Faces meeting this one at an edge within this angle (radians) are
-  // smoothed across it; none when not above 0.
-  float facetAngle;
+  // Its first contour in MeshPolygons::contours: the outline, then the
+  // holes, up to the next polygon's first.
+  uint32_t firstContour;
   std::array<double, 3> normal;  // unit, from the outline
 };
 
@@ -59,6 +57,9 @@ using FilledArray = std::vector<T, UnsetAllocator<T>>;
 struct MeshPolygons {
   FilledArray<MeshPolygon> polygons;
   std::vector<MaterialSlot> materials;  // the faces', each once, in the order of first use
+  // Beside each material: faces meeting one of it at an edge within this
+  // angle (radians) are smoothed across it; none when not above 0.
+  std::vector<float> facetAngles;
   FilledArray<Contour> contours;
   const int32_t* cornerVertex = nullptr;   // per corner, its vertex
   const int32_t* cornerTexture = nullptr;  // beside it, none without texture vertices
@@ -67,6 +68,13 @@ struct MeshPolygons {
   // Faces and holes left out: a corner names a vertex the mesh lacks or
   // one that is not a finite point.
   int64_t faultyFaces = 0;
+
+  // The end of a polygon's contours.
+  uint32_t ContourEnd(size_t polygon) const {
+    return polygon + 1 < polygons.size() ? polygons[polygon + 1].firstContour
+                                         : static_cast<uint32_t>(contours.size());
+  }
+  float FacetAngle(const MeshPolygon& polygon) const { return facetAngles[polygon.material]; }
 
   // The corner's texture vertex, -1 without one.
   int32_t TextureOf(uint32_t corner) const {

@@ -74,11 +74,12 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
     } else {
       materialOf[p - first] = materialOf[p - first - 1];
     }
+    const uint32_t contourEnd = polygons.ContourEnd(p);
     size_t cornerCount = 0;
-    for (uint32_t c = 0; c < polygon.contourCount; ++c) {
-      cornerCount += polygons.contours[polygon.firstContour + c].size();
+    for (uint32_t c = polygon.firstContour; c < contourEnd; ++c) {
+      cornerCount += polygons.contours[c].size();
     }
-    triangleCount[materialOf[p - first]] += cornerCount + 2 * polygon.contourCount - 4;
+    triangleCount[materialOf[p - first]] += cornerCount + 2 * (contourEnd - polygon.firstContour) - 4;
   }
   piece->runs.resize(piece->materials.size());
   for (size_t m = 0; m < piece->runs.size(); ++m)
@@ -90,8 +91,9 @@ void TriangulatePiece(const MeshPolygons& polygons, const CornerVertices& corner
   std::vector<MeshVertex> triangles;
   for (auto p = static_cast<uint32_t>(first); p < last; ++p) {
     const MeshPolygon& polygon = polygons.polygons[p];
-    contours.resize(polygon.contourCount);
-    for (uint32_t c = 0; c < polygon.contourCount; ++c) {
+    const uint32_t contourEnd = polygons.ContourEnd(p);
+    contours.resize(contourEnd - polygon.firstContour);
+    for (uint32_t c = 0; c < contours.size(); ++c) {
       const Contour& contour = polygons.contours[polygon.firstContour + c];
       contours[c].clear();
       for (uint32_t k = contour.begin; k < contour.end; ++k) {
@@ -127,7 +129,8 @@ MeshTriangulator::~MeshTriangulator() = default;
 int64_t MeshTriangulator::Triangulate(RefScene& scene, RefMesh& mesh,
                                       const std::function<void(MaterialTriangles&&)>& take) {
   const MeshPolygons polygons = CollectPolygons(scene, mesh, workers_, sizes_.faces);
-  const CornerNormals normals(polygons, mesh.Vertices(), workers_, sizes_.faces, sizes_.vertices);
+  const CornerNormals normals(polygons, mesh.Vertices(), workers_,
+                              {sizes_.faces, sizes_.vertices, sizes_.placedVertices});
   const CornerVertices corners(mesh, polygons, normals);
   const size_t count = polygons.polygons.size();
   const size_t perPiece = std::max<size_t>(sizes_.polygons, 1);

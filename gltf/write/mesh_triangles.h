@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "gltf/write/corner_normals.h"
 #include "gltf/write/triangulate.h"
 #include "gltf/write/vertex_welding.h"
 #include "host/object.h"
@@ -33,6 +34,8 @@ struct PieceSizes {
   // made and handed on in parts of these, so that only one part's corners
   // are held at once (a vertex on the seam of two parts is in both).
   size_t partPolygons = 1 << 17;
+  // Whose corners the smoothing places around them at once (corner_normals.h).
+  size_t placedVertices = SmoothingSizes{}.placedVertices;
 };
 
 // Triangulates meshes, a large one in pieces on the workers' threads; the

@@ -128,12 +128,18 @@ TEST(MeshPieces, ResultIsTheSameForAnyThreadsAndPieceSizes) {
   } cases[] = {
       {8, {1, 1, 5, 16}}, {8, {5, 3, 64, 1}},        {3, {2, 7, 1, 100}},
       {1, {1, 2, 3, 4}},  {8, {100, 64, 100000, 1}},
+      // Corners placed around a window of vertices at a time: one piece of
+      // vertices, several, fewer vertices than a piece.
+      {8, {.faces = 3, .vertices = 5, .placedVertices = 5}},
+      {3, {.faces = 1, .vertices = 7, .placedVertices = 64}},
+      {1, {.vertices = 16, .placedVertices = 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.threads << " threads, pieces of " << c.sizes.faces << " faces, "
                  << c.sizes.polygons << " polygons, " << c.sizes.vertices << " vertices, shards of "
-                 << c.sizes.shardVertices);
+                 << c.sizes.shardVertices << ", corners placed around "
+                 << c.sizes.placedVertices << " vertices at once");
     WorkerThreads workers(c.threads);
     const Triangulated pieced = TriangulateMesh(workers, c.sizes, scene, *object->mesh());
     EXPECT_EQ(pieced.faultyFaces, whole.faultyFaces);
