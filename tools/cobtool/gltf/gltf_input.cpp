@@ -16,6 +16,7 @@
 #include "tools/cobtool/gltf/images_beside.h"
 #include "tools/cobtool/hosting/scene_file.h"
 #include "tools/cobtool/hosting/scene_import.h"
+#include "tools/cobtool/output/message_line.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {
@@ -28,9 +29,9 @@ constexpr size_t kLargestGltfInput = size_t{1} << 30;
 constexpr intptr_t kImportDone = 1;
 
 bool TooLarge(const std::string& path, std::string* errors) {
-  *errors += "cobtool: " + EscapedName(path) + ": error: the input holds " +
-             std::to_string(kLargestGltfInput >> 20) +
-             " MiB or more, beyond what cobtool reads as glTF; nothing written\n";
+  *errors +=
+      MessageAbout(path, "error: the input holds " + std::to_string(kLargestGltfInput >> 20) +
+                             " MiB or more, beyond what cobtool reads as glTF; nothing written");
   return false;
 }
 
@@ -58,8 +59,7 @@ bool ReadWhole(const std::string& path, InputKind kind, std::string* bytes, std:
 // ending in outcome.
 std::string RefusalLine(const std::string& input, const GltfReading& reading,
                         const char* outcome) {
-  return "cobtool: " + EscapedName(input) + ": error: " + EscapedName(reading.error) + outcome +
-         "\n";
+  return MessageAbout(input, "error: " + EscapedName(reading.error) + outcome);
 }
 
 }  // namespace
@@ -116,23 +116,23 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   }
   for (const std::string& note : reading.notes) {
     // The notes quote the file's own names.
-    report->err += "cobtool: " + EscapedName(input) + ": warning: " + EscapedName(note) + "\n";
+    report->err += MessageAbout(input, "warning: " + EscapedName(note));
   }
   if (import->scene->Objects()->Count() == 0) {
-    report->err += "cobtool: " + EscapedName(input) +
-                   ": warning: the file holds no object; what is written is empty\n";
+    report->err +=
+        MessageAbout(input, "warning: the file holds no object; what is written is empty");
   }
   if (line.joinMaterials) import->scene->JoinEqualMaterials();
   import->result = kImportDone;
   if (reading.images.empty()) return true;
   if (output == "-") {
-    report->err += "cobtool: " + input + ": warning: " + std::to_string(reading.images.size()) +
-                   " image(s) the file holds are not written: OUT - has no folder\n";
+    report->err += MessageLine(input + ": warning: " + std::to_string(reading.images.size()) +
+                               " image(s) the file holds are not written: OUT - has no folder");
     return true;
   }
   std::string error;
   bool chosen = false;
   namingTurn.Take([&] { chosen = images->Choose(reading.images, *import->scene, &error); });
-  if (!chosen) report->err += "cobtool: " + error + "; nothing written\n";
+  if (!chosen) report->err += MessageLine(error + "; nothing written");
   return chosen;
 }
