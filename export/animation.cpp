@@ -76,11 +76,20 @@ void CobWriter::ReduceAnimatedTransform(HostKeyframeNode* node) {
   node->LocalTransform() = reduced;
 }
 
+const std::vector<SubTrackPlan>& CobWriter::ChannelPlans(HostKeyframeNode* node) {
+  auto [plans, unplanned] = channelPlans_.try_emplace(node);
+  if (unplanned) {
+    const auto keyCount = [&](int subTrack) { return keyframes_->KeyCount(node, subTrack); };
+    plans->second = PlanChannels(keyCount, ascii_);
+  }
+  return plans->second;
+}
+
 bool CobWriter::EveryNodesKeysFit() {
   return VisitNodes(keyframes_->TopLevelNodes(), [this](HostKeyframeNode* node) {
-    const auto keyCount = [&](int subTrack) { return keyframes_->KeyCount(node, subTrack); };
-    const int64_t beyond = UnwrittenKeys(PlanChannels(keyCount, ascii_));
+    const int64_t beyond = UnwrittenKeys(ChannelPlans(node));
     if (beyond == 0) return true;
+    const auto keyCount = [&](int subTrack) { return keyframes_->KeyCount(node, subTrack); };
     const bool binaryHoldsThem = ascii_ && UnwrittenKeys(PlanChannels(keyCount, false)) == 0;
     services_.ReportMessage(
         kSeverityError, TooManyKeysMessage(node->Name(), beyond, ascii_, binaryHoldsThem).c_str());
@@ -89,8 +98,7 @@ bool CobWriter::EveryNodesKeysFit() {
 }
 
 void CobWriter::WriteChannels(HostKeyframeNode* node) {
-  const auto keyCount = [&](int subTrack) { return keyframes_->KeyCount(node, subTrack); };
-  for (const SubTrackPlan& plan : PlanChannels(keyCount, ascii_)) {
+  for (const SubTrackPlan& plan : ChannelPlans(node)) {
     const char* type = "";
     for (const ChannelSlot& slot : kChannelOrder) {
       if (slot.subTrack == plan.subTrack) type = slot.type;

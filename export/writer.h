@@ -7,16 +7,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "common/worker_threads.h"
-#include "format/chunk.h"
 #include "common/little_endian.h"
+#include "common/worker_threads.h"
+#include "format/channel_plan.h"
+#include "format/chunk.h"
 #include "format/text.h"
 #include "host/types.h"
 
-struct ChannelChunk;
 class HostKeyframeNode;
 class HostKeyframes;
 struct HostKeyRecord;
@@ -75,7 +76,8 @@ class CobWriter {
   // counts takes several.
   void WriteChannels(HostKeyframeNode* node);
   // Whether the chunks of every node hold all its keys; if not, reports the
-  // first node that has more, by name, and returns false.
+  // first node that has more, by name, and returns false. The plans it
+  // makes are the ones WriteChannels writes.
   bool EveryNodesKeysFit();
 
   bool ascii() const { return ascii_; }
@@ -167,6 +169,8 @@ class CobWriter {
   void WriteColourParameter(const char* name, const float* colour);
   void WriteBoolParameter(const char* name, int32_t value);
 
+  // The node's channel chunks, planned the first time they are asked for.
+  const std::vector<SubTrackPlan>& ChannelPlans(HostKeyframeNode* node);
   // One Chan chunk of a sub-track: the keys the chunk of its plan holds.
   void WriteChannel(HostKeyframeNode* node, int subTrack, const char* type,
                     const ChannelChunk& chunk);
@@ -181,6 +185,7 @@ class CobWriter {
   bool ascii_;
   bool moveAxis_ = false;
   bool animation_ = false;
+  std::unordered_map<const HostKeyframeNode*, std::vector<SubTrackPlan>> channelPlans_;
   LineFormatter line_;
   const RecordFormatter record_;
   std::unique_ptr<char[]> out_;  // output not yet handed to the stream

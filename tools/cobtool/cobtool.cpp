@@ -3,15 +3,16 @@
 #include <exception>
 #include <new>
 
+#include "common/json_writer.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/commands/convert.h"
 #include "tools/cobtool/commands/dump.h"
-#include "tools/cobtool/help_text.h"
 #include "tools/cobtool/commands/info.h"
-#include "common/json_writer.h"
 #include "tools/cobtool/commands/options.h"
 #include "tools/cobtool/commands/settings.h"
 #include "tools/cobtool/commands/version.h"
+#include "tools/cobtool/help_text.h"
+#include "tools/cobtool/output/message_line.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ int RunCommand(const std::vector<std::string>& arguments, const std::string& exe
   CommandLine line;
   std::string error;
   if (!ParseCommandLine(arguments, &line, &error)) {
-    output->err += "cobtool: " + error + "\n" + UsageErrorHint(line.command);
+    output->err += MessageLine(error) + UsageErrorHint(line.command);
     return kExitUsage;
   }
   switch (line.command) {
@@ -60,7 +61,7 @@ std::string JsonFailure(const std::string& errors, int status) {
     size_t end = errors.find('\n', start);
     if (end == std::string::npos) end = errors.size();
     std::string line = errors.substr(start, end - start);
-    if (line.starts_with("cobtool: ")) line.erase(0, 9);
+    if (line.starts_with(kMessageStart)) line.erase(0, kMessageStart.size());
     lines.push_back(line);
     start = end + 1;
   }
@@ -78,9 +79,9 @@ int RunGuarded(const std::vector<std::string>& arguments, const std::string& exe
   try {
     return RunCommand(arguments, executablePath, output);
   } catch (const std::bad_alloc&) {
-    output->err += "cobtool: out of memory\n";
+    output->err += MessageLine("out of memory");
   } catch (const std::exception& failure) {
-    output->err += std::string("cobtool: ") + failure.what() + "\n";
+    output->err += MessageLine(failure.what());
   }
   return kExitFileError;
 }

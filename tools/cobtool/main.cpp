@@ -17,6 +17,7 @@
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/files/executable_path.h"
+#include "tools/cobtool/output/message_line.h"
 #include "tools/cobtool/output/standard_streams.h"
 
 namespace {
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
   int status = RunCobtool(arguments, ExecutablePath(argc > 0 ? argv[0] : ""), &output);
   if (output.progress) progress.Clear();
   if (outputLost) {
-    output.err += "cobtool: standard output could not be written\n";
+    output.err += MessageLine("standard output could not be written");
     if (status == kExitDone) status = kExitFileError;
   }
   return DeliverOutput(output, status, stdout, stderr);

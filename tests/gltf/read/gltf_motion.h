@@ -29,8 +29,9 @@ inline tinygltf::Model ReadGltfFile(const std::string& path) {
 inline std::array<double, 4> ChannelAt(const tinygltf::Model& model,
                                        const tinygltf::AnimationSampler& sampler, int components,
                                        double t) {
-  const std::vector<float> times = Floats(model, sampler.input);
-  const std::vector<float> values = Floats(model, sampler.output);
+  const SampledChannel samples = SamplesOf(model, sampler);
+  const std::vector<float>& times = samples.times;
+  const std::vector<float>& values = samples.values;
   const bool cubic = sampler.interpolation == "CUBICSPLINE";
   const auto v = [&](size_t k, int c) {
     return double(values[((cubic ? 3 * k + 1 : k)) * components + c]);

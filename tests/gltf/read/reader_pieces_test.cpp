@@ -24,6 +24,12 @@
 
 namespace {
 
+// The scene as the writer writes it (named "scene"), read back into *read.
+GltfReading WrittenAndReadBack(RefScene& scene, GltfOptions options, RefScene* read) {
+  options.name = "scene";
+  return ReadGltf(WriteGltfFile(scene, options).bytes, {}, *read);
+}
+
 TEST(GltfReaderText, NamesAreWrittenInWindows1252AsNearAsItComes) {
   const struct {
     std::string utf8, text;
@@ -115,12 +121,8 @@ TEST(GltfReaderInverse, GivesBackWhatTheWriterWroteOfAScene) {
   quad.faces = {{{0, 1, 2, 3}, {0, 1, 2, 3}, material}};
   RefObject* object = AddPolyhedron(scene, "Quad", quad);
   object->SetTransform(Placement(1.5f, 30, {1, 2, 3}));
-  GltfOptions options;
-  options.name = "scene";
-  const GltfFile file = WriteGltfFile(scene, options);
-
   RefScene read;
-  const GltfReading reading = ReadGltf(file.bytes, {}, read);
+  const GltfReading reading = WrittenAndReadBack(scene, {}, &read);
   ASSERT_TRUE(reading.read) << reading.error;
   ASSERT_EQ(read.ObjectsInTreeOrder().size(), 1u);  // the writer's root makes no object
   RefObject& again = *read.ObjectsInTreeOrder()[0];
@@ -199,11 +201,9 @@ TEST(GltfReaderAxes, AZUpRootFileGivesBackWhatTheWriterWrote) {
   RefObject* object = AddPolyhedron(scene, "Tri", {{{0, 0, 0}, {1, 0, 0}, {0, 0, 2}}, {}, {{{0, 1, 2}}}});
   object->SetTransform(Placement(1.5f, 30, {1, 2, 3}));
   GltfOptions options;
-  options.name = "scene";
   options.zUpRoot = true;
-  const GltfFile file = WriteGltfFile(scene, options);
   RefScene read;
-  const GltfReading reading = ReadGltf(file.bytes, {}, read);
+  const GltfReading reading = WrittenAndReadBack(scene, options, &read);
   ASSERT_TRUE(reading.read) << reading.error;
   ASSERT_EQ(read.ObjectsInTreeOrder().size(), 1u);  // the root makes no object
   RefObject& again = *read.ObjectsInTreeOrder()[0];
@@ -349,11 +349,8 @@ TEST(GltfReaderLightsCameras, IntensitiesComeBackAsTheHostHeldThem) {
   RefObject* box = AddPolyhedron(
       scene, "Box", {{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 3}}, {}, {{{0, 1, 2}}, {{0, 2, 3}}}});
   box->SetTransform(Placement(2, 30, {1, 1, 1}));
-  GltfOptions options;
-  options.name = "scene";
-  const GltfFile file = WriteGltfFile(scene, options);
   RefScene read;
-  const GltfReading reading = ReadGltf(file.bytes, {}, read);
+  const GltfReading reading = WrittenAndReadBack(scene, {}, &read);
   ASSERT_TRUE(reading.read) << reading.error;
   size_t at = 0;
   for (RefObject* object : read.ObjectsInTreeOrder()) {

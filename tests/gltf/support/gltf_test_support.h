@@ -155,6 +155,31 @@ inline std::vector<float> Floats(const tinygltf::Model& model, int accessorIndex
   return values;
 }
 
+// An animation sampler as read back: its interpolation, and its input's
+// times and output's values (all components in a row).
+struct SampledChannel {
+  std::string interpolation;
+  std::vector<float> times, values;
+};
+
+inline SampledChannel SamplesOf(const tinygltf::Model& model,
+                                const tinygltf::AnimationSampler& sampler) {
+  return {sampler.interpolation, Floats(model, sampler.input), Floats(model, sampler.output)};
+}
+
+// The samples of the one animation's channel that moves node's path (the
+// glTF name: "translation", "rotation", "scale"); a failure when none does.
+inline SampledChannel ChannelOf(const tinygltf::Model& model, int node, const std::string& path) {
+  EXPECT_EQ(model.animations.size(), 1u);
+  if (model.animations.empty()) return {};
+  for (const tinygltf::AnimationChannel& channel : model.animations[0].channels) {
+    if (channel.target_node != node || channel.target_path != path) continue;
+    return SamplesOf(model, model.animations[0].samplers.at(channel.sampler));
+  }
+  ADD_FAILURE() << "no " << path << " channel on node " << node;
+  return {};
+}
+
 inline std::vector<uint32_t> Indices(const tinygltf::Model& model, int accessorIndex) {
   const tinygltf::Accessor& accessor = model.accessors.at(accessorIndex);
   const tinygltf::BufferView& view = model.bufferViews.at(accessor.bufferView);

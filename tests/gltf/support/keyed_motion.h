@@ -187,14 +187,10 @@ inline void ExpectFramesFollowTheKeys(RefScene& scene, const tinygltf::Model& mo
       SCOPED_TRACE(object->name() + " " + PathOf(subTrack));
       const std::vector<reference::Key> keys = KeysOf(*tracks, subTrack);
       lastTime = std::max(lastTime, keys.back().time);
-      LinearChannel channel = {{}, {}, subTrack == kSubTrackRotation ? 4u : 3u};
-      for (const tinygltf::AnimationChannel& each : model.animations[0].channels) {
-        if (each.target_node != node || each.target_path != PathOf(subTrack)) continue;
-        const tinygltf::AnimationSampler& sampler = model.animations[0].samplers.at(each.sampler);
-        EXPECT_EQ(sampler.interpolation, "LINEAR");
-        channel.times = Floats(model, sampler.input);
-        channel.values = Floats(model, sampler.output);
-      }
+      SampledChannel sampled = ChannelOf(model, node, PathOf(subTrack));
+      EXPECT_EQ(sampled.interpolation, "LINEAR");
+      LinearChannel channel = {std::move(sampled.times), std::move(sampled.values),
+                               subTrack == kSubTrackRotation ? 4u : 3u};
       ASSERT_FALSE(channel.times.empty()) << "no channel";
       EXPECT_LE(channel.times.size(), 128 * (keys.size() - 1) + 1);
       for (size_t i = 0; i < channel.times.size(); ++i) {

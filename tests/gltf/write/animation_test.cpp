@@ -11,22 +11,6 @@
 
 namespace {
 
-struct Channel {
-  std::string interpolation;
-  std::vector<float> times, values;
-};
-
-Channel ChannelOf(const tinygltf::Model& model, int node, const std::string& path) {
-  EXPECT_EQ(model.animations.size(), 1u);
-  for (const tinygltf::AnimationChannel& channel : model.animations.at(0).channels) {
-    if (channel.target_node != node || channel.target_path != path) continue;
-    const tinygltf::AnimationSampler& sampler = model.animations[0].samplers.at(channel.sampler);
-    return {sampler.interpolation, Floats(model, sampler.input), Floats(model, sampler.output)};
-  }
-  ADD_FAILURE() << "no " << path << " channel on node " << node;
-  return {};
-}
-
 HostKey* AddKey(RefScene& scene, HostObject* object, int subTrack, float time,
                 std::vector<float> value, std::array<float, 3> tcb = {0, 0, 0}) {
   HostObjectTracks* tracks = scene.GetAnimation(1)->GetObjectTracks(object);
@@ -68,7 +52,7 @@ TEST(GltfAnimation, VectorKeysAreCubicSplinesWithTheirKeysTangents) {
     AddKey(scene, axis, kSubTrackPosition, 1, {1, 0, 0}, c.tcb);
     AddKey(scene, axis, kSubTrackPosition, 2, {3, 0, 0});
     const tinygltf::Model model = WriteAndRead(scene, CubicSplines());
-    const Channel channel = ChannelOf(model, NodeNamed(model, "Axis.Ball"), "translation");
+    const SampledChannel channel = ChannelOf(model, NodeNamed(model, "Axis.Ball"), "translation");
     EXPECT_EQ(channel.interpolation, "CUBICSPLINE");
     EXPECT_EQ(channel.times, (std::vector<float>{0, 1, 2}));
     ASSERT_EQ(channel.values.size(), 27u);  // in-tangent, value, out-tangent per key
@@ -85,7 +69,7 @@ TEST(GltfAnimation, SteadyMotionStaysSteadyWhateverTheKeySpacing) {
   const float times[] = {0, 0.5f, 2, 2.25f};
   for (float t : times) AddKey(scene, axis, kSubTrackScale, t, {1 + 2 * t, 1, 1 - t});
   const tinygltf::Model model = WriteAndRead(scene, CubicSplines());
-  const Channel channel = ChannelOf(model, NodeNamed(model, "Axis"), "scale");
+  const SampledChannel channel = ChannelOf(model, NodeNamed(model, "Axis"), "scale");
   ASSERT_EQ(channel.values.size(), 36u);
   for (size_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
@@ -102,7 +86,7 @@ using Quaternion = std::array<double, 4>;
 
 // What a reader makes of a linear rotation channel at a time: the shorter
 // arc between the samples either side.
-Quaternion ReadRotationAt(const Channel& channel, float time) {
+Quaternion ReadRotationAt(const SampledChannel& channel, float time) {
   const auto after = std::upper_bound(channel.times.begin(), channel.times.end(), time);
   const size_t next = std::min<size_t>(after - channel.times.begin(), channel.times.size() - 1);
   const size_t previous = next == 0 ? 0 : next - 1;
@@ -137,7 +121,7 @@ struct RotationKey {
 // the bound per key, and a reader following them stays within 1e-3 radians
 // of the keys' spline at a thousand times between every two keys. Returns
 // the channel.
-Channel ExpectRotationFollowsTheSpline(const std::vector<RotationKey>& keys) {
+SampledChannel ExpectRotationFollowsTheSpline(const std::vector<RotationKey>& keys) {
   RefScene scene;
   RefObject* axis = AddGroup(scene, "Axis");
   std::vector<reference::Key> spline;
@@ -148,7 +132,7 @@ Channel ExpectRotationFollowsTheSpline(const std::vector<RotationKey>& keys) {
         {key.time, key.tcb[0], key.tcb[1], key.tcb[2], NormalisedRotation(key.value.data())});
   }
   const tinygltf::Model model = WriteAndRead(scene, CubicSplines());
-  const Channel channel = ChannelOf(model, NodeNamed(model, "Axis"), "rotation");
+  const SampledChannel channel = ChannelOf(model, NodeNamed(model, "Axis"), "rotation");
   EXPECT_EQ(channel.interpolation, "LINEAR");
   EXPECT_LE(channel.times.size(), 128 * keys.size());
   for (size_t i = 0; i < channel.times.size(); ++i) {
@@ -184,7 +168,7 @@ Channel ExpectRotationFollowsTheSpline(const std::vector<RotationKey>& keys) {
 
 TEST(GltfAnimation, CubicSplineFormTurnsEvenlyBetweenTwoKeys) {
   const float s = std::sqrt(0.5f);
-  const Channel channel = ExpectRotationFollowsTheSpline(
+  const SampledChannel channel = ExpectRotationFollowsTheSpline(
       {{0, {0, 0, 0, 1}, {0, 0, 0}}, {2.4f, {0, 0, s, s}, {0, 0, 0}}});
   EXPECT_EQ(channel.times, (std::vector<float>{0, 2.4f}));
 }
@@ -358,7 +342,7 @@ TEST(GltfAnimation, FrameSamplesAreBoundedPerKeyHoweverFarApartTheKeys) {
     const tinygltf::Model model = WriteAndRead(s.scene);
     for (const char* path : {"rotation", "translation"}) {
       SCOPED_TRACE(path);
-      const Channel channel = ChannelOf(model, NodeNamed(model, "G"), path);
+      const SampledChannel channel = ChannelOf(model, NodeNamed(model, "G"), path);
       EXPECT_LE(channel.times.size(), 5 * 128 + 1u);
       // Keys a frame apart have no frame between.
       if (gap < 0.05f) {
@@ -427,7 +411,7 @@ TEST(GltfAnimation, KeyedObjectsKeepOneNodeAndUnusableKeysAreToldOf) {
   const tinygltf::Model model = ReadBack(file, false);
   EXPECT_EQ(model.nodes.size(), 2u);  // no root
   const int node = NodeNamed(model, "Axis.Turned");
-  const Channel position = ChannelOf(model, node, "translation");
+  const SampledChannel position = ChannelOf(model, node, "translation");
   EXPECT_EQ(position.interpolation, "LINEAR");
   EXPECT_EQ(position.times, std::vector<float>{0});
   EXPECT_EQ(position.values, (std::vector<float>{1, 0, 0}));
@@ -436,7 +420,7 @@ TEST(GltfAnimation, KeyedObjectsKeepOneNodeAndUnusableKeysAreToldOf) {
 }
 
 // A channel's value at one of its sample times.
-std::vector<double> ValueAt(const Channel& channel, float time, size_t width) {
+std::vector<double> ValueAt(const SampledChannel& channel, float time, size_t width) {
   const auto at = std::find(channel.times.begin(), channel.times.end(), time);
   EXPECT_NE(at, channel.times.end()) << "no sample at " << time;
   if (at == channel.times.end()) return std::vector<double>(width, 0);
@@ -475,9 +459,9 @@ TEST(GltfAnimation, AKeyedCameraIsOneNodePointedAsItsKeysPlaceIt) {
   const tinygltf::Model model = WriteAndRead(s.scene);
   ASSERT_EQ(model.nodes.size(), 1u);
   EXPECT_EQ(model.nodes[0].camera, 0);
-  const Channel move = ChannelOf(model, 0, "translation");
-  const Channel turn = ChannelOf(model, 0, "rotation");
-  const Channel size = ChannelOf(model, 0, "scale");
+  const SampledChannel move = ChannelOf(model, 0, "translation");
+  const SampledChannel turn = ChannelOf(model, 0, "rotation");
+  const SampledChannel size = ChannelOf(model, 0, "scale");
   for (const auto& k : keys) {
     SCOPED_TRACE(k.frame);
     const float time = k.frame / s.rate;
@@ -571,9 +555,9 @@ TEST(GltfAnimation, AnAxisObjectFoldsIntoTheObjectStandingStillOnIt) {
     }
     if (c.nodes != one || c.light) continue;
     // At each key, the hand's corners stand where the keys put them.
-    const Channel move = ChannelOf(model, node, "translation");
-    const Channel turn = ChannelOf(model, node, "rotation");
-    const Channel size = ChannelOf(model, node, "scale");
+    const SampledChannel move = ChannelOf(model, node, "translation");
+    const SampledChannel turn = ChannelOf(model, node, "rotation");
+    const SampledChannel size = ChannelOf(model, node, "scale");
     for (const auto& k : keys) {
       SCOPED_TRACE(k.frame);
       const float time = k.frame / s.rate;

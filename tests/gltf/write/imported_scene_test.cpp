@@ -150,7 +150,6 @@ TEST(GltfImportedScene, ChannelsHoldTheImportedKeysAtTheirTimes) {
       RefScene& scene = *c.import.scene;
       const tinygltf::Model& model = c.model;
       ASSERT_EQ(model.animations.size(), 1u);
-      const tinygltf::Animation& animation = model.animations[0];
       size_t keyed = 0;
       const SceneRoles roles(scene);
       for (RefObject* object : scene.ObjectsInTreeOrder()) {
@@ -163,17 +162,13 @@ TEST(GltfImportedScene, ChannelsHoldTheImportedKeysAtTheirTimes) {
                                                       {kSubTrackRotation, "rotation"},
                                                       {kSubTrackScale, "scale"}}) {
           SCOPED_TRACE(object->name() + " " + path);
-          const tinygltf::AnimationChannel* channel = nullptr;
-          for (const tinygltf::AnimationChannel& each : animation.channels) {
-            if (each.target_node == node && each.target_path == path) channel = &each;
-          }
-          ASSERT_NE(channel, nullptr);
-          const tinygltf::AnimationSampler& sampler = animation.samplers.at(channel->sampler);
-          const std::vector<float> times = Floats(model, sampler.input);
-          const std::vector<float> values = Floats(model, sampler.output);
+          const SampledChannel channel = ChannelOf(model, node, path);
+          ASSERT_FALSE(channel.times.empty());
+          const std::vector<float>& times = channel.times;
+          const std::vector<float>& values = channel.values;
           const size_t width = path == "rotation" ? 4 : 3;
-          const size_t stride = sampler.interpolation == "CUBICSPLINE" ? 3 * width : width;
-          const size_t offset = sampler.interpolation == "CUBICSPLINE" ? width : 0;
+          const size_t stride = channel.interpolation == "CUBICSPLINE" ? 3 * width : width;
+          const size_t offset = channel.interpolation == "CUBICSPLINE" ? width : 0;
           for (int k = 0; k < tracks->KeyCount(subTrack); ++k) {
             const RefKey& key = *tracks->Key(subTrack, k);
             const auto at = std::find(times.begin(), times.end(), key.time());
@@ -187,7 +182,7 @@ TEST(GltfImportedScene, ChannelsHoldTheImportedKeysAtTheirTimes) {
             }
           }
           if (tracks->KeyCount(subTrack) > 1 && path != "rotation") {
-            EXPECT_EQ(sampler.interpolation, cubic ? "CUBICSPLINE" : "LINEAR");
+            EXPECT_EQ(channel.interpolation, cubic ? "CUBICSPLINE" : "LINEAR");
           }
         }
       }

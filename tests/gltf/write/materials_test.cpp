@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <cmath>
 
-#include "tests/support/cobtool_test_support.h"
 #include "tests/gltf/support/gltf_test_support.h"
+#include "tests/gltf/support/texture_files.h"
+#include "tests/support/cobtool_test_support.h"
 
 namespace {
 
@@ -90,26 +90,10 @@ TEST(GltfMaterials, TextureIsReferencedByItsFileNameWithItsPlacement) {
   }
 }
 
-std::vector<unsigned char> EncodedImage(bool png) {
-  const unsigned char pixels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-  std::vector<unsigned char> bytes;
-  auto append = [](void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<unsigned char>*>(context);
-    out->insert(out->end(), static_cast<unsigned char*>(data),
-                static_cast<unsigned char*>(data) + size);
-  };
-  if (png) {
-    stbi_write_png_to_func(append, &bytes, 2, 2, 3, pixels, 0);
-  } else {
-    stbi_write_bmp_to_func(append, &bytes, 2, 2, 3, pixels);
-  }
-  return bytes;
-}
-
 // The files show a texture map in place of the material's colour.
 TEST(GltfMaterials, ATexturedMaterialShowsItsImageUntintedAndKeepsItsColourAside) {
   ScratchFolder folder;
-  const std::vector<unsigned char> png = EncodedImage(true);
+  const std::vector<unsigned char> png = textures::Encoded(textures::kPng);
   folder.Write("wood.png", std::string(png.begin(), png.end()));
   RefScene scene;
   for (const char* name : {"wood.png", "missing.png"}) {
@@ -140,9 +124,9 @@ TEST(GltfMaterials, ATexturedMaterialShowsItsImageUntintedAndKeepsItsColourAside
 
 TEST(GltfMaterials, ImagesFoundInTheFolderAreEmbeddedAndAMissingOneIsToldOnce) {
   ScratchFolder folder;
-  const std::vector<unsigned char> png = EncodedImage(true);
+  const std::vector<unsigned char> png = textures::Encoded(textures::kPng);
   folder.Write("wood.png", std::string(png.begin(), png.end()));
-  const std::vector<unsigned char> bmp = EncodedImage(false);
+  const std::vector<unsigned char> bmp = textures::Encoded(textures::kBmp);
   folder.Write("grain.bmp", std::string(bmp.begin(), bmp.end()));
   RefScene scene;
   const char* names[] = {"WOOD.PNG", "grain.bmp", "missing.tga", "C:\\old\\missing.tga"};

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "common/utf8_path.h"
-#include "tools/cobtool/commands/batch_threads.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/commands/batch_threads.h"
 #include "tools/cobtool/commands/convert.h"
 #include "tools/cobtool/files/inputs.h"
 #include "tools/cobtool/files/output_names.h"
 #include "tools/cobtool/output/convert_json.h"
+#include "tools/cobtool/output/message_line.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {
@@ -35,10 +36,10 @@ void Run(const CommandLine& line, PluginHost& host, std::mutex& pluginLock,
   fs::create_directories(folder, unmade);
   std::error_code unknown;
   if (!fs::is_directory(folder, unknown)) {
-    job->report.err += "cobtool: " + EscapedName(folder.string()) +
-                       ": no folder can be made there" +
-                       (unmade ? ": " + unmade.message() : std::string()) + "; " +
-                       EscapedName(job->input.path) + " is not converted\n";
+    job->report.err += MessageAbout(folder.string(),
+                                    "no folder can be made there" +
+                                        (unmade ? ": " + unmade.message() : std::string()) + "; " +
+                                        EscapedName(job->input.path) + " is not converted");
     job->status = kExitFileError;
     return;
   }
@@ -53,8 +54,8 @@ bool MakeOutDir(const std::string& outDir, std::string* errors) {
   const fs::path folder = PathOfUtf8(outDir);
   fs::create_directories(folder, error);
   if (fs::is_directory(folder)) return true;
-  *errors += "cobtool: " + EscapedName(outDir) + ": no folder can be made there" +
-             (error ? ": " + error.message() : std::string()) + "\n";
+  *errors += MessageAbout(
+      outDir, "no folder can be made there" + (error ? ": " + error.message() : std::string()));
   return false;
 }
 
@@ -109,7 +110,7 @@ int RunBatchConvert(const CommandLine& line, PluginHost& host, CobtoolOutput* ou
     jobs[i].output = outputs[i];
   }
   if (jobs.empty()) {
-    output->err += "cobtool: warning: no file to convert; nothing written\n";
+    output->err += MessageLine("warning: no file to convert; nothing written");
   } else if (!MakeOutDir(line.outDir, &output->err)) {
     return kExitFileError;
   }

@@ -7,33 +7,32 @@
 #include <system_error>
 
 #include "base/settings.h"
+#include "common/number_text.h"
 #include "common/utf8_path.h"
+#include "refhost/memory_stream.h"
 #include "refhost/ref_keyframes.h"
-#include "tools/cobtool/commands/batch_convert.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/commands/batch_convert.h"
 #include "tools/cobtool/commands/dump.h"
-#include "tools/cobtool/gltf/gltf_input.h"
-#include "tools/cobtool/gltf/gltf_output.h"
 #include "tools/cobtool/files/input_file.h"
-#include "tools/cobtool/hosting/carried_chunks.h"
-#include "tools/cobtool/hosting/key_rounding.h"
-#include "tools/cobtool/output/convert_json.h"
-#include "common/number_text.h"
 #include "tools/cobtool/files/output_folder.h"
-#include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/files/replace_file.h"
-#include "refhost/memory_stream.h"
-#include "tools/cobtool/hosting/scene_file.h"
-#include "tools/cobtool/hosting/scene_import.h"
 #include "tools/cobtool/files/settings_file.h"
-#include "tools/cobtool/output/text_escape.h"
-#include "tools/cobtool/hosting/unread_chunks.h"
-#include "tools/cobtool/hosting/written_contents.h"
-#include "tools/cobtool/hosting/written_ids.h"
 #include "tools/cobtool/gltf/gltf_input.h"
 #include "tools/cobtool/gltf/gltf_output.h"
 #include "tools/cobtool/gltf/images_beside.h"
+#include "tools/cobtool/hosting/carried_chunks.h"
+#include "tools/cobtool/hosting/key_rounding.h"
+#include "tools/cobtool/hosting/plugin_host.h"
+#include "tools/cobtool/hosting/scene_file.h"
+#include "tools/cobtool/hosting/scene_import.h"
+#include "tools/cobtool/hosting/unread_chunks.h"
+#include "tools/cobtool/hosting/written_contents.h"
+#include "tools/cobtool/hosting/written_ids.h"
+#include "tools/cobtool/output/convert_json.h"
+#include "tools/cobtool/output/message_line.h"
+#include "tools/cobtool/output/text_escape.h"
 
 namespace {
 
@@ -82,7 +81,7 @@ float ToThousandths(double value) { return static_cast<float>(std::round(value *
 // What the export with animation does differently, for standard error.
 void ReportAnimation(const CommandLine& line, const std::string& output,
                      const KeyRounding& rounding, float framesPerSecond, std::string* errors) {
-  const std::string prefix = "cobtool: " + EscapedName(output) + ": warning: ";
+  const std::string prefix = MessagePrefix(output) + "warning: ";
   if (rounding.moved > 0) {
     *errors += prefix + "rounding to whole frames at " + FloatText(framesPerSecond) +
                " per second moved " + std::to_string(rounding.moved) + " of " +
@@ -149,17 +148,18 @@ int ExportCob(const CommandLine& line, const std::string& input, const std::stri
                                         : ReplaceFile(output, exportScene, &error, beside);
   ReportMessages(output, host.services().messages(), &report->err);
   if (!written) {
-    report->err += "cobtool: " + error + "; " + output + " is left as it was\n";
+    report->err += MessageLine(error + "; " + output + " is left as it was");
     return kExitFileError;
   }
   const std::string leftOut = sceneFile ? std::string() : LightsAndCamerasLeftOut(scene);
-  if (!leftOut.empty()) report->err += "cobtool: " + EscapedName(input) + ": " + leftOut + "\n";
+  if (!leftOut.empty()) report->err += MessageAbout(input, leftOut);
   if (trueSpace) trueSpace->carried = carry;
   if (trueSpace ? !carry && !line.dropUnread && trueSpace->chunks.shaderBoxes > 0
                 : scene.Materials()->Count() > 0) {
-    report->err += "cobtool: " + EscapedName(input) + ": " + kExportShaderBoxes +
-                   (trueSpace ? ": the file's own are kept in its own form only\n"
-                              : ": glTF has none\n");
+    report->err += MessageAbout(
+        input,
+        std::string(kExportShaderBoxes) +
+            (trueSpace ? ": the file's own are kept in its own form only" : ": glTF has none"));
   }
   if (choice.animation && rounding.keys > 0)
     ReportAnimation(line, output, rounding, framesPerSecond, &report->err);
@@ -225,8 +225,7 @@ int ImportAndExport(const CommandLine& line, const std::string& input, const std
   TrueSpaceInput trueSpace{ChunksOf(*stream), {}};
   stream.reset();
   if (import.RanOutOfMemory()) {
-    report->err +=
-        "cobtool: " + EscapedName(input) + ": " + kImportOutOfMemory + "; nothing written\n";
+    report->err += MessageAbout(input, std::string(kImportOutOfMemory) + "; nothing written");
     return kExitFileError;
   }
   if (import.HeaderFailed() && !line.force) {
@@ -235,9 +234,8 @@ int ImportAndExport(const CommandLine& line, const std::string& input, const std
   }
   ReportMessages(input, import.messages, &report->err);
   if (import.ReadError() && !line.force) {
-    report->err += "cobtool: " + EscapedName(input) +
-                   ": the import stopped early; nothing written (--force converts what "
-                   "was read)\n";
+    report->err += MessageAbout(
+        input, "the import stopped early; nothing written (--force converts what was read)");
     return kExitFileError;
   }
   // Said where the export's own words begin, and only once there is an output
@@ -249,7 +247,7 @@ int ImportAndExport(const CommandLine& line, const std::string& input, const std
   const std::string unread =
       trueSpace.carried ? std::string() : UnreadChunksSentence(trueSpace.chunks.unreadTypes);
   if (status == kExitDone && !unread.empty()) {
-    report->err.insert(exportSaid, "cobtool: " + EscapedName(input) + ": " + unread + "\n");
+    report->err.insert(exportSaid, MessageAbout(input, unread));
   }
   return status;
 }
@@ -286,8 +284,8 @@ int ConvertUnguarded(const CommandLine& line, const std::string& input, const st
                      CobtoolOutput* report, InputKind kind) {
   // What the plug-in does not read would be gone from the only copy.
   if (!line.force && IsSameFile(input, output)) {
-    report->err += "cobtool: " + EscapedName(output) +
-                   ": is the input file itself; nothing written " + "(--force writes over it)\n";
+    report->err +=
+        MessageAbout(output, "is the input file itself; nothing written (--force writes over it)");
     return kExitFileError;
   }
   ImagesBeside images(output);
@@ -312,9 +310,9 @@ int ConvertFile(const CommandLine& line, const std::string& input, const std::st
   try {
     return ConvertUnguarded(line, input, output, host, pluginLock, namingTurn, report, kind);
   } catch (const std::bad_alloc&) {
-    report->err += "cobtool: " + EscapedName(input) + ": out of memory; not converted\n";
+    report->err += MessageAbout(input, "out of memory; not converted");
   } catch (const std::exception& error) {
-    report->err += "cobtool: " + EscapedName(input) + ": not converted: " + error.what() + "\n";
+    report->err += MessageAbout(input, std::string("not converted: ") + error.what());
   }
   return kExitFileError;
 }

@@ -4,14 +4,14 @@
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/commands/dump.h"
-#include "tools/cobtool/output/import_summary.h"
 #include "tools/cobtool/commands/info_batch.h"
 #include "tools/cobtool/files/input_file.h"
+#include "tools/cobtool/files/settings_file.h"
 #include "tools/cobtool/gltf/gltf_input.h"
 #include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/hosting/scene_import.h"
-#include "tools/cobtool/files/settings_file.h"
-#include "tools/cobtool/output/text_escape.h"
+#include "tools/cobtool/output/import_summary.h"
+#include "tools/cobtool/output/message_line.h"
 
 ImportStop WhereImportStopped(HostStream& stream) {
   stream.Seek(0, kSeekFromStart);
@@ -37,7 +37,7 @@ int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolO
     ImportStream(*host, *stream, &import);
   }
   if (import.RanOutOfMemory()) {
-    output->err += "cobtool: " + EscapedName(line.input) + ": " + kImportOutOfMemory + "\n";
+    output->err += MessageAbout(line.input, kImportOutOfMemory);
     return kExitFileError;
   }
   if (import.HeaderFailed()) {
@@ -63,7 +63,7 @@ int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolO
                            : InfoText(summary, materials, line.detail);
   if (!summary.stop) return kExitDone;
   // What was read is shown, but it is not the whole file.
-  output->err += "cobtool: " + line.input + ": import " +
-                 ListingEndSentence(summary.stop->end, summary.stop->offset) + "\n";
+  output->err += MessageLine(line.input + ": import " +
+                             ListingEndSentence(summary.stop->end, summary.stop->offset));
   return kExitFileError;
 }

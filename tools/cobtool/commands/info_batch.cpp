@@ -5,16 +5,17 @@
 #include <new>
 #include <vector>
 
-#include "tools/cobtool/commands/batch_threads.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
-#include "tools/cobtool/output/file_summary.h"
+#include "tools/cobtool/commands/batch_threads.h"
 #include "tools/cobtool/commands/info.h"
 #include "tools/cobtool/files/input_file.h"
 #include "tools/cobtool/files/inputs.h"
 #include "tools/cobtool/gltf/gltf_input.h"
 #include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/hosting/scene_import.h"
+#include "tools/cobtool/output/file_summary.h"
+#include "tools/cobtool/output/message_line.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {
@@ -46,7 +47,7 @@ void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Inp
   summary.messages = static_cast<int64_t>(import.messages.size());
   if (import.RanOutOfMemory()) {
     summary.status = kImportOutOfMemory;
-    reading->errors += "cobtool: " + EscapedName(summary.file) + ": " + summary.status + "\n";
+    reading->errors += MessageAbout(summary.file, summary.status);
     return;
   }
   if (import.HeaderFailed()) {
@@ -62,7 +63,7 @@ void Read(const CommandLine& line, PluginHost& host, std::mutex& pluginLock, Inp
   if (import.ReadError()) {
     const ImportStop stop = WhereImportStopped(*stream);
     summary.status = "import " + ListingEndSentence(stop.end, stop.offset);
-    reading->errors += "cobtool: " + EscapedName(summary.file) + ": " + summary.status + "\n";
+    reading->errors += MessageAbout(summary.file, summary.status);
     return;
   }
   summary.read = true;
@@ -80,8 +81,7 @@ void ReadGuarded(const CommandLine& line, PluginHost& host, std::mutex& pluginLo
     reading->summary.status = std::string("not read: ") + error.what();
   }
   reading->summary.read = false;
-  reading->errors +=
-      "cobtool: " + EscapedName(reading->summary.file) + ": " + reading->summary.status + "\n";
+  reading->errors += MessageAbout(reading->summary.file, reading->summary.status);
 }
 
 std::string Rendered(const CommandLine& line, const std::vector<Reading>& readings,

@@ -2,14 +2,15 @@
 
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/output/message_line.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 
 #include "refhost/property_sheet.h"
 #include "refhost/ref_options_page.h"
-#include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/files/settings_file.h"
+#include "tools/cobtool/hosting/plugin_host.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ bool HasDisplay() {
 
 void ReportHelpRequests(const RefServices& services, std::string* errors) {
   for (const std::string& file : services.helpRequests()) {
-    *errors += "cobtool: the page asked for its help, " + file + ", which cobtool does not have\n";
+    *errors +=
+        MessageLine("the page asked for its help, " + file + ", which cobtool does not have");
   }
 }
 
@@ -49,11 +51,12 @@ void ReportHelpRequests(const RefServices& services, std::string* errors) {
 int RunOptions(const CommandLine& line, const std::string& executablePath, CobtoolOutput* output) {
   const std::string path = SettingsFilePath();
   if (path.empty()) {
-    output->err += "cobtool: no place for the settings file: set COBTOOL_SETTINGS or APPDATA\n";
+    output->err += MessageLine("no place for the settings file: set COBTOOL_SETTINGS or APPDATA");
     return kExitFileError;
   }
   if (!HasDisplay()) {
-    output->err += "cobtool: options " + line.page + ": there is no display to show the page on\n";
+    output->err +=
+        MessageLine("options " + line.page + ": there is no display to show the page on");
     return kExitFileError;
   }
   std::unique_ptr<PluginHost> host =
@@ -68,7 +71,7 @@ int RunOptions(const CommandLine& line, const std::string& executablePath, Cobto
   RefOptionsPage pages;
   if (host->BuildPage(pages, exportPage ? kOperationExportPage : kOperationImportPage) == 0 ||
       pages.pages().empty()) {
-    output->err += "cobtool: the plug-in built no " + line.page + " page\n";
+    output->err += MessageLine("the plug-in built no " + line.page + " page");
     return kExitFileError;
   }
   ShowMessagesInABox(services);
@@ -77,7 +80,7 @@ int RunOptions(const CommandLine& line, const std::string& executablePath, Cobto
   services.SetMessageListener(nullptr);
   ReportHelpRequests(services, &output->err);
   if (shown < 0) {
-    output->err += "cobtool: the " + line.page + " page could not be shown\n";
+    output->err += MessageLine("the " + line.page + " page could not be shown");
     return kExitFileError;
   }
 
@@ -92,7 +95,7 @@ int RunOptions(const CommandLine& line, const std::string& executablePath, Cobto
   }
   std::string error;
   if (!WriteSettingsFile(path, after, &error)) {
-    output->err += "cobtool: " + error + "\n";
+    output->err += MessageLine(error);
     return kExitFileError;
   }
   output->out += "stored the " + line.page + " settings in " + path + "\n";
@@ -102,9 +105,10 @@ int RunOptions(const CommandLine& line, const std::string& executablePath, Cobto
 #else
 
 int RunOptions(const CommandLine& line, const std::string&, CobtoolOutput* output) {
-  output->err += "cobtool: options " + line.page +
-                 " shows the plug-in's own page, which needs the Windows build (cobtool.exe "
-                 "with cobfilter.dll on a display); this build has no display to show it on\n";
+  output->err +=
+      MessageLine("options " + line.page +
+                  " shows the plug-in's own page, which needs the Windows build (cobtool.exe "
+                  "with cobfilter.dll on a display); this build has no display to show it on");
   return kExitFileError;
 }
 

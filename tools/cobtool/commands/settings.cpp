@@ -7,6 +7,7 @@
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
 #include "tools/cobtool/files/settings_file.h"
+#include "tools/cobtool/output/message_line.h"
 
 namespace {
 
@@ -55,14 +56,13 @@ int RunSettings(const CommandLine& line, CobtoolOutput* output) {
   StoredSettings assigned;
   std::string error;
   if (!ParseAssignments(line, &assigned, &error)) {
-    output->err += "cobtool: " + error + "\n";
+    output->err += MessageLine(error);
     return kExitUsage;
   }
   const std::string path = SettingsFilePath();
   if (path.empty()) {
-    output->err +=
-        "cobtool: no place for the settings file: set COBTOOL_SETTINGS, XDG_CONFIG_HOME or "
-        "HOME\n";
+    output->err += MessageLine(
+        "no place for the settings file: set COBTOOL_SETTINGS, XDG_CONFIG_HOME or HOME");
     return kExitFileError;
   }
   StoredSettings settings = ReadSettingsFile(path, &output->err);
@@ -73,7 +73,7 @@ int RunSettings(const CommandLine& line, CobtoolOutput* output) {
   if (line.reset) settings.values.clear();
   for (const auto& [key, value] : assigned.values) settings.values[key] = value;
   if (!WriteSettingsFile(path, settings, &error)) {
-    output->err += "cobtool: " + error + "\n";
+    output->err += MessageLine(error);
     return kExitFileError;
   }
   if (line.reset) {

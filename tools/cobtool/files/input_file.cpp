@@ -9,6 +9,7 @@
 
 #include "common/utf8_path.h"
 #include "host/types.h"
+#include "tools/cobtool/output/message_line.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {
@@ -21,8 +22,9 @@ InputStream ReadStandardInput(std::string* errors) {
   for (;;) {
     const size_t at = bytes.size();
     if (at >= kLargestStandardInput) {
-      *errors += "cobtool: -: standard input holds " + std::to_string(kLargestStandardInput >> 20) +
-                 " MiB or more, beyond what cobtool reads from it\n";
+      *errors +=
+          MessageLine("-: standard input holds " + std::to_string(kLargestStandardInput >> 20) +
+                      " MiB or more, beyond what cobtool reads from it");
       return {};
     }
     bytes.resize(at + kPiece);
@@ -30,8 +32,8 @@ InputStream ReadStandardInput(std::string* errors) {
     bytes.resize(at + read);
     if (read == kPiece) continue;
     if (std::ferror(stdin)) {
-      *errors += std::string("cobtool: -: standard input cannot be read: ") +
-                 std::strerror(errno) + "\n";
+      *errors +=
+          MessageLine(std::string("-: standard input cannot be read: ") + std::strerror(errno));
       return {};
     }
     return InputStream(std::make_unique<MemoryStream>(std::move(bytes)));
@@ -47,12 +49,12 @@ InputStream OpenInputFile(const std::string& path, std::string* errors, InputKin
   std::error_code ignored;
   const fs::file_status status = fs::status(PathOfUtf8(path), ignored);
   if (fs::is_directory(status)) {
-    *errors += "cobtool: " + EscapedName(path) + ": is a directory, not a file\n";
+    *errors += MessageAbout(path, "is a directory, not a file");
     return {};
   }
   // A device such as /dev/zero never ends; a pipe does and is read.
   if (fs::is_character_file(status) || fs::is_block_file(status) || fs::is_socket(status)) {
-    *errors += "cobtool: " + EscapedName(path) + ": is a device, not a file\n";
+    *errors += MessageAbout(path, "is a device, not a file");
     return {};
   }
   std::string error;
@@ -62,7 +64,7 @@ InputStream OpenInputFile(const std::string& path, std::string* errors, InputKin
   if (!stream) {
     // The reason starts with the path as given.
     const bool named = error.starts_with(path);
-    *errors += "cobtool: " + (named ? EscapedName(path) + error.substr(path.size()) : error) + "\n";
+    *errors += MessageLine(named ? EscapedName(path) + error.substr(path.size()) : error);
   }
   return InputStream(std::move(stream));
 }
@@ -74,8 +76,8 @@ const char* SeverityWord(int severity) {
 void ReportMessages(const std::string& path, const std::vector<ReportedMessage>& messages,
                     std::string* errors) {
   for (const ReportedMessage& message : messages) {
-    *errors += "cobtool: " + EscapedName(path) + ": " + SeverityWord(message.severity) + ": " +
-               message.text + "\n";
+    *errors +=
+        MessageAbout(path, std::string(SeverityWord(message.severity)) + ": " + message.text);
   }
 }
 
@@ -89,5 +91,5 @@ void ReportHeaderFailure(const std::string& path, const std::vector<ReportedMess
   } else if (!messages.empty()) {
     why += ": " + messages.front().text;
   }
-  *errors += "cobtool: " + EscapedName(path) + ": not a trueSpace file (" + why + ")\n";
+  *errors += MessageAbout(path, "not a trueSpace file (" + why + ")");
 }

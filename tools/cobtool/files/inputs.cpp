@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/utf8_path.h"
+#include "tools/cobtool/output/message_line.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool WalkFolder(const std::string& folder, bool subfolders,
     }
   }
   if (error) {
-    *errors += "cobtool: " + folder + ": the folder cannot be walked: " + error.message() + "\n";
+    *errors += MessageLine(folder + ": the folder cannot be walked: " + error.message());
     return false;
   }
   std::sort(found.begin(), found.end());
@@ -74,12 +75,12 @@ size_t CollectInputs(const std::vector<std::string>& names, FolderTaking taking,
       continue;
     }
     if (taking == FolderTaking::kRefused) {
-      *errors += "cobtool: " + name + ": is a folder (-r takes the " + ExtensionsText(extensions) +
-                 " files in it and its subfolders)\n";
+      *errors += MessageLine(name + ": is a folder (-r takes the " + ExtensionsText(extensions) +
+                             " files in it and its subfolders)");
       ++refused;
     } else if (IsSkipped(PathOfUtf8(name), skipFolder)) {
       // Its files would be the outputs of this very run.
-      *errors += "cobtool: " + name + ": is the output folder; nothing in it is converted\n";
+      *errors += MessageLine(name + ": is the output folder; nothing in it is converted");
       ++refused;
     } else if (!WalkFolder(name, taking == FolderTaking::kWithSubfolders, extensions, skipFolder,
                            inputs, errors)) {

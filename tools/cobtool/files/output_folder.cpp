@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/utf8_path.h"
+#include "tools/cobtool/output/message_line.h"
 
 namespace fs = std::filesystem;
 
@@ -13,19 +14,17 @@ bool PrepareOutputFolder(const std::string& output, bool parents, std::string* e
   std::error_code error;
   if (folder.empty() || fs::is_directory(folder, error)) return true;
   if (fs::exists(folder, error)) {
-    *errors +=
-        "cobtool: " + folder.string() + ": is not a folder; " + output + " cannot be written\n";
+    *errors += MessageLine(folder.string() + ": is not a folder; " + output + " cannot be written");
     return false;
   }
   if (!parents) {
-    *errors += "cobtool: " + folder.string() + ": no such folder; nothing written (--parents " +
-               "makes it)\n";
+    *errors +=
+        MessageLine(folder.string() + ": no such folder; nothing written (--parents makes it)");
     return false;
   }
   fs::create_directories(folder, error);
   if (fs::is_directory(folder)) return true;
-  *errors +=
-      "cobtool: " + folder.string() + ": the folder cannot be made: " + error.message() + "\n";
+  *errors += MessageLine(folder.string() + ": the folder cannot be made: " + error.message());
   return false;
 }
 

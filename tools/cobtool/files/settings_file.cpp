@@ -14,8 +14,9 @@
 #include "common/utf8_path.h"
 #include "host/stream.h"
 #include "refhost/ref_services.h"
-#include "tools/cobtool/hosting/plugin_host.h"
 #include "tools/cobtool/files/replace_file.h"
+#include "tools/cobtool/hosting/plugin_host.h"
+#include "tools/cobtool/output/message_line.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ StoredSettings ReadSettingsFile(const std::string& path, std::string* errors) {
   std::string why;
   const std::optional<std::string> bytes = ReadBytes(path, &why);
   if (!bytes) {
-    *errors += "cobtool: " + path + ": " + why + "; the defaults hold\n";
+    *errors += MessageLine(path + ": " + why + "; the defaults hold");
     return settings;
   }
   std::string_view rest = *bytes;
@@ -228,13 +229,13 @@ StoredSettings ReadSettingsFile(const std::string& path, std::string* errors) {
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (problem.empty()) continue;
     if (++problems <= kProblemsShown) {
-      *errors += "cobtool: " + path + ": line " + std::to_string(number) + ": " + problem +
-                 "; passed over\n";
+      *errors +=
+          MessageLine(path + ": line " + std::to_string(number) + ": " + problem + "; passed over");
     }
   }
   if (problems > kProblemsShown) {
-    *errors += "cobtool: " + path + ": " + std::to_string(problems - kProblemsShown) +
-               " more lines passed over\n";
+    *errors += MessageLine(path + ": " + std::to_string(problems - kProblemsShown) +
+                           " more lines passed over");
   }
   return settings;
 }

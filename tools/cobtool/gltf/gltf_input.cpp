@@ -1,6 +1,7 @@
 #include "tools/cobtool/gltf/gltf_input.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -16,6 +17,7 @@
 #include "tools/cobtool/gltf/images_beside.h"
 #include "tools/cobtool/hosting/scene_file.h"
 #include "tools/cobtool/hosting/scene_import.h"
+#include "tools/cobtool/output/message_line.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {
@@ -28,9 +30,9 @@ constexpr size_t kLargestGltfInput = size_t{1} << 30;
 constexpr intptr_t kImportDone = 1;
 
 bool TooLarge(const std::string& path, std::string* errors) {
-  *errors += "cobtool: " + EscapedName(path) + ": error: the input holds " +
-             std::to_string(kLargestGltfInput >> 20) +
-             " MiB or more, beyond what cobtool reads as glTF; nothing written\n";
+  *errors +=
+      MessageAbout(path, "error: the input holds " + std::to_string(kLargestGltfInput >> 20) +
+                             " MiB or more, beyond what cobtool reads as glTF; nothing written");
   return false;
 }
 
@@ -58,27 +60,36 @@ bool ReadWhole(const std::string& path, InputKind kind, std::string* bytes, std:
 // ending in outcome.
 std::string RefusalLine(const std::string& input, const GltfReading& reading,
                         const char* outcome) {
-  return "cobtool: " + EscapedName(input) + ": error: " + EscapedName(reading.error) + outcome +
-         "\n";
+  return MessageAbout(input, "error: " + EscapedName(reading.error) + outcome);
+}
+
+// Reads input whole into a new scene of import's as options say, the files
+// it names looked for beside it; nothing when the file cannot be read (the
+// reason in *errors).
+std::optional<GltfReading> ReadGltfFile(const std::string& input, InputKind kind,
+                                        GltfReadOptions options, SceneImport* import,
+                                        std::string* errors) {
+  std::string bytes;
+  if (!ReadWhole(input, kind, &bytes, errors)) return std::nullopt;
+  options.folder = FolderOfFile(input);
+  import->scene = std::make_unique<RefScene>();
+  return ReadGltf(bytes, options, *import->scene);
 }
 
 }  // namespace
 
 bool ReadGltfToLookAt(const std::string& input, SceneImport* import, std::string* errors,
                       InputKind kind) {
-  std::string bytes;
-  if (!ReadWhole(input, kind, &bytes, errors)) return false;
   GltfReadOptions options;
-  options.folder = FolderOfFile(input);
   options.imageStem = PathOfUtf8(input).stem().string();
   options.images = false;
-  import->scene = std::make_unique<RefScene>();
-  const GltfReading reading = ReadGltf(bytes, options, *import->scene);
-  if (!reading.read) {
-    *errors += RefusalLine(input, reading, "");
+  const std::optional<GltfReading> reading = ReadGltfFile(input, kind, options, import, errors);
+  if (!reading) return false;
+  if (!reading->read) {
+    *errors += RefusalLine(input, *reading, "");
     return false;
   }
-  for (const std::string& note : reading.notes) {
+  for (const std::string& note : reading->notes) {
     import->messages.push_back({kSeverityWarning, EscapedName(note)});
   }
   import->result = kImportDone;
@@ -92,10 +103,7 @@ bool IsGltfInput(const std::string& path) {
 bool ImportGltfInput(const CommandLine& line, const std::string& input, const std::string& output,
                      const NamingTurn& namingTurn, SceneImport* import, ImagesBeside* images,
                      CobtoolOutput* report, InputKind kind) {
-  std::string bytes;
-  if (!ReadWhole(input, kind, &bytes, &report->err)) return false;
   GltfReadOptions options;
-  options.folder = FolderOfFile(input);
   options.imageStem = PathOfUtf8(output == "-" ? input : output).stem().string();
   options.animation = line.animation;
   options.animationName = line.animationName;
@@ -107,8 +115,9 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   }
   options.strict = line.strict;
   options.images = !line.noTextures;
-  import->scene = std::make_unique<RefScene>();
-  const GltfReading reading = ReadGltf(bytes, options, *import->scene);
+  const std::optional<GltfReading> read = ReadGltfFile(input, kind, options, import, &report->err);
+  if (!read) return false;
+  const GltfReading& reading = *read;
   if (reading.images.empty() || output == "-") namingTurn.Pass();
   if (!reading.read) {
     report->err += RefusalLine(input, reading, "; nothing written");
@@ -116,23 +125,23 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   }
   for (const std::string& note : reading.notes) {
     // The notes quote the file's own names.
-    report->err += "cobtool: " + EscapedName(input) + ": warning: " + EscapedName(note) + "\n";
+    report->err += MessageAbout(input, "warning: " + EscapedName(note));
   }
   if (import->scene->Objects()->Count() == 0) {
-    report->err += "cobtool: " + EscapedName(input) +
-                   ": warning: the file holds no object; what is written is empty\n";
+    report->err +=
+        MessageAbout(input, "warning: the file holds no object; what is written is empty");
   }
   if (line.joinMaterials) import->scene->JoinEqualMaterials();
   import->result = kImportDone;
   if (reading.images.empty()) return true;
   if (output == "-") {
-    report->err += "cobtool: " + input + ": warning: " + std::to_string(reading.images.size()) +
-                   " image(s) the file holds are not written: OUT - has no folder\n";
+    report->err += MessageLine(input + ": warning: " + std::to_string(reading.images.size()) +
+                               " image(s) the file holds are not written: OUT - has no folder");
     return true;
   }
   std::string error;
   bool chosen = false;
   namingTurn.Take([&] { chosen = images->Choose(reading.images, *import->scene, &error); });
-  if (!chosen) report->err += "cobtool: " + error + "; nothing written\n";
+  if (!chosen) report->err += MessageLine(error + "; nothing written");
   return chosen;
 }

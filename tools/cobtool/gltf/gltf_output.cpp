@@ -11,10 +11,11 @@
 #include "host/stream.h"
 #include "tools/cobtool/cobtool.h"
 #include "tools/cobtool/command_line.h"
-#include "tools/cobtool/gltf/images_beside.h"
-#include "tools/cobtool/gltf/written_gltf.h"
 #include "tools/cobtool/files/output_folder.h"
 #include "tools/cobtool/files/replace_file.h"
+#include "tools/cobtool/gltf/images_beside.h"
+#include "tools/cobtool/gltf/written_gltf.h"
+#include "tools/cobtool/output/message_line.h"
 #include "tools/cobtool/output/text_escape.h"
 
 namespace {
@@ -94,11 +95,11 @@ int WriteGltfOutput(const CommandLine& line, const std::string& input, const std
   const PlacingStep beside = [&](std::string* error) { return images.Write(&report->out, error); };
   std::string error;
   const bool replaced = ReplaceFile(output, write, &error, beside);
-  const std::string warning = "cobtool: " + EscapedName(output) + ": warning: ";
+  const std::string warning = MessagePrefix(output) + "warning: ";
   // The notes quote the scene's own names.
   for (const std::string& note : written.notes) report->err += warning + EscapedName(note) + "\n";
   if (!replaced) {
-    report->err += "cobtool: " + error + "; " + output + " is left as it was\n";
+    report->err += MessageLine(error + "; " + output + " is left as it was");
     return kExitFileError;
   }
   report->out += "wrote " + EscapedName(output) + (options.binary ? " (glb)" : " (gltf)") +

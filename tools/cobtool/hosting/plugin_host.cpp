@@ -6,6 +6,7 @@
 
 #include "common/utf8_path.h"
 #include "tools/cobtool/hosting/plugin_module.h"
+#include "tools/cobtool/output/message_line.h"
 
 namespace {
 
@@ -26,12 +27,12 @@ std::unique_ptr<PluginHost> PluginHost::Start(const std::string& path, std::stri
   std::string error;
   host->library_ = OpenPluginModule(path, host->services_, &error);
   if (!host->library_) {
-    *errors += "cobtool: cannot load the plug-in: " + error + "\n";
+    *errors += MessageLine("cannot load the plug-in: " + error);
     return nullptr;
   }
   const RegisteredFileType* type = host->library_->FindFileType(u"cob");
   if (type == nullptr || type->descriptor.callback == nullptr) {
-    *errors += "cobtool: " + path + ": the plug-in registered no \"cob\" file type\n";
+    *errors += MessageLine(path + ": the plug-in registered no \"cob\" file type");
     return nullptr;
   }
   host->callback_ = type->descriptor.callback;

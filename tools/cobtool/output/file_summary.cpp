@@ -38,18 +38,19 @@ std::string KindOf(const std::string& document) {
   return document;
 }
 
-std::string CountsText(int64_t objects, int64_t faces, int64_t materials, int64_t keys,
-                       int64_t messages) {
-  return Counted(objects, "object", "objects") + ", " + Counted(faces, "face", "faces") + ", " +
-         Counted(materials, "material", "materials") + ", " + Counted(keys, "key", "keys") + ", " +
-         Counted(messages, "message", "messages");
-}
-
 std::string BoxText(const std::optional<BoundingBox>& box) {
   if (!box) return "no box";
   return "box " + FloatText(box->least[0]) + " " + FloatText(box->least[1]) + " " +
          FloatText(box->least[2]) + " to " + FloatText(box->most[0]) + " " +
          FloatText(box->most[1]) + " " + FloatText(box->most[2]);
+}
+
+std::string CountsText(const SceneCounts& counts) {
+  return Counted(counts.objects, "object", "objects") + ", " +
+         Counted(counts.faces, "face", "faces") + ", " +
+         Counted(counts.materials, "material", "materials") + ", " +
+         Counted(counts.keys, "key", "keys") + ", " +
+         Counted(counts.messages, "message", "messages") + ", " + BoxText(counts.box);
 }
 
 void WriteBox(JsonWriter& json, const std::optional<BoundingBox>& box) {
@@ -63,6 +64,13 @@ void WriteBox(JsonWriter& json, const std::optional<BoundingBox>& box) {
   json.EndArray().Key("max").BeginArray();
   for (float value : box->most) json.Float(value);
   json.EndArray().EndObject();
+}
+
+void WriteCounts(JsonWriter& json, const SceneCounts& counts) {
+  json.Key("objects").Int(counts.objects).Key("faces").Int(counts.faces);
+  json.Key("materials").Int(counts.materials).Key("keys").Int(counts.keys);
+  json.Key("messages").Int(counts.messages);
+  WriteBox(json, counts.box);
 }
 
 }  // namespace
@@ -92,39 +100,39 @@ void SummariseScene(RefScene& scene, FileSummary* summary) {
   }
 }
 
+void SceneCounts::AddCounts(const SceneCounts& other) {
+  objects += other.objects;
+  faces += other.faces;
+  materials += other.materials;
+  keys += other.keys;
+  messages += other.messages;
+  if (!other.box) return;
+  if (box) {
+    box->Take(*other.box);
+  } else {
+    box = other.box;
+  }
+}
+
 void SummaryTotals::Add(const FileSummary& file) {
   ++files;
   if (!file.read) ++failed;
-  objects += file.objects;
-  faces += file.faces;
-  materials += file.materials;
-  keys += file.keys;
-  messages += file.messages;
-  if (!file.box) return;
-  if (box) {
-    box->Take(*file.box);
-  } else {
-    box = file.box;
-  }
+  AddCounts(file);
 }
 
 std::string FileSummaryText(const FileSummary& summary) {
   std::string text = EscapedName(summary.file) + ": ";
   if (summary.kind.empty()) return text + summary.status + "\n";
-  text +=
-      std::string(!summary.ascii   ? "unknown form"
-                  : *summary.ascii ? "ascii"
-                                   : "binary") +
-      " " + summary.kind + ", " +
-      CountsText(summary.objects, summary.faces, summary.materials, summary.keys, summary.messages);
-  return text + ", " + BoxText(summary.box) + ": " + summary.status + "\n";
+  text += std::string(!summary.ascii   ? "unknown form"
+                      : *summary.ascii ? "ascii"
+                                       : "binary") +
+          " " + summary.kind + ", " + CountsText(summary);
+  return text + ": " + summary.status + "\n";
 }
 
 std::string TotalsText(const SummaryTotals& totals) {
   return "total: " + Counted(totals.files, "file", "files") + ", " + std::to_string(totals.failed) +
-         " failed; " +
-         CountsText(totals.objects, totals.faces, totals.materials, totals.keys, totals.messages) +
-         ", " + BoxText(totals.box) + "\n";
+         " failed; " + CountsText(totals) + "\n";
 }
 
 std::string FileSummaryJson(const FileSummary& summary) {
@@ -143,10 +151,7 @@ std::string FileSummaryJson(const FileSummary& summary) {
   } else {
     json.String(summary.kind);
   }
-  json.Key("objects").Int(summary.objects).Key("faces").Int(summary.faces);
-  json.Key("materials").Int(summary.materials).Key("keys").Int(summary.keys);
-  json.Key("messages").Int(summary.messages);
-  WriteBox(json, summary.box);
+  WriteCounts(json, summary);
   json.EndObject();
   return json.text();
 }
@@ -154,10 +159,7 @@ std::string FileSummaryJson(const FileSummary& summary) {
 std::string TotalsJson(const SummaryTotals& totals) {
   JsonWriter json;
   json.BeginObject().Key("files").Int(totals.files).Key("failed").Int(totals.failed);
-  json.Key("objects").Int(totals.objects).Key("faces").Int(totals.faces);
-  json.Key("materials").Int(totals.materials).Key("keys").Int(totals.keys);
-  json.Key("messages").Int(totals.messages);
-  WriteBox(json, totals.box);
+  WriteCounts(json, totals);
   json.EndObject();
   return json.text();
 }

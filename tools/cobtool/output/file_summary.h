@@ -16,24 +16,28 @@ struct BoundingBox {
   void Take(const BoundingBox& other);
 };
 
-struct FileSummary {
+// What a file's summary and a batch's totals both count, and the box
+// around it all.
+struct SceneCounts {
+  int64_t objects = 0, faces = 0, materials = 0, keys = 0, messages = 0;
+  std::optional<BoundingBox> box;  // none without a finite vertex
+  void AddCounts(const SceneCounts& other);
+};
+
+struct FileSummary : SceneCounts {
   std::string file;
   bool read = false;  // imported to the end
   // "ok", or what went wrong, in one line.
   std::string status = "ok";
   std::optional<bool> ascii;
   std::string kind;  // "object", "scene", else the document's name
-  int64_t objects = 0, faces = 0, materials = 0, keys = 0, messages = 0;
-  std::optional<BoundingBox> box;  // none without a finite vertex
 };
 
 // The counts and box of an imported scene into *summary.
 void SummariseScene(RefScene& scene, FileSummary* summary);
 
-struct SummaryTotals {
+struct SummaryTotals : SceneCounts {
   int64_t files = 0, failed = 0;
-  int64_t objects = 0, faces = 0, materials = 0, keys = 0, messages = 0;
-  std::optional<BoundingBox> box;
   void Add(const FileSummary& file);
 };
 

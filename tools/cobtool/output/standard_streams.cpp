@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/cobtool/command_line.h"
+#include "tools/cobtool/output/message_line.h"
 
 namespace {
 
@@ -21,8 +22,9 @@ int DeliverOutput(const CobtoolOutput& output, int status, std::FILE* out, std::
   std::string errors = output.err;
   if (!WriteWhole(out, output.out)) {
     const int why = errno;
-    errors += "cobtool: standard output could not be written";
-    errors += why != 0 ? std::string(": ") + std::strerror(why) + "\n" : "\n";
+    std::string problem = "standard output could not be written";
+    if (why != 0) problem += std::string(": ") + std::strerror(why);
+    errors += MessageLine(problem);
     if (status == kExitDone) status = kExitFileError;
   }
   WriteWhole(err, errors);

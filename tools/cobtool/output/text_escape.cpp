@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/utf8.h"
+#include "tools/cobtool/output/message_line.h"
 
 std::string EscapedText(std::string_view text) {
   std::string escaped;
@@ -44,8 +45,8 @@ std::string LastLineAbout(const std::string& path, const std::string& report) {
   std::string line = report;
   while (!line.empty() && line.back() == '\n') line.pop_back();
   line = line.substr(line.rfind('\n') == std::string::npos ? 0 : line.rfind('\n') + 1);
-  const std::string prefix = "cobtool: " + EscapedName(path) + ": ";
+  const std::string prefix = MessagePrefix(path);
   if (line.starts_with(prefix)) return line.substr(prefix.size());
-  if (line.starts_with("cobtool: ")) return line.substr(9);
+  if (line.starts_with(kMessageStart)) return line.substr(kMessageStart.size());
   return line;
 }
