@@ -189,6 +189,35 @@ TEST(CobtoolNames, InputNamesReachTheTerminalEscaped) {
   EXPECT_EQ(convert.err.find('\x1b'), std::string::npos) << convert.err;
   EXPECT_EQ(convert.out.find('\x1b'), std::string::npos) << convert.out;
 }
+
+// Folders, the settings file and a stopped import name them escaped too.
+TEST(CobtoolNames, FolderSettingsAndStoppedImportLinesNameThemEscaped) {
+  ScratchFolder folder;
+  const std::string cube = folder.Write("cube.cob", Cube());
+  const std::string truncated = folder.Write("cut\x1b[2J.cob", Cube().substr(0, 200));
+  const std::string walled = folder.File("walled\x1b[31m");
+  fs::create_directory(walled);
+  const std::string settings = folder.Write("set\x1b[5m.ini", "no line of settings\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"no such output folder", {"convert", cube, folder.File("gone\x1b[31m/out.cob")}},
+      {"a folder without -r", {"info", walled}},
+      {"a stopped import", {"info", truncated}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CobtoolRun run = RunHere(c.arguments);
+    EXPECT_NE(run.err, "");
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+  }
+  const ScopedSettingsFile kept(settings);
+  const CobtoolRun passedOver = RunHere({"info", cube});
+  EXPECT_NE(passedOver.err.find(EscapedName(settings) + ": line 1"), std::string::npos)
+      << passedOver.err;
+  EXPECT_EQ(passedOver.err.find('\x1b'), std::string::npos) << passedOver.err;
+}
 #endif
 
 // Handed over file by file, as each is done: only the summary stays for

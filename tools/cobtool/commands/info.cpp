@@ -63,7 +63,7 @@ int RunInfo(const CommandLine& line, const std::string& executablePath, CobtoolO
                            : InfoText(summary, materials, line.detail);
   if (!summary.stop) return kExitDone;
   // What was read is shown, but it is not the whole file.
-  output->err += MessageLine(line.input + ": import " +
+  output->err += MessageAbout(line.input, "import " +
                              ListingEndSentence(summary.stop->end, summary.stop->offset));
   return kExitFileError;
 }

@@ -49,7 +49,7 @@ bool WalkFolder(const std::string& folder, bool subfolders,
     }
   }
   if (error) {
-    *errors += MessageLine(folder + ": the folder cannot be walked: " + error.message());
+    *errors += MessageAbout(folder, "the folder cannot be walked: " + error.message());
     return false;
   }
   std::sort(found.begin(), found.end());
@@ -75,12 +75,12 @@ size_t CollectInputs(const std::vector<std::string>& names, FolderTaking taking,
       continue;
     }
     if (taking == FolderTaking::kRefused) {
-      *errors += MessageLine(name + ": is a folder (-r takes the " + ExtensionsText(extensions) +
-                             " files in it and its subfolders)");
+      *errors += MessageAbout(name, "is a folder (-r takes the " + ExtensionsText(extensions) +
+                                          " files in it and its subfolders)");
       ++refused;
     } else if (IsSkipped(PathOfUtf8(name), skipFolder)) {
       // Its files would be the outputs of this very run.
-      *errors += MessageLine(name + ": is the output folder; nothing in it is converted");
+      *errors += MessageAbout(name, "is the output folder; nothing in it is converted");
       ++refused;
     } else if (!WalkFolder(name, taking == FolderTaking::kWithSubfolders, extensions, skipFolder,
                            inputs, errors)) {

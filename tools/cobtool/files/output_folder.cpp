@@ -5,6 +5,7 @@
 
 #include "common/utf8_path.h"
 #include "tools/cobtool/output/message_line.h"
+#include "tools/cobtool/output/text_escape.h"
 
 namespace fs = std::filesystem;
 
@@ -14,17 +15,17 @@ bool PrepareOutputFolder(const std::string& output, bool parents, std::string* e
   std::error_code error;
   if (folder.empty() || fs::is_directory(folder, error)) return true;
   if (fs::exists(folder, error)) {
-    *errors += MessageLine(folder.string() + ": is not a folder; " + output + " cannot be written");
+    *errors += MessageAbout(folder.string(), "is not a folder; " + EscapedName(output) + " cannot be written");
     return false;
   }
   if (!parents) {
     *errors +=
-        MessageLine(folder.string() + ": no such folder; nothing written (--parents makes it)");
+        MessageAbout(folder.string(), "no such folder; nothing written (--parents makes it)");
     return false;
   }
   fs::create_directories(folder, error);
   if (fs::is_directory(folder)) return true;
-  *errors += MessageLine(folder.string() + ": the folder cannot be made: " + error.message());
+  *errors += MessageAbout(folder.string(), "the folder cannot be made: " + error.message());
   return false;
 }
 

@@ -218,7 +218,7 @@ StoredSettings ReadSettingsFile(const std::string& path, std::string* errors) {
   std::string why;
   const std::optional<std::string> bytes = ReadBytes(path, &why);
   if (!bytes) {
-    *errors += MessageLine(path + ": " + why + "; the defaults hold");
+    *errors += MessageAbout(path, why + "; the defaults hold");
     return settings;
   }
   std::string_view rest = *bytes;
@@ -230,12 +230,12 @@ StoredSettings ReadSettingsFile(const std::string& path, std::string* errors) {
     if (problem.empty()) continue;
     if (++problems <= kProblemsShown) {
       *errors +=
-          MessageLine(path + ": line " + std::to_string(number) + ": " + problem + "; passed over");
+          MessageAbout(path, "line " + std::to_string(number) + ": " + problem + "; passed over");
     }
   }
   if (problems > kProblemsShown) {
-    *errors += MessageLine(path + ": " + std::to_string(problems - kProblemsShown) +
-                           " more lines passed over");
+    *errors += MessageAbout(path, std::to_string(problems - kProblemsShown) +
+                                     " more lines passed over");
   }
   return settings;
 }

@@ -135,7 +135,7 @@ bool ImportGltfInput(const CommandLine& line, const std::string& input, const st
   import->result = kImportDone;
   if (reading.images.empty()) return true;
   if (output == "-") {
-    report->err += MessageLine(input + ": warning: " + std::to_string(reading.images.size()) +
+    report->err += MessageAbout(input, "warning: " + std::to_string(reading.images.size()) +
                                " image(s) the file holds are not written: OUT - has no folder");
     return true;
   }

@@ -32,7 +32,7 @@ std::unique_ptr<PluginHost> PluginHost::Start(const std::string& path, std::stri
   }
   const RegisteredFileType* type = host->library_->FindFileType(u"cob");
   if (type == nullptr || type->descriptor.callback == nullptr) {
-    *errors += MessageLine(path + ": the plug-in registered no \"cob\" file type");
+    *errors += MessageAbout(path, "the plug-in registered no \"cob\" file type");
     return nullptr;
   }
   host->callback_ = type->descriptor.callback;
