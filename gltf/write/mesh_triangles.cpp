@@ -160,14 +160,13 @@ int64_t MeshTriangulator::Triangulate(RefScene& scene, RefMesh& mesh,
       }
     }
     pieces.clear();
-    std::vector<WeldedArrays> arrays =
-        JoinRuns(runs, groupOf, materials.size(), workers_, sizes_.shardVertices);
-    for (size_t i = 0; i < arrays.size(); ++i) {
-      MaterialTriangles primitive;
-      static_cast<WeldedArrays&>(primitive) = std::move(arrays[i]);
-      primitive.material = materials[i];
-      take(std::move(primitive));
-    }
+    JoinRuns(runs, groupOf, materials.size(), workers_, sizes_.shardVertices,
+             [&](size_t group, WeldedArrays&& arrays) {
+               MaterialTriangles primitive;
+               static_cast<WeldedArrays&>(primitive) = std::move(arrays);
+               primitive.material = materials[group];
+               take(std::move(primitive));
+             });
   }
   return polygons.faultyFaces;
 }

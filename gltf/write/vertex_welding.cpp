@@ -123,9 +123,9 @@ uint64_t GroupHash(uint64_t hash, uint32_t group) {
 
 }  // namespace
 
-std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
-                                   const std::vector<uint32_t>& groupOf, size_t groupCount,
-                                   WorkerThreads& workers, size_t verticesPerShard) {
+void JoinRuns(std::vector<WeldedRun>& runs, const std::vector<uint32_t>& groupOf,
+              size_t groupCount, WorkerThreads& workers, size_t verticesPerShard,
+              const std::function<void(size_t group, WeldedArrays&& arrays)>& take) {
   const VertexRow row(runs);
   // The first use of each vertex of the row (itself for a first use): the
   // shards each take the vertices of some hashes (by their top bytes), in
@@ -157,7 +157,6 @@ std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
   });
   // Where each run's first uses and indices begin in its group's arrays,
   // the runs in order.
-  std::vector<WeldedArrays> arrays(groupCount);
   std::vector<uint32_t> firstUses(runs.size(), 0);
   workers.Run(runs.size(), [&](size_t r, size_t) {
     uint32_t count = 0;
@@ -166,47 +165,57 @@ std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
   });
   std::vector<size_t> vertexStart(runs.size()), indexStart(runs.size());
   std::vector<size_t> vertexCount(groupCount, 0), indexCount(groupCount, 0);
+  std::vector<std::vector<size_t>> runsOf(groupCount);
   for (size_t r = 0; r < runs.size(); ++r) {
     vertexStart[r] = vertexCount[groupOf[r]];
     vertexCount[groupOf[r]] += firstUses[r];
     indexStart[r] = indexCount[groupOf[r]];
     indexCount[groupOf[r]] += runs[r].indexCount();
+    runsOf[groupOf[r]].push_back(r);
   }
-  for (size_t g = 0; g < groupCount; ++g) {
-    arrays[g].positions.resize(3 * vertexCount[g]);
-    arrays[g].normals.resize(3 * vertexCount[g]);
-    arrays[g].uvs.resize(2 * vertexCount[g]);
-    arrays[g].indices.resize(indexCount[g]);
-  }
-  // The first uses go into the arrays, then every vertex takes the index
-  // of its first use and the runs' indices theirs.
+  // One group at a time, its runs let go as its arrays are made and the
+  // arrays handed on before the next group's are made: a vertex's first
+  // use is always in its own group. The first uses go into the arrays,
+  // then every vertex takes the index of its first use and the runs'
+  // indices theirs.
   std::vector<uint32_t> indexOf(row.size());
-  workers.Run(runs.size(), [&](size_t r, size_t) {
-    WeldedArrays& out = arrays[groupOf[r]];
-    size_t next = vertexStart[r];
-    const std::vector<MeshVertex>& vertices = runs[r].vertices;
-    for (uint32_t i = 0; i < vertices.size(); ++i) {
-      const uint32_t v = row.FirstOf(r) + i;
-      if (firstUseOf[v] != v) continue;
-      indexOf[v] = static_cast<uint32_t>(next);
-      std::memcpy(&out.positions[3 * next], vertices[i].position, sizeof vertices[i].position);
-      std::memcpy(&out.normals[3 * next], vertices[i].normal, sizeof vertices[i].normal);
-      std::memcpy(&out.uvs[2 * next], vertices[i].uv, sizeof vertices[i].uv);
-      ++next;
-    }
-    runs[r].vertices = {};
-    runs[r].hashTops = {};
-  });
-  workers.Run(runs.size(), [&](size_t r, size_t) {
-    const uint32_t first = row.FirstOf(r);
-    for (uint32_t v = first; v < row.FirstOf(r + 1); ++v) {
-      if (firstUseOf[v] != v) indexOf[v] = indexOf[firstUseOf[v]];
-    }
-    uint32_t* out = arrays[groupOf[r]].indices.data() + indexStart[r];
-    runs[r].ForEachIndex([&](uint32_t local) { *out++ = indexOf[first + local]; });
-  });
+  for (size_t g = 0; g < groupCount; ++g) {
+    const std::vector<size_t>& groupRuns = runsOf[g];
+    WeldedArrays out;
+    out.positions.resize(3 * vertexCount[g]);
+    out.normals.resize(3 * vertexCount[g]);
+    out.uvs.resize(2 * vertexCount[g]);
+    out.indices.resize(indexCount[g]);
+    workers.Run(groupRuns.size(), [&](size_t at, size_t) {
+      const size_t r = groupRuns[at];
+      size_t next = vertexStart[r];
+      const std::vector<MeshVertex>& vertices = runs[r].vertices;
+      for (uint32_t i = 0; i < vertices.size(); ++i) {
+        const uint32_t v = row.FirstOf(r) + i;
+        if (firstUseOf[v] != v) continue;
+        indexOf[v] = static_cast<uint32_t>(next);
+        std::memcpy(&out.positions[3 * next], vertices[i].position, sizeof vertices[i].position);
+        std::memcpy(&out.normals[3 * next], vertices[i].normal, sizeof vertices[i].normal);
+        std::memcpy(&out.uvs[2 * next], vertices[i].uv, sizeof vertices[i].uv);
+        ++next;
+      }
+      runs[r].vertices = {};
+      runs[r].hashTops = {};
+    });
+    workers.Run(groupRuns.size(), [&](size_t at, size_t) {
+      const size_t r = groupRuns[at];
+      const uint32_t first = row.FirstOf(r);
+      for (uint32_t v = first; v < row.FirstOf(r + 1); ++v) {
+        if (firstUseOf[v] != v) indexOf[v] = indexOf[firstUseOf[v]];
+      }
+      uint32_t* indices = out.indices.data() + indexStart[r];
+      runs[r].ForEachIndex([&](uint32_t local) { *indices++ = indexOf[first + local]; });
+      runs[r].shortIndices = {};
+      runs[r].wideIndices = {};
+    });
+    take(g, std::move(out));
+  }
   runs.clear();
-  return arrays;
 }
 
 std::vector<uint32_t> WeldCorners(const std::vector<MeshVertex>& corners,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "gltf/write/triangulate.h"
@@ -77,12 +78,14 @@ struct WeldedArrays {
 // Puts runs of corners together, each run in a group (groupOf[run], below
 // groupCount): each group's vertices in the order of first use over its
 // runs in run order, as welding each group's corners in one run would
-// give. Works on the workers' threads, each looking up the vertices of
-// some hashes, of at least verticesPerShard vertices (the result is the same
-// for any), and empties the runs.
-std::vector<WeldedArrays> JoinRuns(std::vector<WeldedRun>& runs,
-                                   const std::vector<uint32_t>& groupOf, size_t groupCount,
-                                   WorkerThreads& workers, size_t verticesPerShard);
+// give. Hands take each group's arrays in group order, each made and
+// handed on before the next group's are made, letting the group's runs go
+// as they are copied. Works on the workers' threads, each looking up the
+// vertices of some hashes, of at least verticesPerShard vertices (the
+// result is the same for any), and empties the runs.
+void JoinRuns(std::vector<WeldedRun>& runs, const std::vector<uint32_t>& groupOf,
+              size_t groupCount, WorkerThreads& workers, size_t verticesPerShard,
+              const std::function<void(size_t group, WeldedArrays&& arrays)>& take);
 
 // Puts each distinct corner into *vertices once, in the order of first
 // appearance, and returns the index of each corner's vertex there.

@@ -77,7 +77,11 @@ TEST(VertexWelding, RunsPutTogetherAsOneRunWeldsThem) {
   }
   EXPECT_FALSE(runs[1].wideIndices.empty());
   WorkerThreads workers(3);
-  const std::vector<WeldedArrays> joined = JoinRuns(runs, groupOf, 2, workers, 1000);
+  std::vector<WeldedArrays> joined;
+  JoinRuns(runs, groupOf, 2, workers, 1000, [&](size_t group, WeldedArrays&& arrays) {
+    EXPECT_EQ(group, joined.size());
+    joined.push_back(std::move(arrays));
+  });
   ASSERT_EQ(joined.size(), 2u);
   for (uint32_t group = 0; group < 2; ++group) {
     std::vector<MeshVertex> all;
@@ -94,6 +98,30 @@ TEST(VertexWelding, RunsPutTogetherAsOneRunWeldsThem) {
           << group << " " << v;
     }
   }
+}
+
+TEST(VertexWelding, EachGroupsRunsGoBeforeItsArraysAreHandedOn) {
+  // Groups 1, 0, 1: when a group's arrays are handed on, its own runs are
+  // let go and the later group's still held.
+  const std::vector<uint32_t> groupOf = {1, 0, 1};
+  std::vector<WeldedRun> runs(groupOf.size());
+  for (size_t r = 0; r < runs.size(); ++r) {
+    CornerWelder welder;
+    for (int i = 0; i < 5; ++i) welder.Add(Corner(static_cast<float>(i + r)), &runs[r]);
+  }
+  WorkerThreads workers(2);
+  std::vector<size_t> handed;
+  JoinRuns(runs, groupOf, 2, workers, 1000, [&](size_t group, WeldedArrays&& arrays) {
+    handed.push_back(group);
+    EXPECT_EQ(arrays.indices.size(), group == 0 ? 5u : 10u);
+    for (size_t r = 0; r < runs.size(); ++r) {
+      const bool gone = groupOf[r] <= group;
+      EXPECT_EQ(runs[r].vertices.capacity() == 0, gone) << group << " " << r;
+      EXPECT_EQ(runs[r].shortIndices.capacity() == 0, gone) << group << " " << r;
+    }
+  });
+  EXPECT_EQ(handed, (std::vector<size_t>{0, 1}));
+  EXPECT_TRUE(runs.empty());
 }
 
 TEST(VertexWelding, NoCornersNoVertices) {
