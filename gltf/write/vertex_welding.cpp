@@ -32,7 +32,7 @@ uint64_t CornerHash(const MeshVertex& corner) {
 
 template <typename Same>
 uint32_t WeldingTable::Find(uint64_t hash, uint32_t next, Same same, bool* added) {
-  if (2 * (used_ + 1) > slots_.size()) Grow();
+  if (4 * (used_ + 1) > 3 * slots_.size()) Grow();
   const auto low = static_cast<uint32_t>(hash);
   const size_t mask = slots_.size() - 1;
   for (size_t at = low & mask;; at = (at + 1) & mask) {
@@ -51,7 +51,7 @@ uint32_t WeldingTable::Find(uint64_t hash, uint32_t next, Same same, bool* added
 }
 
 void WeldingTable::Reserve(size_t count) {
-  while (slots_.size() < 2 * (count + 1)) Grow();
+  while (3 * slots_.size() < 4 * (count + 1)) Grow();
 }
 
 void WeldingTable::Grow() {

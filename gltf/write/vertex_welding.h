@@ -17,7 +17,8 @@ class WorkerThreads;
 // The hash the welding tables place a corner by.
 uint64_t CornerHash(const MeshVertex& corner);
 
-// Slots of vertex indices placed by hash, at most half full.
+// Slots of vertex indices placed by hash, at most three quarters full: the
+// pieces' tables are held together while a part is made.
 class WeldingTable {
  public:
   // The index of the vertex that same(index) finds at hash, or else
