@@ -12,6 +12,12 @@ static_assert(sizeof(MeshVertex) == 8 * sizeof(float), "a corner has no padding 
 
 constexpr size_t kFirstSlots = 64;
 
+// Gives values' memory back: assigning {} would keep it.
+template <typename T>
+void LetGo(std::vector<T>& values) {
+  std::vector<T>().swap(values);
+}
+
 bool SameBytes(const MeshVertex& a, const MeshVertex& b) {
   return std::memcmp(&a, &b, sizeof(MeshVertex)) == 0;
 }
@@ -83,7 +89,7 @@ void CornerWelder::Add(const MeshVertex& corner, WeldedRun* run) {
   if (run->wideIndices.empty()) {  // the first index beyond 16 bits: all widen
     run->wideIndices.reserve(run->shortIndices.capacity());
     run->wideIndices.assign(run->shortIndices.begin(), run->shortIndices.end());
-    run->shortIndices = {};
+    LetGo(run->shortIndices);
   }
   run->wideIndices.push_back(index);
 }
@@ -199,8 +205,8 @@ void JoinRuns(std::vector<WeldedRun>& runs, const std::vector<uint32_t>& groupOf
         std::memcpy(&out.uvs[2 * next], vertices[i].uv, sizeof vertices[i].uv);
         ++next;
       }
-      runs[r].vertices = {};
-      runs[r].hashTops = {};
+      LetGo(runs[r].vertices);
+      LetGo(runs[r].hashTops);
     });
     workers.Run(groupRuns.size(), [&](size_t at, size_t) {
       const size_t r = groupRuns[at];
@@ -210,8 +216,8 @@ void JoinRuns(std::vector<WeldedRun>& runs, const std::vector<uint32_t>& groupOf
       }
       uint32_t* indices = out.indices.data() + indexStart[r];
       runs[r].ForEachIndex([&](uint32_t local) { *indices++ = indexOf[first + local]; });
-      runs[r].shortIndices = {};
-      runs[r].wideIndices = {};
+      LetGo(runs[r].shortIndices);
+      LetGo(runs[r].wideIndices);
     });
     take(g, std::move(out));
   }
