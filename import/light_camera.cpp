@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include "format/chunk.h"
+#include "format/frame_rate_code.h"
 #include "format/text.h"
 #include "format/view_zoom.h"
 #include "host/object.h"
@@ -275,27 +277,15 @@ int CobReader::ReadSavedViews(const ChunkHeader& header) {
 int CobReader::ReadRenderOptions(const ChunkHeader&) {
   uint32_t code = 0;
   if (ascii_) {
-    SkipLines(7);
+    SkipLines(kRenderOptionsBeforeFrameRate);
     unsigned long long scanned = 0;
     if (!ReadLine() || ScanLine(line(), "Base framerate %llx", &scanned) != 1) return 0;
     code = static_cast<uint32_t>(scanned);
   } else {
-    int32_t words[8] = {};
+    int32_t words[kRenderOptionsBeforeFrameRate + 1] = {};
     for (int32_t& word : words) stream_.ReadInt32(&word);
-    code = static_cast<uint32_t>(words[7]);
+    code = static_cast<uint32_t>(words[kRenderOptionsBeforeFrameRate]);
   }
-  switch (code) {
-    case 1:
-      frameRate_ = 25.0f;
-      break;
-    case 2:
-      frameRate_ = 30.0f;
-      break;
-    case 4:
-      frameRate_ = 24.0f;
-      break;
-    default:
-      break;
-  }
+  if (const std::optional<float> rate = FrameRateOfCode(code)) frameRate_ = *rate;
   return 1;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "format/chunk.h"
+#include "format/frame_rate_code.h"
 #include "format/text.h"
 #include "format/view_zoom.h"
 #include "host/services.h"
@@ -55,15 +56,6 @@ constexpr int kViewHeaderBytes = 34;
 constexpr int kSubViews = 5;
 constexpr char kViewNameFormat[] = "View %d,%s";
 constexpr const char* kViewCameraNames[2] = {"Perspective", "Camera"};
-
-// The render options' eighth word codes the frame rate; the import skips
-// the seven before it.
-constexpr int kSkippedRenderOptions = 7;
-struct FrameRateCode {
-  float framesPerSecond;
-  int32_t code;
-};
-constexpr FrameRateCode kFrameRateCodes[] = {{25.0f, 1}, {30.0f, 2}, {24.0f, 4}};
 
 constexpr int kNearbySteps = 4;
 
@@ -293,31 +285,23 @@ void WriteViews(BodyWriter& body, const std::vector<HostObject*>& cameras, HostO
   flush();
 }
 
-// The code of a frame rate; null for a rate no file says.
-const FrameRateCode* FrameRateCodeOf(double framesPerSecond) {
-  const auto code =
-      std::find_if(std::begin(kFrameRateCodes), std::end(kFrameRateCodes),
-                   [&](const FrameRateCode& c) { return c.framesPerSecond == framesPerSecond; });
-  return code == std::end(kFrameRateCodes) ? nullptr : code;
-}
-
-// The code of the scene's frame rate; null without an animation or for a
+// The code of the scene's frame rate; none without an animation or for a
 // rate no file says.
-const FrameRateCode* FrameRateCodeOf(RefScene& scene) {
+std::optional<int32_t> FrameRateCodeOf(RefScene& scene) {
   const RefAnimation* animation = scene.animation();
-  return animation ? FrameRateCodeOf(animation->frameRate()) : nullptr;
+  return animation ? CodeOfFrameRate(animation->frameRate()) : std::nullopt;
 }
 
 void WriteFrameRate(BodyWriter& body, RefScene& scene, int32_t id) {
-  const FrameRateCode* code = FrameRateCodeOf(scene);
-  if (code == nullptr) return;
+  const std::optional<int32_t> code = FrameRateCodeOf(scene);
+  if (!code) return;
   body.Begin("ROpt", kRenderOptionsMinor, id, 0);
   if (body.ascii()) {
-    body.Skipped(kSkippedRenderOptions, 0);
-    body.Format("Base framerate %x", static_cast<unsigned>(code->code));
+    body.Skipped(kRenderOptionsBeforeFrameRate, 0);
+    body.Format("Base framerate %x", static_cast<unsigned>(*code));
   } else {
-    for (int i = 0; i < kSkippedRenderOptions; ++i) body.Int32(0);
-    body.Int32(code->code);
+    for (int i = 0; i < kRenderOptionsBeforeFrameRate; ++i) body.Int32(0);
+    body.Int32(*code);
   }
   body.End();
 }
@@ -339,12 +323,14 @@ bool WritesSceneFile(const CommandLine& line, const std::string& output) {
 }
 
 bool SceneFileHoldsFrameRate(double framesPerSecond) {
-  return FrameRateCodeOf(framesPerSecond) != nullptr;
+  return CodeOfFrameRate(framesPerSecond).has_value();
 }
 
 float SceneFileFrameRate(RefScene& scene) {
-  const FrameRateCode* code = FrameRateCodeOf(scene);
-  return code ? code->framesPerSecond : RefKeyframes::kFramesPerSecond;
+  const RefAnimation* animation = scene.animation();
+  return animation && SceneFileHoldsFrameRate(animation->frameRate())
+             ? animation->frameRate()
+             : RefKeyframes::kFramesPerSecond;
 }
 
 bool WriteSceneFile(MemoryStream& exported, RefScene& scene, HostServices& services, bool ascii,
